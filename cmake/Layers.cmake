@@ -1,0 +1,27 @@
+# Each layer is one library made of every .cpp below its folder, so adding a
+# class never means editing a CMake file. Include paths start at the top of the
+# tree: #include "platform/foundation/RunLoop.h".
+function(qvs_layer name)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT srcs)
+    # An empty layer still exists so that the layers above can link it.
+    set(srcs "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${L_DEPS})
+endfunction()
+
+# One test executable per layer, made of every .cpp below tests/<layer>.
+function(qvs_layer_tests name)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name}_tests ${srcs})
+  target_link_libraries(${name}_tests PRIVATE ${T_DEPS} qvs_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QVS_RESOURCES=${QVS_RESOURCES_DIR};QVS_TESTDATA=${QVS_TESTDATA_DIR}")
+endfunction()

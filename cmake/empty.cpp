@@ -1,0 +1,1 @@
+// An empty layer has no code of its own yet.
