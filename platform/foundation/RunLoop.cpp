@@ -1,0 +1,275 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <chrono>
+
+#include "platform/foundation/Clock.h"
+
+namespace qvs {
+
+RunLoop& RunLoop::main() {
+    static RunLoop loop;
+    return loop;
+}
+
+RunLoop::RunLoop() : thread_(std::this_thread::get_id()), clock_(std::make_shared<SteadyClock>()) {}
+
+RunLoop::~RunLoop() = default;
+
+void RunLoop::post(Task task) {
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(task));
+    }
+    wake_.notify_all();
+}
+
+void RunLoop::postAndWait(Task task) {
+    if (isLoopThread()) {
+        task();
+        return;
+    }
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    post([&] {
+        task();
+        std::lock_guard lock(doneMutex);
+        done = true;
+        doneSignal.notify_all();
+    });
+    std::unique_lock lock(doneMutex);
+    doneSignal.wait(lock, [&] { return done; });
+}
+
+RunLoop::TimerId RunLoop::postDelayed(double delay, Task task, const void* target, std::string action) {
+    return schedule(delay, 0, std::move(task), target, std::move(action));
+}
+
+RunLoop::TimerId RunLoop::scheduleRepeating(double interval, Task task, const void* target, std::string action) {
+    // A zero interval would fire forever within one instant.
+    return schedule(interval, interval > 0 ? interval : 1e-3, std::move(task), target, std::move(action));
+}
+
+RunLoop::TimerId RunLoop::schedule(double delay, double interval, Task task, const void* target,
+                                   std::string action) {
+    TimerId id;
+    {
+        std::lock_guard lock(mutex_);
+        id = ++sequence_;
+        Key key{clock_->now() + (delay > 0 ? delay : 0), id};
+        timers_.emplace(key, Timer{id, std::move(task), interval, target, std::move(action)});
+        keys_.emplace(id, key);
+    }
+    wake_.notify_all();
+    return id;
+}
+
+void RunLoop::cancel(TimerId id) {
+    std::lock_guard lock(mutex_);
+    auto found = keys_.find(id);
+    if (found == keys_.end()) return;
+    timers_.erase(found->second);
+    keys_.erase(found);
+}
+
+void RunLoop::cancelPrevious(const void* target, const std::string& action) {
+    std::lock_guard lock(mutex_);
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        const Timer& timer = it->second;
+        if (timer.target == target && (action.empty() || timer.action == action)) {
+            keys_.erase(timer.id);
+            it = timers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool RunLoop::isScheduled(TimerId id) const {
+    std::lock_guard lock(mutex_);
+    return keys_.count(id) != 0;
+}
+
+std::size_t RunLoop::pendingTimerCount() const {
+    std::lock_guard lock(mutex_);
+    return timers_.size();
+}
+
+double RunLoop::now() const { return clock_->now(); }
+
+void RunLoop::setClock(std::shared_ptr<Clock> clock) {
+    std::lock_guard lock(mutex_);
+    // Pending timers keep their distance from "now" on the new clock.
+    double shift = clock->now() - clock_->now();
+    std::map<Key, Timer> moved;
+    for (auto& [key, timer] : timers_) {
+        Key newKey{key.first + shift, key.second};
+        keys_[timer.id] = newKey;
+        moved.emplace(newKey, std::move(timer));
+    }
+    timers_ = std::move(moved);
+    clock_ = std::move(clock);
+}
+
+ManualClock& RunLoop::useManualClock(double start) {
+    auto manual = std::make_shared<ManualClock>(start);
+    setClock(manual);
+    return *manual;
+}
+
+bool RunLoop::isManualClock() const { return dynamic_cast<ManualClock*>(clock_.get()) != nullptr; }
+
+bool RunLoop::runOnePosted() {
+    Task task;
+    {
+        std::lock_guard lock(mutex_);
+        if (posted_.empty()) return false;
+        task = std::move(posted_.front());
+        posted_.pop_front();
+    }
+    task();
+    return true;
+}
+
+bool RunLoop::fireOneDueTimer(double upTo) {
+    Task task;
+    {
+        std::lock_guard lock(mutex_);
+        if (timers_.empty() || timers_.begin()->first.first > upTo) return false;
+        auto node = timers_.extract(timers_.begin());
+        Timer& timer = node.mapped();
+        if (timer.interval > 0) {
+            // Repeating: stays scheduled under the same id, one interval after this deadline.
+            task = timer.task;
+            Key next{node.key().first + timer.interval, ++sequence_};
+            keys_[timer.id] = next;
+            timers_.emplace(next, std::move(timer));
+        } else {
+            keys_.erase(timer.id);
+            task = std::move(timer.task);
+        }
+    }
+    task();
+    return true;
+}
+
+double RunLoop::nextDeadline() const {
+    std::lock_guard lock(mutex_);
+    return timers_.empty() ? -1 : timers_.begin()->first.first;
+}
+
+void RunLoop::runUntilIdle() {
+    while (runOnePosted() || fireOneDueTimer(clock_->now())) {
+    }
+}
+
+void RunLoop::advance(double seconds) {
+    auto* manual = dynamic_cast<ManualClock*>(clock_.get());
+    if (!manual) return;  // only a manual clock can be moved
+    double target = manual->now() + seconds;
+    runUntilIdle();
+    for (;;) {
+        double next = nextDeadline();
+        if (next < 0 || next > target) break;
+        if (next > manual->now()) manual->set(next);
+        fireOneDueTimer(next);
+        runUntilIdle();
+    }
+    manual->set(target);
+    runUntilIdle();
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double bound) {
+    using namespace std::chrono;
+    auto limit = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(bound));
+    for (;;) {
+        runUntilIdle();
+        if (done()) return true;
+        std::unique_lock lock(mutex_);
+        // Wake at least every few milliseconds: `done` may depend on another thread's state.
+        auto wakeAt = std::min(limit, steady_clock::now() + milliseconds(5));
+        if (!timers_.empty() && !isManualClock()) {
+            double wait = timers_.begin()->first.first - clock_->now();
+            wakeAt = std::min(wakeAt, steady_clock::now() + duration_cast<steady_clock::duration>(
+                                                                duration<double>(wait > 0 ? wait : 0)));
+        }
+        if (posted_.empty()) wake_.wait_until(lock, wakeAt);
+        if (steady_clock::now() >= limit && posted_.empty()) {
+            lock.unlock();
+            runUntilIdle();
+            return done();
+        }
+    }
+}
+
+void RunLoop::run() {
+    quit_ = false;
+    while (!quit_) {
+        runUntilIdle();
+        std::unique_lock lock(mutex_);
+        if (quit_ || !posted_.empty()) continue;
+        if (timers_.empty() || isManualClock()) {
+            wake_.wait(lock);
+        } else {
+            double wait = timers_.begin()->first.first - clock_->now();
+            wake_.wait_for(lock, std::chrono::duration<double>(wait > 0 ? wait : 0));
+        }
+    }
+}
+
+void RunLoop::quit() {
+    post([this] { quit_ = true; });
+}
+
+WorkQueue& WorkQueue::global() {
+    static WorkQueue queue(3);
+    return queue;
+}
+
+WorkQueue::WorkQueue(unsigned threads) {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+}
+
+WorkQueue::~WorkQueue() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& thread : threads_) thread.join();
+}
+
+void WorkQueue::async(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+}
+
+void WorkQueue::waitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return tasks_.empty() && busy_ == 0; });
+}
+
+void WorkQueue::work() {
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
+            if (stop_ && tasks_.empty()) return;
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+            ++busy_;
+        }
+        task();
+        {
+            std::lock_guard lock(mutex_);
+            --busy_;
+        }
+        idle_.notify_all();
+    }
+}
+
+}  // namespace qvs

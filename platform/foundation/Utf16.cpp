@@ -1,0 +1,70 @@
+#include "platform/foundation/Utf16.h"
+
+#include <algorithm>
+
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+namespace qvs::utf16 {
+
+std::u16string fromUtf8(std::string_view text) {
+    if (text.empty()) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t needed = 0;
+    u_strFromUTF8WithSub(nullptr, 0, &needed, text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr,
+                         &status);
+    std::u16string out(static_cast<std::size_t>(needed), u'\0');
+    status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(out.data(), needed, nullptr, text.data(), static_cast<int32_t>(text.size()), 0xFFFD,
+                         nullptr, &status);
+    return U_SUCCESS(status) ? out : std::u16string{};
+}
+
+std::string toUtf8(std::u16string_view text) {
+    if (text.empty()) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t needed = 0;
+    u_strToUTF8WithSub(nullptr, 0, &needed, text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr,
+                       &status);
+    std::string out(static_cast<std::size_t>(needed), '\0');
+    status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), needed, nullptr, text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr,
+                       &status);
+    return U_SUCCESS(status) ? out : std::string{};
+}
+
+std::size_t length(std::string_view text) { return fromUtf8(text).size(); }
+
+std::string substring(std::string_view text, std::size_t start, std::size_t count) {
+    std::u16string units = fromUtf8(text);
+    if (start >= units.size()) return {};
+    return toUtf8(std::u16string_view(units).substr(start, count));
+}
+
+std::size_t byteOffset(std::string_view text, std::size_t unitIndex) {
+    std::size_t units = 0;
+    int32_t i = 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto size = static_cast<int32_t>(text.size());
+    while (i < size && units < unitIndex) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(bytes, i, size, c);
+        units += U16_LENGTH(c);
+    }
+    return static_cast<std::size_t>(i);
+}
+
+std::size_t unitIndex(std::string_view text, std::size_t byteOffset) {
+    std::size_t units = 0;
+    int32_t i = 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto size = static_cast<int32_t>(std::min(text.size(), byteOffset));
+    while (i < size) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(bytes, i, size, c);
+        units += U16_LENGTH(c);
+    }
+    return units;
+}
+
+}  // namespace qvs::utf16

@@ -1,0 +1,167 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+
+using qvs::RunLoop;
+
+namespace {
+
+struct ManualLoop : ::testing::Test {
+    RunLoop loop;
+    void SetUp() override { loop.useManualClock(100); }
+};
+
+}  // namespace
+
+TEST_F(ManualLoop, AdvanceFiresInDeadlineOrderAndTiesInSchedulingOrder) {
+    std::string fired;
+    loop.postDelayed(2, [&] { fired += "c"; });
+    loop.postDelayed(1, [&] { fired += "a"; });
+    loop.postDelayed(1, [&] { fired += "b"; });
+    loop.postDelayed(5, [&] { fired += "late"; });
+    loop.advance(1.5);
+    EXPECT_EQ(fired, "ab");
+    loop.advance(0.5);
+    EXPECT_EQ(fired, "abc");
+    EXPECT_DOUBLE_EQ(loop.now(), 102);
+    EXPECT_EQ(loop.pendingTimerCount(), 1u);
+}
+
+TEST_F(ManualLoop, TimersSeeTheirOwnDeadlineAsNow) {
+    std::vector<double> seen;
+    loop.postDelayed(3, [&] {
+        seen.push_back(loop.now());
+        loop.postDelayed(2, [&] { seen.push_back(loop.now()); });
+    });
+    loop.advance(10);
+    EXPECT_EQ(seen, (std::vector<double>{103, 105}));
+}
+
+TEST_F(ManualLoop, CancelByIdAndByTargetAndAction) {
+    int a = 0, b = 0, c = 0;
+    int target = 0, other = 0;
+    auto id = loop.postDelayed(1, [&] { ++a; });
+    loop.postDelayed(1, [&] { ++b; }, &target, "poll");
+    loop.postDelayed(1, [&] { ++b; }, &target, "poll");
+    loop.postDelayed(1, [&] { ++c; }, &target, "hide");
+    loop.postDelayed(1, [&] { ++c; }, &other, "poll");
+    loop.cancel(id);
+    loop.cancelPrevious(&target, "poll");
+    loop.advance(1);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(c, 2);
+    EXPECT_FALSE(loop.isScheduled(id));
+}
+
+TEST_F(ManualLoop, RepeatingTimerKeepsItsScheduleUntilCancelled) {
+    std::vector<double> seen;
+    RunLoop::TimerId id = loop.scheduleRepeating(3600, [&] { seen.push_back(loop.now()); });
+    loop.advance(3 * 3600 + 1);
+    EXPECT_EQ(seen, (std::vector<double>{3700, 7300, 10900}));
+    loop.cancel(id);
+    loop.advance(7200);
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(ManualLoop, RepeatingTimerMayCancelItselfWhileFiring) {
+    int count = 0;
+    RunLoop::TimerId id = 0;
+    id = loop.scheduleRepeating(1, [&] {
+        if (++count == 2) loop.cancel(id);
+    });
+    loop.advance(10);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(loop.pendingTimerCount(), 0u);
+}
+
+TEST_F(ManualLoop, PostedTasksRunBeforeTimeMoves) {
+    std::string order;
+    loop.postDelayed(0, [&] { order += "t"; });
+    loop.post([&] { order += "p"; });
+    loop.runUntilIdle();
+    EXPECT_EQ(order, "pt");  // a zero delay is due now, after what was posted
+}
+
+TEST(RunLoop, PostsFromOtherThreadsArriveOnTheLoopThread) {
+    RunLoop loop;
+    std::atomic<int> count = 0;
+    bool allOnLoop = true;
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i) {
+        workers.emplace_back([&] {
+            for (int j = 0; j < 50; ++j) loop.post([&] {
+                allOnLoop = allOnLoop && loop.isLoopThread();
+                ++count;
+            });
+        });
+    }
+    EXPECT_TRUE(loop.runUntil([&] { return count == 200; }, 10));
+    for (auto& w : workers) w.join();
+    EXPECT_TRUE(allOnLoop);
+}
+
+TEST(RunLoop, WorkerWaitingForTheLoopDoesNotDeadlock) {
+    RunLoop loop;
+    int value = 0;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        loop.postAndWait([&] { value = 42; });
+        done = true;
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 10));
+    worker.join();
+    EXPECT_EQ(value, 42);
+}
+
+TEST(RunLoop, RunUntilGivesUpAfterItsBound) {
+    RunLoop loop;
+    loop.useManualClock();
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 0.05));
+}
+
+TEST(RunLoop, NestedRunUntilServesInnerWork) {
+    RunLoop loop;
+    bool inner = false, outer = false;
+    loop.post([&] {
+        loop.post([&] { inner = true; });
+        EXPECT_TRUE(loop.runUntil([&] { return inner; }, 5));
+        outer = true;
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return outer; }, 5));
+}
+
+TEST(RunLoop, SteadyClockFiresDelayedCallsWhileRunning) {
+    RunLoop loop;
+    bool fired = false;
+    loop.postDelayed(0.01, [&] { fired = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5));
+}
+
+TEST(RunLoop, RunStopsOnQuit) {
+    RunLoop loop;
+    loop.postDelayed(0.01, [&] { loop.quit(); });
+    loop.run();
+    SUCCEED();
+}
+
+TEST(WorkQueue, RunsTasksOffTheCallingThread) {
+    qvs::WorkQueue queue(2);
+    std::atomic<int> sum = 0;
+    auto caller = std::this_thread::get_id();
+    std::atomic<bool> offThread = true;
+    for (int i = 1; i <= 10; ++i) queue.async([&, i] {
+        if (std::this_thread::get_id() == caller) offThread = false;
+        sum += i;
+    });
+    queue.waitIdle();
+    EXPECT_EQ(sum, 55);
+    EXPECT_TRUE(offThread);
+}
