@@ -39,6 +39,8 @@ TEST(AtomicFile, FailuresAnswerByValue)
 {
     qvs::test::TempSandbox temp;
     EXPECT_FALSE(qvs::readWholeFile(temp.root() / "missing"));
+    EXPECT_FALSE(qvs::readWholeFile(temp.root()));  // a folder
+    EXPECT_EQ(qvs::readWholeFile("/proc/self/status").has_value(), true);
     EXPECT_FALSE(qvs::writeFileAtomically(temp.root() / "no-such-folder" / "f", "x"));
     // A folder in the way: the rename fails and the temporary file is cleaned up.
     fs::create_directory(temp.root() / "folder");

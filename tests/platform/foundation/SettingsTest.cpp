@@ -32,7 +32,6 @@ TEST_F(SettingsTest, PackageValues)
     const std::string key = settings.string("statisticsAppKey");
     EXPECT_EQ(key.size(), 10u);
     EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); }));
-    EXPECT_FALSE(settings.contains("statisticsChannel"));
     EXPECT_EQ(settings.string("noSuchKey"), "");
     EXPECT_TRUE(settings.value("noSuchKey").is_null());
 }

@@ -1,0 +1,96 @@
+#include "platform/foundation/PropertyList.h"
+
+#include "platform/foundation/AtomicFile.h"
+#include "tests/support/TempSandbox.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <plist/plist.h>
+
+#include <cstdlib>
+
+using nlohmann::json;
+
+namespace {
+
+const char* kXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <key>SinaWeibo</key>
+  <dict>
+    <key>AppKey</key><string>568898243</string>
+    <key>Enable</key><true/>
+    <key>Id</key><integer>1</integer>
+    <key>Minus</key><integer>-5</integer>
+    <key>Ratio</key><real>0.5</real>
+  </dict>
+  <key>Provinces</key>
+  <array>
+    <dict><key>name</key><string>北京</string><key>cities</key><array><string>北京</string></array></dict>
+  </array>
+  <key>Blob</key><data>AQID</data>
+  <key>When</key><date>2001-01-01T00:00:10Z</date>
+</dict>
+</plist>
+)";
+
+const json kExpected = {
+    {"SinaWeibo", {{"AppKey", "568898243"}, {"Enable", true}, {"Id", 1}, {"Minus", -5}, {"Ratio", 0.5}}},
+    {"Provinces", json::array({{{"name", "北京"}, {"cities", json::array({"北京"})}}})},
+    {"Blob", "AQID"},
+    {"When", 978307210.0},
+};
+
+std::string toBinary(const char* xml)
+{
+    plist_t root = nullptr;
+    plist_from_xml(xml, static_cast<uint32_t>(std::string(xml).size()), &root);
+    char* bin = nullptr;
+    uint32_t size = 0;
+    plist_to_bin(root, &bin, &size);
+    std::string bytes(bin, size);
+    std::free(bin);
+    plist_free(root);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(PropertyList, XmlAndBinaryReadTheSame)
+{
+    qvs::test::TempSandbox temp;
+    auto xmlFile = temp.root() / "LoginConfigure.plist";
+    auto binFile = temp.root() / "Binary.plist";
+    ASSERT_TRUE(qvs::writeFileAtomically(xmlFile, kXml));
+    ASSERT_TRUE(qvs::writeFileAtomically(binFile, toBinary(kXml)));
+    EXPECT_EQ(qvs::readPropertyList(xmlFile), kExpected);
+    EXPECT_EQ(qvs::readPropertyList(binFile), kExpected);
+}
+
+TEST(PropertyList, MissingOrCorruptReadsAsNothing)
+{
+    qvs::test::TempSandbox temp;
+    EXPECT_FALSE(qvs::readPropertyList(temp.root() / "missing.plist"));
+    std::string binary = toBinary(kXml);
+    const std::string bodies[] = {
+        "",
+        "not a plist",
+        "<?xml version=\"1.0\"?><plist><dict><key>a</key>",
+        binary.substr(0, binary.size() / 2),
+        "bplist00" + std::string(40, '\xff'),
+    };
+    for (const auto& body : bodies)
+        EXPECT_FALSE(qvs::parsePropertyList(body)) << body.size();
+}
+
+TEST(PropertyList, TooDeepIsRefused)
+{
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < 300; ++i)
+        xml += "<array>";
+    for (int i = 0; i < 300; ++i)
+        xml += "</array>";
+    xml += "</plist>";
+    EXPECT_FALSE(qvs::parsePropertyList(xml));
+}
