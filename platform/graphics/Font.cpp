@@ -1,0 +1,101 @@
+#include "platform/graphics/Font.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <set>
+
+#include <pango/pangocairo.h>
+
+#include "platform/graphics/TextEngine.h"
+
+namespace qvs {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+const std::set<std::string>& families() {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> out;
+        std::lock_guard<std::recursive_mutex> guard(text::lock());
+        PangoFontFamily** list = nullptr;
+        int n = 0;
+        pango_font_map_list_families(pango_context_get_font_map(text::context()), &list, &n);
+        for (int i = 0; i < n; ++i) out.insert(lower(pango_font_family_get_name(list[i])));
+        g_free(list);
+        return out;
+    }();
+    return names;
+}
+
+struct Metrics {
+    double ascent = 0, descent = 0;
+};
+
+Metrics metricsOf(const Font& font) {
+    std::lock_guard<std::recursive_mutex> guard(text::lock());
+    PangoFontDescription* d = text::describe(font);
+    PangoFontMetrics* m = pango_context_get_metrics(text::context(), d, nullptr);
+    Metrics out{double(pango_font_metrics_get_ascent(m)) / PANGO_SCALE,
+                double(pango_font_metrics_get_descent(m)) / PANGO_SCALE};
+    pango_font_metrics_unref(m);
+    pango_font_description_free(d);
+    return out;
+}
+
+}  // namespace
+
+const std::string& Font::systemFamily() {
+    static const std::string family = "Noto Sans CJK SC";
+    return family;
+}
+
+bool Font::hasFamily(std::string_view family) {
+    return families().count(lower(family)) != 0;
+}
+
+Font Font::systemFont(double size) { return Font(systemFamily(), size, false, false); }
+Font Font::boldSystemFont(double size) { return Font(systemFamily(), size, true, false); }
+Font Font::italicSystemFont(double size) { return Font(systemFamily(), size, false, true); }
+
+Font Font::named(std::string_view name, double size) {
+    if (hasFamily(name)) return Font(std::string(name), size, false, false);
+    std::string family(name);
+    bool bold = false, italic = false;
+    auto dash = name.rfind('-');
+    if (dash != std::string_view::npos) {
+        std::string style = lower(name.substr(dash + 1));
+        family = std::string(name.substr(0, dash));
+        bold = style.find("bold") != std::string::npos || style.find("medium") != std::string::npos ||
+               style.find("heavy") != std::string::npos || style.find("black") != std::string::npos ||
+               style.find("semibold") != std::string::npos;
+        italic = style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos;
+    }
+    if (!hasFamily(family)) family = systemFamily();
+    return Font(family, size, bold, italic);
+}
+
+double Font::ascender() const { return metricsOf(*this).ascent; }
+double Font::descender() const { return -metricsOf(*this).descent; }
+double Font::lineHeight() const {
+    Metrics m = metricsOf(*this);
+    return m.ascent + m.descent;
+}
+
+std::string Font::description() const {
+    char size[32];
+    std::snprintf(size, sizeof size, "%g", size_);
+    std::string out = family_;
+    if (bold_) out += " Bold";
+    if (italic_) out += " Italic";
+    out += " ";
+    out += size;
+    return out;
+}
+
+}  // namespace qvs

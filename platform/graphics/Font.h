@@ -1,0 +1,53 @@
+#pragma once
+// A font as the screens ask for it: the system font at a size, bold or italic, or a named
+// face ("Helvetica-Bold", "STHeitiSC-Light") that falls back to the system font when the
+// machine has no such family. The system font is Noto Sans CJK, which covers Chinese and Latin.
+// Sizes are in points.
+
+#include <string>
+#include <string_view>
+
+namespace qvs {
+
+class Font {
+public:
+    static Font systemFont(double size);
+    static Font boldSystemFont(double size);
+    static Font italicSystemFont(double size);
+    // A face by name: a family, or a PostScript-style "Family-Style" name whose style part
+    // (Bold, Italic, Oblique, BoldItalic, Medium, Light...) sets bold and italic.
+    static Font named(std::string_view name, double size);
+
+    static const std::string& systemFamily();
+    // Whether the machine has a font family of this name (case ignored).
+    static bool hasFamily(std::string_view family);
+
+    Font() : Font(systemFamily(), 14, false, false) {}
+
+    const std::string& family() const { return family_; }
+    double pointSize() const { return size_; }
+    bool isBold() const { return bold_; }
+    bool isItalic() const { return italic_; }
+    Font withSize(double size) const { return Font(family_, size, bold_, italic_); }
+
+    // Metrics in points; the descender is negative, as on the phone.
+    double ascender() const;
+    double descender() const;
+    double lineHeight() const;
+
+    // A text form for keys and logs, e.g. "Noto Sans CJK SC Bold 15".
+    std::string description() const;
+
+    friend bool operator==(const Font&, const Font&) = default;
+
+private:
+    Font(std::string family, double size, bool bold, bool italic)
+        : family_(std::move(family)), size_(size), bold_(bold), italic_(italic) {}
+
+    std::string family_;
+    double size_;
+    bool bold_;
+    bool italic_;
+};
+
+}  // namespace qvs

@@ -1,0 +1,383 @@
+#include "platform/graphics/ImageCodec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+#include <png.h>
+
+namespace qvs::ImageCodec {
+
+namespace {
+
+bool littleEndian() {
+    const std::uint16_t one = 1;
+    return *reinterpret_cast<const std::uint8_t*>(&one) == 1;
+}
+
+// libjpeg reports fatal errors through error_exit, which must not return: we jump back to
+// the caller. Every C++ object of the calling function is created before the jump target.
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    bool truncated;
+};
+
+void jpegErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void jpegEmitMessage(j_common_ptr cinfo, int level) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) err->truncated = true;
+}
+
+void jpegOutputMessage(j_common_ptr) {}
+
+void initJpegError(JpegError& err) {
+    jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegEmitMessage;
+    err.mgr.output_message = jpegOutputMessage;
+    err.message[0] = '\0';
+    err.truncated = false;
+}
+
+std::uint16_t read16(const unsigned char* p, bool big) {
+    return big ? std::uint16_t((p[0] << 8) | p[1]) : std::uint16_t((p[1] << 8) | p[0]);
+}
+
+std::uint32_t read32(const unsigned char* p, bool big) {
+    return big ? (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3]
+               : (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+}
+
+// The orientation tag of IFD0 of an APP1 "Exif" payload; 0 when absent or malformed.
+int orientationFromApp1(const unsigned char* data, std::size_t size) {
+    if (size < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) return 0;
+    const unsigned char* tiff = data + 6;
+    std::size_t len = size - 6;
+    bool big;
+    if (tiff[0] == 'M' && tiff[1] == 'M') big = true;
+    else if (tiff[0] == 'I' && tiff[1] == 'I') big = false;
+    else return 0;
+    if (read16(tiff + 2, big) != 42) return 0;
+    std::uint32_t ifd = read32(tiff + 4, big);
+    if (ifd > len || len - ifd < 2) return 0;
+    std::uint16_t count = read16(tiff + ifd, big);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::size_t entry = std::size_t(ifd) + 2 + std::size_t(i) * 12;
+        if (entry + 12 > len) return 0;
+        if (read16(tiff + entry, big) != 0x0112) continue;
+        std::uint16_t type = read16(tiff + entry + 2, big);
+        if (type != 3) return 0;  // SHORT
+        int value = read16(tiff + entry + 8, big);
+        return value >= 1 && value <= 8 ? value : 0;
+    }
+    return 0;
+}
+
+// Adobe writes CMYK JPEGs inverted; converted over white without colour management.
+void cmykRowToRgb(const unsigned char* src, std::uint32_t* dst, int width, bool inverted) {
+    for (int x = 0; x < width; ++x) {
+        int c = src[4 * x], m = src[4 * x + 1], y = src[4 * x + 2], k = src[4 * x + 3];
+        if (!inverted) { c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k; }
+        std::uint32_t r = std::uint32_t(c * k / 255), g = std::uint32_t(m * k / 255), b = std::uint32_t(y * k / 255);
+        dst[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+}
+
+struct JpegDecodeState {
+    std::shared_ptr<Bitmap> bitmap;
+    std::vector<unsigned char> scratch;
+    int orientation = 0;
+};
+
+// Returns an empty string on success.
+std::string decodeJpegInto(std::string_view bytes, JpegDecodeState& state) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    initJpegError(err);
+    cinfo.err = &err.mgr;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        state.bitmap.reset();
+        return std::string("JPEG: ") + err.message;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&cinfo, TRUE);
+
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1) {
+            state.orientation = orientationFromApp1(m->data, m->data_length);
+            if (state.orientation) break;
+        }
+    }
+
+    bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    bool gray = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    if (cmyk) cinfo.out_color_space = JCS_CMYK;
+    else cinfo.out_color_space = littleEndian() ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+    if (cinfo.image_width > unsigned(Bitmap::kMaxSide) || cinfo.image_height > unsigned(Bitmap::kMaxSide) ||
+        long(cinfo.image_width) * long(cinfo.image_height) > Bitmap::kMaxPixels) {
+        jpeg_destroy_decompress(&cinfo);
+        return "JPEG: picture too large";
+    }
+    jpeg_start_decompress(&cinfo);
+    state.bitmap = Bitmap::create(int(cinfo.output_width), int(cinfo.output_height),
+                                  gray ? PixelFormat::Gray : PixelFormat::RGB);
+    if (!state.bitmap) {
+        jpeg_destroy_decompress(&cinfo);
+        return "JPEG: cannot allocate the picture";
+    }
+    if (cmyk) state.scratch.resize(std::size_t(cinfo.output_width) * 4);
+    bool inverted = cinfo.saw_Adobe_marker;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        int y = int(cinfo.output_scanline);
+        auto* rowPtr = reinterpret_cast<unsigned char*>(state.bitmap->row(y));
+        JSAMPROW target = cmyk ? state.scratch.data() : rowPtr;
+        jpeg_read_scanlines(&cinfo, &target, 1);
+        if (cmyk) cmykRowToRgb(state.scratch.data(), state.bitmap->row(y), int(cinfo.output_width), inverted);
+        if (err.truncated) break;
+    }
+    if (err.truncated) {
+        jpeg_destroy_decompress(&cinfo);
+        state.bitmap.reset();
+        return "JPEG: data ends before the picture does";
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    state.bitmap->markDirty();
+    return {};
+}
+
+struct JpegEncodeState {
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    std::vector<unsigned char> row;
+};
+
+std::string encodeJpegFrom(const Bitmap& bmp, int quality, JpegEncodeState& state) {
+    jpeg_compress_struct cinfo;
+    JpegError err;
+    initJpegError(err);
+    cinfo.err = &err.mgr;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return std::string("JPEG: ") + err.message;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &state.out, &state.outSize);
+    cinfo.image_width = JDIMENSION(bmp.width());
+    cinfo.image_height = JDIMENSION(bmp.height());
+    bool gray = bmp.format() == PixelFormat::Gray;
+    cinfo.input_components = gray ? 1 : 3;
+    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    state.row.resize(std::size_t(bmp.width()) * 3);
+    bool alpha = bmp.hasAlpha();
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const std::uint32_t* src = bmp.row(int(cinfo.next_scanline));
+        unsigned char* dst = state.row.data();
+        for (int x = 0; x < bmp.width(); ++x) {
+            std::uint32_t w = src[x];
+            if (gray) {
+                dst[x] = static_cast<unsigned char>(w & 0xFF);
+                continue;
+            }
+            if (alpha) {
+                // Transparent parts come out white, as pictures with alpha look on a page.
+                std::uint32_t a = w >> 24, inv = 255 - a;
+                dst[3 * x] = static_cast<unsigned char>(((w >> 16) & 0xFF) + inv);
+                dst[3 * x + 1] = static_cast<unsigned char>(((w >> 8) & 0xFF) + inv);
+                dst[3 * x + 2] = static_cast<unsigned char>((w & 0xFF) + inv);
+            } else {
+                dst[3 * x] = static_cast<unsigned char>((w >> 16) & 0xFF);
+                dst[3 * x + 1] = static_cast<unsigned char>((w >> 8) & 0xFF);
+                dst[3 * x + 2] = static_cast<unsigned char>(w & 0xFF);
+            }
+        }
+        JSAMPROW r = state.row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return {};
+}
+
+}  // namespace
+
+Format sniff(std::string_view bytes) {
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF) {
+        return Format::JPEG;
+    }
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return Format::PNG;
+    return Format::Unknown;
+}
+
+Decoded decode(std::string_view bytes, double scale) {
+    switch (sniff(bytes)) {
+    case Format::JPEG: return decodeJPEG(bytes, scale);
+    case Format::PNG: return decodePNG(bytes, scale);
+    case Format::Unknown: break;
+    }
+    return {nullptr, bytes.empty() ? "no picture data" : "not a JPEG or PNG picture"};
+}
+
+ImageOrientation orientationFromExif(int value) {
+    switch (value) {
+    case 2: return ImageOrientation::UpMirrored;
+    case 3: return ImageOrientation::Down;
+    case 4: return ImageOrientation::DownMirrored;
+    case 5: return ImageOrientation::LeftMirrored;
+    case 6: return ImageOrientation::Right;
+    case 7: return ImageOrientation::RightMirrored;
+    case 8: return ImageOrientation::Left;
+    default: return ImageOrientation::Up;
+    }
+}
+
+Decoded decodeJPEG(std::string_view bytes, double scale) {
+    if (sniff(bytes) != Format::JPEG) return {nullptr, "JPEG: not a JPEG picture"};
+    JpegDecodeState state;
+    std::string error = decodeJpegInto(bytes, state);
+    if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
+    return {Image::make(std::move(state.bitmap), scale, orientationFromExif(state.orientation)), {}};
+}
+
+int exifOrientation(std::string_view jpegBytes) {
+    // Walk the markers up to the first scan.
+    const auto* p = reinterpret_cast<const unsigned char*>(jpegBytes.data());
+    std::size_t n = jpegBytes.size(), i = 2;
+    if (sniff(jpegBytes) != Format::JPEG) return 0;
+    while (i + 4 <= n) {
+        if (p[i] != 0xFF) return 0;
+        unsigned char marker = p[i + 1];
+        if (marker == 0xFF) { ++i; continue; }
+        if (marker == 0xDA || marker == 0xD9) return 0;
+        std::size_t len = (std::size_t(p[i + 2]) << 8) | p[i + 3];
+        if (len < 2 || i + 2 + len > n) return 0;
+        if (marker == 0xE1) {
+            int o = orientationFromApp1(p + i + 4, len - 2);
+            if (o) return o;
+        }
+        i += 2 + len;
+    }
+    return 0;
+}
+
+Decoded decodePNG(std::string_view bytes, double scale) {
+    if (sniff(bytes) != Format::PNG) return {nullptr, "PNG: not a PNG picture"};
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        std::string e = std::string("PNG: ") + png.message;
+        png_image_free(&png);
+        return {nullptr, e};
+    }
+    if (png.width > unsigned(Bitmap::kMaxSide) || png.height > unsigned(Bitmap::kMaxSide) ||
+        long(png.width) * long(png.height) > Bitmap::kMaxPixels) {
+        png_image_free(&png);
+        return {nullptr, "PNG: picture too large"};
+    }
+    bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    bool colour = (png.format & PNG_FORMAT_FLAG_COLOR) != 0;
+    PixelFormat format = alpha ? PixelFormat::RGBA : colour ? PixelFormat::RGB : PixelFormat::Gray;
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> buffer;
+    std::size_t size = PNG_IMAGE_SIZE(png);
+    buffer.resize(size);
+    if (!png_image_finish_read(&png, nullptr, buffer.data(), 0, nullptr)) {
+        std::string e = std::string("PNG: ") + png.message;
+        png_image_free(&png);
+        return {nullptr, e};
+    }
+    auto bitmap = Bitmap::create(int(png.width), int(png.height), format);
+    if (!bitmap) return {nullptr, "PNG: cannot allocate the picture"};
+    for (int y = 0; y < bitmap->height(); ++y) {
+        const unsigned char* s = buffer.data() + std::size_t(y) * png.width * 4;
+        std::uint32_t* d = bitmap->row(y);
+        for (int x = 0; x < bitmap->width(); ++x) {
+            Rgba8 px{s[4 * x], s[4 * x + 1], s[4 * x + 2], s[4 * x + 3]};
+            if (format != PixelFormat::RGBA) px.a = 255;
+            d[x] = Bitmap::pack(px);
+        }
+    }
+    bitmap->markDirty();
+    return {Image::make(std::move(bitmap), scale), {}};
+}
+
+std::optional<std::string> encodeJPEG(const Image& image, double quality) {
+    auto bmp = image.uprightBitmap();
+    if (!bmp) return std::nullopt;
+    if (!(quality >= 0)) quality = 0;
+    if (quality > 1) quality = 1;
+    JpegEncodeState state;
+    std::string error = encodeJpegFrom(*bmp, static_cast<int>(std::lround(quality * 100)), state);
+    std::string out;
+    bool ok = error.empty() && state.out;
+    if (ok) out.assign(reinterpret_cast<const char*>(state.out), state.outSize);
+    std::free(state.out);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> encodePNG(const Image& image) {
+    auto bmp = image.uprightBitmap();
+    if (!bmp) return std::nullopt;
+    int w = bmp->width(), h = bmp->height();
+    std::vector<unsigned char> rgba(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            Rgba8 p = bmp->pixel(x, y);
+            unsigned char* d = rgba.data() + (std::size_t(y) * w + x) * 4;
+            d[0] = p.r; d[1] = p.g; d[2] = p.b; d[3] = p.a;
+        }
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(w);
+    png.height = png_uint_32(h);
+    png.format = bmp->hasAlpha() ? PNG_FORMAT_RGBA : bmp->format() == PixelFormat::Gray ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+    // The writer takes pixels in its own format: repack RGBA rows as needed.
+    std::size_t channels = PNG_IMAGE_PIXEL_CHANNELS(png.format);
+    if (channels != 4) {
+        std::vector<unsigned char> packed(std::size_t(w) * h * channels);
+        for (std::size_t i = 0, n = std::size_t(w) * h; i < n; ++i) {
+            if (channels == 1) packed[i] = rgba[4 * i];
+            else std::memcpy(&packed[3 * i], &rgba[4 * i], 3);
+        }
+        rgba.swap(packed);
+    }
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    out.resize(size);
+    return out;
+}
+
+}  // namespace qvs::ImageCodec

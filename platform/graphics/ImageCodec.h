@@ -1,0 +1,39 @@
+#pragma once
+// JPEG (libjpeg-turbo) and PNG (libpng) to and from images. Decoding reads the EXIF
+// orientation of a JPEG into the image's orientation and leaves the pixels as stored, as the
+// phone does. Broken input gives an error text, never a crash; a JPEG cut short is an error
+// rather than a half-grey picture.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/Image.h"
+
+namespace qvs::ImageCodec {
+
+enum class Format { Unknown, JPEG, PNG };
+
+struct Decoded {
+    ImagePtr image;      // nothing on failure
+    std::string error;   // why, on failure
+    explicit operator bool() const { return image != nullptr; }
+};
+
+// By the file's first bytes.
+Format sniff(std::string_view bytes);
+
+Decoded decode(std::string_view bytes, double scale = 1);
+Decoded decodeJPEG(std::string_view bytes, double scale = 1);
+Decoded decodePNG(std::string_view bytes, double scale = 1);
+
+// The EXIF orientation tag (1 to 8) of a JPEG; 0 when it has none.
+int exifOrientation(std::string_view jpegBytes);
+ImageOrientation orientationFromExif(int value);
+
+// The picture as displayed (orientation applied) at its pixel size. `quality` from 0.0 to 1.0
+// maps to the encoder's 0 to 100. Nothing when the image cannot be encoded.
+std::optional<std::string> encodeJPEG(const Image& image, double quality);
+std::optional<std::string> encodePNG(const Image& image);
+
+}  // namespace qvs::ImageCodec

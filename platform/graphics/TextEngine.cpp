@@ -1,0 +1,50 @@
+#include "platform/graphics/TextEngine.h"
+
+#include <pango/pangocairo.h>
+
+#include "platform/graphics/Font.h"
+
+namespace qvs::text {
+
+std::recursive_mutex& lock() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+PangoContext* context() {
+    static PangoContext* ctx = [] {
+        PangoFontMap* map = pango_cairo_font_map_new();
+        PangoContext* c = pango_font_map_create_context(map);
+        g_object_unref(map);  // the context keeps it
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(c, options);
+        cairo_font_options_destroy(options);
+        // One point is one unit of user space.
+        pango_cairo_context_set_resolution(c, 72);
+        pango_context_set_language(c, pango_language_from_string("zh-cn"));
+        return c;
+    }();
+    return ctx;
+}
+
+PangoFontDescription* describe(const Font& font) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, font.family().c_str());
+    pango_font_description_set_absolute_size(d, font.pointSize() * PANGO_SCALE);
+    pango_font_description_set_weight(d, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(d, font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return d;
+}
+
+}  // namespace qvs::text
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps its configuration and font patterns until the process ends, without a way
+// to release them while Pango's font map lives; LeakSanitizer would report them at exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif

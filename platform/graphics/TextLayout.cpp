@@ -1,0 +1,279 @@
+#include "platform/graphics/TextLayout.h"
+
+#include <cmath>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+#include <pango/pangocairo.h>
+
+#include "platform/graphics/TextEngine.h"
+
+namespace qvs {
+
+struct TextLayout::Impl {
+    PangoLayout* layout = nullptr;
+    bool clipToSize = false;  // lines beyond the limit are cut, not drawn
+};
+
+namespace {
+
+double normalizedWidth(double width) {
+    return (width > 0 && std::isfinite(width)) ? width : 0;
+}
+
+struct Key {
+    std::string text;
+    Font font;
+    double width;
+    TextOptions options;
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        std::size_t h = std::hash<std::string>()(k.text);
+        auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::hash<std::string>()(k.font.family()));
+        mix(std::hash<double>()(k.font.pointSize()));
+        mix(std::size_t(k.font.isBold()) | std::size_t(k.font.isItalic()) << 1);
+        mix(std::hash<double>()(k.width));
+        mix(std::size_t(k.options.lineBreakMode) | std::size_t(k.options.alignment) << 4);
+        mix(std::hash<int>()(k.options.numberOfLines));
+        mix(std::hash<double>()(k.options.lineSpacing));
+        return h;
+    }
+};
+
+struct Cache {
+    std::mutex mutex;
+    std::list<Key> order;  // most recent first
+    std::unordered_map<Key, std::pair<std::list<Key>::iterator, std::shared_ptr<const TextLayout>>, KeyHash> map;
+    std::size_t built = 0;
+    std::size_t hits = 0;
+};
+
+Cache& cache() {
+    static Cache* c = new Cache();  // outlives every static that may still measure at exit
+    return *c;
+}
+
+PangoEllipsizeMode ellipsizeFor(LineBreakMode mode) {
+    switch (mode) {
+    case LineBreakMode::TruncateHead: return PANGO_ELLIPSIZE_START;
+    case LineBreakMode::TruncateMiddle: return PANGO_ELLIPSIZE_MIDDLE;
+    case LineBreakMode::TruncateTail: return PANGO_ELLIPSIZE_END;
+    default: return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+std::vector<TextLayout::Line> linesOf(PangoLayout* layout) {
+    std::vector<TextLayout::Line> out;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+        TextLayout::Line l;
+        l.byteStart = std::size_t(line->start_index);
+        l.byteLength = std::size_t(line->length);
+        l.rect = Rect{double(logical.x) / PANGO_SCALE, double(logical.y) / PANGO_SCALE,
+                      double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
+        l.baseline = double(pango_layout_iter_get_baseline(it)) / PANGO_SCALE;
+        out.push_back(l);
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    return out;
+}
+
+}  // namespace
+
+TextLayout::~TextLayout() {
+    if (impl_) {
+        if (impl_->layout) {
+            std::lock_guard<std::recursive_mutex> guard(text::lock());
+            g_object_unref(impl_->layout);
+        }
+        delete impl_;
+    }
+}
+
+std::shared_ptr<const TextLayout> TextLayout::get(std::string_view text, const Font& font, double width,
+                                                  const TextOptions& options) {
+    Key key{std::string(text), font, normalizedWidth(width), options};
+    Cache& c = cache();
+    {
+        std::lock_guard<std::mutex> guard(c.mutex);
+        auto found = c.map.find(key);
+        if (found != c.map.end()) {
+            c.order.splice(c.order.begin(), c.order, found->second.first);
+            ++c.hits;
+            return found->second.second;
+        }
+    }
+    auto layout = build(key.text, font, key.width, options);
+    std::lock_guard<std::mutex> guard(c.mutex);
+    ++c.built;
+    auto found = c.map.find(key);
+    if (found != c.map.end()) return found->second.second;  // another thread was quicker
+    c.order.push_front(key);
+    c.map.emplace(std::move(key), std::make_pair(c.order.begin(), layout));
+    while (c.map.size() > kCacheCapacity) {
+        c.map.erase(c.order.back());
+        c.order.pop_back();
+    }
+    return layout;
+}
+
+TextLayout::CacheStats TextLayout::cacheStats() {
+    Cache& c = cache();
+    std::lock_guard<std::mutex> guard(c.mutex);
+    return {c.built, c.hits, c.map.size()};
+}
+
+void TextLayout::clearCache() {
+    Cache& c = cache();
+    std::lock_guard<std::mutex> guard(c.mutex);
+    c.map.clear();
+    c.order.clear();
+    c.built = 0;
+    c.hits = 0;
+}
+
+std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const Font& font, double width,
+                                                    const TextOptions& options) {
+    std::shared_ptr<TextLayout> out(new TextLayout());
+    out->text_ = std::string(text);
+    out->font_ = font;
+    out->width_ = width;
+    out->options_ = options;
+    out->impl_ = new Impl();
+    if (text.empty()) return out;
+
+    std::lock_guard<std::recursive_mutex> guard(text::lock());
+    PangoLayout* layout = pango_layout_new(text::context());
+    out->impl_->layout = layout;
+    PangoFontDescription* desc = text::describe(font);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    // Pango wants valid UTF-8: odd bytes are shown as replacement marks rather than refused,
+    // and the lines' byte offsets refer to the text so mended.
+    if (!g_utf8_validate(out->text_.data(), gssize(out->text_.size()), nullptr)) {
+        gchar* valid = g_utf8_make_valid(out->text_.data(), gssize(out->text_.size()));
+        out->text_ = valid;
+        g_free(valid);
+    }
+    pango_layout_set_text(layout, out->text_.data(), int(out->text_.size()));
+    if (width > 0) pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
+    pango_layout_set_wrap(layout, options.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_spacing(layout, int(std::lround(options.lineSpacing * PANGO_SCALE)));
+    switch (options.alignment) {
+    case TextAlignment::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+    case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+    case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+    case TextAlignment::Justified:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+        pango_layout_set_justify(layout, TRUE);
+        break;
+    }
+
+    std::vector<Line> lines = linesOf(layout);
+    int limit = options.numberOfLines;
+    if (limit > 0 && int(lines.size()) > limit) {
+        out->truncated_ = true;
+        PangoEllipsizeMode ellipsize = ellipsizeFor(options.lineBreakMode);
+        bool ellipsized = false;
+        if (ellipsize != PANGO_ELLIPSIZE_NONE && width > 0) {
+            // Keep the height of `limit` lines; Pango drops the rest and ends the last line
+            // shown with the ellipsis.
+            const Rect& last = lines[std::size_t(limit - 1)].rect;
+            pango_layout_set_height(layout, int(std::lround(last.maxY() * PANGO_SCALE)));
+            pango_layout_set_ellipsize(layout, ellipsize);
+            std::vector<Line> shown = linesOf(layout);
+            if (int(shown.size()) <= limit) {
+                lines = std::move(shown);
+                ellipsized = true;
+            } else {
+                pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+                pango_layout_set_height(layout, -1);
+            }
+        }
+        if (!ellipsized) {
+            lines.resize(std::size_t(limit));
+            out->impl_->clipToSize = true;
+        }
+    }
+
+    double maxWidth = 0;
+    for (const Line& l : lines) maxWidth = std::fmax(maxWidth, l.rect.width());
+    out->size_ = Size{maxWidth, lines.empty() ? 0 : lines.back().rect.maxY()};
+    out->lines_ = std::move(lines);
+    return out;
+}
+
+std::string TextLayout::displayedText() const {
+    std::string out;
+    if (!impl_ || !impl_->layout) return out;
+    std::lock_guard<std::recursive_mutex> guard(text::lock());
+    int index = 0;
+    for (GSList* l = pango_layout_get_lines_readonly(impl_->layout); l && index < lineCount(); l = l->next, ++index) {
+        if (index > 0) out += "\n";
+        auto* line = static_cast<PangoLayoutLine*>(l->data);
+        for (GSList* r = line->runs; r; r = r->next) {
+            auto* run = static_cast<PangoLayoutRun*>(r->data);
+            if (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) out += "\u2026";
+            else out.append(text_, std::size_t(run->item->offset), std::size_t(run->item->length));
+        }
+    }
+    return out;
+}
+
+void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const {
+    if (!impl_ || !impl_->layout) return;
+    std::lock_guard<std::recursive_mutex> guard(text::lock());
+    cairo_save(cr);
+    if (impl_->clipToSize) {
+        cairo_rectangle(cr, origin.x - 1e5, origin.y, 2e5, size_.height);
+        cairo_clip(cr);
+    }
+    cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha());
+    cairo_move_to(cr, origin.x, origin.y);
+    pango_cairo_show_layout(cr, impl_->layout);
+    cairo_restore(cr);
+}
+
+Size measureText(std::string_view text, const Font& font, Size constraint, LineBreakMode mode) {
+    if (text.empty()) return {};
+    TextOptions options;
+    options.lineBreakMode = mode;
+    auto layout = TextLayout::get(text, font, constraint.width, options);
+    const auto& lines = layout->lines();
+    std::size_t kept = lines.size();
+    if (constraint.height > 0 && std::isfinite(constraint.height)) {
+        kept = 0;
+        while (kept < lines.size() && lines[kept].rect.maxY() <= constraint.height + 1e-6) ++kept;
+        if (kept == 0) kept = 1;
+    }
+    double w = 0;
+    for (std::size_t i = 0; i < kept; ++i) w = std::fmax(w, lines[i].rect.width());
+    double h = kept ? lines[kept - 1].rect.maxY() : 0;
+    return {std::ceil(w - 1e-9), std::ceil(h - 1e-9)};
+}
+
+Size measureTextAtWidth(std::string_view text, const Font& font, double width, LineBreakMode mode) {
+    return measureText(text, font, Size{width, 0}, mode);
+}
+
+Size measureTextAtHeight(std::string_view text, const Font& font, double height) {
+    return measureText(text, font, Size{0, height}, LineBreakMode::WordWrap);
+}
+
+int lineCountOfText(std::string_view text, const Font& font, double width, LineBreakMode mode) {
+    if (text.empty()) return 0;
+    TextOptions options;
+    options.lineBreakMode = mode;
+    return TextLayout::get(text, font, width, options)->lineCount();
+}
+
+}  // namespace qvs
