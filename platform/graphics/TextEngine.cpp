@@ -40,11 +40,3 @@ PangoFontDescription* describe(const Font& font) {
 }
 
 }  // namespace qvs::text
-
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig keeps its configuration and font patterns until the process ends, without a way
-// to release them while Pango's font map lives; LeakSanitizer would report them at exit.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-#endif
