@@ -182,35 +182,23 @@ std::string encodeJpegFrom(const Bitmap& bmp, int quality, JpegEncodeState& stat
     cinfo.image_width = JDIMENSION(bmp.width());
     cinfo.image_height = JDIMENSION(bmp.height());
     bool gray = bmp.format() == PixelFormat::Gray;
-    cinfo.input_components = gray ? 1 : 3;
-    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    // Colour rows go in as they are stored; premultiplied colour means transparent parts come
+    // out black, as on the phone.
+    cinfo.input_components = gray ? 1 : 4;
+    cinfo.in_color_space = gray ? JCS_GRAYSCALE : littleEndian() ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    state.row.resize(std::size_t(bmp.width()) * 3);
-    bool alpha = bmp.hasAlpha();
+    if (gray) state.row.resize(std::size_t(bmp.width()));
     while (cinfo.next_scanline < cinfo.image_height) {
         const std::uint32_t* src = bmp.row(int(cinfo.next_scanline));
-        unsigned char* dst = state.row.data();
-        for (int x = 0; x < bmp.width(); ++x) {
-            std::uint32_t w = src[x];
-            if (gray) {
-                dst[x] = static_cast<unsigned char>(w & 0xFF);
-                continue;
-            }
-            if (alpha) {
-                // Transparent parts come out white, as pictures with alpha look on a page.
-                std::uint32_t a = w >> 24, inv = 255 - a;
-                dst[3 * x] = static_cast<unsigned char>(((w >> 16) & 0xFF) + inv);
-                dst[3 * x + 1] = static_cast<unsigned char>(((w >> 8) & 0xFF) + inv);
-                dst[3 * x + 2] = static_cast<unsigned char>((w & 0xFF) + inv);
-            } else {
-                dst[3 * x] = static_cast<unsigned char>((w >> 16) & 0xFF);
-                dst[3 * x + 1] = static_cast<unsigned char>((w >> 8) & 0xFF);
-                dst[3 * x + 2] = static_cast<unsigned char>(w & 0xFF);
-            }
+        JSAMPROW r;
+        if (gray) {
+            for (int x = 0; x < bmp.width(); ++x) state.row[std::size_t(x)] = static_cast<unsigned char>(src[x] & 0xFF);
+            r = state.row.data();
+        } else {
+            r = const_cast<JSAMPROW>(reinterpret_cast<const unsigned char*>(src));
         }
-        JSAMPROW r = state.row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);
     }
     jpeg_finish_compress(&cinfo);

@@ -176,3 +176,17 @@ TEST(ImageCodec, ImagesFromFilesAndData) {
     EXPECT_FALSE(Image::fromFile("/no/such/picture.jpg"));
     EXPECT_FALSE(Image::fromData("garbage"));
 }
+
+TEST(ImageCodec, JpegDropsAlphaOverBlack) {
+    auto bmp = Bitmap::create(16, 8, PixelFormat::RGBA);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) bmp->setPixel(x, y, x < 8 ? Rgba8{255, 255, 255, 0} : Rgba8{255, 255, 255, 255});
+    bmp->markDirty();
+    auto jpeg = ImageCodec::encodeJPEG(*Image::make(bmp), 1.0);
+    ASSERT_TRUE(jpeg);
+    auto back = ImageCodec::decode(*jpeg);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back.image->hasAlpha());
+    EXPECT_LT(back.image->bitmap().pixel(2, 4).r, 10);
+    EXPECT_GT(back.image->bitmap().pixel(13, 4).r, 245);
+}
