@@ -1,0 +1,35 @@
+#pragma once
+// One picture as the server describes it: {"url", "w", "h", "status", "desc"}. Posts, floors
+// and diary records keep lists of them; the photo upload answers with one.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+class QVSPicBean;
+
+// Mutable lists that a record shares with the screens that show and edit it.
+using QVSPicList = std::shared_ptr<std::vector<std::shared_ptr<QVSPicBean>>>;
+using QVSUrlList = std::shared_ptr<std::vector<std::string>>;
+
+class QVSPicBean {
+public:
+    // Plain init: every object field holds nothing, every scalar 0.
+    QVSPicBean() = default;
+    // alloc + initWithDic().
+    explicit QVSPicBean(const nlohmann::json* dic);
+
+    // "url" (nothing when missing), "w" and "h" (0), "status" (0), "desc" (""). Null counts as
+    // missing; nothing or a value that is not an object gives the defaults.
+    void initWithDic(const nlohmann::json* dic);
+
+    std::optional<std::string> picurl;  // full-size address
+    float width = 0;                    // pixels
+    float height = 0;
+    std::int32_t status = 0;
+    std::optional<std::string> desc;  // caption
+};
