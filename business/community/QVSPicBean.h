@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -26,6 +27,13 @@ public:
     // "url" (nothing when missing), "w" and "h" (0), "status" (0), "desc" (""). Null counts as
     // missing; nothing or a value that is not an object gives the defaults.
     void initWithDic(const nlohmann::json* dic);
+
+    // One bean per element of a "photoes" array, in order (an empty list for anything else).
+    static QVSPicList picBeans(const nlohmann::json* photoes);
+    // The full-size address of each, and its thumbnail of the given width ("260"), at the
+    // same index; a picture without an address gives "".
+    static QVSUrlList bigUrls(const QVSPicList& beans);
+    static QVSUrlList smallUrls(const QVSPicList& beans, std::string_view width);
 
     std::optional<std::string> picurl;  // full-size address
     float width = 0;                    // pixels

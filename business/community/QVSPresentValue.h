@@ -1,0 +1,16 @@
+#pragma once
+// Updating a record from a reply that carries only what changed: a field is overwritten only
+// when the reply holds its key with a readable value (null counts as missing).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace QVSPresentValue {
+
+void readNumber(const nlohmann::json* object, std::string_view key, std::optional<long>& field);
+void readText(const nlohmann::json* object, std::string_view key, std::optional<std::string>& field);
+
+}  // namespace QVSPresentValue
