@@ -34,8 +34,9 @@ public:
     std::shared_ptr<QVSUserInfoBean> change2UserInfoBean(const QVSUserInfoBean& current) const;
 
     // Bodies of "/api/my/personinfo/update", "/api/my/doctorinfo/update" and
-    // "/api/my/hospitalinfo/update". A property that holds nothing goes out as JSON null;
-    // getDoctorDic first sets a missing hospitalId to 0.
+    // "/api/my/hospitalinfo/update". A property that holds nothing is left out (the server
+    // keeps its value); the item lists go out as [{"itemId": id}, ...], empty when there is no
+    // list. getDoctorDic first sets a missing hospitalId to 0.
     nlohmann::json getUserDic() const;
     nlohmann::json getDoctorDic();
     nlohmann::json getHospitalDic() const;

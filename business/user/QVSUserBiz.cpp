@@ -374,13 +374,12 @@ void QVSUserBiz::requestAppUpdate(AppUpdateBlock success, QVSFailBlock fail) {
 
 void QVSUserBiz::requestMyLikes(LikedIdsBlock success, QVSFailBlock fail) {
     auto onObj = [success = std::move(success)](const json* obj) {
-        // Anything but a list of ids would empty the cache for nothing: leave it as it is.
-        if (obj && !obj->is_array()) return;
+        // Anything but a list of ids (a reply without JSON included) would empty the cache for
+        // nothing: leave it as it is.
+        if (!obj || !obj->is_array()) return;
         std::map<std::string, long> likedIds;
-        if (obj) {
-            for (const auto& id : *obj) {
-                if (id.is_number() || id.is_string()) likedIds[QVSMyLikeHandler::likeKey(qvs::looseInteger(id))] = 1;
-            }
+        for (const auto& id : *obj) {
+            if (id.is_number() || id.is_string()) likedIds[QVSMyLikeHandler::likeKey(qvs::looseInteger(id))] = 1;
         }
         if (success) success(0, likedIds);
     };

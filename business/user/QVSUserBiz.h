@@ -136,7 +136,8 @@ public:
 
     // --- Background reads (no toast; a refused reply calls nothing) ---
 
-    // The ids the signed-in user likes.
+    // The ids the signed-in user likes. A reply without a list (no JSON) calls nothing, so the
+    // cache keeps its ids.
     void requestMyLikes(LikedIdsBlock success, QVSFailBlock fail);
     // The unread-message count.
     void requestUserMessageCount(const nlohmann::json& params, CountBlock success, QVSFailBlock fail);

@@ -11,6 +11,9 @@
 
 class QVSUserInfoBean {
 public:
+    // The server's source value when it sends none.
+    static constexpr long kDefaultSource = 9;
+
     // Plain init: every field holds nothing.
     QVSUserInfoBean() = default;
     // alloc + initWithDic().

@@ -434,7 +434,7 @@ TEST_F(UserBizContentTest, LikedIdsAreReadQuietly) {
          events({"success"}),
          {{"5", 1}, {"9", 1}, {"12", 1}, {"7", 1}}},
         {"none", FixtureReply::json(R"({"code":0,"obj":[]})"), events({"success"}), {}},
-        {"not json", FixtureReply::text("<html>"), events({"success"}), {}},
+        {"not json", FixtureReply::text("<html>"), {}, {}},
         {"refused", FixtureReply::json(R"({"code":1,"obj":[5]})"), {}, {}},
         {"null obj", FixtureReply::json(R"({"code":0,"obj":null})"), {}, {}},
         {"obj not a list", FixtureReply::json(R"({"code":0,"obj":{"5":1}})"), {}, {}},

@@ -1,0 +1,256 @@
+#include "business/user/QVSPersonInfoBean.h"
+
+#include <nlohmann/json.hpp>
+
+#include "business/reference/QVSDoctorBean.h"
+#include "business/user/QVSReplyValue.h"
+#include "business/user/QVSUserInfoBean.h"
+
+using nlohmann::json;
+using namespace QVSReplyValue;
+
+namespace {
+
+enum Kind : long { kUser = 1, kHospital = 2, kDoctor = 3 };
+
+// A new list with one item per element of the array (none when it is missing).
+QVSItemList itemsOf(const json* object, std::string_view key)
+{
+    auto items = std::make_shared<std::vector<std::shared_ptr<QVSItemBean>>>();
+    if (const json* elements = array(object, key)) {
+        for (const json& element : *elements)
+            items->push_back(std::make_shared<QVSItemBean>(&element));
+    }
+    return items;
+}
+
+// [{"itemId": id}, ...] in the list's order.
+json itemIds(const QVSItemList& items)
+{
+    json out = json::array();
+    if (items) {
+        for (const auto& item : *items) {
+            if (item)
+                out.push_back({{"itemId", item->itemId}});
+        }
+    }
+    return out;
+}
+
+// A body of the fields that hold a value: a field that holds nothing is left out rather than
+// sent as null, so the server keeps what it has.
+class Body {
+public:
+    template <class T>
+    Body& add(const char* key, const std::optional<T>& field)
+    {
+        if (field)
+            body_[key] = *field;
+        return *this;
+    }
+    Body& add(const char* key, json value)
+    {
+        body_[key] = std::move(value);
+        return *this;
+    }
+    json take() { return std::move(body_); }
+
+private:
+    json body_ = json::object();
+};
+
+std::shared_ptr<QVSDoctorBean> hospitalDoctor(const json& entry)
+{
+    auto doctor = std::make_shared<QVSDoctorBean>();
+    doctor->doctorId = number(&entry, "doctorId");
+    doctor->doctorName = text(&entry, "doctorName");
+    doctor->_headurl = text(&entry, "headUrl");
+    doctor->_title = text(&entry, "position");
+    // Spelled so in the hospital's reply, unlike the doctor's own "place".
+    doctor->_projects = *itemsOf(&entry, "palce");
+    return doctor;
+}
+
+}  // namespace
+
+QVSPersonInfoBean::QVSPersonInfoBean(const json* dic) { initWithDic(dic); }
+
+void QVSPersonInfoBean::initWithDic(const json* dic)
+{
+    *this = QVSPersonInfoBean();
+    userid = number(dic, "userid").value_or(0);
+    type = number(dic, "type").value_or(0);
+
+    switch (static_cast<int>(*type)) {
+    case kUser: {
+        const json* user = dictionary(dic, "user");
+        name = nonEmptyText(user, "nickname", spaces(5));
+        headurl = text(user, "headUrl").value_or("");
+        approve = number(user, "approve").value_or(0);
+        sex = number(user, "sex").value_or(0);
+        age = number(user, "age").value_or(0);
+        level = number(user, "level").value_or(0);
+        regTime = number(user, "createTime").value_or(0);
+        money = number(user, "money").value_or(0);
+        province = text(user, "province").value_or(spaces(5));
+        city = text(user, "city").value_or(spaces(6));
+        personIntro = nonEmptyText(user, "introduction", spaces(4));
+        const json* userNum = dictionary(user, "userNum");
+        beautyNum = number(userNum, "beautifyNum").value_or(0);
+        articleNum = number(userNum, "articleNum").value_or(0);
+        const json* levelShape = dictionary(user, "levelShape");
+        shapeNum = number(levelShape, "shapeNum").value_or(0);
+        shape = text(levelShape, "shape").value_or("");
+        changedItem = itemsOf(user, "beautifyWhere");
+        wantChangeItem = itemsOf(user, "wantWhere");
+        levelString = QVSUserInfoBean::makeLevelString(*level, *shapeNum, *shape);
+        break;
+    }
+    case kDoctor: {
+        const json* doctor = dictionary(dic, "doctor");
+        name = nonEmptyText(doctor, "doctorName", spaces(4));
+        age = number(doctor, "age").value_or(0);
+        sex = number(doctor, "sex").value_or(0);
+        approve = number(doctor, "approve").value_or(0);
+        hospitalId = number(doctor, "hospitalId").value_or(0);
+        headurl = text(doctor, "headUrl").value_or("");
+        doctortime = text(doctor, "workTime").value_or("");
+        province = text(doctor, "province").value_or(spaces(4));
+        city = text(doctor, "city").value_or(spaces(4));
+        hospitalName = text(doctor, "hospitalName").value_or(spaces(4));
+        title = text(doctor, "position").value_or(spaces(4));
+        personIntro = nonEmptyText(doctor, "introduction", spaces(4));
+        const json* doctorNum = dictionary(doctor, "doctorNum");
+        caseNum = number(doctorNum, "beautifyNum").value_or(0);
+        articleNum = number(doctorNum, "articleNum").value_or(0);
+        projectItems = itemsOf(doctor, "place");
+        break;
+    }
+    case kHospital: {
+        const json* hospital = dictionary(dic, "hospital");
+        name = nonEmptyText(hospital, "hospitalName", spaces(4));
+        headurl = text(hospital, "headUrl").value_or("");
+        hosiptitaltime = text(hospital, "businessHours").value_or("");
+        hosipitalBuildTime = text(hospital, "buildTime").value_or("");
+        hosipitalType = text(hospital, "type").value_or("");
+        approve = number(hospital, "approve").value_or(0);
+        doctorNum = number(hospital, "doctorNum").value_or(0);
+        regTime = number(hospital, "createTime").value_or(0);
+        province = text(hospital, "province").value_or(spaces(4));
+        city = text(hospital, "city").value_or(spaces(4));
+        address = text(hospital, "address").value_or(spaces(4));
+        hosipitalIntro = nonEmptyText(hospital, "introduction", spaces(4));
+        const json* hospitalNum = dictionary(hospital, "hospitalNum");
+        caseNum = number(hospitalNum, "beautifyNum").value_or(0);
+        articleNum = number(hospitalNum, "articleNum").value_or(0);
+        doctors = std::make_shared<std::vector<std::shared_ptr<QVSDoctorBean>>>();
+        if (const json* entries = array(hospital, "doctors")) {
+            for (const json& entry : *entries)
+                doctors->push_back(hospitalDoctor(entry));
+        }
+        break;
+    }
+    default:
+        return;
+    }
+    location = *province + "  " + *city;
+}
+
+void QVSPersonInfoBean::initWithUserInfoBean(const QVSUserInfoBean& user)
+{
+    *this = QVSPersonInfoBean();
+    userid = user.userid;
+    name = user.nickname;
+    city = user.fromCity;
+    province = user.fromProvince;
+    age = user.age;
+    level = user.level;
+    type = user.type;
+    headurl = user.headUrl;
+    approve = user.approve;
+    sex = user.sex;
+    money = user.money;
+    shape = user.shape;
+    shapeNum = user.shapeNum;
+    levelString = user.levelString;
+}
+
+std::shared_ptr<QVSUserInfoBean> QVSPersonInfoBean::change2UserInfoBean(const QVSUserInfoBean& current) const
+{
+    auto user = std::make_shared<QVSUserInfoBean>();
+    user->age = age;
+    user->approve = approve;
+    user->fromCity = city;
+    user->fromProvince = province;
+    user->headUrl = headurl;
+    user->level = level;
+    user->nickname = name;
+    user->sex = sex;
+    user->type = type;
+    user->money = money;
+    user->shapeNum = shapeNum;
+    user->shape = shape;
+    user->levelString = levelString;
+    // The account itself stays the signed-in one's.
+    user->userid = current.userid;
+    user->status = current.status;
+    user->loginCode = current.loginCode;
+    user->loginTime = current.loginTime;
+    user->openid = current.openid;
+    user->isFirst = current.isFirst;
+    user->source = current.source;
+    return user;
+}
+
+json QVSPersonInfoBean::getUserDic() const
+{
+    return Body()
+        .add("userid", userid)
+        .add("type", type)
+        .add("headUrl", headurl)
+        .add("nickname", name)
+        .add("sex", sex)
+        .add("age", age)
+        .add("province", province)
+        .add("city", city)
+        .add("introduction", personIntro)
+        .add("beautifyWhere", itemIds(changedItem))
+        .add("wantWhere", itemIds(wantChangeItem))
+        .take();
+}
+
+json QVSPersonInfoBean::getDoctorDic()
+{
+    if (!hospitalId)
+        hospitalId = 0;
+    return Body()
+        .add("doctorId", userid)
+        .add("doctorName", name)
+        .add("headUrl", headurl)
+        .add("hospitalId", hospitalId)
+        .add("hospitalName", hospitalName)
+        .add("sex", sex)
+        .add("province", province)
+        .add("city", city)
+        .add("position", title)
+        .add("workTime", doctortime)
+        .add("introduction", personIntro)
+        .add("place", itemIds(projectItems))
+        .take();
+}
+
+json QVSPersonInfoBean::getHospitalDic() const
+{
+    return Body()
+        .add("hospitalId", userid)
+        .add("headUrl", headurl)
+        .add("hospitalName", name)
+        .add("type", hosipitalType)
+        .add("buildTime", hosipitalBuildTime)
+        .add("province", province)
+        .add("city", city)
+        .add("address", address)
+        .add("businessHours", hosiptitaltime)
+        .add("introduction", hosipitalIntro)
+        .take();
+}

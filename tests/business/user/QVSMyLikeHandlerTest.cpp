@@ -1,0 +1,168 @@
+#include "business/user/QVSMyLikeHandler.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "basicframework/network/QVSNetworkEngine.h"
+#include "basicframework/network/QVSNetworkManager.h"
+#include "platform/net/HttpClient.h"
+#include "tests/business/user/UserBizTestFixture.h"
+
+using nlohmann::json;
+using qvs::test::FixtureReply;
+
+namespace {
+
+constexpr char kLikesPath[] = "/api/like/gets";
+
+class MyLikeHandlerTest : public qvs::test::UserBizTest {
+protected:
+    QVSMyLikeHandler& likes() { return QVSMyLikeHandler::defaultHandler(); }
+    void answer(const FixtureReply& reply) { server.on("GET", kLikesPath, reply); }
+    void settle() {
+        ASSERT_TRUE(qvs::test::pumpUntil([] {
+            return QVSNetworkManager::defaultManager().shareNetworkEngine().networkEngine->operationCount() == 0;
+        }));
+    }
+    std::size_t refreshes() {
+        std::size_t count = 0;
+        for (const auto& request : server.requests())
+            count += request.path == kLikesPath;
+        return count;
+    }
+    // Fills the cache from the server with the ids.
+    void signIn(const char* ids) {
+        answer(FixtureReply::json(std::string(R"({"code": 0, "obj": )") + ids + "}"));
+        likes().updateMyLike();
+        settle();
+    }
+};
+
+}  // namespace
+
+TEST_F(MyLikeHandlerTest, IdsAreKeyedByTheirDecimalTextInOneKeySpace)
+{
+    EXPECT_EQ(QVSMyLikeHandler::likeKey(1024), "1024");
+    EXPECT_EQ(QVSMyLikeHandler::likeKey(-3), "-3");
+    EXPECT_FALSE(likes().isLike(7));
+    likes().like(7, 1);  // a post's aid
+    EXPECT_TRUE(likes().isLike(7L));  // the same id read back as a comment's cid
+    EXPECT_EQ(likes().likeDic(), (std::map<std::string, long>{{"7", 1}}));
+    likes().like(7, 0);
+    EXPECT_FALSE(likes().isLike(7));
+    EXPECT_EQ(likes().likeDic().at("7"), 0);
+    // An id that holds nothing is neither stored nor liked.
+    likes().like(std::nullopt, 1);
+    EXPECT_FALSE(likes().isLike(std::nullopt));
+    EXPECT_EQ(likes().likeDic().size(), 1u);
+}
+
+TEST_F(MyLikeHandlerTest, ReadsAndWritesFromManyThreadsAtOnce)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> seenLiked{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (long i = 0; i < 2000; ++i) {
+                likes().like(t * 10000 + i, 1);
+                if (likes().isLike(t * 10000 + i))
+                    ++seenLiked;
+                likes().isLike(i);
+            }
+        });
+    }
+    for (int i = 0; i < 50; ++i)
+        likes().likeDic();
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(seenLiked, 8000);
+    EXPECT_EQ(likes().likeDic().size(), 8000u);
+}
+
+TEST_F(MyLikeHandlerTest, TheServerListReplacesTheIdsAndTheScreensTaps)
+{
+    signIn("[5, 9]");
+    EXPECT_EQ(likes().likeDic(), (std::map<std::string, long>{{"5", 1}, {"9", 1}}));
+    likes().like(5, 0);
+    likes().like(6, 1);
+    EXPECT_FALSE(likes().isLike(5));
+
+    answer(FixtureReply::json(R"({"code": 0, "obj": [5, 12]})"));
+    likes().requestLikes();
+    settle();
+    EXPECT_EQ(likes().likeDic(), (std::map<std::string, long>{{"5", 1}, {"12", 1}}));
+
+    answer(FixtureReply::json(R"({"code": 0, "obj": []})"));
+    likes().requestLikes();
+    settle();
+    EXPECT_TRUE(likes().likeDic().empty());
+}
+
+TEST_F(MyLikeHandlerTest, RefusalsFailuresAndRepliesWithoutJsonKeepTheIds)
+{
+    const FixtureReply replies[] = {
+        FixtureReply::json(R"({"code": 1, "obj": [1]})"),
+        FixtureReply::json(R"({"code": 0, "obj": null})"),
+        FixtureReply::text("<html>busy</html>"),
+        FixtureReply::withStatus(500),
+    };
+    for (const auto& reply : replies) {
+        SCOPED_TRACE(reply.body);
+        signIn("[5]");
+        likes().like(6, 1);
+        answer(reply);
+        likes().requestLikes();
+        settle();
+        EXPECT_EQ(likes().likeDic(), (std::map<std::string, long>{{"5", 1}, {"6", 1}}));
+    }
+}
+
+TEST_F(MyLikeHandlerTest, OneHourlyTimerRestartedBySignInAndStoppedByLogout)
+{
+    signIn("[5]");
+    qvs::RunLoop::main().advance(1000);
+    likes().updateMyLike();  // a second sign-in restarts the hour
+    settle();
+    EXPECT_EQ(refreshes(), 2u);
+
+    qvs::RunLoop::main().advance(3599);
+    settle();
+    EXPECT_EQ(refreshes(), 2u);
+    qvs::RunLoop::main().advance(1);
+    settle();
+    EXPECT_EQ(refreshes(), 3u);
+    qvs::RunLoop::main().advance(3600);
+    settle();
+    EXPECT_EQ(refreshes(), 4u);
+
+    likes().cancelMyLike();
+    EXPECT_FALSE(likes().hasTimer());
+    EXPECT_FALSE(likes().isLike(5));
+    qvs::RunLoop::main().advance(3 * 3600);
+    settle();
+    EXPECT_EQ(refreshes(), 4u);
+}
+
+TEST_F(MyLikeHandlerTest, ARefreshAnsweredAfterLogoutBringsNothingBack)
+{
+    answer(FixtureReply::json(R"({"code": 0, "obj": [5, 9]})").after(0.3));
+    likes().updateMyLike();
+    ASSERT_TRUE(server.waitForRequests(1));
+    likes().cancelMyLike();
+    settle();
+    EXPECT_TRUE(likes().likeDic().empty());
+
+    // A new sign-in while the old refresh still runs: only the new answer counts.
+    answer(FixtureReply::json(R"({"code": 0, "obj": [1]})").after(0.3));
+    likes().updateMyLike();
+    ASSERT_TRUE(server.waitForRequests(2));
+    answer(FixtureReply::json(R"({"code": 0, "obj": [2]})"));
+    likes().updateMyLike();
+    settle();
+    EXPECT_EQ(likes().likeDic(), (std::map<std::string, long>{{"2", 1}}));
+}
