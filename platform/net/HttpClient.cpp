@@ -1,0 +1,729 @@
+#include "platform/net/HttpClient.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/CurlOptions.h"
+#include "platform/net/FrozenRequestStore.h"
+#include "platform/net/HttpTransfer.h"
+#include "platform/net/MultipartBody.h"
+
+namespace qvs {
+
+namespace {
+
+// A reply kept in memory larger than this is refused rather than exhausting memory.
+constexpr std::size_t kMaxBodyInMemory = std::size_t(256) << 20;
+// How long the transfer thread sleeps when nothing runs; queueing wakes it at once.
+constexpr int kIdlePollMs = 60 * 1000;
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string trim(std::string_view text) {
+    std::size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return {};
+    std::size_t end = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+HttpError transportError(long code, std::string text) {
+    return HttpError{kHttpTransportErrorDomain, code, std::move(text), {}};
+}
+
+struct Endpoint {
+    std::string scheme = "http";
+    std::string authority;  // host[:port] as given
+    std::string host;       // bare host
+};
+
+Endpoint parseHostName(const std::string& hostName) {
+    Endpoint endpoint;
+    std::string rest = hostName;
+    std::size_t schemeEnd = rest.find("://");
+    if (schemeEnd != std::string::npos) {
+        endpoint.scheme = rest.substr(0, schemeEnd);
+        rest = rest.substr(schemeEnd + 3);
+    }
+    rest = rest.substr(0, rest.find('/'));
+    endpoint.authority = rest;
+    if (!rest.empty() && rest.front() == '[') {
+        std::size_t close = rest.find(']');
+        endpoint.host = rest.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    } else {
+        endpoint.host = rest.substr(0, rest.find(':'));
+    }
+    return endpoint;
+}
+
+}  // namespace
+
+// One transfer on the client's thread. It never touches its HttpOperation: it knows it by id,
+// and the main thread looks the operation up when a result arrives.
+struct HttpClientTransfer {
+    HttpClient::Impl* owner = nullptr;
+    std::uint64_t id = 0;   // the operation's; 0 for a frozen request sent again, which has none
+    std::uint64_t key = 0;  // in the client's map of running transfers
+    detail::TransferRequest request;
+    std::string frozenId;
+    std::shared_ptr<FrozenRequestStore> store;
+
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::string body;
+    char errorText[CURL_ERROR_SIZE] = {};
+    std::string failure;  // our own reason for stopping it (write errors)
+
+    bool sawStatusLine = false;
+    std::string reasonPhrase;
+    HttpHeaders replyHeaders;
+    std::string replyBody;
+    bool outputDecided = false;
+    std::FILE* output = nullptr;
+
+    double lastActivity = 0;
+    curl_off_t lastUp = -1, lastDown = -1;
+    double reportedUp = -1, reportedDown = -1;
+
+    ~HttpClientTransfer() {
+        if (output) std::fclose(output);
+        if (headerList) curl_slist_free_all(headerList);
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
+    Impl(std::string hostName, int port, std::string apiPath, HttpHeaders customHeaders);
+    ~Impl();
+
+    // Main thread.
+    void start();
+    void stop();
+    void enqueue(const std::shared_ptr<HttpOperation>& operation);
+    void cancelOperation(std::uint64_t id);
+    void cancelWhere(const std::function<bool(const HttpOperation&)>& matches, bool alsoFrozenResends);
+    void deliver(std::uint64_t id, detail::TransferResult result);
+    void deliverProgress(std::uint64_t id, bool upload, double fraction);
+    void onReachability(ReachabilityStatus status);
+    void resendFrozen();
+
+    // The transfer thread.
+    void run();
+    void begin(std::unique_ptr<HttpClientTransfer> transfer);
+    void complete(HttpClientTransfer& transfer, CURLcode code);
+    void remove(std::uint64_t id);
+    void startWaiting();
+    int checkIdle();
+    void postResult(const HttpClientTransfer& transfer, detail::TransferResult result);
+    void postProgress(HttpClientTransfer& transfer, bool upload, curl_off_t now, curl_off_t total);
+    void loadFrozen(const std::shared_ptr<FrozenRequestStore>& store);
+
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user);
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user);
+    static int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
+
+    // Settings, fixed at construction.
+    std::string hostName;
+    Endpoint endpoint;
+    int port;
+    std::string apiPath;
+    HttpHeaders customHeaders;
+
+    // Main thread only.
+    std::unordered_map<std::uint64_t, std::shared_ptr<HttpOperation>> inFlight;
+    std::uint64_t nextId = 1;
+    bool wifiOnly = false;
+    ReachabilityStatus status = ReachabilityStatus::NotReachable;
+    bool statusReported = false;
+    ReachabilityHandler reachabilityHandler;
+    std::shared_ptr<FrozenRequestStore> frozenStore;
+    ReachabilityMonitor::Token watchToken = 0;
+
+    // Handed to the transfer thread under the mutex.
+    struct Command {
+        enum Kind { Start, Cancel, CancelAll, LoadFrozen } kind;
+        std::unique_ptr<HttpClientTransfer> transfer;
+        // Cancel: every id in one command, so that the thread never starts a waiting transfer
+        // in the gap between two cancels.
+        std::vector<std::uint64_t> ids;
+        std::shared_ptr<FrozenRequestStore> store;
+    };
+    std::mutex mutex;
+    std::deque<Command> commands;
+    bool stopping = false;
+    void send(Command command);
+
+    // The transfer thread.only.
+    CURLM* multi = nullptr;
+    std::thread thread;
+    std::map<std::uint64_t, std::unique_ptr<HttpClientTransfer>> active;  // by HttpClientTransfer::key
+    std::deque<std::unique_ptr<HttpClientTransfer>> waiting;
+    std::set<std::string> frozenInFlight;
+    std::uint64_t nextResendKey = std::uint64_t(1) << 63;  // keys of resends in `active`, apart from operation ids
+};
+
+namespace {
+
+std::mutex registryMutex;
+std::set<HttpClient::Impl*>& registry() {
+    static std::set<HttpClient::Impl*> clients;
+    return clients;
+}
+
+}  // namespace
+
+HttpClient::Impl::Impl(std::string hostName_, int port_, std::string apiPath_, HttpHeaders customHeaders_)
+    : hostName(std::move(hostName_)),
+      endpoint(parseHostName(hostName)),
+      port(port_),
+      apiPath(std::move(apiPath_)),
+      customHeaders(std::move(customHeaders_)) {}
+
+HttpClient::Impl::~Impl() = default;
+
+void HttpClient::Impl::start() {
+    initCurlOnce();
+    RunLoop::main();  // binds the main loop to this (the main) thread before any worker posts to it
+    status = probeInterfaces(endpoint.host);
+    multi = curl_multi_init();
+    thread = std::thread([this] { run(); });
+    {
+        std::lock_guard lock(registryMutex);
+        registry().insert(this);
+    }
+    if (!endpoint.host.empty()) {
+        std::weak_ptr<Impl> weak = shared_from_this();
+        watchToken = ReachabilityMonitor::shared().watch(endpoint.host, [weak](ReachabilityStatus reported) {
+            RunLoop::main().post([weak, reported] {
+                if (auto self = weak.lock()) self->onReachability(reported);
+            });
+        });
+    }
+}
+
+void HttpClient::Impl::stop() {
+    if (watchToken) ReachabilityMonitor::shared().unwatch(watchToken);
+    {
+        std::lock_guard lock(registryMutex);
+        registry().erase(this);
+    }
+    auto operations = std::move(inFlight);
+    inFlight.clear();
+    for (auto& [id, operation] : operations) {
+        operation->cancelHook_ = nullptr;
+        operation->cancel();
+    }
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    curl_multi_wakeup(multi);
+    if (thread.joinable()) thread.join();
+    for (auto& [id, transfer] : active) curl_multi_remove_handle(multi, transfer->easy);
+    active.clear();
+    waiting.clear();
+    curl_multi_cleanup(multi);
+    multi = nullptr;
+}
+
+void HttpClient::Impl::send(Command command) {
+    {
+        std::lock_guard lock(mutex);
+        commands.push_back(std::move(command));
+    }
+    curl_multi_wakeup(multi);
+}
+
+void HttpClient::Impl::enqueue(const std::shared_ptr<HttpOperation>& operation) {
+    if (!operation || operation->state_ != HttpOperation::State::Ready) return;
+    std::uint64_t id = nextId++;
+    operation->state_ = HttpOperation::State::Queued;
+    std::weak_ptr<Impl> weak = shared_from_this();
+    operation->cancelHook_ = [weak, id] {
+        if (auto self = weak.lock()) self->cancelOperation(id);
+    };
+    inFlight.emplace(id, operation);
+
+    if (wifiOnly && status != ReachabilityStatus::ReachableViaWiFi) {
+        detail::TransferResult result;
+        result.error = transportError(kHttpErrorNotOnWifi, "The request needs Wi-Fi and the host is not reached over Wi-Fi.");
+        RunLoop::main().post([weak, id, result = std::move(result)]() mutable {
+            if (auto self = weak.lock()) self->deliver(id, std::move(result));
+        });
+        return;
+    }
+
+    auto transfer = std::make_unique<HttpClientTransfer>();
+    transfer->id = id;
+    transfer->request = operation->transferRequest();
+    if (frozenStore && operation->isFreezable() && operation->method() != "GET" &&
+        status == ReachabilityStatus::NotReachable)
+        transfer->store = frozenStore;  // the transfer thread keeps a copy before sending
+    send(Command{Command::Start, std::move(transfer), {}, nullptr});
+}
+
+void HttpClient::Impl::cancelOperation(std::uint64_t id) {
+    auto found = inFlight.find(id);
+    if (found == inFlight.end()) return;
+    auto keep = std::move(found->second);  // released when this returns, not while erasing
+    inFlight.erase(found);
+    send(Command{Command::Cancel, nullptr, {id}, nullptr});
+}
+
+void HttpClient::Impl::cancelWhere(const std::function<bool(const HttpOperation&)>& matches, bool alsoFrozenResends) {
+    std::vector<std::shared_ptr<HttpOperation>> cancelled;
+    std::vector<std::uint64_t> ids;
+    for (auto it = inFlight.begin(); it != inFlight.end();) {
+        if (matches(*it->second)) {
+            ids.push_back(it->first);
+            cancelled.push_back(std::move(it->second));
+            it = inFlight.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (alsoFrozenResends) send(Command{Command::CancelAll, nullptr, {}, nullptr});
+    else if (!ids.empty()) send(Command{Command::Cancel, nullptr, std::move(ids), nullptr});
+    for (auto& operation : cancelled) {
+        operation->cancelHook_ = nullptr;  // the transfer thread has been told already
+        operation->cancel();
+    }
+}
+
+void HttpClient::Impl::deliver(std::uint64_t id, detail::TransferResult result) {
+    auto found = inFlight.find(id);
+    if (found == inFlight.end()) return;  // cancelled meanwhile
+    auto operation = std::move(found->second);
+    inFlight.erase(found);
+    operation->finish(std::move(result));
+}
+
+void HttpClient::Impl::deliverProgress(std::uint64_t id, bool upload, double fraction) {
+    auto found = inFlight.find(id);
+    if (found == inFlight.end()) return;
+    auto operation = found->second;
+    operation->reportProgress(upload, fraction);
+}
+
+void HttpClient::Impl::onReachability(ReachabilityStatus reported) {
+    auto keep = shared_from_this();  // the handler may destroy the client
+    bool wasUnreachable = !statusReported || status == ReachabilityStatus::NotReachable;
+    status = reported;
+    statusReported = true;
+    if (frozenStore && wasUnreachable && reported != ReachabilityStatus::NotReachable) resendFrozen();
+    if (reachabilityHandler) {
+        auto handler = reachabilityHandler;
+        handler(reported);
+    }
+}
+
+void HttpClient::Impl::resendFrozen() { send(Command{Command::LoadFrozen, nullptr, {}, frozenStore}); }
+
+// ---- The transfer thread ----
+
+void HttpClient::Impl::run() {
+    for (;;) {
+        std::deque<Command> pending;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) return;
+            pending.swap(commands);
+        }
+        for (auto& command : pending) {
+            switch (command.kind) {
+                case Command::Start:
+                    waiting.push_back(std::move(command.transfer));
+                    break;
+                case Command::Cancel:
+                    for (std::uint64_t id : command.ids) remove(id);
+                    break;
+                case Command::CancelAll:
+                    waiting.clear();
+                    while (!active.empty()) remove(active.begin()->first);
+                    frozenInFlight.clear();
+                    break;
+                case Command::LoadFrozen:
+                    loadFrozen(command.store);
+                    break;
+            }
+        }
+        startWaiting();
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            HttpClientTransfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            if (transfer) complete(*transfer, message->data.result);
+        }
+        int waitMs = checkIdle();
+        startWaiting();
+        curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+    }
+}
+
+void HttpClient::Impl::startWaiting() {
+    while (!waiting.empty() && active.size() < static_cast<std::size_t>(kMaxConcurrentTransfers)) {
+        auto transfer = std::move(waiting.front());
+        waiting.pop_front();
+        begin(std::move(transfer));
+    }
+}
+
+void HttpClient::Impl::remove(std::uint64_t id) {
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        if ((*it)->id == id) {
+            waiting.erase(it);
+            return;
+        }
+    }
+    auto found = active.find(id);
+    if (found == active.end()) return;
+    curl_multi_remove_handle(multi, found->second->easy);
+    frozenInFlight.erase(found->second->frozenId);
+    active.erase(found);
+}
+
+void HttpClient::Impl::loadFrozen(const std::shared_ptr<FrozenRequestStore>& store) {
+    for (auto& frozen : store->load(endpoint.host)) {
+        if (!frozenInFlight.insert(frozen.id).second) continue;
+        auto transfer = std::make_unique<HttpClientTransfer>();
+        transfer->request.url = frozen.url;
+        transfer->request.method = frozen.method;
+        transfer->request.headers = frozen.headers;
+        transfer->request.body = frozen.body;
+        transfer->request.timeout = frozen.timeout;
+        transfer->frozenId = frozen.id;
+        transfer->store = store;
+        waiting.push_back(std::move(transfer));
+    }
+}
+
+void HttpClient::Impl::begin(std::unique_ptr<HttpClientTransfer> owned) {
+    HttpClientTransfer& transfer = *owned;
+    const auto& request = transfer.request;
+    transfer.lastActivity = steadySeconds();
+
+    if (request.multipart) {
+        MultipartBody body(request.boundary);
+        for (const auto& [name, value] : request.fields) body.addField(name, value);
+        for (const auto& file : request.files) {
+            auto bytes = readWholeFile(file.path);
+            if (!bytes) {
+                detail::TransferResult result;
+                result.error = transportError(CURLE_READ_ERROR, "Could not read the file to upload: " + file.path);
+                postResult(transfer, std::move(result));
+                return;
+            }
+            body.addFile(file.field, std::filesystem::path(file.path).filename().string(), file.mimeType, *bytes);
+        }
+        for (const auto& data : request.datas) body.addFile(data.field, data.fileName, data.mimeType, data.bytes);
+        transfer.body = body.finish();
+    } else {
+        transfer.body = request.body;
+    }
+
+    // A fresh request that is to be kept while the host is away.
+    if (transfer.store && transfer.frozenId.empty()) {
+        FrozenRequest frozen{{}, endpoint.host, request.url, request.method, request.headers, transfer.body,
+                             request.timeout};
+        transfer.frozenId = transfer.store->save(frozen);
+        if (!transfer.frozenId.empty()) frozenInFlight.insert(transfer.frozenId);
+    }
+
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        detail::TransferResult result;
+        result.error = transportError(CURLE_FAILED_INIT, "Could not start the transfer.");
+        postResult(transfer, std::move(result));
+        return;
+    }
+    transfer.easy = easy;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    applyCommonCurlOptions(easy, request.url, transfer.errorText);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+
+    bool hasExpect = false;
+    for (const auto& [name, value] : request.headers) {
+        if (HttpHeaders::namesEqual(name, "Expect")) hasExpect = true;
+        if (auto line = curlHeaderLine(name, value)) transfer.headerList = curl_slist_append(transfer.headerList, line->c_str());
+    }
+    // No "Expect: 100-continue" round trip before larger bodies.
+    if (!hasExpect) transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+
+    if (request.method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        if (request.method == "POST") curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        else curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        if (request.method == "POST" || !transfer.body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body.data());
+        }
+    }
+
+    transfer.owner = this;
+    transfer.key = transfer.id ? transfer.id : nextResendKey++;
+    active.emplace(transfer.key, std::move(owned));
+    curl_multi_add_handle(multi, easy);
+}
+
+void HttpClient::Impl::complete(HttpClientTransfer& transfer, CURLcode code) {
+    detail::TransferResult result;
+    if (transfer.sawStatusLine) {
+        HttpResponse response;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+        char* effectiveUrl = nullptr;
+        curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+        response.url = effectiveUrl ? effectiveUrl : transfer.request.url;
+        response.reasonPhrase = transfer.reasonPhrase;
+        response.headers = std::move(transfer.replyHeaders);
+        result.response = std::move(response);
+    }
+    if (code != CURLE_OK) {
+        std::string text = !transfer.failure.empty() ? transfer.failure
+                           : transfer.errorText[0] ? std::string(transfer.errorText)
+                                                   : std::string(curl_easy_strerror(code));
+        result.error = transportError(code, text);
+    } else if (!transfer.sawStatusLine) {
+        result.error = transportError(CURLE_GOT_NOTHING, "The server sent no reply.");
+    }
+    result.body = std::move(transfer.replyBody);
+    if (transfer.output) {
+        std::fclose(transfer.output);
+        transfer.output = nullptr;
+    }
+
+    // The server has seen a kept request once it answers: it is not sent again.
+    if (transfer.store && !transfer.frozenId.empty() && transfer.sawStatusLine) transfer.store->remove(transfer.frozenId);
+    frozenInFlight.erase(transfer.frozenId);
+
+    postResult(transfer, std::move(result));
+    curl_multi_remove_handle(multi, transfer.easy);
+    active.erase(transfer.key);  // destroys `transfer`
+}
+
+void HttpClient::Impl::postResult(const HttpClientTransfer& transfer, detail::TransferResult result) {
+    if (!transfer.id) return;
+    std::weak_ptr<Impl> weak = weak_from_this();
+    std::uint64_t id = transfer.id;
+    RunLoop::main().post([weak, id, result = std::move(result)]() mutable {
+        if (auto self = weak.lock()) self->deliver(id, std::move(result));
+    });
+}
+
+void HttpClient::Impl::postProgress(HttpClientTransfer& transfer, bool upload, curl_off_t now, curl_off_t total) {
+    if (total <= 0 || !transfer.id) return;
+    double fraction = std::min(1.0, static_cast<double>(now) / static_cast<double>(total));
+    double& reported = upload ? transfer.reportedUp : transfer.reportedDown;
+    // Every whole per cent and the end: enough for a progress bar, few posts for a large body.
+    if (fraction - reported < 0.01 && !(fraction >= 1.0 && reported < 1.0)) return;
+    reported = fraction;
+    std::weak_ptr<Impl> weak = weak_from_this();
+    std::uint64_t id = transfer.id;
+    RunLoop::main().post([weak, id, upload, fraction] {
+        if (auto self = weak.lock()) self->deliverProgress(id, upload, fraction);
+    });
+}
+
+int HttpClient::Impl::checkIdle() {
+    double now = steadySeconds();
+    double nearest = kIdlePollMs / 1000.0;
+    std::vector<HttpClientTransfer*> expired;
+    for (auto& [key, transfer] : active) {
+        double limit = transfer->request.timeout;
+        if (limit <= 0) continue;
+        double left = transfer->lastActivity + limit - now;
+        if (left <= 0) expired.push_back(transfer.get());
+        else nearest = std::min(nearest, left);
+    }
+    for (HttpClientTransfer* transfer : expired) {
+        transfer->failure = "The request timed out.";
+        complete(*transfer, CURLE_OPERATION_TIMEDOUT);
+    }
+    return static_cast<int>(nearest * 1000) + 1;
+}
+
+std::size_t HttpClient::Impl::onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<HttpClientTransfer*>(user);
+    std::size_t length = size * count;
+    transfer.lastActivity = steadySeconds();
+    std::string_view line(data, length);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new response (after a redirect or a 100 Continue): only the last one counts.
+        transfer.sawStatusLine = true;
+        transfer.replyHeaders = HttpHeaders();
+        std::string status = trim(line);
+        std::size_t first = status.find(' ');
+        std::size_t second = first == std::string::npos ? std::string::npos : status.find(' ', first + 1);
+        transfer.reasonPhrase = second == std::string::npos ? std::string() : status.substr(second + 1);
+        return length;
+    }
+    if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+        // An obsolete folded line continues the previous field.
+        if (!transfer.replyHeaders.empty()) {
+            auto fields = transfer.replyHeaders.fields();
+            HttpHeaders rebuilt;
+            for (std::size_t i = 0; i + 1 < fields.size(); ++i) rebuilt.add(fields[i].first, fields[i].second);
+            rebuilt.add(fields.back().first, fields.back().second + " " + trim(line));
+            transfer.replyHeaders = std::move(rebuilt);
+        }
+        return length;
+    }
+    std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos && colon > 0)
+        transfer.replyHeaders.add(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    return length;
+}
+
+std::size_t HttpClient::Impl::onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<HttpClientTransfer*>(user);
+    std::size_t length = size * count;
+    transfer.lastActivity = steadySeconds();
+    if (!transfer.request.outputFile.empty() && !transfer.outputDecided) {
+        transfer.outputDecided = true;
+        long status = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 200 && status <= 299) {
+            transfer.output = std::fopen(transfer.request.outputFile.c_str(), "ab");
+            if (!transfer.output) {
+                transfer.failure = "Could not open the file to save to: " + transfer.request.outputFile;
+                return 0;
+            }
+        }
+    }
+    if (transfer.output) {
+        if (std::fwrite(data, 1, length, transfer.output) != length) {
+            transfer.failure = "Could not write the file to save to: " + transfer.request.outputFile;
+            return 0;
+        }
+        return length;
+    }
+    if (transfer.replyBody.size() + length > kMaxBodyInMemory) {
+        transfer.failure = "The reply is too large.";
+        return 0;
+    }
+    transfer.replyBody.append(data, length);
+    return length;
+}
+
+int HttpClient::Impl::onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                                 curl_off_t ulNow) {
+    auto& transfer = *static_cast<HttpClientTransfer*>(user);
+    if (dlNow != transfer.lastDown || ulNow != transfer.lastUp) {
+        transfer.lastActivity = steadySeconds();
+        transfer.lastDown = dlNow;
+        transfer.lastUp = ulNow;
+    }
+    if (transfer.request.reportsUpload) transfer.owner->postProgress(transfer, true, ulNow, ulTotal);
+    if (transfer.request.reportsDownload) transfer.owner->postProgress(transfer, false, dlNow, dlTotal);
+    return 0;
+}
+
+// ---- HttpClient ----
+
+HttpClient::HttpClient(std::string hostName, int port, std::string apiPath, HttpHeaders customHeaders)
+    : impl_(std::make_shared<Impl>(std::move(hostName), port, std::move(apiPath), std::move(customHeaders))) {
+    impl_->start();
+}
+
+HttpClient::~HttpClient() { impl_->stop(); }
+
+const std::string& HttpClient::hostName() const { return impl_->hostName; }
+const std::string& HttpClient::host() const { return impl_->endpoint.host; }
+int HttpClient::port() const { return impl_->port; }
+const std::string& HttpClient::apiPath() const { return impl_->apiPath; }
+const HttpHeaders& HttpClient::customHeaders() const { return impl_->customHeaders; }
+
+std::string HttpClient::baseURL() const {
+    std::string url = impl_->endpoint.scheme + "://" + impl_->endpoint.authority;
+    if (impl_->port != 0) url += ":" + std::to_string(impl_->port);
+    if (!impl_->apiPath.empty()) url += "/" + impl_->apiPath;
+    return url;
+}
+
+std::string HttpClient::urlForPath(const std::string& path) const {
+    std::string url = baseURL();
+    if (path == "/") return url;
+    if (!path.empty() && path.front() == '/') return url + path;
+    return url + "/" + path;
+}
+
+std::shared_ptr<HttpOperation> HttpClient::operationWithPath(const std::string& path, const nlohmann::json& params,
+                                                             const std::string& method) const {
+    return operationWithURL(urlForPath(path), params, method);
+}
+
+std::shared_ptr<HttpOperation> HttpClient::operationWithURL(const std::string& url, const nlohmann::json& params,
+                                                            const std::string& method) const {
+    auto operation = std::make_shared<HttpOperation>(url, params, method);
+    operation->addHeaders(impl_->customHeaders);
+    return operation;
+}
+
+void HttpClient::enqueue(const std::shared_ptr<HttpOperation>& operation) { impl_->enqueue(operation); }
+
+std::size_t HttpClient::operationCount() const { return impl_->inFlight.size(); }
+
+void HttpClient::cancelAllOperations() {
+    impl_->cancelWhere([](const HttpOperation&) { return true; }, true);
+}
+
+void HttpClient::cancelOperationsWithURLContaining(const std::string& text) {
+    std::vector<std::shared_ptr<Impl>> clients;
+    {
+        std::lock_guard lock(registryMutex);
+        for (Impl* client : registry()) clients.push_back(client->shared_from_this());
+    }
+    for (auto& client : clients)
+        client->cancelWhere([&](const HttpOperation& operation) { return operation.url().find(text) != std::string::npos; },
+                            false);
+}
+
+void HttpClient::setWifiOnly(bool wifiOnly) { impl_->wifiOnly = wifiOnly; }
+bool HttpClient::isWifiOnly() const { return impl_->wifiOnly; }
+
+ReachabilityStatus HttpClient::reachabilityStatus() const { return impl_->status; }
+bool HttpClient::isReachable() const { return impl_->status != ReachabilityStatus::NotReachable; }
+void HttpClient::setReachabilityHandler(ReachabilityHandler handler) { impl_->reachabilityHandler = std::move(handler); }
+
+void HttpClient::useFrozenStore(const std::string& directory) {
+    impl_->frozenStore = std::make_shared<FrozenRequestStore>(directory);
+    if (impl_->statusReported && impl_->status != ReachabilityStatus::NotReachable) impl_->resendFrozen();
+}
+
+bool HttpClient::isFrozenStoreOn() const { return impl_->frozenStore != nullptr; }
+
+}  // namespace qvs

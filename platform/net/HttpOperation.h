@@ -1,0 +1,180 @@
+#pragma once
+// One HTTP request and, once it has run, its reply. An operation is made by an HttpClient
+// (or directly for a full URL), dressed on the main thread (headers, body encoding, parts,
+// handlers) and queued with HttpClient::enqueue(); what is set after that does not reach the
+// transfer. It finishes on the main thread, where exactly one handler runs:
+// - completion: the server answered with a status from 200 to 299;
+// - error: the transfer failed (transport error) or the status is from 400 to 599;
+// - other status: any other status (1xx, 3xx such as 304, 600 and above).
+// A cancelled operation runs none of them. Handlers are dropped once one has run, so they may
+// hold the operation without keeping it alive for ever.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/net/HttpError.h"
+#include "platform/net/HttpHeaders.h"
+#include "platform/net/HttpResponse.h"
+#include "platform/net/UrlEncoding.h"
+
+namespace qvs {
+
+namespace detail {
+struct TransferRequest;
+struct TransferResult;
+}  // namespace detail
+
+// How parameters travel in the body of a POST, and the Content-Type every request carries
+// (a GET too, although it has no body).
+enum class BodyEncoding {
+    UrlEncodedForm = 0,  // "application/x-www-form-urlencoded; charset=utf-8"
+    Json = 1,            // "application/json; charset=utf-8"
+};
+
+// A part of a multipart body read from a file when the transfer starts.
+struct HttpFilePart {
+    std::string path;
+    std::string field;
+    std::string mimeType;  // "application/octet-stream" when none is given
+};
+
+// A part of a multipart body held in memory.
+struct HttpDataPart {
+    std::string bytes;
+    std::string field;
+    std::string mimeType;
+    std::string fileName;  // may be empty: written as filename=""
+};
+
+class HttpOperation {
+public:
+    using Handler = std::function<void(HttpOperation&)>;
+    using ErrorHandler = std::function<void(HttpOperation&, const HttpError&)>;
+    using ProgressHandler = std::function<void(double fraction)>;  // 0 to 1, on the main thread
+
+    enum class State { Ready, Queued, Finished, Cancelled };
+
+    static constexpr double kDefaultTimeout = 60;
+
+    // `params` is a JSON object of strings, numbers and bools, or null for none. For GET, HEAD
+    // and DELETE they become the query ("?" and the URL-encoded pairs, "&" when the URL
+    // already has a query; nothing when there are none); for other methods, the body.
+    HttpOperation(std::string url, const nlohmann::json& params, std::string method = "GET");
+    ~HttpOperation();
+    HttpOperation(const HttpOperation&) = delete;
+    HttpOperation& operator=(const HttpOperation&) = delete;
+
+    // The request.
+    const std::string& url() const { return url_; }
+    const std::string& method() const { return method_; }
+    // The parameters as the text values they travel as, in key order.
+    const FormFields& parameters() const { return fields_; }
+    bool parametersInQuery() const;
+
+    void setHeader(std::string_view name, std::string value);
+    // Sets each field of `headers`, replacing fields of the same name.
+    void addHeaders(const HttpHeaders& headers);
+    const HttpHeaders& requestHeaders() const { return headers_; }
+
+    // Seconds the transfer may stay idle (connecting, waiting for the reply, or between two
+    // pieces of it) before it fails with a time-out. Zero or less: no limit.
+    void setTimeout(double seconds) { timeout_ = seconds; }
+    double timeout() const { return timeout_; }
+
+    void setBodyEncoding(BodyEncoding encoding) { encoding_ = encoding; }
+    BodyEncoding bodyEncoding() const { return encoding_; }
+    // The Content-Type that goes out: from the body encoding, or multipart/form-data with the
+    // boundary once a part has been added. It replaces any Content-Type header set by hand.
+    std::string contentType() const;
+    // The body of a form or JSON request as it goes out (a multipart body is built when the
+    // transfer starts, since its files are read then). Empty for GET, HEAD and DELETE.
+    std::string body() const;
+
+    // Multipart parts: once one is added the parameters become its text parts. Ignored for
+    // GET, HEAD and DELETE. The file name of a file part is the last component of its path.
+    void addFile(std::string path, std::string field, std::string mimeType = {});
+    void addData(std::string bytes, std::string field, std::string mimeType = "application/octet-stream",
+                 std::string fileName = "file");
+    bool isMultipart() const { return !files_.empty() || !datas_.empty(); }
+    const std::vector<HttpFilePart>& fileParts() const { return files_; }
+    const std::vector<HttpDataPart>& dataParts() const { return datas_; }
+
+    // Freezable: a non-GET request made while the host is unreachable is kept in the client's
+    // frozen-request store (when it is switched on) and sent again once the host is back.
+    void setFreezable(bool freezable) { freezable_ = freezable; }
+    bool isFreezable() const { return freezable_; }
+    // The client keeps no reply cache; the mark is kept for callers that ask.
+    void setShouldNotCacheResponse(bool value) { shouldNotCache_ = value; }
+    bool shouldNotCacheResponse() const { return shouldNotCache_; }
+
+    // The body of a 2xx reply is appended to this file instead of being kept in memory; the
+    // body of any other reply stays in memory, so an error page never lands in the file.
+    void setOutputFile(std::string path) { outputFile_ = std::move(path); }
+    const std::string& outputFile() const { return outputFile_; }
+
+    void setUploadProgressHandler(ProgressHandler handler) { uploadProgress_ = std::move(handler); }
+    void setDownloadProgressHandler(ProgressHandler handler) { downloadProgress_ = std::move(handler); }
+    void setCompletionHandler(Handler handler) { completion_ = std::move(handler); }
+    void setErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
+    void setOtherStatusHandler(Handler handler) { otherStatus_ = std::move(handler); }
+
+    // Life.
+    State state() const { return state_; }
+    bool isFinished() const { return state_ == State::Finished; }
+    bool isCancelled() const { return state_ == State::Cancelled; }
+    // Stops the transfer; no handler runs afterwards. Main thread only.
+    void cancel();
+
+    // The reply, once finished.
+    // The response head; null when no response arrived (a cut-short reply keeps its head).
+    const HttpResponse* response() const { return response_ ? &*response_ : nullptr; }
+    long statusCode() const { return response_ ? response_->statusCode : 0; }
+    // The body as bytes.
+    const std::string& responseData() const { return data_; }
+    // The body as UTF-8 text, converted from the charset the Content-Type names; bytes that do
+    // not decode become U+FFFD.
+    std::string responseString() const;
+    // The body parsed as JSON; nothing when it does not parse.
+    std::optional<nlohmann::json> responseJSON() const;
+    // The error the error handler received.
+    const std::optional<HttpError>& error() const { return error_; }
+
+private:
+    friend class HttpClient;
+
+    detail::TransferRequest transferRequest() const;
+    void finish(detail::TransferResult result);
+    void reportProgress(bool upload, double fraction);
+    void dropHandlers();
+
+    std::string url_;
+    std::string method_;
+    FormFields fields_;
+    std::string jsonBody_;
+    HttpHeaders headers_;
+    double timeout_ = kDefaultTimeout;
+    BodyEncoding encoding_ = BodyEncoding::UrlEncodedForm;
+    std::vector<HttpFilePart> files_;
+    std::vector<HttpDataPart> datas_;
+    std::string boundary_;
+    bool freezable_ = false;
+    bool shouldNotCache_ = false;
+    std::string outputFile_;
+
+    ProgressHandler uploadProgress_, downloadProgress_;
+    Handler completion_, otherStatus_;
+    ErrorHandler errorHandler_;
+
+    State state_ = State::Ready;
+    std::function<void()> cancelHook_;  // set by the client that runs it
+    std::optional<HttpResponse> response_;
+    std::string data_;
+    std::optional<HttpError> error_;
+};
+
+}  // namespace qvs

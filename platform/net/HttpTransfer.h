@@ -1,0 +1,39 @@
+#pragma once
+// Internal to platform/net: what an HttpOperation hands its client's transfer thread when it
+// is queued (a copy, so the thread never touches the operation), and what comes back.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/HttpError.h"
+#include "platform/net/HttpHeaders.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/net/HttpResponse.h"
+#include "platform/net/UrlEncoding.h"
+
+namespace qvs::detail {
+
+struct TransferRequest {
+    std::string url;
+    std::string method;
+    HttpHeaders headers;  // Content-Type included
+    std::string body;     // a form or JSON body; empty when multipart
+    bool multipart = false;
+    std::string boundary;
+    FormFields fields;  // the text parts of a multipart body
+    std::vector<HttpFilePart> files;
+    std::vector<HttpDataPart> datas;
+    double timeout = HttpOperation::kDefaultTimeout;
+    std::string outputFile;
+    bool reportsUpload = false;
+    bool reportsDownload = false;
+};
+
+struct TransferResult {
+    std::optional<HttpResponse> response;
+    std::string body;
+    std::optional<HttpError> error;
+};
+
+}  // namespace qvs::detail

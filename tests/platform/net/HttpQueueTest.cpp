@@ -1,0 +1,347 @@
+// The client's queue: cancelling, downloading to a file, the main thread, the Wi-Fi-only
+// mode, reachability and the frozen-request store.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/net/HttpClient.h"
+#include "tests/platform/net/NetTestSupport.h"
+#include "tests/support/FixtureServer.h"
+
+namespace qvs::test {
+namespace {
+
+using nlohmann::json;
+
+std::filesystem::path freshFolder(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("qvs-net-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::size_t countFiles(const std::filesystem::path& folder, const std::string& extension) {
+    std::size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == extension) ++count;
+    return count;
+}
+
+TEST(HttpClientQueue, CancelByURLTextStopsMatchingTransfersOfEveryClient) {
+    FixtureServer server;
+    server.onPrefix("GET", "/slow/", FixtureReply::json("{}").after(1));
+    server.on("GET", "/fast", FixtureReply::json("{}").after(0.2));
+    HttpClient api(server.baseURL());
+    HttpClient pictures(server.baseURL());
+
+    auto first = api.operationWithPath("/slow/1", nullptr);
+    auto second = pictures.operationWithPath("/slow/2", nullptr);
+    auto kept = api.operationWithPath("/fast", nullptr);
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    for (auto* pair : {&first, &second, &kept}) {
+        outcomes.push_back(std::make_shared<Outcome>());
+        recordOutcome(**pair, outcomes.back());
+    }
+    api.enqueue(first);
+    pictures.enqueue(second);
+    api.enqueue(kept);
+    ASSERT_TRUE(server.waitForRequests(3));
+
+    HttpClient::cancelOperationsWithURLContaining("/slow/");
+    EXPECT_TRUE(first->isCancelled());
+    EXPECT_TRUE(second->isCancelled());
+    EXPECT_EQ(api.operationCount(), 1u);
+    EXPECT_EQ(pictures.operationCount(), 0u);
+
+    ASSERT_TRUE(pumpUntil([&] { return outcomes[2]->kind != Outcome::None; }));
+    pumpFor(1.5);  // past the slow replies: they must not reach a handler
+    EXPECT_EQ(outcomes[0]->handlerCalls, 0);
+    EXPECT_EQ(outcomes[1]->handlerCalls, 0);
+    EXPECT_EQ(outcomes[2]->kind, Outcome::Completed);
+}
+
+TEST(HttpClientQueue, CancelAllStopsOnlyThatClientAndQueuedOnesNeverGoOut) {
+    FixtureServer server;
+    server.onPrefix("GET", "/wait/", FixtureReply::json("{}").after(0.6));
+    HttpClient busy(server.baseURL());
+    HttpClient other(server.baseURL());
+
+    std::vector<std::shared_ptr<HttpOperation>> operations;
+    auto outcome = std::make_shared<Outcome>();
+    // More than run at once, so some are still waiting in the queue when cancelled.
+    for (int i = 0; i < HttpClient::kMaxConcurrentTransfers + 3; ++i) {
+        operations.push_back(busy.operationWithPath("/wait/" + std::to_string(i), nullptr));
+        recordOutcome(*operations.back(), outcome);
+        busy.enqueue(operations.back());
+    }
+    auto survivor = other.operationWithPath("/wait/other", nullptr);
+    auto survivorOutcome = std::make_shared<Outcome>();
+    recordOutcome(*survivor, survivorOutcome);
+    other.enqueue(survivor);
+    ASSERT_TRUE(server.waitForRequests(HttpClient::kMaxConcurrentTransfers + 1));
+
+    busy.cancelAllOperations();
+    EXPECT_EQ(busy.operationCount(), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return survivorOutcome->kind != Outcome::None; }));
+    pumpFor(0.8);
+    EXPECT_EQ(outcome->handlerCalls, 0);
+    EXPECT_EQ(survivorOutcome->kind, Outcome::Completed);
+    std::string paths;
+    for (const auto& request : server.requests()) paths += request.path + " ";
+    EXPECT_EQ(server.requestCount(), std::size_t(HttpClient::kMaxConcurrentTransfers + 1)) << paths;
+}
+
+TEST(HttpClientQueue, NoMoreThanTheLimitRunAtOnceAndAllFinish) {
+    std::atomic<int> running{0}, most{0};
+    FixtureServer server;
+    server.onPrefix("GET", "/count/", [&](const RecordedRequest&) {
+        int now = ++running;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        --running;
+        return FixtureReply::json("{}");
+    });
+    HttpClient client(server.baseURL());
+    auto outcome = std::make_shared<Outcome>();
+    const int total = 15;
+    for (int i = 0; i < total; ++i) {
+        auto operation = client.operationWithPath("/count/" + std::to_string(i), nullptr);
+        recordOutcome(*operation, outcome);
+        client.enqueue(operation);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return outcome->handlerCalls == total; }, 30));
+    EXPECT_EQ(outcome->kind, Outcome::Completed);
+    EXPECT_LE(most.load(), HttpClient::kMaxConcurrentTransfers);
+    EXPECT_GE(most.load(), 2);
+}
+
+TEST(HttpClientQueue, DownloadAppendsTheBodyToTheFileWithProgress) {
+    auto folder = freshFolder("download");
+    auto target = folder / "live.json";
+    ASSERT_TRUE(writeFileAtomically(target, "KEEP:"));
+    std::string body(3 << 20, 'd');
+    FixtureServer server;
+    server.on("GET", "/files/live.json", FixtureReply::json(body));
+    server.on("GET", "/files/missing.json", FixtureReply::json(R"({"error":"gone"})", 404));
+    HttpClient client(server.baseURL());
+
+    auto download = client.operationWithPath("/files/live.json", nullptr);
+    download->setOutputFile(target.string());
+    std::vector<double> fractions;
+    download->setDownloadProgressHandler([&](double fraction) { fractions.push_back(fraction); });
+    ASSERT_EQ(run(client, download, 30).kind, Outcome::Completed);
+    EXPECT_EQ(readWholeFile(target).value_or(""), "KEEP:" + body);
+    EXPECT_TRUE(download->responseData().empty());
+    ASSERT_GE(fractions.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+
+    // An error reply stays in memory and leaves the file alone.
+    auto missing = client.operationWithPath("/files/missing.json", nullptr);
+    missing->setOutputFile(target.string());
+    Outcome outcome = run(client, missing);
+    EXPECT_EQ(outcome.kind, Outcome::Failed);
+    EXPECT_EQ(outcome.status, 404);
+    EXPECT_EQ(missing->responseData(), R"({"error":"gone"})");
+    EXPECT_EQ(readWholeFile(target).value_or("").size(), 5 + body.size());
+
+    // A file that cannot be opened fails the transfer.
+    auto unwritable = client.operationWithPath("/files/live.json", nullptr);
+    unwritable->setOutputFile((folder / "no-such-dir" / "x.json").string());
+    Outcome failed = run(client, unwritable);
+    EXPECT_EQ(failed.kind, Outcome::Failed);
+    ASSERT_TRUE(failed.error);
+    EXPECT_EQ(failed.error->code, 23);  // CURLE_WRITE_ERROR
+    std::filesystem::remove_all(folder);
+}
+
+TEST(HttpClientQueue, EveryHandlerRunsOnTheMainThread) {
+    FixtureServer server;
+    server.on("GET", "/ok", FixtureReply::json("{}"));
+    server.on("GET", "/missing", FixtureReply::json("{}", 404));
+    server.on("GET", "/unchanged", FixtureReply::withStatus(304));
+    int closedPort;
+    {
+        FixtureServer gone;
+        closedPort = gone.port();
+    }
+    HttpClient client(server.baseURL());
+    HttpClient closed("127.0.0.1:" + std::to_string(closedPort));
+    const std::pair<HttpClient*, std::string> cases[] = {
+        {&client, "/ok"}, {&client, "/missing"}, {&client, "/unchanged"}, {&closed, "/ok"}};
+    std::set<Outcome::Kind> kinds;
+    for (const auto& [target, path] : cases) {
+        auto operation = target->operationWithPath(path, nullptr);
+        bool progressOnMain = true;
+        operation->setDownloadProgressHandler([&](double) { progressOnMain &= RunLoop::main().isLoopThread(); });
+        Outcome outcome = run(*target, operation);
+        EXPECT_TRUE(outcome.onMainThread) << path;
+        EXPECT_TRUE(progressOnMain) << path;
+        kinds.insert(outcome.kind);
+    }
+    EXPECT_EQ(kinds, (std::set<Outcome::Kind>{Outcome::Completed, Outcome::Failed, Outcome::OtherStatus}));
+}
+
+TEST(HttpClientQueue, AnOperationRunsOnceAndDestroyingTheClientSilencesIt) {
+    FixtureServer server;
+    server.on("GET", "/ok", FixtureReply::json("{}").after(0.3));
+    auto outcome = std::make_shared<Outcome>();
+    std::shared_ptr<HttpOperation> operation;
+    {
+        HttpClient client(server.baseURL());
+        operation = client.operationWithPath("/ok", nullptr);
+        recordOutcome(*operation, outcome);
+        client.enqueue(operation);
+        client.enqueue(operation);  // already queued: ignored
+        EXPECT_EQ(client.operationCount(), 1u);
+        ASSERT_TRUE(server.waitForRequests(1));
+    }
+    EXPECT_TRUE(operation->isCancelled());
+    pumpFor(0.6);
+    EXPECT_EQ(outcome->handlerCalls, 0);
+    EXPECT_EQ(server.requestCount(), 1u);
+
+    // A finished operation is not sent again.
+    HttpClient client(server.baseURL());
+    auto once = client.operationWithPath("/ok", nullptr);
+    EXPECT_EQ(run(client, once).kind, Outcome::Completed);
+    client.enqueue(once);
+    pumpFor(0.5);
+    EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST(HttpClientQueue, LoopbackHostIsReachableOverWifiAndAnUnknownHostIsNot) {
+    FixtureServer server;
+    HttpClient loopback(server.baseURL());
+    HttpClient unknown("http://no-such-host.invalid");
+    std::vector<ReachabilityStatus> loopbackReports, unknownReports;
+    loopback.setReachabilityHandler([&](ReachabilityStatus status) { loopbackReports.push_back(status); });
+    unknown.setReachabilityHandler([&](ReachabilityStatus status) { unknownReports.push_back(status); });
+    ASSERT_TRUE(pumpUntil([&] { return !loopbackReports.empty() && !unknownReports.empty(); }, 20));
+    EXPECT_EQ(loopbackReports.front(), ReachabilityStatus::ReachableViaWiFi);
+    EXPECT_EQ(unknownReports.front(), ReachabilityStatus::NotReachable);
+    EXPECT_TRUE(loopback.isReachable());
+    EXPECT_FALSE(unknown.isReachable());
+    EXPECT_EQ(unknown.reachabilityStatus(), ReachabilityStatus::NotReachable);
+}
+
+TEST(HttpClientQueue, WifiOnlyFailsAtOnceUnlessTheHostIsOnWifi) {
+    std::atomic<ReachabilityStatus> simulated{ReachabilityStatus::ReachableViaWWAN};
+    ProbeOverride probe([&](const std::string&) { return simulated.load(); });
+    FixtureServer server;
+    server.on("POST", "/api/post", FixtureReply::json("{}"));
+    HttpClient client(server.baseURL());
+    client.setWifiOnly(true);
+    EXPECT_TRUE(client.isWifiOnly());
+
+    struct Case {
+        ReachabilityStatus status;
+        Outcome::Kind kind;
+    };
+    const Case cases[] = {
+        {ReachabilityStatus::ReachableViaWWAN, Outcome::Failed},
+        {ReachabilityStatus::NotReachable, Outcome::Failed},
+        {ReachabilityStatus::ReachableViaWiFi, Outcome::Completed},
+    };
+    for (const auto& c : cases) {
+        simulated = c.status;
+        ReachabilityMonitor::shared().checkNow();
+        ASSERT_TRUE(pumpUntil([&] { return client.reachabilityStatus() == c.status; }));
+        server.clearRequests();
+        Outcome outcome = run(client, client.operationWithPath("/api/post", {{"a", 1}}, "POST"));
+        EXPECT_EQ(outcome.kind, c.kind) << reachabilityStatusName(c.status);
+        if (c.kind == Outcome::Failed) {
+            ASSERT_TRUE(outcome.error);
+            EXPECT_EQ(outcome.error->domain, kHttpTransportErrorDomain);
+            EXPECT_EQ(outcome.error->code, kHttpErrorNotOnWifi);
+            EXPECT_EQ(server.requestCount(), 0u);
+        }
+    }
+}
+
+TEST(HttpClientQueue, RequestsWhileUnreachableAreSentAndNotKeptWhenTheStoreIsOff) {
+    ProbeOverride probe([](const std::string&) { return ReachabilityStatus::NotReachable; });
+    FixtureServer server;
+    server.on("POST", "/api/post", FixtureReply::json("{}"));
+    HttpClient client(server.baseURL());
+    ASSERT_TRUE(pumpUntil([&] { return !client.isReachable(); }));
+    auto operation = client.operationWithPath("/api/post", {{"a", 1}}, "POST");
+    operation->setFreezable(true);
+    EXPECT_EQ(run(client, operation).kind, Outcome::Completed);
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_FALSE(client.isFrozenStoreOn());
+}
+
+TEST(HttpClientQueue, FrozenStoreResendsFailedRequestsWhenTheHostComesBack) {
+    std::atomic<ReachabilityStatus> simulated{ReachabilityStatus::NotReachable};
+    ProbeOverride probe([&](const std::string&) { return simulated.load(); });
+    auto store = freshFolder("frozen");
+    int port;
+    {
+        FixtureServer gone;
+        port = gone.port();
+    }
+    HttpClient client("http://127.0.0.1:" + std::to_string(port));
+    client.useFrozenStore(store.string());
+    EXPECT_TRUE(client.isFrozenStoreOn());
+    std::vector<ReachabilityStatus> reports;
+    client.setReachabilityHandler([&](ReachabilityStatus status) { reports.push_back(status); });
+    ASSERT_TRUE(pumpUntil([&] { return !reports.empty(); }));
+    EXPECT_EQ(reports.back(), ReachabilityStatus::NotReachable);
+
+    struct Case {
+        std::string method;
+        bool freezable;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"POST", true, true},
+        {"POST", false, false},
+        {"GET", true, false},
+    };
+    std::size_t expectedKept = 0;
+    for (const auto& c : cases) {
+        auto operation = client.operationWithPath("/api/post", {{"content", "术后第3天"}}, c.method);
+        operation->setFreezable(c.freezable);
+        operation->setHeader("Cookie", "JSESSIONID=abc");
+        Outcome outcome = run(client, operation);
+        EXPECT_EQ(outcome.kind, Outcome::Failed);  // sent at once like any other, and refused
+        if (c.kept) ++expectedKept;
+        EXPECT_EQ(countFiles(store, ".json"), expectedKept) << c.method << c.freezable;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(store)) {
+        auto perms = std::filesystem::status(entry.path()).permissions();
+        EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                  std::filesystem::perms::none);
+    }
+
+    // The host comes back: the kept request goes out once more, as it was, then is forgotten.
+    FixtureServer server(port);
+    server.on("POST", "/api/post", FixtureReply::json("{}"));
+    simulated = ReachabilityStatus::ReachableViaWiFi;
+    ReachabilityMonitor::shared().checkNow();
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 1 && countFiles(store, ".json") == 0; }));
+    RecordedRequest resent = server.request(0);
+    EXPECT_EQ(resent.method, "POST");
+    EXPECT_EQ(resent.path, "/api/post");
+    EXPECT_EQ(resent.formParam("content"), "术后第3天");
+    EXPECT_EQ(resent.headers.value("Cookie"), "JSESSIONID=abc");
+    EXPECT_EQ(countFiles(store, ".body"), 0u);
+    pumpFor(0.3);
+    EXPECT_EQ(server.requestCount(), 1u);
+    std::filesystem::remove_all(store);
+}
+
+}  // namespace
+}  // namespace qvs::test
