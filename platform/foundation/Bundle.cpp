@@ -61,9 +61,15 @@ std::optional<std::string> Bundle::pathForResource(std::string_view name, std::s
             return std::nullopt;
     std::filesystem::path full = resourcePath() / relative;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec))
-        return std::nullopt;
-    return full.string();
+    if (std::filesystem::is_regular_file(full, ec))
+        return full.string();
+#ifdef QVS_BUILT_RESOURCES
+    // Resources the build makes (the packaged database) live in the build tree.
+    full = std::filesystem::path(QVS_BUILT_RESOURCES) / relative;
+    if (std::filesystem::is_regular_file(full, ec))
+        return full.string();
+#endif
+    return std::nullopt;
 }
 
 void Bundle::loadInfoLocked() const

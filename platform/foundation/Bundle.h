@@ -22,6 +22,7 @@ public:
     void setResourcePath(std::filesystem::path path);
 
     // The path of "<name>.<type>" in the resource folder (just "<name>" when type is empty),
+    // else in the build's own resource folder (files the build makes, such as local.db),
     // nothing when there is no such file. Names that climb out of the folder find nothing.
     std::optional<std::string> pathForResource(std::string_view name, std::string_view type) const;
 

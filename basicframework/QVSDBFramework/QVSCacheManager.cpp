@@ -1,0 +1,210 @@
+#include "basicframework/QVSDBFramework/QVSCacheManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "basicframework/DataExtension.h"
+#include "basicframework/QVSBeanClass.h"
+#include "basicframework/QVSBeanConverter.h"
+#include "platform/foundation/ApplicationNotifications.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kClassName = "QVSCacheManager";
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// Pretty-printed like the phone's JSON writer; text that is not UTF-8 is replaced, not thrown.
+std::string prettyText(const json& object)
+{
+    return object.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+json domainDictionary()
+{
+    auto domain = qvs::UserDefaults::standard().persistentDomainForName(QVSCacheManager::domainName());
+    return domain && domain->is_object() ? *domain : json::object();
+}
+
+}  // namespace
+
+QVSCacheManager::QVSCacheManager() : cacheDictionary_(std::make_unique<json>(json::object()))
+{
+    memoryWarning_ = qvs::NotificationCenter::defaultCenter().addObserver(
+        qvs::kApplicationDidReceiveMemoryWarningNotification, [this](const qvs::Notification&) { clearMemory(); }, this);
+}
+
+QVSCacheManager::~QVSCacheManager() { qvs::NotificationCenter::defaultCenter().removeObserver(memoryWarning_); }
+
+void QVSCacheManager::setMaxCacheCount(int count) { maxCount_ = count; }
+
+void QVSCacheManager::saveObjectToCacheWithObject(const json& object, const std::string& key)
+{
+    json& cache = *cacheDictionary_;
+    if (!cache.empty() && static_cast<long>(cache.size()) > maxCount_)
+        cache.erase(cache.begin());
+    if (!object.is_null() && !key.empty())
+        cache[key] = object;
+}
+
+json QVSCacheManager::getObjectFromCacheForKey(const std::string& key) const
+{
+    if (key.empty())
+        return nullptr;
+    auto found = cacheDictionary_->find(key);
+    return found == cacheDictionary_->end() ? json(nullptr) : *found;
+}
+
+void QVSCacheManager::clearMemory() { *cacheDictionary_ = json::object(); }
+
+std::string QVSCacheManager::domainName()
+{
+    return qvs::Bundle::main().infoString("CFBundleIdentifier") + "." + kClassName;
+}
+
+void QVSCacheManager::saveLocalObjectInDomain(const json& object, const std::string& key)
+{
+    json domain = domainDictionary();
+    domain[key] = object;
+    auto& defaults = qvs::UserDefaults::standard();
+    defaults.setPersistentDomain(domain, domainName());
+    defaults.synchronize();
+}
+
+json QVSCacheManager::getLocalObjectInDomain(const std::string& key) const
+{
+    json domain = domainDictionary();
+    auto found = domain.find(key);
+    return found == domain.end() ? json(nullptr) : *found;
+}
+
+void QVSCacheManager::removeLocalObjectInDomain(const std::string& key)
+{
+    json domain = domainDictionary();
+    domain.erase(key);
+    qvs::UserDefaults::standard().setPersistentDomain(domain, domainName());
+}
+
+void QVSCacheManager::saveNormalObjectToLocalWithObject(const json& object, const std::string& key)
+{
+    if (!object.is_null() && !key.empty())
+        saveLocalObjectInDomain(object, key);
+}
+
+json QVSCacheManager::getNormalObjectFromLocalForKey(const std::string& key) const
+{
+    return key.empty() ? json(nullptr) : getLocalObjectInDomain(key);
+}
+
+void QVSCacheManager::saveCustomObjectToLocalWithObject(const QVSBean* object, const std::string& key)
+{
+    if (!object)
+        return;
+    saveNormalObjectToLocalWithObject(archive(*object), key);
+}
+
+std::shared_ptr<QVSBean> QVSCacheManager::getCustomObjectFromLocalForKey(const std::string& key) const
+{
+    return unarchive(getNormalObjectFromLocalForKey(key));
+}
+
+void QVSCacheManager::saveNormalObjectToCacheAndLocalWithObject(const json& object, const std::string& key)
+{
+    saveObjectToCacheWithObject(object, key);
+    saveNormalObjectToLocalWithObject(object, key);
+}
+
+void QVSCacheManager::saveCustomObjectToCacheAndLocalWithObject(const QVSBean* object, const std::string& key)
+{
+    if (object)
+        saveObjectToCacheWithObject(archive(*object), key);
+    saveCustomObjectToLocalWithObject(object, key);
+}
+
+json QVSCacheManager::getNormalObjectFromCacheThenLocalForKey(const std::string& key)
+{
+    json object = getObjectFromCacheForKey(key);
+    if (!object.is_null())
+        return object;
+    object = getNormalObjectFromLocalForKey(key);
+    if (!object.is_null())
+        saveObjectToCacheWithObject(object, key);
+    return object;
+}
+
+std::shared_ptr<QVSBean> QVSCacheManager::getCustomObjectFromCacheThenLocalForKey(const std::string& key)
+{
+    return unarchive(getNormalObjectFromCacheThenLocalForKey(key));
+}
+
+void QVSCacheManager::saveRequestDataToLocalWithObject(const json& object, const std::string& key)
+{
+    if (key.empty())
+        return;
+    std::string text = prettyText(object);
+    if (text.empty())
+        return;
+    replaceAll(text, "\n", kLineBreakMark);
+    saveNormalObjectToLocalWithObject(text, keyForMD5(key));
+}
+
+void QVSCacheManager::saveRequestDataToCacheWithObject(const json& object, const std::string& key)
+{
+    if (key.empty())
+        return;
+    saveObjectToCacheWithObject(prettyText(object), keyForMD5(key));
+}
+
+json QVSCacheManager::getRequestDataForKey(const std::string& key)
+{
+    if (key.empty())
+        return nullptr;
+    json stored = getNormalObjectFromCacheThenLocalForKey(keyForMD5(key));
+    if (!stored.is_string() || stored.get_ref<const std::string&>().empty())
+        return nullptr;
+    std::string text = stored.get<std::string>();
+    replaceAll(text, kLineBreakMark, "\n");
+    json object = json::parse(text, nullptr, false);
+    return object.is_discarded() ? json(nullptr) : object;
+}
+
+void QVSCacheManager::removeObjectForKey(const std::string& key)
+{
+    cacheDictionary_->erase(key);
+    removeLocalObjectInDomain(key);
+}
+
+void QVSCacheManager::removeAllObject()
+{
+    clearMemory();
+    auto& defaults = qvs::UserDefaults::standard();
+    defaults.removePersistentDomainForName(domainName());
+    defaults.synchronize();
+}
+
+std::string QVSCacheManager::keyForMD5(const std::string& key)
+{
+    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
+    return DataExtension::hexString(DataExtension::MD5(bytes), false);
+}
+
+json QVSCacheManager::archive(const QVSBean& bean)
+{
+    return {{"class", bean.beanClass().name()}, {"fields", QVSBeanConverter::convertBean2Dictionary(bean, true)}};
+}
+
+std::shared_ptr<QVSBean> QVSCacheManager::unarchive(const json& archive)
+{
+    if (!archive.is_object() || !archive.contains("class") || !archive["class"].is_string())
+        return nullptr;
+    const QVSBeanClass* beanClass = QVSBeanClass::named(archive["class"].get<std::string>());
+    auto fields = archive.find("fields");
+    return QVSBeanConverter::convertDictonary2Bean(beanClass, fields == archive.end() ? json::object() : *fields);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The doctor table as the business layer sees it; forwards to QVSDoctorDAO.
+
+#include <cstdint>
+#include <string>
+
+#include "basicframework/QVSDBFramework/QVSBasicService.h"
+#include "basicframework/QVSDBFramework/QVSDBHelperAstract.h"
+
+class QVSDoctorService : public QVSBasicService {
+public:
+    static QVSDoctorService& shareInstance();
+
+    bool createDoctorTable();
+    std::int64_t addDoctor(const QVSBean& doctor);
+    bool deleteDoctors();
+    QVSBeanList getDoctorByName(const std::string& text);
+    QVSBeanList getDoctorByName(const std::string& text, long hospitalID);
+    QVSBeanList getDoctorByHospitalID(long hospitalID);
+
+private:
+    QVSDoctorService() = default;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// A folder of list-cache files under the documents folder, one JSON file per list type: the
+// diary list ("live") and the post lists ("discuss"). Writes go through a temporary file and a
+// rename; the folder and the file carry the do-not-back-up mark. A missing, truncated or
+// corrupt file reads as nothing.
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+class QVSJsonListCache {
+public:
+    QVSJsonListCache(std::string folderName, std::map<int, std::string> files);
+
+    // Writes the text as the file of the type; false for a type without a file or when the
+    // folder cannot be made or the file written.
+    bool save(const std::string& text, int type) const;
+    // The file's JSON document (a dictionary or a list); null when there is none.
+    nlohmann::json read(int type) const;
+
+    // The documents folder + the folder name, created and marked; nothing when it cannot be.
+    std::optional<std::string> folder() const;
+    const std::string& folderName() const { return folderName_; }
+
+private:
+    // The file of the type inside the (made and marked) folder; nothing for a type without a
+    // file or a folder that cannot be made.
+    std::optional<std::string> fileFor(int type) const;
+
+    std::string folderName_;
+    std::map<int, std::string> files_;
+};

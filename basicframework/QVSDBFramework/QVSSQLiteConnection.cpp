@@ -1,0 +1,144 @@
+#include "basicframework/QVSDBFramework/QVSSQLiteConnection.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+using nlohmann::json;
+
+namespace {
+
+// Finalizes the statement however the step ends.
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+bool bind(sqlite3_stmt* statement, int index, const json& value)
+{
+    switch (value.type()) {
+    case json::value_t::null: return sqlite3_bind_null(statement, index) == SQLITE_OK;
+    case json::value_t::boolean: return sqlite3_bind_int(statement, index, value.get<bool>() ? 1 : 0) == SQLITE_OK;
+    case json::value_t::number_integer:
+        return sqlite3_bind_int64(statement, index, value.get<std::int64_t>()) == SQLITE_OK;
+    case json::value_t::number_unsigned: {
+        auto number = value.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return sqlite3_bind_int64(statement, index, static_cast<std::int64_t>(number)) == SQLITE_OK;
+        std::string digits = std::to_string(number);
+        return sqlite3_bind_text(statement, index, digits.data(), static_cast<int>(digits.size()), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
+    }
+    case json::value_t::number_float: return sqlite3_bind_double(statement, index, value.get<double>()) == SQLITE_OK;
+    case json::value_t::string: {
+        const auto& text = value.get_ref<const std::string&>();
+        return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
+               SQLITE_OK;
+    }
+    case json::value_t::binary: {
+        const auto& bytes = value.get_binary();
+        return sqlite3_bind_blob64(statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: {
+        // Lists and dictionaries go in as their JSON text.
+        std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+        return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
+               SQLITE_OK;
+    }
+    }
+}
+
+json columnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return sqlite3_column_int64(statement, column);
+    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT: {
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+    }
+    case SQLITE_BLOB: {
+        auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
+        auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+        return json::binary(bytes ? std::vector<std::uint8_t>(bytes, bytes + size) : std::vector<std::uint8_t>{});
+    }
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+QVSSQLiteConnection::QVSSQLiteConnection(std::string path) : path_(std::move(path)) {}
+
+QVSSQLiteConnection::~QVSSQLiteConnection() { close(); }
+
+bool QVSSQLiteConnection::open()
+{
+    if (db_)
+        return true;
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path_.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    db_ = db;
+    return true;
+}
+
+void QVSSQLiteConnection::close()
+{
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool QVSSQLiteConnection::executeQuery(const std::string& sql, const json& arguments, const RowHandler& row)
+{
+    if (!db_)
+        return false;
+    Statement statement;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement.handle, nullptr) != SQLITE_OK ||
+        !statement.handle)
+        return false;
+    std::size_t given = arguments.is_array() ? arguments.size() : 0;
+    if (static_cast<std::size_t>(sqlite3_bind_parameter_count(statement.handle)) != given)
+        return false;
+    for (std::size_t i = 0; i < given; ++i) {
+        if (!bind(statement.handle, static_cast<int>(i + 1), arguments[i]))
+            return false;
+    }
+    json names;
+    for (;;) {
+        int step = sqlite3_step(statement.handle);
+        if (step == SQLITE_DONE)
+            return true;
+        if (step != SQLITE_ROW)
+            return false;
+        if (!row)
+            continue;
+        int count = sqlite3_column_count(statement.handle);
+        if (names.is_null()) {
+            names = json::array();
+            for (int c = 0; c < count; ++c) {
+                const char* name = sqlite3_column_name(statement.handle, c);
+                names.push_back(name ? name : "");
+            }
+        }
+        json values = json::array();
+        for (int c = 0; c < count; ++c)
+            values.push_back(columnValue(statement.handle, c));
+        row(names, values);
+    }
+}
+
+bool QVSSQLiteConnection::executeUpdate(const std::string& sql, const json& arguments)
+{
+    return executeQuery(sql, arguments, nullptr);
+}
+
+std::int64_t QVSSQLiteConnection::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+std::string QVSSQLiteConnection::lastErrorMessage() const { return db_ ? sqlite3_errmsg(db_) : "not open"; }

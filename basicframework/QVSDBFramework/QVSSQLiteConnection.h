@@ -1,0 +1,47 @@
+#pragma once
+// One connection to an SQLite database file, lent by a connection pool to one handler at a
+// time. Statements take their values as "?" placeholders bound in order from a JSON array;
+// SQL NULL and JSON null stand for each other. Failures are answered by value, never thrown.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct sqlite3;
+
+class QVSSQLiteConnection {
+public:
+    // A writer holding the file keeps a statement waiting this long before it gives up busy.
+    static constexpr int kBusyTimeoutMs = 2000;
+
+    explicit QVSSQLiteConnection(std::string path);
+    ~QVSSQLiteConnection();
+    QVSSQLiteConnection(const QVSSQLiteConnection&) = delete;
+    QVSSQLiteConnection& operator=(const QVSSQLiteConnection&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Opens the file, creating it when missing; opening an open connection does nothing.
+    bool open();
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    // Runs one statement with `arguments` (a JSON array, or null for none) bound in order.
+    // False when it cannot be prepared, the number of arguments does not match its
+    // placeholders, or SQLite rejects it.
+    bool executeUpdate(const std::string& sql, const nlohmann::json& arguments);
+    // Runs a query and hands each row to `row`: the column names and the values, both arrays
+    // in column order. False when the query fails (rows already handed over stay handed).
+    using RowHandler = std::function<void(const nlohmann::json& names, const nlohmann::json& values)>;
+    bool executeQuery(const std::string& sql, const nlohmann::json& arguments, const RowHandler& row);
+
+    // The row id of the last successful insert on this connection.
+    std::int64_t lastInsertRowId() const;
+    // The last error's text, for tests and the debugger.
+    std::string lastErrorMessage() const;
+
+private:
+    std::string path_;
+    sqlite3* db_ = nullptr;
+};

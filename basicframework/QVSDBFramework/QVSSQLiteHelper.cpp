@@ -1,0 +1,224 @@
+#include "basicframework/QVSDBFramework/QVSSQLiteHelper.h"
+
+#include <nlohmann/json.hpp>
+
+#include "basicframework/QVSBeanClass.h"
+#include "basicframework/QVSBeanConverter.h"
+#include "basicframework/QVSDBFramework/QVSDatabaseManager.h"
+#include "basicframework/QVSDBFramework/QVSSQLGenerator.h"
+#include "basicframework/QVSDBFramework/QVSSQLiteConnection.h"
+#include "platform/foundation/LooseRead.h"
+
+using nlohmann::json;
+
+namespace {
+
+bool allPlain(const json& names)
+{
+    for (const auto& name : names) {
+        if (!name.is_string() || !QVSSQLiteHelper::isPlainIdentifier(name.get<std::string>()))
+            return false;
+    }
+    return true;
+}
+
+// The bean's column names and, in the same order, the values that the INSERT and UPDATE
+// placeholders take: identity columns are left out of the statement, so their values too.
+struct Columns {
+    json names;
+    json values;
+};
+
+Columns columnsOf(const QVSBean& bean)
+{
+    json names = QVSBeanConverter::convertBeanParamName2Array(bean);
+    json values = QVSBeanConverter::convertBeanParamValue2Array(bean);
+    json bound = json::array();
+    for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
+        if (!names[i].is_string() || !QVSSQLGenerator::hasID(names[i].get<std::string>()))
+            bound.push_back(values[i]);
+    }
+    return {std::move(names), std::move(bound)};
+}
+
+// The first key of a {key column: value} dictionary, and its value.
+std::optional<std::pair<std::string, json>> firstKey(const json& keyValue)
+{
+    if (!keyValue.is_object() || keyValue.empty())
+        return std::nullopt;
+    auto first = keyValue.begin();
+    if (!QVSSQLiteHelper::isPlainIdentifier(first.key()))
+        return std::nullopt;
+    return std::pair<std::string, json>(first.key(), first.value());
+}
+
+bool isVersionText(const std::string& version)
+{
+    std::size_t start = !version.empty() && version[0] == '-' ? 1 : 0;
+    if (version.size() == start)
+        return false;
+    for (std::size_t i = start; i < version.size(); ++i) {
+        if (version[i] < '0' || version[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool QVSSQLiteHelper::isPlainIdentifier(const std::string& name)
+{
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
+        return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool QVSSQLiteHelper::inConnection(const std::function<void(QVSSQLiteConnection&)>& work)
+{
+    bool ran = false;
+    QVSDatabaseManager::defaultManager().executeDatabaseInPool(dbPath, [&](QVSSQLiteConnection* connection) {
+        if (!connection)
+            return;
+        ran = true;
+        work(*connection);
+    });
+    return ran;
+}
+
+bool QVSSQLiteHelper::update(const std::string& sql, const json& arguments)
+{
+    bool done = false;
+    inConnection([&](QVSSQLiteConnection& connection) { done = connection.executeUpdate(sql, arguments); });
+    return done;
+}
+
+QVSBeanList QVSSQLiteHelper::query(const std::string& className, const std::string& sql, const json& arguments)
+{
+    QVSBeanList beans;
+    const QVSBeanClass* beanClass = QVSBeanClass::named(className);
+    inConnection([&](QVSSQLiteConnection& connection) {
+        connection.executeQuery(sql, arguments, [&](const json& names, const json& values) {
+            json row = json::object();
+            for (std::size_t c = 0; c < names.size(); ++c)
+                row[names[c].get<std::string>()] = values[c];
+            if (auto bean = QVSBeanConverter::convertDictonary2Bean(beanClass, row))
+                beans.push_back(std::move(bean));
+        });
+    });
+    return beans;
+}
+
+bool QVSSQLiteHelper::createBean(const QVSBean& bean)
+{
+    const std::string& table = bean.beanClass().name();
+    json nameTypeValue = QVSBeanConverter::convertBeanNameValueType2Dictionary(bean);
+    json names = json::array();
+    for (const auto& [name, typeValue] : nameTypeValue.items())
+        names.push_back(name);
+    if (!isPlainIdentifier(table) || !allPlain(names))
+        return false;
+    return update(QVSSQLGenerator::createTable(table, nameTypeValue), nullptr);
+}
+
+std::int64_t QVSSQLiteHelper::addBean(const QVSBean& bean)
+{
+    const std::string& table = bean.beanClass().name();
+    Columns columns = columnsOf(bean);
+    if (!isPlainIdentifier(table) || !allPlain(columns.names))
+        return -1;
+    std::string sql = QVSSQLGenerator::insertSQL(table, columns.names);
+    std::int64_t rowId = -1;
+    inConnection([&](QVSSQLiteConnection& connection) {
+        if (connection.executeUpdate(sql, columns.values))
+            rowId = connection.lastInsertRowId();
+    });
+    return rowId;
+}
+
+bool QVSSQLiteHelper::updateBean(const QVSBean& bean, const json& keyValue)
+{
+    const std::string& table = bean.beanClass().name();
+    Columns columns = columnsOf(bean);
+    auto key = firstKey(keyValue);
+    if (!key || !isPlainIdentifier(table) || !allPlain(columns.names))
+        return false;
+    json arguments = std::move(columns.values);
+    arguments.push_back(key->second);
+    return update(QVSSQLGenerator::updateSQL(table, columns.names, key->first), arguments);
+}
+
+bool QVSSQLiteHelper::deleteBean(const QVSBean& bean, const json& keyValue)
+{
+    const std::string& table = bean.beanClass().name();
+    auto key = firstKey(keyValue);
+    if (!key || !isPlainIdentifier(table))
+        return false;
+    return update(QVSSQLGenerator::deleteSQL(table, key->first), json::array({key->second}));
+}
+
+QVSBeanList QVSSQLiteHelper::getBeans(const std::string& tableName, const json& keyValue)
+{
+    auto key = firstKey(keyValue);
+    if (!key || !isPlainIdentifier(tableName))
+        return {};
+    return query(tableName, QVSSQLGenerator::selectSQL(tableName, key->first), json::array({key->second}));
+}
+
+bool QVSSQLiteHelper::excuteUpdateSQL(const std::string& sql, const json& arguments)
+{
+    return update(sql, arguments);
+}
+
+QVSBeanList QVSSQLiteHelper::excuteQuerySQL(const std::string& className, const std::string& sql,
+                                            const json& arguments)
+{
+    return query(className, sql, arguments);
+}
+
+long QVSSQLiteHelper::getCount(const std::string& sql, const json& arguments)
+{
+    long count = 0;
+    inConnection([&](QVSSQLiteConnection& connection) {
+        connection.executeQuery(sql, arguments, [&](const json&, const json& values) {
+            count = values.empty() ? 0 : qvs::looseInteger(values[0]);
+        });
+    });
+    return count;
+}
+
+bool QVSSQLiteHelper::upgradeDB(const std::string& version, const UpgradeBlock& upgradeBlock)
+{
+    // PRAGMA takes no bound values: only a number is written into the statement.
+    if (!isVersionText(version))
+        return false;
+    bool upgraded = false;
+    inConnection([&](QVSSQLiteConnection& connection) {
+        std::string current = "0";
+        connection.executeQuery("PRAGMA user_version", nullptr, [&](const json&, const json& values) {
+            if (!values.empty())
+                current = qvs::looseString(values[0]);
+        });
+        if (version == current)
+            return;
+        if (upgradeBlock && upgradeBlock(current))
+            upgraded = connection.executeUpdate("PRAGMA user_version = '" + version + "'", nullptr);
+    });
+    return upgraded;
+}
+
+std::optional<std::string> QVSSQLiteHelper::currentDBVersion()
+{
+    std::optional<std::string> version;
+    inConnection([&](QVSSQLiteConnection& connection) {
+        connection.executeQuery("PRAGMA user_version", nullptr, [&](const json&, const json& values) {
+            if (!values.empty())
+                version = qvs::looseString(values[0]);
+        });
+    });
+    return version;
+}
