@@ -1,0 +1,76 @@
+#include "business/reference/QVSDoctorBiz.h"
+
+#include <nlohmann/json.hpp>
+
+#include "basicframework/QVSBeanConverter.h"
+#include "basicframework/QVSDBFramework/QVSDoctorService.h"
+#include "business/reference/QVSDoctorBean.h"
+#include "business/reference/QVSDoctorRequest.h"
+#include "business/reference/QVSReferenceSync.h"
+#include "platform/foundation/LooseRead.h"
+
+using nlohmann::json;
+
+namespace {
+
+QVSDoctorBiz::Doctors doctorsOf(const QVSBeanList& beans)
+{
+    QVSDoctorBiz::Doctors doctors;
+    for (const auto& bean : beans) {
+        if (auto doctor = std::dynamic_pointer_cast<QVSDoctorBean>(bean))
+            doctors.push_back(std::move(doctor));
+    }
+    return doctors;
+}
+
+}  // namespace
+
+QVSDoctorBiz& QVSDoctorBiz::shareInstance()
+{
+    static QVSDoctorBiz* instance = new QVSDoctorBiz;  // lives until the process ends
+    return *instance;
+}
+
+QVSDoctorBiz::Doctors QVSDoctorBiz::getDoctorLikeName(const std::string& text, long hospitalID)
+{
+    return doctorsOf(QVSDoctorService::shareInstance().getDoctorByName(text, hospitalID));
+}
+
+QVSDoctorBiz::Doctors QVSDoctorBiz::getDoctorByHospitalID(long hospitalID)
+{
+    return doctorsOf(QVSDoctorService::shareInstance().getDoctorByHospitalID(hospitalID));
+}
+
+QVSDoctorBiz::Doctors QVSDoctorBiz::getDoctorLikeName(const std::string& text)
+{
+    return doctorsOf(QVSDoctorService::shareInstance().getDoctorByName(text));
+}
+
+void QVSDoctorBiz::checkDoctorUpdate()
+{
+    auto replaceTable = [](const json& groups) {
+        auto& service = QVSDoctorService::shareInstance();
+        service.deleteDoctors();
+        for (const auto& group : groups) {
+            if (!group.is_object())
+                continue;
+            auto doctors = group.find("doctors");
+            if (doctors == group.end() || !doctors->is_array())
+                continue;
+            auto hospitalId = group.find("hospitalId");
+            for (const auto& record : *doctors) {
+                if (!record.is_object())
+                    continue;
+                auto doctor = QVSBeanConverter::convertDictonary2Bean<QVSDoctorBean>(record);
+                if (!doctor)
+                    continue;
+                // The group's hospital, whatever the record said.
+                doctor->hospitalId.reset();
+                if (hospitalId != group.end() && !hospitalId->is_null())
+                    doctor->hospitalId = qvs::looseInteger(*hospitalId);
+                service.addDoctor(*doctor);
+            }
+        }
+    };
+    QVSDoctorRequest().requestDoctors(nullptr, QVSReferenceTableReply(replaceTable, QVSDoctorSign), ignoredFailure());
+}

@@ -1,0 +1,41 @@
+#include "business/reference/QVSHospitalBiz.h"
+
+#include <nlohmann/json.hpp>
+
+#include "basicframework/QVSBeanConverter.h"
+#include "basicframework/QVSDBFramework/QVSHospitalService.h"
+#include "business/reference/QVSHospitalBean.h"
+#include "business/reference/QVSHospitalRequest.h"
+#include "business/reference/QVSReferenceSync.h"
+
+QVSHospitalBiz& QVSHospitalBiz::shareInstance()
+{
+    static QVSHospitalBiz* instance = new QVSHospitalBiz;  // lives until the process ends
+    return *instance;
+}
+
+QVSHospitalBiz::Hospitals QVSHospitalBiz::getHospitalLikeName(const std::string& text)
+{
+    Hospitals hospitals;
+    for (const auto& bean : QVSHospitalService::shareInstance().getHospitalByName(text)) {
+        if (auto hospital = std::dynamic_pointer_cast<QVSHospitalBean>(bean))
+            hospitals.push_back(std::move(hospital));
+    }
+    return hospitals;
+}
+
+void QVSHospitalBiz::checkHospitalUpdate()
+{
+    auto replaceTable = [](const nlohmann::json& hospitals) {
+        auto& service = QVSHospitalService::shareInstance();
+        service.deleteHospitals();
+        for (const auto& record : hospitals) {
+            if (!record.is_object())
+                continue;
+            if (auto hospital = QVSBeanConverter::convertDictonary2Bean<QVSHospitalBean>(record))
+                service.addHospital(*hospital);
+        }
+    };
+    QVSHospitalRequest().requestHospitals(nullptr, QVSReferenceTableReply(replaceTable, QVSHospitalSign),
+                                          ignoredFailure());
+}

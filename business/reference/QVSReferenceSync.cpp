@@ -1,0 +1,39 @@
+#include "business/reference/QVSReferenceSync.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "business/frame/QVSBasicBiz.h"
+#include "platform/foundation/LooseRead.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+
+using nlohmann::json;
+
+json QVSStoredSign(std::string_view defaultsKey)
+{
+    auto stored = qvs::UserDefaults::standard().objectForKey(defaultsKey);
+    return stored && !stored->is_null() ? *stored : json("");
+}
+
+QVSResponseBlock QVSReferenceTableReply(std::function<void(const json& list)> replaceTable, const char* signKey)
+{
+    return QVSBasicBiz::uncheckedReply([replaceTable = std::move(replaceTable), signKey](const json* reply) {
+        if (!reply || !reply->is_object())
+            return;
+        auto code = reply->find("code");
+        if (code != reply->end() && qvs::looseInteger(*code) != 0)
+            return;
+        // The table work leaves the main thread.
+        qvs::WorkQueue::global().async([replaceTable, key = std::string(signKey), reply = *reply] {
+            auto list = reply.find("obj");
+            if (list == reply.end() || !list->is_array() || list->empty())
+                return;
+            replaceTable(*list);
+            auto sign = reply.find("sign");
+            if (sign != reply.end() && !sign->is_null())
+                qvs::UserDefaults::standard().setObject(key, *sign);
+        });
+    });
+}

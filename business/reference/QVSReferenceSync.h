@@ -1,0 +1,21 @@
+#pragma once
+// What the hospital and doctor table refreshes share. A reference list is versioned by the
+// server's "sign": the request sends the last one applied, and a reply accepted as new
+// replaces the whole table, then its stored sign. The refresh is silent: a refused or
+// unreadable reply, an empty list and every failure leave the table and the sign as they were.
+
+#include <functional>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "basicframework/network/QVSNetworkBlocks.h"
+
+// The stored sign of a list, or "" when none is stored.
+nlohmann::json QVSStoredSign(std::string_view defaultsKey);
+
+// The success callback of a refresh: when the reply is JSON with "code" 0 and a non-empty
+// list under "obj", `replaceTable` gets the list on the global work queue, then the reply's
+// "sign" (when it has one) is stored under `signKey`.
+QVSResponseBlock QVSReferenceTableReply(std::function<void(const nlohmann::json& list)> replaceTable,
+                                        const char* signKey);
