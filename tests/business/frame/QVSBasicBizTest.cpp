@@ -106,7 +106,9 @@ TEST_F(BizTest, GuardedReplyAcceptsOnlyCodeZeroWithAnObj) {
         guarded(c.reply);
         EXPECT_EQ(seen.events, c.events);
         EXPECT_EQ(seen.code, c.code);
-        if (!c.toast.is_null()) EXPECT_EQ(seen.toasts, std::vector<json>{c.toast});
+        if (!c.toast.is_null()) {
+            EXPECT_EQ(seen.toasts, std::vector<json>{c.toast});
+        }
     }
     guarded(FixtureReply::json(R"({"code":0,"obj":{"id":7}})"));
     EXPECT_EQ(seen.data, (json{{"id", 7}}));
