@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/Responder.h"
 #include "platform/ui/Touch.h"
 
 namespace qvs {
@@ -66,7 +67,8 @@ public:
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
 
-    View* view() const { return view_; }
+    // Null once the view is gone.
+    View* view() const { return viewGone() ? nullptr : view_; }
     GestureRecognizerDelegate* delegate() const { return delegate_; }
     void setDelegate(GestureRecognizerDelegate* delegate) { delegate_ = delegate; }
 
@@ -122,11 +124,14 @@ private:
     };
 
     void sendActions();
+    bool viewGone() const { return viewShared_ && viewOwner_.expired(); }
 
     std::vector<Target> targets_;
     State state_ = State::Possible;
     bool enabled_ = true;
     View* view_ = nullptr;
+    std::weak_ptr<Responder> viewOwner_;  // tells when a shared view has gone
+    bool viewShared_ = false;
     GestureRecognizerDelegate* delegate_ = nullptr;
     bool cancelsTouchesInView_ = true;
     bool delaysTouchesBegan_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Turns a host's finger input on one window into touches: at touch-down the window's hit test
-// picks the view (nothing when the window's user interaction is off), the recognizers of that
+// picks the view (nothing when the window's user interaction is off or the application ignores
+// interaction events), the recognizers of that
 // view and the views above it are gathered (those whose delegate lets them receive the touch;
 // single-tap recognizers of other views give way to an enabled control that was hit), and every
 // change goes through the GestureEnvironment to them and to the view. Time is the run loop's.

@@ -1,0 +1,136 @@
+#include "platform/host/InputDriver.h"
+
+#include <algorithm>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace qvs {
+
+InputDriver::InputDriver(const std::shared_ptr<Window>& window) : window_(window), router_(window) {}
+
+void InputDriver::settle() { RunLoop::main().runUntilIdle(); }
+
+void InputDriver::advance(double seconds) {
+    RunLoop& loop = RunLoop::main();
+    if (loop.isManualClock()) loop.advance(seconds);
+    else loop.runUntilIdle();
+}
+
+Point InputDriver::centerInWindow(const View& view) {
+    Rect b = view.bounds();
+    return view.convertPointToView(b.center(), nullptr);
+}
+
+void InputDriver::touchDown(Point point, int finger) {
+    settle();
+    router_.touchDown(finger, point);
+    settle();
+}
+
+void InputDriver::touchMove(Point point, int finger) {
+    router_.touchMove(finger, point);
+    settle();
+}
+
+void InputDriver::touchUp(Point point, int finger) {
+    router_.touchUp(finger, point);
+    settle();
+}
+
+void InputDriver::touchCancel(int finger) {
+    router_.touchCancel(finger);
+    settle();
+}
+
+void InputDriver::tap(Point point, int taps) {
+    for (int i = 0; i < taps; ++i) {
+        if (i > 0) advance(kTapGap);
+        touchDown(point);
+        advance(kTapDuration);
+        touchUp(point);
+    }
+}
+
+bool InputDriver::aim(const View& view, Point& point) const {
+    auto window = window_.lock();
+    if (!window || view.window() != window.get()) return false;
+    window->layoutTree();
+    point = centerInWindow(view);
+    View* hit = window->hitTest(point, nullptr);
+    return hit && (hit == &view || hit->isDescendantOfView(&view));
+}
+
+bool InputDriver::tap(const View& view, int taps) {
+    Point p;
+    bool hits = aim(view, p);
+    if (view.window() == window_.lock().get()) tap(p, taps);
+    return hits;
+}
+
+void InputDriver::drag(Point from, Point to, double duration, int steps) {
+    if (steps < 1) steps = 1;
+    touchDown(from);
+    for (int i = 1; i <= steps; ++i) {
+        advance(duration / steps);
+        double f = double(i) / steps;
+        touchMove(Point{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+    }
+    touchUp(to);
+}
+
+void InputDriver::longPress(Point point, double duration) {
+    touchDown(point);
+    advance(duration);
+    touchUp(point);
+}
+
+bool InputDriver::longPress(const View& view, double duration) {
+    Point p;
+    bool hits = aim(view, p);
+    if (view.window() == window_.lock().get()) longPress(p, duration);
+    return hits;
+}
+
+TextInput* InputDriver::focusedInput() const {
+    auto window = window_.lock();
+    Responder* responder = window ? window->firstResponder() : nullptr;
+    return dynamic_cast<TextInput*>(responder);
+}
+
+bool InputDriver::type(std::string_view text) {
+    settle();
+    TextInput* input = focusedInput();
+    if (!input) return false;
+    // One character (code point) per key.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t n = 1;
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xF0) n = 4;
+        else if (c >= 0xE0) n = 3;
+        else if (c >= 0xC0) n = 2;
+        n = std::min(n, text.size() - i);
+        input->insertText(text.substr(i, n));
+        settle();
+        i += n;
+        input = focusedInput();
+        if (!input) return i >= text.size();
+    }
+    return true;
+}
+
+bool InputDriver::deleteBackward(int times) {
+    settle();
+    for (int i = 0; i < times; ++i) {
+        TextInput* input = focusedInput();
+        if (!input) return false;
+        input->deleteBackward();
+        settle();
+    }
+    return true;
+}
+
+}  // namespace qvs

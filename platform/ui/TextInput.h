@@ -1,0 +1,20 @@
+#pragma once
+// What a responder that takes typing implements (text fields, text views): the hosts and the
+// test driver hand the first responder of the key window the text typed, key by key or as an
+// input method commits it, and the backspace key.
+
+#include <string_view>
+
+namespace qvs {
+
+class TextInput {
+public:
+    virtual ~TextInput() = default;
+    virtual bool hasText() const = 0;
+    virtual void insertText(std::string_view text) = 0;
+    virtual void deleteBackward() = 0;
+    // Text an input method is still composing (shown underlined); empty when it ends.
+    virtual void setMarkedText(std::string_view text) {}
+};
+
+}  // namespace qvs
