@@ -163,6 +163,10 @@ public:
     bool detachModifier(const PresentationModifier* modifier);
     std::shared_ptr<PresentationModifier> modifierForKey(const std::string& key) const;
     bool hasModifiers() const { return !modifiers_.empty(); }
+    // Keys and modifiers in the order attached (the renderer looks for transitions).
+    const std::vector<std::pair<std::string, std::shared_ptr<PresentationModifier>>>& modifiers() const {
+        return modifiers_;
+    }
     // Whether this layer or one below it is animating (hosts keep redrawing while so).
     bool isAnimatingInTree() const;
 

@@ -98,6 +98,7 @@ public:
     Responder* nextResponder() const override;
 
 private:
+    friend class Application;
     friend class View;
     friend class Window;
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };

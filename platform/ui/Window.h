@@ -1,6 +1,8 @@
 #pragma once
 // The view at the top of a tree, shown by a host. It has the screen's size unless given a
-// frame, holds its root screen strongly, and is the key window once made so. Turning its
+// frame, holds its root screen strongly, and is the key window once made so. Like the phone's,
+// a window is hidden until makeKeyAndVisible(), which also puts the root screen's view in.
+// Views that ask for layout in a window are laid out on the next turn of the run loop. Turning its
 // user interaction off (setUserInteractionEnabled(false)) switches off touches for everything
 // in it. Hosts draw it when needsRedraw() says something changed (or an animation runs).
 
@@ -43,10 +45,15 @@ private:
     friend class View;
     friend class ViewController;
 
+    // Lays the tree out on the next turn of the run loop, as the phone does after each event.
+    void scheduleLayout();
+    void installRootView();
+
     std::shared_ptr<ViewController> rootViewController_;
     Responder* firstResponder_ = nullptr;
     double windowLevel_ = 0;
     bool needsRedraw_ = true;
+    bool layoutScheduled_ = false;
 };
 
 }  // namespace qvs
