@@ -210,6 +210,9 @@ std::shared_ptr<AnimationGroup> QVSAnimation::animationGroupFor(const std::vecto
     for (const auto& animation : animations)
         if (animation) group->animations.push_back(animation->copy());
     group->delegate = weak_from_this();
+    // The group keeps its delegate alive, as the phone's animations do, so that a caller may
+    // drop the instance and still have the view's touches come back at the stop.
+    group->setValue(kOwnerKey, weak_from_this().lock());
     group->duration = duration;
     group->removedOnCompletion = false;
     group->timingFunction = TimingFunction::named(TimingFunction::Name::EaseInEaseOut);

@@ -6,8 +6,9 @@
 // the view's layer under their name and track them: while a group runs its view takes no
 // touches, and the start and finish blocks hear of it.
 //
-// Make instances with std::make_shared: the groups' delegate is the instance, held weakly.
-// A group records its view weakly, so a view that goes away with a group on it is not kept.
+// Make instances with std::make_shared: a group's delegate is the instance, and the group keeps
+// it alive until the group is taken off. A group records its view weakly, so a view that goes
+// away with a group on it is not kept.
 
 #include <functional>
 #include <memory>
@@ -53,6 +54,8 @@ public:
     static constexpr char kNameKey[] = "QVSAnimationName";
     static constexpr char kTypeKey[] = "QVSAnimationType";
     static constexpr char kTouchesKey[] = "QVSAnimationViewTookTouches";
+    // The instance that built the group (std::shared_ptr<QVSAnimation>), kept while it lives.
+    static constexpr char kOwnerKey[] = "QVSAnimationOwner";
     // The key of the shake animation.
     static constexpr char kShakeKey[] = "viewshake";
 

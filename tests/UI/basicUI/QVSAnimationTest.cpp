@@ -202,13 +202,17 @@ TEST_F(QVSAnimationTest, ASupersededGroupDoesNotTakeItsSuccessorOff) {
     EXPECT_TRUE(view->layer().animationKeys().empty());
 }
 
-TEST_F(QVSAnimationTest, GroupsOfAnInstanceThatIsGoneStillRunAndStop) {
+TEST_F(QVSAnimationTest, ADroppedInstanceStillTracksItsGroupsToTheirStop) {
     auto lonely = std::make_shared<QVSAnimation>();
+    std::weak_ptr<QVSAnimation> watch = lonely;
     lonely->fallInAnimationFor(*view, 0.5);
     lonely.reset();
-    advance(0.5);
-    EXPECT_NE(view->layer().animationForKey(QVSAnimation::kFallIn), nullptr) << "nobody took it off";
+    advance(0.25);
+    EXPECT_FALSE(view->isUserInteractionEnabled());
+    advance(0.25);
     EXPECT_TRUE(view->isUserInteractionEnabled());
+    EXPECT_EQ(view->layer().animationForKey(QVSAnimation::kFallIn), nullptr);
+    EXPECT_TRUE(watch.expired()) << "let go with its last group";
 }
 
 TEST_F(QVSAnimationTest, WaitingReturnsOnlyAfterTheCompletion) {
