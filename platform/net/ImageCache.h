@@ -1,0 +1,97 @@
+#pragma once
+// The picture cache of the image loader: decoded images in memory (bounded by their pixel
+// count, least recently used out first, emptied on a memory warning) and the downloaded bytes
+// on disk, one file per key, in Library/Caches/ImageCache of the sandbox (it follows the
+// sandbox when tests move it). Keys are the pictures' addresses as text.
+//
+// Disk writes, the asynchronous look-up and the clearing run on the cache's own I/O thread;
+// their completions come back on the main run loop. The memory cache and the synchronous
+// look-ups may be used from any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/Image.h"
+
+namespace qvs {
+
+// Where a loaded picture came from.
+enum class ImageCacheType { None = 0, Disk = 1, Memory = 2 };
+
+// Pixels per point of a picture by its address: 2 for a name with "@2x.", 3 with "@3x.", else 1.
+double imageScaleForKey(std::string_view key);
+
+class ImageCache {
+public:
+    using QueryHandler = std::function<void(ImagePtr image, ImageCacheType cacheType)>;
+    using DoneHandler = std::function<void()>;
+
+    // The memory bound: 50 million pixels (about 200 MB of bitmaps).
+    static constexpr std::uint64_t kDefaultMaxMemoryPixels = 50'000'000;
+    // Files older than a week go at cleanDisk().
+    static constexpr double kDefaultMaxCacheAge = 7 * 24 * 3600;
+    // The folder below Library/Caches.
+    static constexpr const char* kFolderName = "ImageCache";
+
+    // The app's cache, in the sandbox's Library/Caches; it empties its memory when the sandbox
+    // moves, and removes expired files when the application enters the background.
+    static ImageCache& shared();
+
+    // A cache in the sandbox's caches folder (the shared one's place), or in `diskFolder`.
+    ImageCache();
+    explicit ImageCache(std::filesystem::path diskFolder);
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
+
+    std::filesystem::path diskFolder() const;
+    // The file that holds (or would hold) the picture of `key`.
+    std::filesystem::path diskPathForKey(const std::string& key) const;
+
+    // Keeps the image in memory and, with `toDisk`, writes `data` (the bytes as downloaded)
+    // to disk; without data the image is encoded, PNG when it has alpha, else JPEG.
+    void storeImage(const ImagePtr& image, const std::string& key, bool toDisk = true);
+    void storeImage(const ImagePtr& image, std::string data, const std::string& key, bool toDisk = true);
+
+    ImagePtr imageFromMemoryCache(const std::string& key) const;
+    // Memory first, then the disk file read and decoded on the calling thread; a picture found
+    // on disk is kept in memory too. Nothing when neither has it.
+    ImagePtr imageFromDiskCache(const std::string& key);
+    bool diskImageExists(const std::string& key) const;
+    // Memory hits answer at once, on the calling thread; otherwise the disk is read on the I/O
+    // thread and `done` runs on the main loop (with no image and None when not cached).
+    void queryDiskCache(const std::string& key, QueryHandler done);
+
+    void removeImage(const std::string& key, bool fromDisk = true, DoneHandler done = {});
+
+    void clearMemory();
+    // Removes every file; `done` runs on the main loop afterwards.
+    void clearDisk(DoneHandler done = {});
+    // Removes the files older than the maximum age; `done` runs on the main loop afterwards.
+    void cleanDisk(DoneHandler done = {});
+
+    // Bytes of the files on disk, counted once the writes queued so far are done.
+    std::uint64_t diskSize() const;
+    std::size_t diskCount() const;
+    // Blocks until the disk work queued so far is done (tests, and before the sandbox moves).
+    void waitForDiskWork() const;
+
+    std::size_t memoryCount() const;
+    std::uint64_t memoryPixels() const;
+    void setMaxMemoryPixels(std::uint64_t pixels);  // 0: no bound
+    std::uint64_t maxMemoryPixels() const;
+    void setMaxCacheAge(double seconds);
+    double maxCacheAge() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace qvs

@@ -1,0 +1,314 @@
+#include "platform/net/ImageDownloader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <list>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/net/ImageCache.h"
+
+namespace qvs {
+
+bool isLoadableImageURL(const std::string& url) {
+    auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos) return false;
+    std::string scheme = url.substr(0, schemeEnd);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (scheme != "http" && scheme != "https") return false;
+    std::size_t hostStart = schemeEnd + 3;
+    std::size_t hostEnd = url.find_first_of("/?#", hostStart);
+    if (hostEnd == std::string::npos) hostEnd = url.size();
+    // Control characters and spaces never reach the transfer.
+    bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+    return hostEnd > hostStart && clean;
+}
+
+HttpError imageError(long code, std::string description) {
+    HttpError error;
+    error.domain = kImageErrorDomain;
+    error.code = code;
+    error.description = std::move(description);
+    return error;
+}
+
+namespace {
+
+enum Priority { Low = 0, Normal = 1, High = 2 };
+
+Priority priorityOf(ImageOptions options) {
+    if (options & kImageHighPriority) return High;
+    if (options & kImageLowPriority) return Low;
+    return Normal;
+}
+
+class Token;
+
+struct Request {
+    const Token* id;
+    std::weak_ptr<Token> token;  // the caller may drop its token: the download goes on
+    ImageDownloader::Completion completed;
+    ImageDownloader::Progress progress;
+};
+
+// One transfer of one address, shared by the requests waiting for it.
+struct Transfer {
+    std::string url;
+    Priority priority = Normal;
+    std::vector<Request> requests;
+    std::shared_ptr<HttpOperation> operation;  // once started
+    bool decoding = false;
+};
+
+}  // namespace
+
+struct ImageDownloader::State : std::enable_shared_from_this<State> {
+    std::unique_ptr<HttpClient> client;
+    std::map<std::string, std::shared_ptr<Transfer>> transfers;
+    std::list<std::shared_ptr<Transfer>> waiting;  // by priority, then in order
+    std::size_t running = 0;
+    int maxConcurrent = kDefaultMaxConcurrentDownloads;
+    double timeout = kDefaultTimeout;
+    HttpHeaders headers{{"Accept", "image/*"}};
+
+    HttpClient& httpClient() {
+        if (!client) client = std::make_unique<HttpClient>();
+        return *client;
+    }
+
+    void enqueueWaiting(const std::shared_ptr<Transfer>& transfer) {
+        auto before = std::find_if(waiting.begin(), waiting.end(),
+                                   [&](const auto& other) { return other->priority < transfer->priority; });
+        waiting.insert(before, transfer);
+    }
+
+    void startWaiting() {
+        while (!waiting.empty() && running < static_cast<std::size_t>(std::max(1, maxConcurrent))) {
+            auto transfer = waiting.front();
+            waiting.pop_front();
+            start(transfer);
+        }
+    }
+
+    void start(const std::shared_ptr<Transfer>& transfer);
+    void finishTransfer(const std::shared_ptr<Transfer>& transfer, ImagePtr image, std::string data,
+                        std::optional<HttpError> error);
+    void decode(const std::shared_ptr<Transfer>& transfer, std::string data);
+    void drop(const Token* token);
+};
+
+namespace {
+
+class Token final : public ImageDownloadToken {
+public:
+    Token(std::string url, std::weak_ptr<ImageDownloader::State> state) : url_(std::move(url)), state_(std::move(state)) {}
+
+    void cancel() override {
+        if (cancelled_ || done_) return;
+        cancelled_ = true;
+        if (auto state = state_.lock()) state->drop(this);
+    }
+    bool isCancelled() const override { return cancelled_; }
+    const std::string& url() const override { return url_; }
+    void markDone() { done_ = true; }
+    void markCancelled() { cancelled_ = true; }
+
+private:
+    std::string url_;
+    std::weak_ptr<ImageDownloader::State> state_;
+    bool cancelled_ = false;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void ImageDownloader::State::start(const std::shared_ptr<Transfer>& transfer) {
+    HttpClient& http = httpClient();
+    auto operation = http.operationWithURL(transfer->url, nullptr);
+    operation->setTimeout(timeout);
+    operation->addHeaders(headers);
+    operation->setShouldNotCacheResponse(true);
+    std::weak_ptr<State> weakState = weak_from_this();
+    std::weak_ptr<Transfer> weakTransfer = transfer;
+    operation->setDownloadProgressHandler([weakTransfer](double fraction) {
+        auto t = weakTransfer.lock();
+        if (!t) return;
+        // A copy: a progress handler may cancel its own request.
+        auto requests = t->requests;
+        for (auto& request : requests)
+            if (request.progress) request.progress(fraction);
+    });
+    auto ended = [weakState, weakTransfer](std::optional<HttpError> error, HttpOperation& op) {
+        auto state = weakState.lock();
+        auto t = weakTransfer.lock();
+        if (!state || !t) return;
+        --state->running;
+        t->operation.reset();
+        if (error) {
+            state->finishTransfer(t, nullptr, {}, std::move(error));
+        } else {
+            state->decode(t, op.responseData());
+        }
+        state->startWaiting();
+    };
+    operation->setCompletionHandler([ended](HttpOperation& op) { ended(std::nullopt, op); });
+    operation->setErrorHandler([ended](HttpOperation& op, const HttpError& error) { ended(error, op); });
+    operation->setOtherStatusHandler([ended](HttpOperation& op) {
+        HttpError error;
+        error.domain = kHttpStatusErrorDomain;
+        error.code = op.statusCode();
+        error.description = "unexpected status " + std::to_string(op.statusCode()) + " for a picture";
+        ended(error, op);
+    });
+    transfer->operation = operation;
+    ++running;
+    http.enqueue(operation);
+}
+
+void ImageDownloader::State::decode(const std::shared_ptr<Transfer>& transfer, std::string data) {
+    transfer->decoding = true;
+    std::weak_ptr<State> weakState = weak_from_this();
+    std::weak_ptr<Transfer> weakTransfer = transfer;
+    std::string url = transfer->url;
+    WorkQueue::global().async([weakState, weakTransfer, url, data = std::move(data)]() mutable {
+        ImageCodec::Decoded decoded;
+        if (data.empty()) {
+            decoded.error = "empty reply";
+        } else {
+            decoded = ImageCodec::decode(data, imageScaleForKey(url));
+        }
+        RunLoop::main().post([weakState, weakTransfer, decoded, data = std::move(data)]() mutable {
+            auto state = weakState.lock();
+            auto t = weakTransfer.lock();
+            if (!state || !t) return;
+            if (decoded.image) {
+                state->finishTransfer(t, decoded.image, std::move(data), std::nullopt);
+            } else {
+                state->finishTransfer(t, nullptr, {},
+                                      imageError(kImageErrorUndecodable, "cannot read the picture: " + decoded.error));
+            }
+        });
+    });
+}
+
+void ImageDownloader::State::finishTransfer(const std::shared_ptr<Transfer>& transfer, ImagePtr image, std::string data,
+                                            std::optional<HttpError> error) {
+    auto found = transfers.find(transfer->url);
+    // A transfer that every request left is no longer listed: nobody waits for it.
+    if (found == transfers.end() || found->second != transfer) return;
+    transfers.erase(found);
+    auto requests = std::move(transfer->requests);
+    for (auto& request : requests)
+        if (auto token = request.token.lock()) token->markDone();
+    for (auto& request : requests)
+        if (request.completed) request.completed(image, data, error, true);
+}
+
+void ImageDownloader::State::drop(const Token* token) {
+    auto found = transfers.find(token->url());
+    if (found == transfers.end()) return;
+    auto transfer = found->second;
+    auto& requests = transfer->requests;
+    requests.erase(std::remove_if(requests.begin(), requests.end(), [&](const Request& r) { return r.id == token; }),
+                   requests.end());
+    if (!requests.empty()) return;
+    transfers.erase(found);
+    if (transfer->operation) {
+        transfer->operation->cancel();
+        transfer->operation.reset();
+        --running;
+        startWaiting();
+    } else {
+        waiting.remove(transfer);
+    }
+}
+
+ImageDownloader& ImageDownloader::shared() {
+    static ImageDownloader downloader;
+    return downloader;
+}
+
+ImageDownloader::ImageDownloader() : state_(std::make_shared<State>()) {}
+
+ImageDownloader::~ImageDownloader() { cancelAll(); }
+
+std::shared_ptr<ImageDownloadToken> ImageDownloader::downloadImage(const std::string& url, ImageOptions options,
+                                                                   Completion completed, Progress progress) {
+    auto token = std::make_shared<Token>(url, state_);
+    if (!isLoadableImageURL(url)) {
+        std::weak_ptr<Token> weakToken = token;
+        RunLoop::main().post([weakToken, url, completed = std::move(completed)] {
+            auto t = weakToken.lock();
+            if (t && t->isCancelled()) return;
+            if (t) t->markDone();
+            if (completed) completed(nullptr, {}, imageError(kImageErrorBadURL, "not an http or https address: " + url), true);
+        });
+        return token;
+    }
+    auto& transfer = state_->transfers[url];
+    bool isNew = !transfer;
+    if (isNew) {
+        transfer = std::make_shared<Transfer>();
+        transfer->url = url;
+        transfer->priority = priorityOf(options);
+    }
+    transfer->requests.push_back({token.get(), token, std::move(completed), std::move(progress)});
+    Priority wanted = priorityOf(options);
+    if (isNew) {
+        state_->enqueueWaiting(transfer);
+    } else if (wanted > transfer->priority && !transfer->operation && !transfer->decoding) {
+        // A more urgent request moves a waiting transfer forward.
+        state_->waiting.remove(transfer);
+        transfer->priority = wanted;
+        state_->enqueueWaiting(transfer);
+    }
+    state_->startWaiting();
+    return token;
+}
+
+void ImageDownloader::cancelAll() {
+    auto transfers = std::move(state_->transfers);
+    state_->transfers.clear();
+    state_->waiting.clear();
+    for (auto& [url, transfer] : transfers) {
+        for (auto& request : transfer->requests)
+            if (auto token = request.token.lock()) token->markCancelled();
+        if (transfer->operation) {
+            transfer->operation->cancel();
+            transfer->operation.reset();
+            --state_->running;
+        }
+    }
+}
+
+std::size_t ImageDownloader::currentDownloadCount() const { return state_->transfers.size(); }
+
+std::size_t ImageDownloader::runningDownloadCount() const { return state_->running; }
+
+void ImageDownloader::setMaxConcurrentDownloads(int count) {
+    state_->maxConcurrent = std::max(1, count);
+    state_->startWaiting();
+}
+
+int ImageDownloader::maxConcurrentDownloads() const { return state_->maxConcurrent; }
+
+void ImageDownloader::setTimeout(double seconds) { state_->timeout = seconds; }
+
+double ImageDownloader::timeout() const { return state_->timeout; }
+
+void ImageDownloader::setHeaderValue(const std::string& name, const std::string& value) {
+    if (value.empty()) {
+        state_->headers.remove(name);
+    } else {
+        state_->headers.set(name, value);
+    }
+}
+
+}  // namespace qvs

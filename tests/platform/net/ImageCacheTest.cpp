@@ -1,0 +1,162 @@
+// The picture cache on its own: the memory bound, memory warnings, what reaches the disk,
+// expiry, broken files, and the shared cache following the sandbox.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/ApplicationNotifications.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/net/ImageCache.h"
+#include "tests/support/RunLoopPump.h"
+#include "tests/support/TempSandbox.h"
+
+namespace qvs::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+ImagePtr square(int side, PixelFormat format = PixelFormat::RGB) {
+    auto bitmap = Bitmap::create(side, side, format);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) bitmap->setPixel(x, y, Rgba8{200, 40, 40, 128});
+    return Image::make(std::move(bitmap));
+}
+
+TEST(ImageScale, ComesFromTheFileNameOnly) {
+    struct Case {
+        const char* key;
+        double scale;
+    };
+    const Case cases[] = {
+        {"http://h/a.jpg", 1},          {"http://h/a@2x.jpg", 2},       {"http://h/a@3x.png", 3},
+        {"http://h/@2x.d/a.jpg", 1},    {"http://h/a.jpg?v=b@2x.jpg", 1}, {"a@2x.png", 2},
+        {"", 1},                        {"http://h/a@2x", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(imageScaleForKey(c.key), c.scale) << c.key;
+}
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    TempSandbox sandbox;
+    ImageCache cache;
+};
+
+TEST_F(ImageCacheTest, MemoryBoundDropsTheLeastRecentlyUsedPictures) {
+    cache.setMaxMemoryPixels(300);
+    cache.storeImage(square(10), "a", false);
+    cache.storeImage(square(10), "b", false);
+    cache.storeImage(square(10), "c", false);
+    EXPECT_EQ(cache.memoryPixels(), 300u);
+    ASSERT_TRUE(cache.imageFromMemoryCache("a"));  // a is now the most recent
+    cache.storeImage(square(10), "d", false);
+    EXPECT_TRUE(cache.imageFromMemoryCache("a"));
+    EXPECT_FALSE(cache.imageFromMemoryCache("b"));
+    EXPECT_TRUE(cache.imageFromMemoryCache("c"));
+    EXPECT_TRUE(cache.imageFromMemoryCache("d"));
+
+    // One picture larger than the bound stays until the next arrives.
+    cache.storeImage(square(20), "big", false);
+    EXPECT_EQ(cache.memoryCount(), 1u);
+    EXPECT_TRUE(cache.imageFromMemoryCache("big"));
+
+    // Replacing a key does not count it twice.
+    cache.setMaxMemoryPixels(0);
+    cache.storeImage(square(10), "big", false);
+    EXPECT_EQ(cache.memoryPixels(), 100u);
+}
+
+TEST_F(ImageCacheTest, MemoryWarningEmptiesMemoryButNotDisk) {
+    cache.storeImage(square(8), "http://h/a.jpg");
+    cache.waitForDiskWork();
+    NotificationCenter::defaultCenter().post(kApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_EQ(cache.memoryCount(), 0u);
+    EXPECT_TRUE(cache.diskImageExists("http://h/a.jpg"));
+}
+
+TEST_F(ImageCacheTest, PicturesWithoutBytesAreEncodedPngWithAlphaElseJpeg) {
+    cache.storeImage(square(8, PixelFormat::RGBA), "alpha");
+    cache.storeImage(square(8, PixelFormat::RGB), "opaque");
+    cache.waitForDiskWork();
+    EXPECT_EQ(ImageCodec::sniff(*readWholeFile(cache.diskPathForKey("alpha"))), ImageCodec::Format::PNG);
+    EXPECT_EQ(ImageCodec::sniff(*readWholeFile(cache.diskPathForKey("opaque"))), ImageCodec::Format::JPEG);
+    EXPECT_EQ(cache.diskCount(), 2u);
+    EXPECT_NE(cache.diskPathForKey("alpha"), cache.diskPathForKey("opaque"));
+    EXPECT_EQ(cache.diskPathForKey("http://h/../../etc/passwd").parent_path(), cache.diskFolder());
+}
+
+TEST_F(ImageCacheTest, BrokenOrMissingFilesAreNoPicture) {
+    fs::create_directories(cache.diskFolder());
+    std::ofstream(cache.diskPathForKey("broken")) << "not a picture";
+    EXPECT_TRUE(cache.diskImageExists("broken"));
+    EXPECT_FALSE(cache.imageFromDiskCache("broken"));
+    EXPECT_FALSE(cache.imageFromDiskCache("missing"));
+    EXPECT_FALSE(cache.imageFromDiskCache(""));
+
+    bool answered = false;
+    ImageCacheType type = ImageCacheType::Memory;
+    cache.queryDiskCache("broken", [&](ImagePtr image, ImageCacheType t) {
+        EXPECT_FALSE(image);
+        type = t;
+        answered = true;
+    });
+    ASSERT_TRUE(pumpUntilSet(answered));
+    EXPECT_EQ(type, ImageCacheType::None);
+}
+
+TEST_F(ImageCacheTest, RemoveTakesOnePictureOutOfBoth) {
+    cache.storeImage(square(8), "one");
+    cache.storeImage(square(8), "two");
+    bool removed = false;
+    cache.removeImage("one", true, [&] { removed = true; });
+    ASSERT_TRUE(pumpUntilSet(removed));
+    EXPECT_FALSE(cache.imageFromMemoryCache("one"));
+    EXPECT_FALSE(cache.diskImageExists("one"));
+    EXPECT_TRUE(cache.diskImageExists("two"));
+}
+
+TEST_F(ImageCacheTest, CleaningRemovesFilesOlderThanTheMaximumAge) {
+    cache.storeImage(square(8), "old");
+    cache.storeImage(square(8), "new");
+    cache.waitForDiskWork();
+    auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(cache.diskPathForKey("old"), now - std::chrono::hours(24 * 8));
+    fs::last_write_time(cache.diskPathForKey("new"), now - std::chrono::hours(24 * 6));
+    bool cleaned = false;
+    cache.cleanDisk([&] { cleaned = true; });
+    ASSERT_TRUE(pumpUntilSet(cleaned));
+    EXPECT_FALSE(cache.diskImageExists("old"));
+    EXPECT_TRUE(cache.diskImageExists("new"));
+
+    // Entering the background cleans too.
+    cache.setMaxCacheAge(24 * 3600);
+    NotificationCenter::defaultCenter().post(kApplicationDidEnterBackgroundNotification);
+    cache.waitForDiskWork();
+    EXPECT_FALSE(cache.diskImageExists("new"));
+}
+
+TEST(SharedImageCache, FollowsTheSandboxAndForgetsMemoryWhenItMoves) {
+    ImageCache& shared = ImageCache::shared();
+    {
+        TempSandbox first;
+        EXPECT_EQ(shared.diskFolder(), first.root() / "Library" / "Caches" / "ImageCache");
+        shared.storeImage(square(8), "http://h/shared.jpg");
+        EXPECT_EQ(shared.memoryCount(), 1u);
+        TempSandbox second;
+        EXPECT_EQ(shared.memoryCount(), 0u);
+        EXPECT_FALSE(shared.diskImageExists("http://h/shared.jpg"));
+    }
+    EXPECT_EQ(shared.memoryCount(), 0u);
+}
+
+}  // namespace
+}  // namespace qvs::test

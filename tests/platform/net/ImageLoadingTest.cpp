@@ -1,0 +1,289 @@
+// Pictures loaded by address: downloaded from the fixture server, kept in memory and on disk,
+// found again in each, shared and cancelled downloads, priorities, and failures.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/net/ImageCache.h"
+#include "platform/net/ImageDownloader.h"
+#include "platform/net/ImageManager.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/RunLoopPump.h"
+#include "tests/support/TempSandbox.h"
+#include "tests/support/TestData.h"
+
+namespace qvs::test {
+namespace {
+
+struct Loaded {
+    int calls = 0;
+    ImagePtr image;
+    std::optional<HttpError> error;
+    ImageCacheType cacheType = ImageCacheType::None;
+    std::string url;
+    bool onMainThread = false;
+};
+
+std::string smallJpeg(int width = 24, int height = 16) {
+    auto bitmap = Bitmap::create(width, height, PixelFormat::RGB);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap->setPixel(x, y, Rgba8{std::uint8_t(x * 10), std::uint8_t(y * 10), 90, 255});
+    return *ImageCodec::encodeJPEG(*Image::make(std::move(bitmap)), 0.9);
+}
+
+FixtureReply picture(std::string bytes, std::string type = "image/jpeg") {
+    FixtureReply reply;
+    reply.body = std::move(bytes);
+    reply.contentType = std::move(type);
+    return reply;
+}
+
+class ImageLoadingTest : public ::testing::Test {
+protected:
+    std::shared_ptr<Loaded> start(const std::string& url, ImageOptions options = 0,
+                                  std::shared_ptr<ImageLoad>* handle = nullptr) {
+        auto loaded = std::make_shared<Loaded>();
+        auto load = manager.loadImage(url, options, [loaded](ImagePtr image, const std::optional<HttpError>& error,
+                                                             ImageCacheType type, const std::string& from) {
+            ++loaded->calls;
+            loaded->image = std::move(image);
+            loaded->error = error;
+            loaded->cacheType = type;
+            loaded->url = from;
+            loaded->onMainThread = RunLoop::main().isLoopThread();
+        });
+        if (handle) *handle = load;
+        return loaded;
+    }
+
+    std::shared_ptr<Loaded> load(const std::string& url, ImageOptions options = 0) {
+        auto loaded = start(url, options);
+        pumpUntil([&] { return loaded->calls > 0; });
+        return loaded;
+    }
+
+    TempSandbox sandbox;
+    FixtureServer server;
+    ImageCache cache;  // in the sandbox's Library/Caches
+    ImageDownloader downloader;
+    ImageManager manager{cache, downloader};
+};
+
+TEST_F(ImageLoadingTest, PictureFromTheServerIsFoundOnDiskAfterTheMemoryCacheIsCleared) {
+    // A picture stored sideways: its EXIF orientation must survive the trip through the disk.
+    auto bytes = readWholeFile(testDataPath("exif-orientation/Landscape_6.jpg"));
+    ASSERT_TRUE(bytes);
+    server.on("GET", "/pics/a.jpg", picture(*bytes));
+    const std::string url = server.url("/pics/a.jpg");
+
+    auto first = load(url);
+    ASSERT_EQ(first->calls, 1);
+    ASSERT_TRUE(first->image);
+    EXPECT_FALSE(first->error);
+    EXPECT_EQ(first->cacheType, ImageCacheType::None);
+    EXPECT_EQ(first->url, url);
+    EXPECT_TRUE(first->onMainThread);
+    EXPECT_EQ(first->image->orientation(), ImageOrientation::Right);
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.request(0).headers.value("Accept"), "image/*");
+
+    // The bytes as downloaded are on disk, in the sandbox's caches folder.
+    cache.waitForDiskWork();
+    EXPECT_TRUE(cache.diskImageExists(url));
+    EXPECT_EQ(cache.diskPathForKey(url).parent_path(), sandbox.root() / "Library" / "Caches" / "ImageCache");
+    EXPECT_EQ(readWholeFile(cache.diskPathForKey(url)), bytes);
+    EXPECT_EQ(cache.diskSize(), bytes->size());
+
+    // Memory answers before loadImage returns.
+    auto second = start(url);
+    EXPECT_EQ(second->calls, 1);
+    EXPECT_EQ(second->cacheType, ImageCacheType::Memory);
+    EXPECT_EQ(second->image, first->image);
+
+    cache.clearMemory();
+    EXPECT_EQ(cache.memoryCount(), 0u);
+    EXPECT_FALSE(cache.imageFromMemoryCache(url));
+    ImagePtr fromDisk = cache.imageFromDiskCache(url);
+    ASSERT_TRUE(fromDisk);
+    EXPECT_EQ(fromDisk->orientation(), ImageOrientation::Right);
+    EXPECT_EQ(fromDisk->size(), first->image->size());
+    EXPECT_EQ(cache.imageFromMemoryCache(url), fromDisk) << "a disk hit is kept in memory";
+
+    cache.clearMemory();
+    auto third = start(url);
+    EXPECT_EQ(third->calls, 0) << "the disk is read off the main thread";
+    pumpUntil([&] { return third->calls > 0; });
+    EXPECT_EQ(third->cacheType, ImageCacheType::Disk);
+    ASSERT_TRUE(third->image);
+    EXPECT_EQ(server.requestCount(), 1u);
+
+    bool cleared = false;
+    cache.clearMemory();
+    cache.clearDisk([&] { cleared = RunLoop::main().isLoopThread(); });
+    ASSERT_TRUE(pumpUntilSet(cleared));
+    EXPECT_EQ(cache.diskSize(), 0u);
+    EXPECT_FALSE(cache.diskImageExists(url));
+    auto fourth = load(url);
+    EXPECT_EQ(fourth->cacheType, ImageCacheType::None);
+    EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST_F(ImageLoadingTest, FailedDownloadsReportWhyAndCacheNothing) {
+    struct Case {
+        const char* path;
+        FixtureReply reply;
+        const char* domain;
+        long code;
+    };
+    const Case cases[] = {
+        {"/missing.jpg", FixtureReply::withStatus(404), kHttpStatusErrorDomain, 404},
+        {"/page.jpg", FixtureReply::text("<html>not a picture</html>"), kImageErrorDomain, kImageErrorUndecodable},
+        {"/empty.jpg", picture(""), kImageErrorDomain, kImageErrorUndecodable},
+        {"/half.jpg", picture(smallJpeg().substr(0, 200)), kImageErrorDomain, kImageErrorUndecodable},
+        {"/moved.jpg", FixtureReply::withStatus(304), kHttpStatusErrorDomain, 304},
+    };
+    for (const auto& c : cases) {
+        server.on("GET", c.path, c.reply);
+        const std::string url = server.url(c.path);
+        auto loaded = load(url);
+        ASSERT_EQ(loaded->calls, 1) << c.path;
+        EXPECT_FALSE(loaded->image) << c.path;
+        ASSERT_TRUE(loaded->error) << c.path;
+        EXPECT_EQ(loaded->error->domain, c.domain) << c.path;
+        EXPECT_EQ(loaded->error->code, c.code) << c.path;
+        EXPECT_EQ(loaded->cacheType, ImageCacheType::None);
+        EXPECT_FALSE(manager.cachedImageExists(url)) << c.path;
+    }
+    cache.waitForDiskWork();
+    EXPECT_EQ(cache.diskCount(), 0u);
+}
+
+TEST_F(ImageLoadingTest, AddressesOtherThanHttpFailAtOnceWithoutARequest) {
+    const char* addresses[] = {"", "ftp://example.com/a.jpg", "file:///etc/passwd", "http://", "https:///a.jpg",
+                               "http://host/a b.jpg", "javascript:alert(1)", "/relative/a.jpg"};
+    for (const char* address : addresses) {
+        auto loaded = start(address);
+        ASSERT_EQ(loaded->calls, 1) << address;
+        ASSERT_TRUE(loaded->error) << address;
+        EXPECT_EQ(loaded->error->domain, kImageErrorDomain);
+        EXPECT_EQ(loaded->error->code, kImageErrorBadURL);
+        EXPECT_FALSE(loaded->image);
+    }
+    EXPECT_FALSE(manager.isRunning());
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(ImageLoadingTest, LoadsOfOneAddressShareADownloadAndCancellingOneKeepsTheOther) {
+    server.on("GET", "/slow.jpg", picture(smallJpeg()).after(0.3));
+    const std::string url = server.url("/slow.jpg");
+    std::shared_ptr<ImageLoad> first;
+    auto a = start(url, 0, &first);
+    auto b = start(url);
+    pumpUntil([&] { return downloader.runningDownloadCount() == 1; });
+    EXPECT_EQ(downloader.currentDownloadCount(), 1u);
+    first->cancel();
+    EXPECT_TRUE(first->isCancelled());
+    ASSERT_TRUE(pumpUntil([&] { return b->calls > 0; }));
+    EXPECT_TRUE(b->image);
+    EXPECT_EQ(a->calls, 0);
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_FALSE(manager.isRunning());
+}
+
+TEST_F(ImageLoadingTest, CancelledLoadsCompleteNeverAndStoreNothing) {
+    server.on("GET", "/a.jpg", picture(smallJpeg()).after(0.3));
+    server.on("GET", "/b.jpg", picture(smallJpeg()).after(0.3));
+    std::shared_ptr<ImageLoad> handle;
+    auto a = start(server.url("/a.jpg"), 0, &handle);
+    auto b = start(server.url("/b.jpg"));
+    pumpUntil([&] { return downloader.runningDownloadCount() == 2; });
+    handle->cancel();
+    manager.cancelAll();
+    EXPECT_FALSE(manager.isRunning());
+    EXPECT_EQ(downloader.currentDownloadCount(), 0u);
+    pumpFor(0.6);
+    EXPECT_EQ(a->calls, 0);
+    EXPECT_EQ(b->calls, 0);
+    EXPECT_FALSE(manager.cachedImageExists(server.url("/a.jpg")));
+    EXPECT_FALSE(manager.cachedImageExists(server.url("/b.jpg")));
+}
+
+TEST_F(ImageLoadingTest, WaitingDownloadsGoByPriorityThenInOrder) {
+    downloader.setMaxConcurrentDownloads(1);
+    server.on("GET", "/first.jpg", picture(smallJpeg()).after(0.2));
+    for (const char* path : {"/low.jpg", "/normal1.jpg", "/high.jpg", "/normal2.jpg"}) server.on("GET", path, picture(smallJpeg()));
+    std::vector<std::shared_ptr<Loaded>> loads = {
+        start(server.url("/first.jpg")),
+        start(server.url("/low.jpg"), kImageLowPriority),
+        start(server.url("/normal1.jpg")),
+        start(server.url("/high.jpg"), kImageHighPriority),
+        start(server.url("/normal2.jpg")),
+    };
+    EXPECT_EQ(downloader.runningDownloadCount(), 0u) << "waits for the disk look-ups first";
+    ASSERT_TRUE(pumpUntil([&] {
+        for (auto& l : loads)
+            if (l->calls == 0) return false;
+        return true;
+    }));
+    std::vector<std::string> order;
+    for (auto& request : server.requests()) order.push_back(request.path);
+    EXPECT_EQ(order, (std::vector<std::string>{"/first.jpg", "/high.jpg", "/normal1.jpg", "/normal2.jpg", "/low.jpg"}));
+}
+
+TEST_F(ImageLoadingTest, MemoryOnlyAndRefreshOptions) {
+    server.on("GET", "/p.jpg", picture(smallJpeg()));
+    const std::string url = server.url("/p.jpg");
+    auto memoryOnly = load(url, kImageCacheMemoryOnly);
+    ASSERT_TRUE(memoryOnly->image);
+    cache.waitForDiskWork();
+    EXPECT_FALSE(cache.diskImageExists(url));
+    EXPECT_TRUE(cache.imageFromMemoryCache(url));
+
+    auto refreshed = load(url, kImageRefreshCached);
+    EXPECT_EQ(refreshed->cacheType, ImageCacheType::None);
+    EXPECT_EQ(server.requestCount(), 2u);
+    cache.waitForDiskWork();
+    EXPECT_TRUE(cache.diskImageExists(url));
+}
+
+TEST_F(ImageLoadingTest, DownloaderAloneReportsBytesAndProgressOnTheMainThread) {
+    std::string bytes = smallJpeg(64, 48);
+    server.on("GET", "/@2x/p@2x.jpg", picture(bytes));
+    bool done = false;
+    double lastProgress = -1;
+    ImagePtr image;
+    std::string data;
+    bool finished = false;
+    auto token = downloader.downloadImage(
+        server.url("/@2x/p@2x.jpg"), kImageContinueInBackground,
+        [&](ImagePtr i, const std::string& d, const std::optional<HttpError>& error, bool f) {
+            EXPECT_TRUE(RunLoop::main().isLoopThread());
+            EXPECT_FALSE(error);
+            image = std::move(i);
+            data = d;
+            finished = f;
+            done = true;
+        },
+        [&](double fraction) { lastProgress = fraction; });
+    ASSERT_TRUE(pumpUntilSet(done));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(data, bytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_EQ(image->size(), (Size{32, 24}));
+    EXPECT_DOUBLE_EQ(lastProgress, 1.0);
+    token->cancel();  // after the end: nothing happens
+    EXPECT_FALSE(token->isCancelled());
+}
+
+}  // namespace
+}  // namespace qvs::test
