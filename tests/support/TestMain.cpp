@@ -12,7 +12,9 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libpango-1.0.so\n"
            "leak:libpangoft2-1.0.so\n"
            "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n";
+           "leak:libgobject-2.0.so\n"
+           // D-Bus, which SDL's video start-up opens, keeps its connection data until exit.
+           "leak:libdbus-1.so\n";
 }
 
 int main(int argc, char** argv) {

@@ -1,0 +1,230 @@
+#include "platform/host/WindowHost.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TouchRouter.h"
+#include "platform/ui/Window.h"
+
+// Last: the window-system header defines macros (None, Window) that clash with our names.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+namespace qvs {
+
+namespace {
+
+constexpr double kMaxFitZoom = 2;
+constexpr const char* kWheelAction = "WindowHost.liftWheel";
+constexpr Uint32 kIdleWaitMs = 10;
+
+TextInput* focusedInput(const std::shared_ptr<Window>& window) {
+    return window ? dynamic_cast<TextInput*>(window->firstResponder()) : nullptr;
+}
+
+}  // namespace
+
+WindowHost::WindowHost() = default;
+
+WindowHost::~WindowHost() { close(); }
+
+bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& options) {
+    close();
+    error_.clear();
+    if (!window) {
+        error_ = "no window to show";
+        return false;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    window_ = window;
+    size_ = window->bounds().size;
+    scale_ = Screen::main().scale();
+
+    zoom_ = options.zoom;
+    if (!(zoom_ > 0)) {
+        SDL_Rect usable{0, 0, 0, 0};
+        zoom_ = 1;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            double fit = std::min(usable.w / size_.width, usable.h * 0.95 / size_.height);
+            zoom_ = std::clamp(std::floor(fit * 4) / 4, 0.25, kMaxFitZoom);
+        }
+    }
+    int pixelW = int(std::lround(size_.width * zoom_)), pixelH = int(std::lround(size_.height * zoom_));
+    sdlWindow_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelW,
+                                  pixelH, SDL_WINDOW_SHOWN);
+    if (!sdlWindow_) {
+        error_ = SDL_GetError();
+        close();
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
+    int backingW = int(std::lround(size_.width * scale_)), backingH = int(std::lround(size_.height * scale_));
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (renderer_)
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, backingW,
+                                     backingH);
+    backing_ = Bitmap::create(backingW, backingH, PixelFormat::RGB);
+    if (!renderer_ || !texture_ || !backing_) {
+        error_ = renderer_ && texture_ ? "no memory for the window's pixels" : SDL_GetError();
+        close();
+        return false;
+    }
+    router_ = std::make_unique<TouchRouter>(window);
+    SDL_StartTextInput();
+    window->setNeedsRedraw();
+    quit_ = false;
+    frames_ = 0;
+    return true;
+}
+
+void WindowHost::close() {
+    RunLoop::main().cancelPrevious(this, kWheelAction);
+    if (router_) router_->cancelAll();
+    router_.reset();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (sdlWindow_) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(sdlWindow_);
+    }
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    sdlWindow_ = nullptr;
+    backing_.reset();
+    mouseDown_ = false;
+    // SDL's video stays up until the process ends: shutting it down leaves D-Bus state behind
+    // that nothing can free, and a later host starts faster.
+}
+
+std::uint64_t WindowHost::nativeWindowId() const {
+    if (!sdlWindow_) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdlWindow_, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return std::uint64_t(info.info.x11.window);
+#endif
+    return 0;
+}
+
+bool WindowHost::pumpOnce() {
+    if (!isOpen() || quit_) return false;
+    SDL_Event event;
+    while (isOpen() && !quit_ && SDL_PollEvent(&event)) handle(event);
+    RunLoop::main().runUntilIdle();
+    if (!isOpen() || quit_) return false;
+    redrawIfNeeded();
+    return true;
+}
+
+int WindowHost::run() {
+    while (pumpOnce()) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, int(kIdleWaitMs))) handle(event);
+    }
+    close();
+    return 0;
+}
+
+void WindowHost::handle(const SDL_Event& event) {
+    std::shared_ptr<Window> window = window_.lock();
+    switch (event.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && router_) {
+            router_->cancelAll();
+            mouseDown_ = false;
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && window) {
+            window->setNeedsRedraw();
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && router_) {
+            mouse_ = pointForPixel(event.button.x, event.button.y);
+            mouseDown_ = true;
+            router_->touchDown(kMouseFinger, mouse_);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        mouse_ = pointForPixel(event.motion.x, event.motion.y);
+        if (mouseDown_ && router_) router_->touchMove(kMouseFinger, mouse_);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && mouseDown_ && router_) {
+            mouse_ = pointForPixel(event.button.x, event.button.y);
+            mouseDown_ = false;
+            router_->touchUp(kMouseFinger, mouse_);
+        }
+        break;
+    case SDL_MOUSEWHEEL: {
+        double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        // Wheel up shows what is above: the finger moves down.
+        wheel(-event.wheel.x * flip * kWheelStep, event.wheel.y * flip * kWheelStep);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        if (TextInput* input = focusedInput(window)) input->insertText(event.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        if (TextInput* input = focusedInput(window)) input->setMarkedText(event.edit.text);
+        break;
+    case SDL_KEYDOWN:
+        if (TextInput* input = focusedInput(window)) {
+            SDL_Keycode key = event.key.keysym.sym;
+            if (key == SDLK_BACKSPACE) input->deleteBackward();
+            else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) input->insertText("\n");
+        }
+        break;
+    default: break;
+    }
+}
+
+void WindowHost::wheel(double dx, double dy) {
+    if (!router_ || (dx == 0 && dy == 0)) return;
+    if (!router_->isDown(kWheelFinger)) {
+        wheelPoint_ = mouse_;
+        router_->touchDown(kWheelFinger, wheelPoint_);
+    }
+    wheelPoint_ = {wheelPoint_.x + dx, wheelPoint_.y + dy};
+    router_->touchMove(kWheelFinger, wheelPoint_);
+    RunLoop::main().cancelPrevious(this, kWheelAction);
+    RunLoop::main().postDelayed(kWheelRest, [this] { liftWheel(); }, this, kWheelAction);
+}
+
+void WindowHost::liftWheel() {
+    if (router_ && router_->isDown(kWheelFinger)) router_->touchUp(kWheelFinger, wheelPoint_);
+}
+
+bool WindowHost::redrawIfNeeded() {
+    std::shared_ptr<Window> window = window_.lock();
+    if (!window || !renderer_) return false;
+    window->layoutTree();
+    if (!window->needsRedraw()) return false;
+    window->clearNeedsRedraw();
+    {
+        Canvas canvas(backing_, scale_);
+        canvas.setFillColor(Color::blackColor());
+        canvas.fillRect(Rect{Point{}, size_});
+        renderView(*window, canvas);
+    }
+    backing_->flush();
+    SDL_UpdateTexture(texture_, nullptr, backing_->row(0), backing_->stride());
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    ++frames_;
+    return true;
+}
+
+}  // namespace qvs

@@ -1,0 +1,92 @@
+#pragma once
+// Shows a window of the app on the desktop through SDL2: the window's views drawn at the
+// screen's scale and shown scaled to fit the desktop (or at a zoom given in pixels per point),
+// redrawn whenever something in it changed or an animation runs. The mouse is a finger (left
+// button: press, move, release), the wheel drags what is under the pointer as a second finger
+// that lifts when the wheel rests, and typed keys and input-method text go to the first
+// responder. The run loop keeps the steady clock and runs between events.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Geometry.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace qvs {
+
+class Bitmap;
+class TouchRouter;
+class Window;
+
+class WindowHost {
+public:
+    struct Options {
+        std::string title = "Quvessa";
+        // Pixels per point on the desktop; 0 fits the window to the desktop (at most 2).
+        double zoom = 0;
+    };
+
+    // Points the wheel moves per notch.
+    static constexpr double kWheelStep = 40;
+    // The wheel's finger lifts after this many seconds without a notch.
+    static constexpr double kWheelRest = 0.15;
+    static constexpr int kMouseFinger = 0;
+    static constexpr int kWheelFinger = 1;
+
+    WindowHost();
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // Opens the desktop window for `window`. False, with error() saying why, when SDL has no
+    // display or cannot make the window.
+    bool open(const std::shared_ptr<Window>& window, const Options& options);
+    bool open(const std::shared_ptr<Window>& window) { return open(window, Options{}); }
+    void close();
+    bool isOpen() const { return sdlWindow_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    // Handles the events waiting, runs what the run loop has due and redraws when needed.
+    // False once the window was closed (or quit() was called).
+    bool pumpOnce();
+    // Pumps until closed, waiting for events in between; answers 0 (the app's exit code).
+    int run();
+    void quit() { quit_ = true; }
+
+    double zoom() const { return zoom_; }
+    // How many times the window was drawn.
+    std::size_t framesDrawn() const { return frames_; }
+    // Window pixel to point.
+    Point pointForPixel(double x, double y) const { return {x / zoom_, y / zoom_}; }
+    // The X11 window id under X (tests read its pixels); 0 elsewhere.
+    std::uint64_t nativeWindowId() const;
+
+private:
+    void handle(const SDL_Event& event);
+    void wheel(double dx, double dy);
+    void liftWheel();
+    bool redrawIfNeeded();
+
+    std::weak_ptr<Window> window_;
+    std::unique_ptr<TouchRouter> router_;
+    SDL_Window* sdlWindow_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::shared_ptr<Bitmap> backing_;
+    double zoom_ = 1;
+    double scale_ = 2;
+    Size size_;
+    std::string error_;
+    bool quit_ = false;
+    bool mouseDown_ = false;
+    Point mouse_;
+    Point wheelPoint_;
+    std::size_t frames_ = 0;
+};
+
+}  // namespace qvs

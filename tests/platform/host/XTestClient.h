@@ -1,0 +1,34 @@
+#pragma once
+// A client of an X display for the window host's test: reads a window's pixels back from the
+// server and sends pointer and key events through its test extension, as a person would.
+// Kept apart so that the X headers' macros stay out of the test.
+
+#include <cstdint>
+#include <string>
+
+namespace qvs::test {
+
+struct Rgb {
+    int r = -1, g = -1, b = -1;
+};
+
+class XTestClient {
+public:
+    explicit XTestClient(const std::string& displayName);
+    ~XTestClient();
+    XTestClient(const XTestClient&) = delete;
+    XTestClient& operator=(const XTestClient&) = delete;
+
+    bool isOpen() const { return display_ != nullptr; }
+    // A pixel of the window, in its own pixel coordinates.
+    Rgb pixel(std::uint64_t window, int x, int y);
+    // Moves the pointer over the window's pixel and presses or releases the left button.
+    void button(std::uint64_t window, int x, int y, bool down);
+    // Presses and releases the key of a key symbol name ("a", "BackSpace").
+    void key(const std::string& keysymName);
+
+private:
+    void* display_ = nullptr;
+};
+
+}  // namespace qvs::test
