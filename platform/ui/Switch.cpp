@@ -42,7 +42,7 @@ void Switch::draw(Canvas& canvas, const Rect&) {
         canvas.setFillColor(onTintColor());
         canvas.fillRoundedRect(track, radius);
     } else {
-        canvas.setStrokeColor(Color::white(0.9));
+        canvas.setStrokeColor(Color::white(0.8));
         canvas.setLineWidth(1.5);
         canvas.strokeRoundedRect(track.insetBy(0.75, 0.75), radius - 0.75);
     }

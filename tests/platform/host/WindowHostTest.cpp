@@ -20,9 +20,11 @@
 #include <memory>
 #include <thread>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/host/XTestClient.h"
@@ -60,7 +62,9 @@ public:
         int fds[2];
         if (pipe(fds) != 0) return false;
         std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "480x700x24", "-nolisten", "tcp", nullptr};
+        // -terminate: the server also ends when its last client goes, should this process die.
+        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",      "480x700x24",
+                              "-terminate", "-nolisten",  "tcp",      nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -106,24 +110,39 @@ public:
     }
 };
 
+// Closes the host before the test's own views and counters go, whichever way the test ends.
+struct Closing {
+    WindowHost& host;
+    ~Closing() { host.close(); }
+};
+
 class WindowHostTest : public ::testing::Test {
 protected:
+    // One display for the whole run, started on first use and stopped at exit: SDL keeps its
+    // connection to the display it first opened until the process ends.
+    static VirtualDisplay* display() {
+        static VirtualDisplay* shared = [] {
+            static VirtualDisplay xvfb;
+            auto program = findProgram("Xvfb");
+            if (!program || !xvfb.start(*program)) return static_cast<VirtualDisplay*>(nullptr);
+            setenv("DISPLAY", xvfb.name().c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            return &xvfb;
+        }();
+        return shared;
+    }
+
     void SetUp() override {
-        auto program = findProgram("Xvfb");
-        if (!program) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(display_.start(*program)) << "Xvfb did not start";
-        if (const char* old = std::getenv("DISPLAY")) oldDisplay_ = old;
-        setenv("DISPLAY", display_.name().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        x_ = std::make_unique<test::XTestClient>(display_.name());
+        if (!findProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(display()) << "Xvfb did not start";
+        // A real window runs in real time (earlier tests may have left the manual clock).
+        RunLoop::main().setClock(std::make_shared<SteadyClock>());
+        x_ = std::make_unique<test::XTestClient>(display()->name());
         ASSERT_TRUE(x_->isOpen());
     }
     void TearDown() override {
         host_.close();
         x_.reset();
-        if (oldDisplay_) setenv("DISPLAY", oldDisplay_->c_str(), 1);
-        else unsetenv("DISPLAY");
-        unsetenv("SDL_VIDEODRIVER");
     }
 
     // Pumps the host (real time: the X server answers when it does) until `done`.
@@ -152,8 +171,6 @@ protected:
         x_->button(host_.nativeWindowId(), x, y, false);
     }
 
-    VirtualDisplay display_;
-    std::optional<std::string> oldDisplay_;
     std::unique_ptr<test::XTestClient> x_;
     WindowHost host_;
 };
@@ -181,6 +198,7 @@ TEST_F(WindowHostTest, ClickOnAButtonRepaintsAndTypingReachesTheFirstResponder) 
     WindowHost::Options options;
     options.zoom = 1;
     ASSERT_TRUE(host_.open(window, options)) << host_.error();
+    Closing closing{host_};
     ASSERT_NE(host_.nativeWindowId(), 0u);
     ASSERT_TRUE(pumpUntil([&] { return host_.framesDrawn() > 0 && near(pixelAt({160, 70}), 0, 255, 0); }));
     EXPECT_TRUE(near(pixelAt({80, 320}), 255, 0, 0));
@@ -198,6 +216,34 @@ TEST_F(WindowHostTest, ClickOnAButtonRepaintsAndTypingReachesTheFirstResponder) 
     x_->key("b");
     x_->key("BackSpace");
     EXPECT_TRUE(pumpUntil([&] { return field->text == "a"; }, 5)) << "typed: " << field->text;
+}
+
+TEST_F(WindowHostTest, WheelDragsWhatIsUnderThePointer) {
+    auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+    window->setBackgroundColor(Color::whiteColor());
+    std::vector<GestureRecognizerState> states;
+    Point translation;
+    auto pan = std::make_shared<PanGestureRecognizer>();
+    pan->addTarget([&](GestureRecognizer&) {
+        states.push_back(pan->state());
+        translation = pan->translationInView(nullptr);
+    });
+    window->addGestureRecognizer(pan);
+    window->makeKeyAndVisible();
+    WindowHost::Options options;
+    options.zoom = 1;
+    ASSERT_TRUE(host_.open(window, options)) << host_.error();
+    Closing closing{host_};
+    ASSERT_TRUE(pumpUntil([&] { return host_.framesDrawn() > 0; }));
+
+    // Two notches down: the content moves up, as a finger dragging up moves it.
+    for (int i = 0; i < 2; ++i) {
+        x_->button(host_.nativeWindowId(), 160, 300, true, 5);
+        x_->button(host_.nativeWindowId(), 160, 300, false, 5);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !states.empty() && states.back() == GestureRecognizerState::Ended; }));
+    EXPECT_EQ(states.front(), GestureRecognizerState::Began);
+    EXPECT_EQ(translation, (Point{0, -2 * WindowHost::kWheelStep}));
 }
 
 }  // namespace

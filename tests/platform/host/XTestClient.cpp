@@ -25,13 +25,13 @@ Rgb XTestClient::pixel(std::uint64_t window, int x, int y) {
     return {int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)};
 }
 
-void XTestClient::button(std::uint64_t window, int x, int y, bool down) {
+void XTestClient::button(std::uint64_t window, int x, int y, bool down, unsigned number) {
     if (!display_) return;
     int rx = 0, ry = 0;
     ::Window child;
     XTranslateCoordinates(dpy(display_), ::Window(window), DefaultRootWindow(dpy(display_)), x, y, &rx, &ry, &child);
     XTestFakeMotionEvent(dpy(display_), -1, rx, ry, CurrentTime);
-    XTestFakeButtonEvent(dpy(display_), 1, down ? True : False, CurrentTime);
+    XTestFakeButtonEvent(dpy(display_), number, down ? True : False, CurrentTime);
     XFlush(dpy(display_));
 }
 

@@ -22,8 +22,9 @@ public:
     bool isOpen() const { return display_ != nullptr; }
     // A pixel of the window, in its own pixel coordinates.
     Rgb pixel(std::uint64_t window, int x, int y);
-    // Moves the pointer over the window's pixel and presses or releases the left button.
-    void button(std::uint64_t window, int x, int y, bool down);
+    // Moves the pointer over the window's pixel and presses or releases a button (1 the left
+    // one; 4 and 5 are the wheel's notches up and down).
+    void button(std::uint64_t window, int x, int y, bool down, unsigned number = 1);
     // Presses and releases the key of a key symbol name ("a", "BackSpace").
     void key(const std::string& keysymName);
 
