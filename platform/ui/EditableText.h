@@ -1,0 +1,47 @@
+#pragma once
+// The text being edited in a text field or text view: the text (UTF-8), the selection as a
+// range of UTF-16 units (what the delegates are told, as the phone's strings count), and the
+// text an input method is still composing. Ranges are clamped to the text; a range that would
+// split a surrogate pair is widened to the whole character.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qvs {
+
+struct TextRange {
+    std::size_t location = 0;
+    std::size_t length = 0;
+    std::size_t end() const { return location + length; }
+    bool operator==(const TextRange&) const = default;
+};
+
+class EditableText {
+public:
+    const std::string& text() const { return text_; }
+    // Replaces everything; the caret goes to the end.
+    void setText(std::string text);
+    std::size_t length() const;
+
+    TextRange selectedRange() const { return selection_; }
+    void setSelectedRange(TextRange range);
+
+    // What the backspace removes: the selection, else the user-perceived character before the
+    // caret (an emoji with its modifiers or joiners is one); empty at the start.
+    TextRange rangeForDeleteBackward() const;
+    // Puts `replacement` in place of the units of `range`; the caret goes after it.
+    void replace(TextRange range, std::string_view replacement);
+
+    const std::string& markedText() const { return marked_; }
+    void setMarkedText(std::string_view text) { marked_ = text; }
+
+private:
+    TextRange clamped(TextRange range) const;
+
+    std::string text_;
+    TextRange selection_;
+    std::string marked_;
+};
+
+}  // namespace qvs
