@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -189,6 +190,7 @@ void ScrollView::endDrag(Point fingerVelocity) {
     Point offset = contentOffset();
     Point inside = clampedOffset(offset);
     Point target = offset;
+    std::optional<Point> glideTarget;
     double duration = 0;
     bool exponential = false, followEdges = false;
     if (pagingEnabled_) {
@@ -214,7 +216,9 @@ void ScrollView::endDrag(Point fingerVelocity) {
             double r = decelerationRate_;
             double ms = std::log(kStopSpeed / speed) / std::log(r);
             double travel = r / (1 - r) * (1 - std::pow(r, ms)) / 1000;  // seconds of speed covered
-            target = clampedOffset({offset.x + v.x * travel, offset.y + v.y * travel});
+            // The glide aims where the speed would take it; an edge on the way ends or bounces it.
+            glideTarget = {offset.x + v.x * travel, offset.y + v.y * travel};
+            target = clampedOffset(*glideTarget);
             duration = ms / 1000;
             exponential = true;
         }
@@ -224,10 +228,12 @@ void ScrollView::endDrag(Point fingerVelocity) {
         delegate_->scrollViewWillEndDragging(*this, {v.x / 1000, v.y / 1000}, wanted);
         if (wanted != target) {
             target = wanted;
+            glideTarget.reset();
             followEdges = false;
             if (duration <= 0) duration = kAnimationDuration;
         }
     }
+    if (glideTarget && bounces_) target = *glideTarget;
     bool decelerate = followEdges || std::hypot(target.x - offset.x, target.y - offset.y) >= 0.5;
     if (delegate_) delegate_->scrollViewDidEndDragging(*this, decelerate);
     if (!decelerate) return;
@@ -258,11 +264,15 @@ void ScrollView::startMotion(Motion kind, Point target, double duration, bool ex
     motionFollowsEdges_ = followEdges;
     motionFrom_ = contentOffset();
     motionTo_ = target;
+    phase_ = Phase::Glide;
+    lastStepOffset_ = motionFrom_;
+    lastStepTime_ = motionStart_;
     timer_ = RunLoop::main().scheduleRepeating(kFrameInterval, [this] { step(); });
 }
 
 void ScrollView::step() {
-    double t = std::clamp((RunLoop::main().now() - motionStart_) / motionDuration_, 0.0, 1.0);
+    double now = RunLoop::main().now();
+    double t = std::clamp((now - motionStart_) / motionDuration_, 0.0, 1.0);
     double p;
     if (motionExponential_) {
         double r = decelerationRate_, total = motionDuration_ * 1000;
@@ -272,11 +282,48 @@ void ScrollView::step() {
     }
     if (motion_ == Motion::Zoom) {
         applyZoom(zoomFrom_ + (zoomTo_ - zoomFrom_) * p, zoomAnchorContent_, zoomAnchorBounds_);
-    } else {
-        Point to = motionFollowsEdges_ ? clampedOffset(motionTo_) : motionTo_;
-        applyOffset({motionFrom_.x + (to.x - motionFrom_.x) * p, motionFrom_.y + (to.y - motionFrom_.y) * p});
+        if (t >= 1) finishMotion(false);
+        return;
     }
-    if (t >= 1) finishMotion(false);
+    Point to = motionFollowsEdges_ ? clampedOffset(motionTo_) : motionTo_;
+    Point at{motionFrom_.x + (to.x - motionFrom_.x) * p, motionFrom_.y + (to.y - motionFrom_.y) * p};
+    if (motion_ == Motion::Deceleration && phase_ == Phase::Glide && clampedOffset(at) != at) {
+        glideReachedEdge(at);
+        return;
+    }
+    applyOffset(at);
+    lastStepOffset_ = at;
+    lastStepTime_ = now;
+    if (t < 1) return;
+    if (phase_ == Phase::Overshoot) {
+        // Back inside the edges as they are in each frame.
+        double started = now;
+        startMotion(Motion::Deceleration, contentOffset(), kBounceDuration, false, true);
+        motionStart_ = started;
+        phase_ = Phase::Return;
+        return;
+    }
+    finishMotion(false);
+}
+
+void ScrollView::glideReachedEdge(Point at) {
+    Point inside = clampedOffset(at);
+    if (!bounces_) {
+        applyOffset(inside);
+        finishMotion(false);
+        return;
+    }
+    double dt = std::max(RunLoop::main().now() - lastStepTime_, kFrameInterval);
+    Point speed{(at.x - lastStepOffset_.x) / dt, (at.y - lastStepOffset_.y) / dt};
+    Rect b = bounds();
+    auto past = [](double edge, double wanted, double speed, double cap) {
+        if (edge == wanted) return edge;
+        double by = std::min(std::fabs(speed) * kOvershootPerSpeed, cap);
+        return wanted > edge ? edge + by : edge - by;
+    };
+    Point overshoot{past(inside.x, at.x, speed.x, b.width() / 4), past(inside.y, at.y, speed.y, b.height() / 4)};
+    startMotion(Motion::Deceleration, overshoot, kOvershootDuration, false, false);
+    phase_ = Phase::Overshoot;
 }
 
 void ScrollView::stopMotion() { finishMotion(true); }

@@ -3,8 +3,11 @@
 // A drag moves the offset with the finger through a pan recognizer on the view, as on the
 // phone; past the edges the content follows half the finger's move when bouncing (held at the
 // edge otherwise). On release it decelerates from the finger's speed (the phone's normal rate
-// per millisecond), snaps to a page when paging, or bounces back inside the edges. All motion
-// runs in frames of kFrameInterval on the run loop's clock; a touch coming down stops it.
+// per millisecond), snaps to a page when paging, or bounces back inside the edges. A glide that
+// reaches an edge while bouncing runs past it by an amount that grows with its speed there
+// (kOvershootPerSpeed, at most a quarter of the bounds) and comes back; the deceleration ends
+// when it is back. All motion runs in frames of kFrameInterval on the run loop's clock; a touch
+// coming down stops it.
 //
 // Edges: the offset ranges from (-inset.left, -inset.top) to the content size plus the bottom
 // and right insets less the bounds' size (never below the minimum). An axis whose content fits
@@ -41,6 +44,8 @@ public:
     static constexpr double kRubberBandFactor = 0.5;          // content move per finger move past an edge
     static constexpr double kStopSpeed = 20;                  // points per second where deceleration ends
     static constexpr double kPagingFlickSpeed = 200;          // points per second that turn a page
+    static constexpr double kOvershootPerSpeed = 0.05;        // points past the edge per point per second
+    static constexpr double kOvershootDuration = 0.15;
 
     ScrollView();
     explicit ScrollView(const Rect& frame);
@@ -154,6 +159,8 @@ private:
     void applyOffset(Point offset);
     void startMotion(Motion kind, Point target, double duration, bool exponential, bool followEdges);
     void step();
+    // A glide crossed an edge: run past it (bouncing) or stop there.
+    void glideReachedEdge(Point at);
     void finishMotion(bool interrupted);
     void stopMotion();
     View* zoomView();
@@ -189,6 +196,9 @@ private:
     double motionDuration_ = 0;
     bool motionExponential_ = false;
     bool motionFollowsEdges_ = false;
+    enum class Phase { Glide, Overshoot, Return } phase_ = Phase::Glide;
+    Point lastStepOffset_;
+    double lastStepTime_ = 0;
     Point motionFrom_, motionTo_;
     double zoomFrom_ = 1, zoomTo_ = 1;
     Point zoomAnchorContent_, zoomAnchorBounds_;

@@ -573,6 +573,9 @@ void TableView::touchDidComeDown(bool stoppedMotion) { touchStoppedScroll_ = sto
 void TableView::handleTap() {
     if (tap_->state() != GestureRecognizerState::Recognized || touchStoppedScroll_ || isDragging()) return;
     Point at = tap_->locationInView(this);
+    // A table inside one of the rows (replies inside a floor) answers taps on its own rows.
+    for (View* v = hitTest(at, nullptr); v && v != this; v = v->superview())
+        if (dynamic_cast<TableView*>(v)) return;
     for (auto* map : {&headers_, &footers_})
         for (auto& [s, view] : *map)
             if (view->frame().contains(at)) return;

@@ -134,11 +134,40 @@ TEST_F(ScrollViewTest, FlickDeceleratesOnTheClockAndStopsAtTheEdge) {
     EXPECT_EQ(recorder.calls.back(), "end-decelerate");
     for (size_t i = 1; i < recorder.offsets.size(); ++i) EXPECT_GE(recorder.offsets[i].y, recorder.offsets[i - 1].y);
 
-    // A fast flick near the end stops at the end.
-    scroll->setContentOffset({0, 1300});
-    flick({160, 500}, {160, 100});
-    settle();
-    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 1432);
+}
+
+// What the list base's load-more rule sees: a hard flick runs past the end and comes back.
+TEST_F(ScrollViewTest, GlideIntoAnEdgeRunsPastItAndComesBackBeforeEnding) {
+    struct Case {
+        const char* name;
+        bool bounces;
+        double start;
+        Point from, to;
+        double rest;
+        bool pastBy20;
+    };
+    const Case cases[] = {
+        {"hard flick to the end", true, 1100, {160, 500}, {160, 100}, 1432, true},
+        {"hard flick to the top", true, 500, {160, 100}, {160, 500}, 0, true},
+        {"without bouncing it stops at the end", false, 1100, {160, 500}, {160, 100}, 1432, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder = Recorder{};
+        scroll->setBounces(c.bounces);
+        scroll->setContentOffset({0, c.start});
+        recorder.calls.clear();
+        recorder.offsets.clear();
+        flick(c.from, c.to);
+        EXPECT_DOUBLE_EQ(recorder.releaseTarget.y, c.rest) << "the target told is the edge";
+        settle();
+        EXPECT_DOUBLE_EQ(scroll->contentOffset().y, c.rest);
+        double furthest = 0;
+        for (Point o : recorder.offsets) furthest = std::max(furthest, c.rest == 0 ? -o.y : o.y - c.rest);
+        EXPECT_EQ(furthest > 20, c.pastBy20) << furthest;
+        EXPECT_LE(furthest, 568 / 4.0 + 1e-9);
+        EXPECT_EQ(recorder.calls, kDragAndDecelerate);
+    }
 }
 
 TEST_F(ScrollViewTest, TouchDownStopsDecelerationWithoutEnding) {

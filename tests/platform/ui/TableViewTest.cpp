@@ -257,6 +257,27 @@ TEST_F(TableViewTest, TapSelectsWithTheDelegateCallsInOrder) {
     EXPECT_TRUE(rows.calls.empty());
 }
 
+TEST_F(TableViewTest, TapOnANestedTableSelectsOnlyItsRow) {
+    rows.model = {iota(30)};
+    rows.height = [](long v) { return v == 1 ? 132.0 : 44.0; };
+    table->reloadData();
+    NumberRows innerRows;
+    innerRows.model = {iota(3, 50)};
+    auto inner = std::make_shared<TableView>(Rect{0, 0, 320, 132});
+    inner->setScrollEnabled(false);
+    inner->setDataSource(&innerRows);
+    inner->setDelegate(&innerRows);
+    TableViewCell* cell = table->cellForRowAtIndexPath({0, 1});
+    cell->layoutIfNeeded();
+    cell->contentView().addSubview(inner);
+    driver.tap({160, 44 + 44 + 10});  // inner row 1
+    EXPECT_EQ(innerRows.calls, (std::vector<std::string>{"will-select 1", "did-select 1"}));
+    EXPECT_TRUE(rows.calls.empty());
+    inner->removeFromSuperview();
+    inner->setDelegate(nullptr);
+    inner->setDataSource(nullptr);
+}
+
 TEST_F(TableViewTest, SectionHeadersArePlacedAndPinned) {
     rows.model = {iota(20), iota(20, 100), iota(20, 200)};
     rows.headerHeight = 30;
