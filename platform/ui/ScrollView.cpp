@@ -72,7 +72,13 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 
 void ScrollView::setContentSize(Size size) { contentSize_ = size; }
 
-void ScrollView::setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
+void ScrollView::setContentInset(const EdgeInsets& inset) {
+    contentInset_ = inset;
+    // At rest, the content comes back inside the new edges (inside an animation block, animated):
+    // the refresh header closes this way when the list takes its extra top inset back.
+    if (tracking_ || dragging_ || motion_ != Motion::None) return;
+    applyOffset(clampedOffset(contentOffset()));
+}
 
 Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
 

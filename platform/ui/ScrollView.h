@@ -62,6 +62,7 @@ public:
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size size);
     EdgeInsets contentInset() const { return contentInset_; }
+    // When nothing moves the content, an offset outside the new edges is brought inside them.
     void setContentInset(const EdgeInsets& inset);
     EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
     void setScrollIndicatorInsets(const EdgeInsets& insets) { indicatorInsets_ = insets; }

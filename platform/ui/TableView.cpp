@@ -242,16 +242,17 @@ void TableView::updateVisible(bool animated) {
     if (!loaded_) return;
     laidOutBounds_ = bounds();
     std::vector<IndexPath> wanted = indexPathsForRowsInRect(bounds());
+    std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> leaving;
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
             ++it;
             continue;
         }
-        auto cell = std::move(it->second);
-        IndexPath at = it->first;
+        leaving.emplace_back(it->first, std::move(it->second));
         it = visible_.erase(it);
-        enqueue(cell, at);
     }
+    // The delegate hears of them only once the map is consistent again.
+    for (auto& [at, cell] : leaving) enqueue(cell, at);
     for (const IndexPath& at : wanted) {
         auto it = visible_.find(at);
         if (it == visible_.end()) {

@@ -234,6 +234,12 @@ TEST_F(ScrollViewTest, PullPastTheTopWithInsetGrownOnReleaseRestsUnderTheNewInse
     EXPECT_DOUBLE_EQ(pulledAtRelease, 80);
     settle();
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -136);
+    // The refresh ends: the extra inset goes and the content follows it up.
+    recorder.calls.clear();
+    View::animate(0.5, [&] { scroll->setContentInset({66, 0, 0, 0}); });
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -66);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"scroll"}));
+    settle();  // an animating view takes no touches
 
     // 140 points followed pull 70: not more than 70.
     recorder.onEndDragging = [&](ScrollView& s) { pulledAtRelease = -(s.contentOffset().y + s.contentInset().top); };
