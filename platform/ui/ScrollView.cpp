@@ -6,6 +6,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/Touch.h"
 
 namespace qvs {
 
@@ -17,7 +18,7 @@ public:
 
 protected:
     void touchesBegan(const TouchList& touches, const Event& event) override {
-        owner_->touchDown();
+        if (!touches.empty()) owner_->touchDown(touches.front()->locationInView(owner_));
         PanGestureRecognizer::touchesBegan(touches, event);
     }
     void touchesEnded(const TouchList& touches, const Event& event) override {
@@ -134,14 +135,17 @@ bool ScrollView::scrollsHorizontally() const {
 
 // ---- Dragging ----
 
-void ScrollView::touchDown() {
+void ScrollView::touchDown(Point point) {
     tracking_ = true;
     bool moving = motion_ == Motion::Deceleration || motion_ == Motion::Animation;
     if (moving) stopMotion();
-    touchDidComeDown(moving);
+    touchDidComeDown(point, moving);
 }
 
-void ScrollView::touchUp() { tracking_ = false; }
+void ScrollView::touchUp() {
+    tracking_ = false;
+    touchDidLift();
+}
 
 void ScrollView::handlePan(GestureRecognizer&) {
     switch (pan_->state()) {
@@ -166,6 +170,7 @@ void ScrollView::beginDrag() {
     pan_->setTranslation({0, 0}, this);
     dragging_ = true;
     dragStart_ = contentOffset();
+    dragDidBegin();
     if (delegate_) delegate_->scrollViewWillBeginDragging(*this);
 }
 

@@ -136,8 +136,13 @@ protected:
     // Called after every change of the offset, before the delegate hears of it (tables lay out
     // their rows here).
     virtual void contentOffsetDidChange() {}
-    // A touch came down on the content (stops motion); `stoppedMotion` tells whether it did.
-    virtual void touchDidComeDown(bool stoppedMotion) {}
+    // A touch came down on the content at `point` (own coordinates); it stops motion, and
+    // `stoppedMotion` tells whether there was any.
+    virtual void touchDidComeDown(Point point, bool stoppedMotion) {}
+    // The last finger lifted or the touches were cancelled.
+    virtual void touchDidLift() {}
+    // A drag started moving the content.
+    virtual void dragDidBegin() {}
     // The offset held inside the edges.
     Point clampedOffset(Point offset) const;
 
@@ -151,7 +156,7 @@ private:
     void beginDrag();
     void moveDrag(Point translation);
     void endDrag(Point fingerVelocity);
-    void touchDown();
+    void touchDown(Point point);
     void touchUp();
     bool scrollsVertically() const;
     bool scrollsHorizontally() const;

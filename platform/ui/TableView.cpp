@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -25,7 +26,9 @@ TableView::TableView(const Rect& frame, TableViewStyle style)
     addGestureRecognizer(tap_);
 }
 
-TableView::~TableView() = default;
+TableView::~TableView() {
+    if (highlightTimer_) RunLoop::main().cancel(highlightTimer_);
+}
 
 void TableView::setDataSource(TableViewDataSource* dataSource) {
     dataSource_ = dataSource;
@@ -569,18 +572,46 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
 
 // ---- Selection ----
 
-void TableView::touchDidComeDown(bool stoppedMotion) { touchStoppedScroll_ = stoppedMotion; }
+void TableView::touchDidComeDown(Point point, bool stoppedMotion) {
+    touchStoppedScroll_ = stoppedMotion;
+    unhighlight();
+    if (stoppedMotion || !allowsSelection_) return;
+    std::optional<IndexPath> row = rowTakingTouchAt(point);
+    if (!row || (delegate_ && !delegate_->shouldHighlightRowAtIndexPath(*this, *row).value_or(true))) return;
+    highlightTimer_ = RunLoop::main().postDelayed(kHighlightDelay, [this, at = *row] {
+        highlightTimer_ = 0;
+        if (TableViewCell* cell = cellForRowAtIndexPath(at)) {
+            highlighted_ = at;
+            cell->setHighlighted(true);
+        }
+    });
+}
+
+void TableView::touchDidLift() { unhighlight(); }
+
+void TableView::dragDidBegin() { unhighlight(); }
+
+void TableView::unhighlight() {
+    if (highlightTimer_) RunLoop::main().cancel(highlightTimer_);
+    highlightTimer_ = 0;
+    if (!highlighted_) return;
+    if (TableViewCell* cell = cellForRowAtIndexPath(*highlighted_)) cell->setHighlighted(false);
+    highlighted_.reset();
+}
+
+std::optional<IndexPath> TableView::rowTakingTouchAt(Point point) {
+    // A table inside one of the rows (replies inside a floor) answers touches on its own rows.
+    for (View* v = hitTest(point, nullptr); v && v != this; v = v->superview())
+        if (dynamic_cast<TableView*>(v)) return std::nullopt;
+    for (auto* map : {&headers_, &footers_})
+        for (auto& [s, view] : *map)
+            if (view->frame().contains(point)) return std::nullopt;
+    return indexPathForRowAtPoint(point);
+}
 
 void TableView::handleTap() {
     if (tap_->state() != GestureRecognizerState::Recognized || touchStoppedScroll_ || isDragging()) return;
-    Point at = tap_->locationInView(this);
-    // A table inside one of the rows (replies inside a floor) answers taps on its own rows.
-    for (View* v = hitTest(at, nullptr); v && v != this; v = v->superview())
-        if (dynamic_cast<TableView*>(v)) return;
-    for (auto* map : {&headers_, &footers_})
-        for (auto& [s, view] : *map)
-            if (view->frame().contains(at)) return;
-    if (auto row = indexPathForRowAtPoint(at)) selectRowFromTap(*row);
+    if (auto row = rowTakingTouchAt(tap_->locationInView(this))) selectRowFromTap(*row);
 }
 
 void TableView::selectRowFromTap(const IndexPath& indexPath) {

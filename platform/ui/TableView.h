@@ -17,6 +17,7 @@
 // A tap on a row selects it (the delegate may redirect or refuse); a touch that stopped a
 // scroll selects nothing. The data source and delegate are not owned.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ public:
     static constexpr double kDefaultSectionHeaderHeight = 22;
     static constexpr double kDefaultSectionFooterHeight = 22;
     static constexpr double kUpdateAnimationDuration = 0.3;
+    // A finger resting this long on a row lights it (unless a drag starts first).
+    static constexpr double kHighlightDelay = 0.15;
 
     explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
@@ -128,7 +131,9 @@ public:
 
 protected:
     void contentOffsetDidChange() override;
-    void touchDidComeDown(bool stoppedMotion) override;
+    void touchDidComeDown(Point point, bool stoppedMotion) override;
+    void touchDidLift() override;
+    void dragDidBegin() override;
 
 private:
     struct Section {
@@ -159,6 +164,10 @@ private:
     void applyChanges(std::vector<Change> changes, TableViewRowAnimation animation);
     void change(Change change, TableViewRowAnimation animation);
     void handleTap();
+    // The row under a tap or touch at `point`, unless a header, a footer or a table inside a row
+    // is there.
+    std::optional<IndexPath> rowTakingTouchAt(Point point);
+    void unhighlight();
     void selectRowFromTap(const IndexPath& indexPath);
     double contentTop() const;
     bool validRow(const IndexPath& p) const;
@@ -192,6 +201,8 @@ private:
     bool allowsSelection_ = true;
     std::optional<IndexPath> selected_;
     bool touchStoppedScroll_ = false;
+    std::optional<IndexPath> highlighted_;
+    std::uint64_t highlightTimer_ = 0;
     std::shared_ptr<TapGestureRecognizer> tap_;
     long cellsRequested_ = 0;
 };

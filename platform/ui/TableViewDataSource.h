@@ -40,6 +40,8 @@ public:
     virtual void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) {}
     virtual void didEndDisplayingCell(TableView&, TableViewCell&, const IndexPath&) {}
 
+    // Nothing counts as true: a finger resting on the row lights it.
+    virtual std::optional<bool> shouldHighlightRowAtIndexPath(TableView&, const IndexPath&) { return std::nullopt; }
     // The row to select instead, or nothing to select none. Default: the row tapped.
     virtual std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) {
         return indexPath;

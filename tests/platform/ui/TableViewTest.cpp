@@ -257,6 +257,34 @@ TEST_F(TableViewTest, TapSelectsWithTheDelegateCallsInOrder) {
     EXPECT_TRUE(rows.calls.empty());
 }
 
+TEST_F(TableViewTest, RestingFingerLightsTheRowUntilItLiftsOrDrags) {
+    rows.model = {iota(30)};
+    table->reloadData();
+    TableViewCell* cell = table->cellForRowAtIndexPath({0, 3});
+    driver.touchDown({160, 44 * 3 + 10});
+    driver.advance(TableView::kHighlightDelay / 2);
+    EXPECT_FALSE(cell->isHighlighted());
+    driver.advance(TableView::kHighlightDelay);
+    EXPECT_TRUE(cell->isHighlighted());
+    ASSERT_NE(cell->selectedBackgroundView(), nullptr);
+    EXPECT_EQ(cell->selectedBackgroundView()->superview(), cell);
+    driver.touchUp({160, 44 * 3 + 10});
+    EXPECT_FALSE(cell->isHighlighted());
+    EXPECT_TRUE(cell->isSelected());
+    EXPECT_EQ(rows.calls, (std::vector<std::string>{"will-select 3", "did-select 3"}));
+
+    rows.calls.clear();
+    TableViewCell* other = table->cellForRowAtIndexPath({0, 6});
+    driver.touchDown({160, 44 * 6 + 10});
+    driver.advance(0.3);
+    EXPECT_TRUE(other->isHighlighted());
+    driver.touchMove({160, 44 * 6 - 50});
+    EXPECT_FALSE(other->isHighlighted()) << "a drag puts the light out";
+    driver.advance(0.3);
+    driver.touchUp({160, 44 * 6 - 50});
+    EXPECT_TRUE(rows.calls.empty());
+}
+
 TEST_F(TableViewTest, TapOnANestedTableSelectsOnlyItsRow) {
     rows.model = {iota(30)};
     rows.height = [](long v) { return v == 1 ? 132.0 : 44.0; };
