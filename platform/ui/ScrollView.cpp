@@ -12,9 +12,17 @@ namespace qvs {
 
 // The scroll view's own drag recognizer: it also notes touch-down and lift-off, which stop
 // motion and end tracking before any drag is recognized.
-class ScrollView::Pan : public PanGestureRecognizer {
+class ScrollView::Pan : public PanGestureRecognizer, private GestureRecognizerDelegate {
 public:
-    explicit Pan(ScrollView* owner) : owner_(owner) {}
+    explicit Pan(ScrollView* owner) : owner_(owner) { setDelegate(this); }
+
+    // A drag across a direction the view cannot scroll is left to the scroll views around it
+    // (a vertical list inside a sideways pager).
+    bool gestureRecognizerShouldBegin(GestureRecognizer&) override {
+        Point moved = translationInView(owner_);
+        if (std::fabs(moved.x) > std::fabs(moved.y)) return owner_->scrollsHorizontally();
+        return owner_->scrollsVertically();
+    }
 
 protected:
     void touchesBegan(const TouchList& touches, const Event& event) override {

@@ -18,6 +18,9 @@
 // and keeps the middle of what is shown in place. There is no pinch; double-tap toggles are the
 // caller's (a tap recognizer calling setZoomScale()).
 //
+// A drag that starts across a direction the view cannot scroll is not taken: the scroll views
+// around it get it (a vertical list inside a sideways pager).
+//
 // The delegate is not owned (clear it before it goes). Velocities given to the delegate are in
 // points per millisecond, as the phone gives them.
 

@@ -268,6 +268,30 @@ TEST_F(ScrollViewTest, ScrollDisabledIgnoresDragsAndShortContentDoesNotScroll) {
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
 }
 
+TEST_F(ScrollViewTest, DragAcrossWhatAnInnerViewScrollsGoesToThePagerAroundIt) {
+    scroll->setContentSize({320 * 3, 568});
+    scroll->setPagingEnabled(true);
+    auto list = add<ScrollView>({0, 0, 320, 568}, scroll.get());
+    list->setContentSize({320, 2000});
+    Recorder inner;
+    list->setDelegate(&inner);
+
+    slowDrag({300, 300}, {60, 300});
+    settle();
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 320);
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, 0);
+    EXPECT_TRUE(inner.calls.empty());
+
+    scroll->setContentOffset({0, 0});
+    recorder.calls.clear();
+    slowDrag({160, 400}, {160, 200});
+    settle();
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, 180);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 0);
+    EXPECT_TRUE(recorder.calls.empty());
+    list->setDelegate(nullptr);
+}
+
 TEST_F(ScrollViewTest, DirectionalLockKeepsTheFirstDirection) {
     scroll->setContentSize({2000, 2000});
     scroll->setDirectionalLockEnabled(true);
