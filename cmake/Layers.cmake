@@ -1,3 +1,12 @@
+# The JSON library is by far the heaviest header of the project: parse it once per target.
+option(QVS_PCH "Precompile the heaviest headers" ON)
+function(qvs_precompile target)
+  if(NOT QVS_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <functional> <memory> <string> <vector> ${ARGN})
+endfunction()
+
 # Each layer is one library made of every .cpp below its folder, so adding a
 # class never means editing a CMake file. Include paths start at the top of the
 # tree: #include "platform/foundation/RunLoop.h".
@@ -11,6 +20,7 @@ function(qvs_layer name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${L_DEPS})
+  qvs_precompile(${name})
 endfunction()
 
 # One test executable per layer, made of every .cpp below tests/<layer>.
@@ -22,5 +32,6 @@ function(qvs_layer_tests name)
   endif()
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE ${T_DEPS} qvs_test_support GTest::gtest GTest::gmock)
+  qvs_precompile(${name}_tests <gtest/gtest.h>)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

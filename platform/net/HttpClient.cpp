@@ -184,10 +184,12 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
 
 namespace {
 
-std::mutex registryMutex;
+// Both live until exit: clients owned by other process-wide objects may still be destroyed
+// during static destruction, after these would have been.
+std::mutex& registryMutex = *new std::mutex;
 std::set<HttpClient::Impl*>& registry() {
-    static std::set<HttpClient::Impl*> clients;
-    return clients;
+    static auto* clients = new std::set<HttpClient::Impl*>;
+    return *clients;
 }
 
 }  // namespace

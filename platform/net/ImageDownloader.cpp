@@ -231,8 +231,9 @@ void ImageDownloader::State::drop(const Token* token) {
 }
 
 ImageDownloader& ImageDownloader::shared() {
-    static ImageDownloader downloader;
-    return downloader;
+    // Lives until exit, like every process-wide service.
+    static auto* downloader = new ImageDownloader;
+    return *downloader;
 }
 
 ImageDownloader::ImageDownloader() : state_(std::make_shared<State>()) {}

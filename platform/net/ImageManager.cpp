@@ -99,7 +99,7 @@ void ImageManager::State::download(const std::shared_ptr<Load>& load, ImageOptio
 }
 
 ImageManager& ImageManager::shared() {
-    static ImageManager manager(ImageCache::shared(), ImageDownloader::shared());
+    static ImageManager& manager = *new ImageManager(ImageCache::shared(), ImageDownloader::shared());
     return manager;
 }
 
