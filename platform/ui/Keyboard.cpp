@@ -46,6 +46,19 @@ int keyboardAnimationCurve(const nlohmann::json& userInfo) {
     return static_cast<int>(number(userInfo, kKeyboardAnimationCurveUserInfoKey));
 }
 
+bool endEditing(View& view, bool force) {
+    Window* window = view.window();
+    auto* responder = window ? dynamic_cast<View*>(window->firstResponder()) : nullptr;
+    if (!responder || !responder->isDescendantOfView(&view)) return true;
+    if (force) {
+        if (auto* input = dynamic_cast<ForcedResign*>(responder)) {
+            input->forceResignFirstResponder();
+            return true;
+        }
+    }
+    return responder->resignFirstResponder();
+}
+
 Keyboard& Keyboard::shared() {
     static Keyboard keyboard;
     return keyboard;

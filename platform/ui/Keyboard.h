@@ -36,6 +36,20 @@ Rect keyboardFrame(const nlohmann::json& userInfo, const char* key);
 double keyboardAnimationDuration(const nlohmann::json& userInfo);
 int keyboardAnimationCurve(const nlohmann::json& userInfo);
 
+class View;
+
+// Text inputs that can be made to end editing whatever their delegate says.
+class ForcedResign {
+public:
+    virtual ~ForcedResign() = default;
+    virtual void forceResignFirstResponder() = 0;
+};
+
+// Makes the first responder of the view's window resign when it is the view or inside it (the
+// phone's endEditing:). With `force` the delegates' should-end is not asked. False when it
+// stays.
+bool endEditing(View& view, bool force);
+
 class Keyboard {
 public:
     static constexpr double kHeight = 216;

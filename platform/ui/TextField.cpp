@@ -207,7 +207,7 @@ void TextField::draw(Canvas& canvas, const Rect& rect) {
 bool TextField::canBecomeFirstResponder() const { return isEnabled(); }
 
 bool TextField::canResignFirstResponder() const {
-    return !delegate_ || delegate_->textFieldShouldEndEditing(const_cast<TextField&>(*this));
+    return forcedResign_ || !delegate_ || delegate_->textFieldShouldEndEditing(const_cast<TextField&>(*this));
 }
 
 bool TextField::becomeFirstResponder() {
@@ -311,6 +311,17 @@ void TextField::endTracking(const Touch* touch, const Event* event) {
         return;
     }
     becomeFirstResponder();
+}
+
+void TextField::forceResignFirstResponder() {
+    forcedResign_ = true;
+    resignFirstResponder();
+    forcedResign_ = false;
+}
+
+void TextField::willMoveToWindow(Window* newWindow) {
+    if (newWindow != window() && isFirstResponder()) forceResignFirstResponder();
+    Control::willMoveToWindow(newWindow);
 }
 
 }  // namespace qvs

@@ -16,6 +16,7 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/EditableText.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextInputTraits.h"
 
@@ -47,7 +48,7 @@ public:
 enum class TextBorderStyle { None = 0, Line, Bezel, RoundedRect };
 enum class TextFieldViewMode { Never = 0, WhileEditing, UnlessEditing, Always };
 
-class TextField : public Control, public TextInput {
+class TextField : public Control, public TextInput, public ForcedResign {
 public:
     static constexpr double kClearButtonSize = 19;
     static constexpr double kTextInset = 7;  // left and right, inside a border
@@ -118,6 +119,9 @@ public:
     bool canResignFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    // Leaving the window ends editing, whatever the delegate says.
+    void willMoveToWindow(Window* newWindow) override;
+    void forceResignFirstResponder() override;
 
     // ---- Typing ----
     bool hasText() const override { return !editing_.text().empty(); }
@@ -153,6 +157,7 @@ private:
     TextFieldDelegate* delegate_ = nullptr;
     std::shared_ptr<Label> label_;
     bool isEditing_ = false;
+    bool forcedResign_ = false;
 };
 
 }  // namespace qvs

@@ -163,7 +163,7 @@ void TextView::layoutSubviews() {
 }
 
 bool TextView::canResignFirstResponder() const {
-    return !delegate_ || delegate_->textViewShouldEndEditing(const_cast<TextView&>(*this));
+    return forcedResign_ || !delegate_ || delegate_->textViewShouldEndEditing(const_cast<TextView&>(*this));
 }
 
 bool TextView::becomeFirstResponder() {
@@ -232,6 +232,17 @@ void TextView::replaceIfAllowed(TextRange range, std::string_view replacement) {
 void TextView::touchesEnded(const TouchList& touches, const Event* event) {
     if (editable_) becomeFirstResponder();
     else View::touchesEnded(touches, event);
+}
+
+void TextView::forceResignFirstResponder() {
+    forcedResign_ = true;
+    resignFirstResponder();
+    forcedResign_ = false;
+}
+
+void TextView::willMoveToWindow(Window* newWindow) {
+    if (newWindow != window() && isFirstResponder()) forceResignFirstResponder();
+    View::willMoveToWindow(newWindow);
 }
 
 }  // namespace qvs

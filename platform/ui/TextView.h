@@ -13,6 +13,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/EditableText.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextInputTraits.h"
 #include "platform/ui/View.h"
@@ -41,7 +42,7 @@ public:
     virtual void textViewDidChangeSelection(TextView& view) {}
 };
 
-class TextView : public View, public TextInput {
+class TextView : public View, public TextInput, public ForcedResign {
 public:
     TextView();
     explicit TextView(const Rect& frame);
@@ -99,6 +100,9 @@ public:
     bool canResignFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    // Leaving the window ends editing, whatever the delegate says.
+    void willMoveToWindow(Window* newWindow) override;
+    void forceResignFirstResponder() override;
 
     bool hasText() const override { return !editing_.text().empty(); }
     void insertText(std::string_view text) override;
@@ -129,6 +133,7 @@ private:
     bool scrollEnabled_ = true;
     TextViewDelegate* delegate_ = nullptr;
     bool isEditing_ = false;
+    bool forcedResign_ = false;
     std::shared_ptr<Label> textLabel_;
     std::shared_ptr<Label> placeholderLabel_;
 };

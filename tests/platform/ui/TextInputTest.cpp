@@ -271,3 +271,34 @@ TEST_F(TextInputTest, TextViewScrollsToKeepTheCaretLineInSight) {
 
 }  // namespace
 }  // namespace qvs
+
+namespace qvs {
+namespace {
+
+TEST_F(TextInputTest, LeavingTheWindowOrEndEditingEndsItWhateverTheDelegateSays) {
+    struct Stubborn : TextFieldDelegate {
+        int ended = 0;
+        bool textFieldShouldEndEditing(TextField&) override { return false; }
+        void textFieldDidEndEditing(TextField&) override { ++ended; }
+    } stubborn;
+    field->setDelegate(&stubborn);
+    driver->tap(*field);
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_FALSE(field->resignFirstResponder());
+    EXPECT_FALSE(endEditing(*host->window(), false));
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_TRUE(endEditing(*host->window(), true));
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(stubborn.ended, 1);
+
+    driver->tap(*field);
+    log.clear();
+    field->removeFromSuperview();
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(stubborn.ended, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{kKeyboardWillHideNotification}));
+    EXPECT_FALSE(driver->type("x"));
+}
+
+}  // namespace
+}  // namespace qvs
