@@ -405,7 +405,7 @@ void ScrollView::zoomToRect(const Rect& rect, bool animated) {
 }
 
 void ScrollView::zoomTo(double scale, Point anchorContent, Point anchorBounds, bool animated) {
-    if (!zoomView()) return;
+    if (!zoomView() || !(minimumZoomScale_ > 0) || !std::isfinite(scale)) return;
     scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
     if (motion_ != Motion::None) stopMotion();
     if (!animated) {

@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/foundation/RunLoop.h"
@@ -102,7 +103,7 @@ void TableView::measure() {
         sec.rowHeights.resize(rows);
         for (long r = 0; r < rows; ++r) {
             double h = delegate_ ? delegate_->heightForRowAtIndexPath(*this, {s, r}).value_or(rowHeight_) : rowHeight_;
-            sec.rowHeights[r] = std::max(0.0, h);
+            sec.rowHeights[r] = std::isfinite(h) ? std::max(0.0, h) : 0.0;
         }
         if (delegate_) {
             sec.headerHeight = std::max(0.0, delegate_->heightForHeaderInSection(*this, s).value_or(0));
@@ -449,6 +450,7 @@ void TableView::endUpdates() {
     }
     if (!loaded_) return;
     measure();
+    if (selected_ && !validRow(*selected_)) selected_.reset();
     placeTops();
     updateVisible(true);
 }
@@ -524,10 +526,12 @@ void TableView::applyChanges(std::vector<Change> changes, TableViewRowAnimation 
             kept[{at.section, to}] = cell;
     }
     visible_ = std::move(kept);
-    if (selected_) {
+    if (selected_ && selected_->section < sectionCount && selected_->row < long(oldToNew[selected_->section].size())) {
         long to = oldToNew[selected_->section][selected_->row];
         if (to < 0) selected_.reset();
         else selected_->row = to;
+    } else {
+        selected_.reset();
     }
     for (auto& [at, cell] : leaving) {
         bool deleted = oldToNew[at.section][at.row] < 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <numeric>
 
@@ -136,6 +137,18 @@ TEST_F(TableViewTest, TenThousandRowsOfVaryingHeightsShowTheRightRowsAtAnyOffset
     for (double y = 0; y < 20000; y += 568) table->setContentOffset({0, y});
     EXPECT_LE(rows.created, createdBefore + 2);
     EXPECT_FALSE(rows.dequeuedWhileShown);
+}
+
+TEST_F(TableViewTest, UnusableHeightsCountAsNothing) {
+    rows.model = {iota(5)};
+    rows.height = [](long v) {
+        const double heights[] = {-5, std::nan(""), INFINITY, 30, 10};
+        return heights[v];
+    };
+    table->reloadData();
+    EXPECT_DOUBLE_EQ(table->contentSize().height, 40);
+    EXPECT_EQ(table->indexPathsForVisibleRows(), (std::vector<IndexPath>{{0, 3}, {0, 4}}));
+    EXPECT_EQ(table->indexPathForRowAtPoint({0, 35}), (IndexPath{0, 4}));
 }
 
 TEST_F(TableViewTest, OnlyRowsComingOnScreenAskForCells) {
