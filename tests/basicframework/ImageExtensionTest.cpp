@@ -335,7 +335,9 @@ TEST(ImageExtension, DataByExtension) {
         if (!data) continue;
         std::string bytes(data->begin(), data->end());
         EXPECT_EQ(ImageCodec::sniff(bytes), c.format) << c.ext;
-        if (c.format == ImageCodec::Format::JPEG) EXPECT_EQ(test::jpegFirstQuantValue(bytes), 255);  // quality 0.0
+        if (c.format == ImageCodec::Format::JPEG) {
+            EXPECT_EQ(test::jpegFirstQuantValue(bytes), 255);  // quality 0.0
+        }
     }
 }
 

@@ -444,8 +444,9 @@ TEST_F(ThirdPartyFactoryTest, ShareOutcomes)
         factory().shareContent(
             c.platType, "正文", "/tmp/uploadPic.jpg", "标题", "http://api.quvessa.cn/share/1", "描述",
             [&successes] { ++successes; }, [&failures](int code) { failures.push_back(code); });
-        if (!c.sdkAsked)  // the app check answers at once
+        if (!c.sdkAsked) {  // the app check answers at once
             EXPECT_EQ(failures, std::vector<int>{*c.failure});
+        }
         qvs::RunLoop::main().runUntilIdle();
         EXPECT_EQ(sdk().shares().size(), c.sdkAsked ? 1u : 0u);
         if (c.failure) {

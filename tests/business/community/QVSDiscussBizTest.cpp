@@ -153,7 +153,9 @@ TEST_F(DiscussBizTest, CacheReadAnswersAtOnce) {
         const auto folder = QVSDiscussService::listCache().folder();
         ASSERT_TRUE(folder);
         std::filesystem::remove(std::filesystem::path(*folder) / "discussmine.json");
-        if (c.file) ASSERT_TRUE(QVSDiscussService::shareInstance().saveDiscussInFile(*c.file, 3));
+        if (c.file) {
+            ASSERT_TRUE(QVSDiscussService::shareInstance().saveDiscussInFile(*c.file, 3));
+        }
         auto params = dictionary({{"type", 3}});
         std::vector<std::string> answers;
         std::optional<std::size_t> count;
@@ -437,8 +439,12 @@ TEST_F(DiscussBizTest, DeletionsHandTheReplyOnWhateverItSays) {
             bool nothing = false;
             run([&] { (biz().*operation)(params, value(reply, nothing), fail()); });
             expectSeen(c);
-            if (std::string(c.name) == "refused") EXPECT_EQ(reply, json({{"code", 5}}));
-            if (std::string(c.name) == "not json") EXPECT_TRUE(nothing);
+            if (std::string(c.name) == "refused") {
+                EXPECT_EQ(reply, json({{"code", 5}}));
+            }
+            if (std::string(c.name) == "not json") {
+                EXPECT_TRUE(nothing);
+            }
         }
     }
     // The retired deletion calls nothing.

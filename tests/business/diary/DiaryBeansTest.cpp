@@ -457,8 +457,9 @@ TEST_F(DiaryBeansTest, RecordPageDaysNullDiffersFromMissing)
         json reply = {{"days", c.days}};
         QVSLiveDetailBean page(&reply);
         ASSERT_EQ(page.serieDays != nullptr, c.present) << c.days;
-        if (c.present)
+        if (c.present) {
             EXPECT_EQ(page.serieDays->size(), c.count) << c.days;
+        }
     }
     json one = {{"days", json::array({{{"aid", 9}, {"day", 3}}})}};
     QVSLiveDetailBean page(&one);

@@ -287,8 +287,9 @@ TEST_F(HomePageBizTest, CacheReadsOfMissingOddOrRefusedFiles)
             continue;
         EXPECT_EQ(code, 1) << label;
         EXPECT_EQ(cards.has_value(), c.cards.has_value()) << label;
-        if (cards && c.cards)
+        if (cards && c.cards) {
             EXPECT_EQ(cards->size(), *c.cards) << label;
+        }
     }
     EXPECT_TRUE(seen.toasts.empty());
 }

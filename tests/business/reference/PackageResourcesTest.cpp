@@ -31,8 +31,9 @@ void expectNode(const json& node, int level, std::set<long>& ids)
     EXPECT_FALSE(node["itemName"].get<std::string>().empty()) << node;
     ASSERT_TRUE(node.contains("subList") && node["subList"].is_array()) << node;
     EXPECT_TRUE(ids.insert(node["itemId"].get<long>()).second) << "duplicate id " << node["itemId"];
-    if (level == 3)
+    if (level == 3) {
         EXPECT_TRUE(node["subList"].empty()) << node;
+    }
     for (const auto& child : node["subList"])
         expectNode(child, level + 1, ids);
 }

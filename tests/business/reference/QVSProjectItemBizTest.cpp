@@ -265,8 +265,9 @@ TEST_F(ProjectItemBizTest, UnusableDownloadedCopiesFallBackToThePackagedOnes)
         std::filesystem::remove_all(QVSSandbox::docPath() + "/projectItem");
         if (c.folder)
             std::filesystem::create_directories(QVSSandbox::docPath() + "/projectItem");
-        if (c.file)
+        if (c.file) {
             ASSERT_TRUE(qvs::writeFileAtomically(itemFile(), *c.file));
+        }
         qvs::UserDefaults::standard().setString(QVSProjectItemVersionKey, c.version);
         EXPECT_EQ(names(biz().getProjectItems()), packaged) << c.label;
     }

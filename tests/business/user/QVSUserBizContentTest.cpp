@@ -308,7 +308,9 @@ TEST_F(UserBizContentTest, ReportsAndLikesHandTheReplyOnWithoutAToast) {
             });
             EXPECT_EQ(seen.events, c.events);
             EXPECT_EQ(got, c.reply_);
-            if (c.events.front() == "failure") EXPECT_TRUE(seen.hadError);
+            if (c.events.front() == "failure") {
+                EXPECT_TRUE(seen.hadError);
+            }
         }
     }
 }
@@ -449,7 +451,9 @@ TEST_F(UserBizContentTest, LikedIdsAreReadQuietly) {
         EXPECT_EQ(seen.events, c.events);
         EXPECT_TRUE(seen.toasts.empty());
         EXPECT_EQ(server.request(0).rawQuery, "");
-        if (ids) EXPECT_EQ(*ids, c.ids);
+        if (ids) {
+            EXPECT_EQ(*ids, c.ids);
+        }
     }
 }
 

@@ -120,7 +120,9 @@ protected:
         EXPECT_EQ(seen.code, c.code);
         EXPECT_EQ(seen.toasts,
                   c.toast.is_null() ? std::vector<nlohmann::json>{} : std::vector<nlohmann::json>{c.toast});
-        if (!c.events.empty() && c.events.front() == "failure") EXPECT_EQ(seen.hadError, c.reply.status != 200);
+        if (!c.events.empty() && c.events.front() == "failure") {
+            EXPECT_EQ(seen.hadError, c.reply.status != 200);
+        }
     }
 
     static std::vector<std::string> events(std::initializer_list<const char*> names) {

@@ -150,7 +150,9 @@ TEST(ImageCodec, PngKeepsAlphaAndLayout) {
     for (int i = 0; i < 6; ++i) {
         Rgba8 p = back.image->bitmap().pixel(i % 3, i / 3);
         EXPECT_EQ(p.a, pixels[i].a) << i;
-        if (pixels[i].a == 255) EXPECT_EQ(p, pixels[i]) << i;
+        if (pixels[i].a == 255) {
+            EXPECT_EQ(p, pixels[i]) << i;
+        }
     }
     EXPECT_EQ(back.image->bitmap().pixel(1, 0).g, 255);
 

@@ -36,7 +36,9 @@ TEST(LabelTest, SizeToFitMeasuresWithTheTextLayout) {
         options.numberOfLines = c.lines;
         Size laid = TextLayout::get(c.text, Font::systemFont(c.fontSize), c.wrapWidth, options)->size();
         EXPECT_EQ(label.frame(), (Rect{10, 20, std::ceil(laid.width), std::ceil(laid.height)}));
-        if (c.wrapWidth > 0) EXPECT_LE(label.frame().width(), c.wrapWidth);
+        if (c.wrapWidth > 0) {
+            EXPECT_LE(label.frame().width(), c.wrapWidth);
+        }
     }
     Label empty({5, 5, 50, 50});
     empty.sizeToFit();
@@ -68,8 +70,9 @@ TEST(LabelTest, ShrinksToFitOnlyDownToItsMinimum) {
     EXPECT_GE(shrunk.pointSize(), 6);
     EXPECT_LE(TextLayout::get(text, shrunk, kUnlimitedWidth)->size().width, 88);
     // Half a point more would not fit, unless the minimum was reached.
-    if (shrunk.pointSize() > 6)
+    if (shrunk.pointSize() > 6) {
         EXPECT_GT(TextLayout::get(text, shrunk.withSize(shrunk.pointSize() + 0.5), kUnlimitedWidth)->size().width, 88);
+    }
 
     label.setMinimumScaleFactor(0.9);
     EXPECT_EQ(label.fontForDrawing().pointSize(), 12 * 0.9);

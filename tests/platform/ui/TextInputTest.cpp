@@ -133,7 +133,9 @@ TEST_F(TextInputTest, RefusedChangesLeaveTextAndPostNothing) {
     long changes = std::count(log.begin(), log.end(), kTextFieldTextDidChangeNotification);
     EXPECT_EQ(changes, 3);
     for (std::size_t i = 0; i < senders.size(); ++i)
-        if (log[i] == kTextFieldTextDidChangeNotification) EXPECT_EQ(senders[i], field.get());
+        if (log[i] == kTextFieldTextDidChangeNotification) {
+            EXPECT_EQ(senders[i], field.get());
+        }
     // An input method's commit arrives whole.
     delegate.limit = 100;
     field->setMarkedText("ni");
