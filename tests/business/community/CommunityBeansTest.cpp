@@ -14,28 +14,22 @@
 #include "business/community/QVSReplyCommentBean.h"
 #include "business/user/QVSMyLikeHandler.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "tests/business/BeanTestSupport.h"
 
 using nlohmann::json;
-using Strings = std::vector<std::string>;
+using qvs::test::ptr;
+using qvs::test::Strings;
+using qvs::test::urls;
 
 namespace {
 
-class CommunityBeansTest : public ::testing::Test {
-protected:
-    void SetUp() override { QVSMyLikeHandler::defaultHandler().resetForTesting(); }
-    void TearDown() override { QVSMyLikeHandler::defaultHandler().resetForTesting(); }
-    void liked(long id) { QVSMyLikeHandler::defaultHandler().like(id, 1); }
-};
+using CommunityBeansTest = qvs::test::BeanTest;
 
 const std::string kFive(5, ' ');
 
 // The inputs that must read as an empty object.
 const std::vector<std::optional<json>> kNothing = {std::nullopt, json::object(), json::array(), json("post"),
                                                    json(nullptr), json(3)};
-
-const json* ptr(const std::optional<json>& value) { return value ? &*value : nullptr; }
-
-Strings urls(const QVSUrlList& list) { return list ? *list : Strings{"<nothing>"}; }
 
 }  // namespace
 

@@ -17,22 +17,18 @@
 #include "business/reference/QVSHospitalBean.h"
 #include "business/user/QVSMyLikeHandler.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "tests/business/BeanTestSupport.h"
 
 using nlohmann::json;
-using Strings = std::vector<std::string>;
+using qvs::test::ptr;
+using qvs::test::Strings;
+using qvs::test::urls;
 
 namespace {
 
-class DiaryBeansTest : public ::testing::Test {
-protected:
-    void SetUp() override { QVSMyLikeHandler::defaultHandler().resetForTesting(); }
-    void TearDown() override { QVSMyLikeHandler::defaultHandler().resetForTesting(); }
-    void liked(long id) { QVSMyLikeHandler::defaultHandler().like(id, 1); }
-};
+using DiaryBeansTest = qvs::test::BeanTest;
 
 std::string spaces(std::size_t n) { return std::string(n, ' '); }
-const json* ptr(const std::optional<json>& value) { return value ? &*value : nullptr; }
-Strings urls(const QVSUrlList& list) { return list ? *list : Strings{"<nothing>"}; }
 
 template <class List>
 Strings itemNames(const List& items)
