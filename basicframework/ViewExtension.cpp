@@ -1,9 +1,9 @@
 #include "basicframework/ViewExtension.h"
 
 #include "platform/graphics/Canvas.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/Renderer.h"
+#include "platform/ui/view/Screen.h"
+#include "platform/ui/view/View.h"
 
 using qvs::Point;
 using qvs::Rect;

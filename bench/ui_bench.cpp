@@ -8,10 +8,10 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/Renderer.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/Window.h"
 
 namespace {
 

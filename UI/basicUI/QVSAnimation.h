@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/Animation.h"
+#include "platform/ui/animation/Animation.h"
 
 namespace qvs {
 class AnimationGroup;

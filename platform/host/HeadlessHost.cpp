@@ -5,10 +5,10 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/host/ViewQuery.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Renderer.h"
+#include "platform/ui/view/Screen.h"
+#include "platform/ui/view/ViewController.h"
+#include "platform/ui/view/Window.h"
 
 namespace qvs {
 

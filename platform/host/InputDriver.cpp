@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/TextInput.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/input/TextInput.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/Window.h"
 
 namespace qvs {
 

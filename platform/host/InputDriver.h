@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/TouchRouter.h"
+#include "platform/ui/input/TouchRouter.h"
 
 namespace qvs {
 

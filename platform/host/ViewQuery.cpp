@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 
 namespace qvs {
 

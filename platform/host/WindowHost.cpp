@@ -6,11 +6,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextInput.h"
-#include "platform/ui/TouchRouter.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Renderer.h"
+#include "platform/ui/view/Screen.h"
+#include "platform/ui/input/TextInput.h"
+#include "platform/ui/input/TouchRouter.h"
+#include "platform/ui/view/Window.h"
 
 // Last: the window-system header defines macros (None, Window) that clash with our names.
 #include <SDL.h>

@@ -6,7 +6,7 @@
 #include "basicframework/ViewExtension.h"
 #include "platform/foundation/Device.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 
 using qvs::Point;
 using qvs::Rect;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/TextInput.h"
+#include "platform/ui/input/TextInput.h"
 #include "tests/platform/ui/TouchTestWindow.h"
 
 namespace qvs {

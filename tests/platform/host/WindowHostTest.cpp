@@ -23,10 +23,10 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/WindowHost.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/TextInput.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/input/PanGestureRecognizer.h"
+#include "platform/ui/input/TextInput.h"
+#include "platform/ui/view/Window.h"
 #include "tests/platform/host/XTestClient.h"
 
 extern char** environ;

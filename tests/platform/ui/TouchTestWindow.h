@@ -10,7 +10,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/InputDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Window.h"
 
 namespace qvs::test {
 

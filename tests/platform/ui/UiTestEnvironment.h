@@ -11,8 +11,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/Application.h"
+#include "platform/ui/view/View.h"
 
 namespace qvs::test {
 

@@ -1,0 +1,327 @@
+#include "platform/ui/controls/TextField.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/ui/input/Keyboard.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/input/Touch.h"
+#include "platform/ui/view/Window.h"
+
+namespace qvs {
+
+namespace {
+
+void postAbout(const TextField& field, const char* name) {
+    NotificationCenter::defaultCenter().post(name, nullptr, nullptr, &field);
+}
+
+std::string dots(std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += TextField::kSecureDot;
+    return out;
+}
+
+// Code points, for the dots of secure entry.
+std::size_t characterCount(std::string_view text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
+TextField::TextField() : TextField(Rect{}) {}
+
+TextField::TextField(const Rect& frame) : Control(frame) {
+    label_ = std::make_shared<Label>();
+    label_->setUserInteractionEnabled(false);
+    label_->setLineBreakMode(LineBreakMode::Clip);
+    addSubview(label_);
+    setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    refresh();
+}
+
+TextField::~TextField() = default;
+
+void TextField::setText(std::string text) {
+    editing_.setText(std::move(text));
+    refresh();
+}
+
+void TextField::setPlaceholder(std::string placeholder) {
+    placeholder_ = std::move(placeholder);
+    refresh();
+}
+
+void TextField::setPlaceholderColor(const Color& color) {
+    placeholderColor_ = color;
+    refresh();
+}
+
+void TextField::setFont(const Font& font) {
+    font_ = font;
+    refresh();
+}
+
+void TextField::setTextColor(const Color& color) {
+    textColor_ = color;
+    refresh();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    refresh();
+}
+
+void TextField::setBorderStyle(TextBorderStyle style) {
+    borderStyle_ = style;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    traits_.secureTextEntry = secure;
+    refresh();
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode mode) {
+    clearButtonMode_ = mode;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void TextField::setLeftView(std::shared_ptr<View> view) {
+    if (leftView_) leftView_->removeFromSuperview();
+    leftView_ = std::move(view);
+    if (leftView_) addSubview(leftView_);
+    setNeedsLayout();
+}
+
+void TextField::setLeftViewMode(TextFieldViewMode mode) {
+    leftViewMode_ = mode;
+    setNeedsLayout();
+}
+
+void TextField::setRightView(std::shared_ptr<View> view) {
+    if (rightView_) rightView_->removeFromSuperview();
+    rightView_ = std::move(view);
+    if (rightView_) addSubview(rightView_);
+    setNeedsLayout();
+}
+
+void TextField::setRightViewMode(TextFieldViewMode mode) {
+    rightViewMode_ = mode;
+    setNeedsLayout();
+}
+
+bool TextField::modeShows(TextFieldViewMode mode) const {
+    switch (mode) {
+        case TextFieldViewMode::Never: return false;
+        case TextFieldViewMode::WhileEditing: return isEditing_;
+        case TextFieldViewMode::UnlessEditing: return !isEditing_;
+        case TextFieldViewMode::Always: return true;
+    }
+    return false;
+}
+
+bool TextField::isClearButtonShown() const { return hasText() && modeShows(clearButtonMode_); }
+
+Rect TextField::clearButtonRectForBounds(const Rect& bounds) const {
+    double right = bounds.maxX() - (rightView_ && modeShows(rightViewMode_) ? rightView_->frame().size.width : 0);
+    return {right - kClearButtonSize - 6, bounds.origin.y + (bounds.size.height - kClearButtonSize) / 2,
+            kClearButtonSize, kClearButtonSize};
+}
+
+Rect TextField::textRectForBounds(const Rect& bounds) const {
+    double inset = borderStyle_ == TextBorderStyle::None ? 0 : kTextInset;
+    double left = bounds.minX() + inset;
+    double right = bounds.maxX() - inset;
+    if (leftView_ && modeShows(leftViewMode_)) left = std::max(left, bounds.minX() + leftView_->frame().size.width);
+    if (rightView_ && modeShows(rightViewMode_)) right = std::min(right, bounds.maxX() - rightView_->frame().size.width);
+    if (isClearButtonShown()) right = std::min(right, clearButtonRectForBounds(bounds).minX());
+    return {left, bounds.origin.y, std::max(0.0, right - left), bounds.size.height};
+}
+
+std::string TextField::displayedText() const {
+    const std::string& marked = editing_.markedText();
+    if (editing_.text().empty() && marked.empty()) return placeholder_;
+    std::string shown = traits_.secureTextEntry ? dots(characterCount(editing_.text())) : editing_.text();
+    if (!marked.empty()) {
+        std::size_t at = traits_.secureTextEntry ? shown.size()
+                                                 : utf16::byteOffset(shown, editing_.selectedRange().location);
+        shown.insert(at, marked);
+    }
+    return shown;
+}
+
+void TextField::refresh() {
+    bool showsPlaceholder = editing_.text().empty() && editing_.markedText().empty();
+    label_->setText(displayedText());
+    label_->setFont(font_);
+    label_->setTextColor(showsPlaceholder ? placeholderColor_ : textColor_);
+    label_->setTextAlignment(alignment_);
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void TextField::layoutSubviews() {
+    Rect b = bounds();
+    label_->setFrame(textRectForBounds(b));
+    if (leftView_) {
+        Rect f = leftView_->frame();
+        leftView_->setFrame({b.minX(), b.minY() + (b.size.height - f.size.height) / 2, f.size.width, f.size.height});
+        leftView_->setHidden(!modeShows(leftViewMode_));
+    }
+    if (rightView_) {
+        Rect f = rightView_->frame();
+        rightView_->setFrame({b.maxX() - f.size.width, b.minY() + (b.size.height - f.size.height) / 2, f.size.width,
+                              f.size.height});
+        rightView_->setHidden(!modeShows(rightViewMode_));
+    }
+}
+
+void TextField::draw(Canvas& canvas, const Rect& rect) {
+    Rect b = bounds();
+    if (borderStyle_ != TextBorderStyle::None) {
+        canvas.setStrokeColor(Color::white(0.75));
+        canvas.setLineWidth(1);
+        canvas.beginPath();
+        if (borderStyle_ == TextBorderStyle::RoundedRect) canvas.addRoundedRect(b.insetBy(0.5, 0.5), 5);
+        else canvas.addRect(b.insetBy(0.5, 0.5));
+        canvas.strokePath();
+    }
+    if (isClearButtonShown()) {
+        Rect c = clearButtonRectForBounds(b);
+        canvas.setFillColor(Color::white(0.7));
+        canvas.beginPath();
+        canvas.addEllipse(c);
+        canvas.fillPath();
+    }
+}
+
+// ---- Focus ----
+
+bool TextField::canBecomeFirstResponder() const { return isEnabled(); }
+
+bool TextField::canResignFirstResponder() const {
+    return forcedResign_ || !delegate_ || delegate_->textFieldShouldEndEditing(const_cast<TextField&>(*this));
+}
+
+bool TextField::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    Window* w = window();
+    if (!w || !canBecomeFirstResponder()) return false;
+    if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
+    auto self = sharedAs<TextField>();  // a delegate may let go of the field
+    return Keyboard::shared().takeFocus(*w, [&] {
+        if (!Control::becomeFirstResponder()) return false;
+        isEditing_ = true;
+        if (clearsOnBeginEditing_ && hasText()) {
+            editing_.setText({});
+            textDidChange();
+        }
+        refresh();
+        if (delegate_) delegate_->textFieldDidBeginEditing(*this);
+        sendActionsForControlEvents(ControlEvent::EditingDidBegin);
+        postAbout(*this, kTextFieldTextDidBeginEditingNotification);
+        return true;
+    });
+}
+
+bool TextField::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    Window* w = window();
+    if (!Control::resignFirstResponder()) return false;
+    auto self = sharedAs<TextField>();
+    isEditing_ = false;
+    editing_.setMarkedText({});
+    refresh();
+    if (delegate_) delegate_->textFieldDidEndEditing(*this);
+    sendActionsForControlEvents(ControlEvent::EditingDidEnd);
+    postAbout(*this, kTextFieldTextDidEndEditingNotification);
+    if (w) Keyboard::shared().hide(*w);
+    return true;
+}
+
+bool TextField::clear() {
+    if (delegate_ && !delegate_->textFieldShouldClear(*this)) return false;
+    if (!hasText()) return true;
+    editing_.setText({});
+    refresh();
+    textDidChange();
+    return true;
+}
+
+// ---- Typing ----
+
+void TextField::insertText(std::string_view text) {
+    if (text == "\n") {
+        auto self = sharedAs<TextField>();
+        if (delegate_ && !delegate_->textFieldShouldReturn(*this)) return;
+        bool resigns = (allControlEvents() & ControlEvent::EditingDidEndOnExit) != 0;
+        sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
+        if (resigns) resignFirstResponder();
+        return;
+    }
+    // One line: a pasted line break ends up as a space.
+    std::string line(text);
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    replaceIfAllowed(editing_.selectedRange(), line);
+}
+
+void TextField::deleteBackward() {
+    TextRange range = editing_.rangeForDeleteBackward();
+    if (range.length == 0) return;
+    replaceIfAllowed(range, {});
+}
+
+void TextField::setMarkedText(std::string_view text) {
+    editing_.setMarkedText(text);
+    refresh();
+}
+
+void TextField::replaceIfAllowed(TextRange range, std::string_view replacement) {
+    auto self = sharedAs<TextField>();
+    if (delegate_ && !delegate_->textFieldShouldChangeCharactersInRange(*this, range, replacement)) {
+        // A refused commit drops what the input method composed as well.
+        if (!editing_.markedText().empty()) setMarkedText({});
+        return;
+    }
+    editing_.replace(range, replacement);
+    refresh();
+    textDidChange();
+}
+
+void TextField::textDidChange() {
+    sendActionsForControlEvents(ControlEvent::EditingChanged);
+    postAbout(*this, kTextFieldTextDidChangeNotification);
+}
+
+void TextField::endTracking(const Touch* touch, const Event* event) {
+    Control::endTracking(touch, event);
+    if (!touch) return;
+    Point p = touch->locationInView(this);
+    if (!bounds().contains(p)) return;
+    if (isFirstResponder() && isClearButtonShown() && clearButtonRectForBounds(bounds()).insetBy(-6, -6).contains(p)) {
+        clear();
+        return;
+    }
+    becomeFirstResponder();
+}
+
+void TextField::forceResignFirstResponder() {
+    forcedResign_ = true;
+    resignFirstResponder();
+    forcedResign_ = false;
+}
+
+void TextField::willMoveToWindow(Window* newWindow) {
+    if (newWindow != window() && isFirstResponder()) forceResignFirstResponder();
+    Control::willMoveToWindow(newWindow);
+}
+
+}  // namespace qvs

@@ -1,0 +1,247 @@
+#include "platform/ui/view/Renderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageFilters.h"
+#include "platform/ui/view/Layer.h"
+#include "platform/ui/animation/RunningAnimation.h"
+#include "platform/ui/animation/Transition.h"
+#include "platform/ui/view/View.h"
+
+namespace qvs {
+
+namespace {
+
+void renderTree(const Layer& layer, Canvas& canvas, double now);
+
+void addPath(cairo_t* cr, const BezierPath& path) {
+    for (const auto& e : path.elements()) {
+        switch (e.type) {
+        case BezierPath::ElementType::MoveTo: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
+        case BezierPath::ElementType::LineTo: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
+        case BezierPath::ElementType::QuadCurveTo: {
+            double x0 = 0, y0 = 0;
+            if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x0, &y0);
+            Point c = e.points[0], p = e.points[1];
+            cairo_curve_to(cr, x0 + 2.0 / 3 * (c.x - x0), y0 + 2.0 / 3 * (c.y - y0), p.x + 2.0 / 3 * (c.x - p.x),
+                           p.y + 2.0 / 3 * (c.y - p.y), p.x, p.y);
+            break;
+        }
+        case BezierPath::ElementType::CurveTo:
+            cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
+            break;
+        case BezierPath::ElementType::Close: cairo_close_path(cr); break;
+        }
+    }
+}
+
+void clipToShape(Canvas& canvas, const Rect& bounds, double cornerRadius) {
+    canvas.beginPath();
+    if (cornerRadius > 0) canvas.addRoundedRect(bounds, cornerRadius);
+    else canvas.addRect(bounds);
+    canvas.clipToPath();
+}
+
+// Background, contents, own drawing, sublayers and border, in bounds coordinates.
+void drawBody(const Layer& layer, const LayerState& s, Canvas& canvas, double now) {
+    const Rect& b = s.bounds;
+    const double radius = std::clamp(s.cornerRadius, 0.0, std::min(b.width(), b.height()) / 2);
+    if (s.backgroundColor && (s.backgroundColor->model() == Color::Model::Pattern || s.backgroundColor->alpha() > 0)) {
+        canvas.setFillColor(*s.backgroundColor);
+        if (radius > 0) canvas.fillRoundedRect(b, radius);
+        else canvas.fillRect(b);
+    }
+    canvas.save();
+    if (layer.masksToBounds()) clipToShape(canvas, b, radius);
+    if (const ImagePtr& contents = layer.contents())
+        canvas.drawImage(*contents, contentRectFor(layer.contentsGravity(), contents->size(), b));
+    if (layer.view()) {
+        // A view draws into a backing store of its bounds.
+        canvas.save();
+        canvas.clipToRect(b);
+        layer.drawContent(canvas, s);
+        canvas.restore();
+    } else {
+        layer.drawContent(canvas, s);
+    }
+    const auto& subs = layer.sublayers();
+    bool ordered = std::all_of(subs.begin(), subs.end(), [](const auto& l) { return l->zPosition() == 0; });
+    if (ordered) {
+        for (const auto& sub : subs) renderTree(*sub, canvas, now);
+    } else {
+        std::vector<const Layer*> sorted;
+        for (const auto& sub : subs) sorted.push_back(sub.get());
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Layer* a, const Layer* c) { return a->zPosition() < c->zPosition(); });
+        for (const Layer* sub : sorted) renderTree(*sub, canvas, now);
+    }
+    canvas.restore();
+    if (s.borderWidth > 0 && s.borderColor.alpha() > 0) {
+        canvas.save();
+        canvas.setStrokeColor(s.borderColor);
+        canvas.setLineWidth(s.borderWidth);
+        Rect inner = b.insetBy(s.borderWidth / 2, s.borderWidth / 2);
+        double r = std::max(0.0, radius - s.borderWidth / 2);
+        if (r > 0) canvas.strokeRoundedRect(inner, r);
+        else canvas.strokeRect(inner);
+        canvas.restore();
+    }
+}
+
+// The body, or a running transition between the old picture and the body.
+void drawBodyOrTransition(const Layer& layer, const LayerState& s, Canvas& canvas, double now) {
+    const RunningAnimation* running = nullptr;
+    for (const auto& [key, m] : layer.modifiers()) {
+        auto* r = dynamic_cast<const RunningAnimation*>(m.get());
+        if (r && r->transition()) running = r;
+    }
+    std::optional<TransitionFrame> frame;
+    if (running) frame = running->transitionFrame(now, s.bounds.size);
+    if (!frame) {
+        drawBody(layer, s, canvas, now);
+        return;
+    }
+    cairo_t* cr = canvas.native();
+    cairo_push_group(cr);
+    drawBody(layer, s, canvas, now);
+    cairo_pattern_t* current = cairo_pop_group(cr);
+    const Rect& b = s.bounds;
+    auto place = [&](Point offset, double scaleX) {
+        canvas.translate(offset.x + b.midX(), offset.y + b.midY());
+        canvas.scaleBy(scaleX > 0.001 ? scaleX : 0.001, 1);
+        canvas.translate(-b.midX(), -b.midY());
+    };
+    auto drawOld = [&] {
+        const auto& before = running->transition()->before;
+        if (!before || frame->oldAlpha <= 0) return;
+        canvas.save();
+        place(frame->oldOffset, frame->oldScaleX);
+        canvas.drawImage(*before, b, frame->oldAlpha);
+        canvas.restore();
+    };
+    auto drawNew = [&] {
+        if (frame->newAlpha <= 0) return;
+        canvas.save();
+        place(frame->newOffset, frame->newScaleX);
+        cairo_set_source(cr, current);
+        cairo_paint_with_alpha(cr, frame->newAlpha);
+        canvas.restore();
+    };
+    if (frame->oldOnTop) {
+        drawNew();
+        drawOld();
+    } else {
+        drawOld();
+        drawNew();
+    }
+    cairo_pattern_destroy(current);
+}
+
+// The shadow of `shape` (already in the mask's user space) blurred under what follows.
+void paintShadow(Canvas& canvas, const LayerState& s, const std::function<void(cairo_t*)>& shape) {
+    cairo_t* cr = canvas.native();
+    const auto& target = canvas.target();
+    if (!target) return;
+    int w = target->width(), h = target->height();
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t* m = cairo_create(mask);
+    if (cairo_status(m) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(m);
+        cairo_surface_destroy(mask);
+        return;
+    }
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_set_matrix(m, &matrix);
+    shape(m);
+    cairo_destroy(m);
+    cairo_surface_flush(mask);
+    int box = ImageFilters::boxForGaussian(s.shadowRadius / 2 * canvas.scale());
+    if (box > 1) {
+        for (int i = 0; i < 3; ++i)
+            ImageFilters::boxBlurPlane(cairo_image_surface_get_data(mask), w, h, cairo_image_surface_get_stride(mask), 1,
+                                       box);
+        cairo_surface_mark_dirty(mask);
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    const Color& c = s.shadowColor;
+    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * std::clamp(s.shadowOpacity, 0.0, 1.0));
+    cairo_mask_surface(cr, mask, s.shadowOffset.width * canvas.scale(), s.shadowOffset.height * canvas.scale());
+    cairo_restore(cr);
+    cairo_surface_destroy(mask);
+}
+
+// Shadow, then the body at the layer's opacity, in bounds coordinates.
+void drawLayer(const Layer& layer, const LayerState& s, Canvas& canvas, double now) {
+    cairo_t* cr = canvas.native();
+    if (!cr) return;
+    const bool shadow = s.shadowOpacity > 0 && s.shadowColor.alpha() > 0;
+    const double opacity = std::clamp(s.opacity, 0.0, 1.0);
+    if (!shadow && opacity >= 1) {
+        drawBodyOrTransition(layer, s, canvas, now);
+        return;
+    }
+    cairo_push_group(cr);
+    drawBodyOrTransition(layer, s, canvas, now);
+    cairo_pattern_t* body = cairo_pop_group(cr);
+    if (shadow) {
+        if (const auto& path = layer.shadowPath()) {
+            paintShadow(canvas, s, [&](cairo_t* m) {
+                addPath(m, *path);
+                cairo_set_fill_rule(m, path->usesEvenOddFillRule() ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+                cairo_fill(m);
+            });
+        } else {
+            // The shadow of everything the layer shows.
+            paintShadow(canvas, s, [&](cairo_t* m) {
+                cairo_set_source(m, body);
+                cairo_paint(m);
+            });
+        }
+    }
+    cairo_set_source(cr, body);
+    cairo_paint_with_alpha(cr, opacity);
+    cairo_pattern_destroy(body);
+}
+
+void renderTree(const Layer& layer, Canvas& canvas, double now) {
+    LayerState s = layer.presentationState(now);
+    if (s.hidden || !(s.opacity > 0)) return;
+    canvas.save();
+    canvas.concat(s.toSuperlayer());
+    drawLayer(layer, s, canvas, now);
+    canvas.restore();
+}
+
+}  // namespace
+
+void renderLayerContents(const Layer& layer, Canvas& canvas) {
+    double now = RunLoop::main().now();
+    LayerState s = layer.presentationState(now);
+    canvas.save();
+    canvas.translate(-s.bounds.minX(), -s.bounds.minY());
+    drawLayer(layer, s, canvas, now);
+    canvas.restore();
+}
+
+void renderLayer(const Layer& layer, Canvas& canvas) {
+    renderTree(layer, canvas, RunLoop::main().now());
+}
+
+void renderView(const View& view, Canvas& canvas) { renderLayerContents(view.layer(), canvas); }
+
+ImagePtr snapshotView(const View& view, double scale) {
+    Size size = view.bounds().size;
+    if (size.isEmpty()) return nullptr;
+    Canvas canvas(size, scale);
+    if (!canvas.isValid()) return nullptr;
+    renderView(view, canvas);
+    return canvas.makeImage();
+}
+
+}  // namespace qvs

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/host/InputDriver.h"
+#include "platform/media/CameraPictureSource.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/panels/ImagePickerController.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/panels/MenuController.h"
+#include "platform/ui/input/Pasteboard.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/panels/WebView.h"
+#include "platform/ui/view/Window.h"
+#include "tests/platform/ui/UiTestEnvironment.h"
+
+namespace qvs {
+namespace {
+
+class EditMenuWebCameraTest : public test::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        host = std::make_unique<HeadlessHost>();
+        driver = std::make_unique<InputDriver>(host->window());
+        Pasteboard::generalPasteboard().resetForTesting();
+        MenuController::sharedMenuController().resetForTesting();
+    }
+    void TearDown() override {
+        MenuController::sharedMenuController().resetForTesting();
+        NotificationCenter::defaultCenter().removeObserver(this);
+        driver.reset();
+        host.reset();
+        UiTest::TearDown();
+    }
+    std::unique_ptr<HeadlessHost> host;
+    std::unique_ptr<InputDriver> driver;
+};
+
+TEST_F(EditMenuWebCameraTest, MenuShownAtTheRowCopiesToThePasteboardOnTap) {
+    auto table = std::make_shared<View>(Rect{0, 100, 320, 400});
+    host->window()->addSubview(table);
+    for (const char* name : {kMenuControllerWillShowMenuNotification, kMenuControllerDidShowMenuNotification,
+                             kMenuControllerWillHideMenuNotification, kMenuControllerDidHideMenuNotification})
+        NotificationCenter::defaultCenter().addObserver(name, [&](const Notification& n) { log.emplace_back(n.name); },
+                                                        this);
+    auto& menu = MenuController::sharedMenuController();
+    bool deleted = false;
+    menu.setMenuItems({{"复制", this, [] { Pasteboard::generalPasteboard().setString("回复 @小美: 好看"); }},
+                       {"删除", this, [&] { deleted = true; }}});
+    menu.setTargetRect({0, 200, 320, 60}, *table);
+    EXPECT_EQ(menu.targetRect(), (Rect{0, 300, 320, 60}));
+    menu.setMenuVisible(true, true);
+    ASSERT_TRUE(menu.isMenuVisible());
+    Rect bar = menu.menuView()->frame();
+    EXPECT_DOUBLE_EQ(bar.maxY(), 300 - MenuController::kArrowHeight);
+    EXPECT_NEAR(bar.origin.x + bar.size.width / 2, 160, 0.5);
+
+    View* copy = host->findViewWithText("复制");
+    ASSERT_TRUE(copy);
+    long before = Pasteboard::generalPasteboard().changeCount();
+    EXPECT_TRUE(driver->tap(*copy));
+    EXPECT_FALSE(menu.isMenuVisible());
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "回复 @小美: 好看");
+    EXPECT_EQ(Pasteboard::generalPasteboard().changeCount(), before + 1);
+    EXPECT_EQ(log, (std::vector<std::string>{kMenuControllerWillShowMenuNotification,
+                                             kMenuControllerDidShowMenuNotification,
+                                             kMenuControllerWillHideMenuNotification,
+                                             kMenuControllerDidHideMenuNotification}));
+    EXPECT_FALSE(host->findViewWithText("复制"));
+
+    // Near the top the menu goes under the target; hiding by code runs nothing.
+    menu.setTargetRect({0, -80, 320, 44}, *table);
+    menu.setMenuVisible(true, false);
+    EXPECT_DOUBLE_EQ(menu.menuView()->frame().origin.y, 20 + 44 + MenuController::kArrowHeight);
+    menu.setMenuVisible(false, true);
+    EXPECT_FALSE(deleted);
+    EXPECT_FALSE(menu.performItemAtIndex(1));
+}
+
+TEST_F(EditMenuWebCameraTest, MenuNeedsItemsAndAWindow) {
+    auto& menu = MenuController::sharedMenuController();
+    auto loose = std::make_shared<View>(Rect{0, 0, 100, 100});
+    menu.setMenuItems({{"复制", nullptr, {}}});
+    menu.setTargetRect({0, 0, 10, 10}, *loose);
+    menu.setMenuVisible(true, true);
+    EXPECT_FALSE(menu.isMenuVisible());
+    host->window()->addSubview(loose);
+    menu.setMenuItems({});
+    menu.setMenuVisible(true, true);
+    EXPECT_FALSE(menu.isMenuVisible());
+}
+
+class WebRecorder : public WebViewDelegate {
+public:
+    std::vector<std::string> calls;
+    std::string refuse;
+    bool webViewShouldStartLoad(WebView&, const UrlRequest& r, WebViewNavigationType) override {
+        calls.push_back("should-start " + r.url);
+        return r.url != refuse;
+    }
+    void webViewDidStartLoad(WebView&) override { calls.push_back("start"); }
+    void webViewDidFinishLoad(WebView&) override { calls.push_back("finish"); }
+    void webViewDidFailLoad(WebView&, const WebError& e) override {
+        calls.push_back("fail " + std::to_string(e.code) + " " + e.url);
+    }
+};
+
+TEST_F(EditMenuWebCameraTest, WebViewLoadsOnlyHttpAndReportsInThePhonesOrder) {
+    struct Case {
+        std::string url;
+        std::optional<WebError> failure;
+        std::vector<std::string> calls;
+        bool recorded;
+    };
+    const std::vector<Case> cases = {
+        {"https://m.example.com/agreement.html", {}, {"should-start https://m.example.com/agreement.html", "start", "finish"}, true},
+        {"HTTP://example.com/a?b=1", {}, {"should-start HTTP://example.com/a?b=1", "start", "finish"}, true},
+        {"http://example.com/down", WebError{kUrlErrorDomain, -1009, "offline", ""},
+         {"should-start http://example.com/down", "start", "fail -1009 http://example.com/down"}, true},
+        {"javascript:alert(1)", {}, {"should-start javascript:alert(1)", "fail -1002 javascript:alert(1)"}, false},
+        {"file:///etc/passwd", {}, {"should-start file:///etc/passwd", "fail -1002 file:///etc/passwd"}, false},
+        {"http:///nohost", {}, {"should-start http:///nohost", "fail -1002 http:///nohost"}, false},
+        {"tel:10086", {}, {"should-start tel:10086", "fail -1002 tel:10086"}, false},
+        {"https://refused.example.com/", {}, {"should-start https://refused.example.com/"}, false},
+    };
+    auto web = std::make_shared<WebView>(Rect{0, 64, 320, 504});
+    WebRecorder recorder;
+    recorder.refuse = "https://refused.example.com/";
+    web->setDelegate(&recorder);
+    host->window()->addSubview(web);
+    std::size_t recorded = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        recorder.calls.clear();
+        web->setSimulatedFailure(c.failure);
+        web->loadRequest({c.url});
+        runUntilIdle();
+        EXPECT_EQ(recorder.calls, c.calls);
+        EXPECT_FALSE(web->isLoading());
+        if (c.recorded) {
+            ++recorded;
+            EXPECT_EQ(web->shownAddress(), c.url);
+            EXPECT_TRUE(host->findViewWithText(c.url));
+        }
+        EXPECT_EQ(web->loadedRequests().size(), recorded);
+    }
+    EXPECT_EQ(web->request()->url, "http://example.com/down");
+    web->scrollView().setContentInset({66, 0, 0, 0});
+    EXPECT_EQ(web->scrollView().contentInset().top, 66);
+}
+
+TEST_F(EditMenuWebCameraTest, WebViewNewerLoadOrStopDropsTheOlderOnesSteps) {
+    auto web = std::make_shared<WebView>(Rect{0, 0, 320, 480});
+    WebRecorder recorder;
+    web->setDelegate(&recorder);
+    web->loadRequest({"http://a.example.com/"});
+    web->loadRequest({"http://b.example.com/"});
+    runUntilIdle();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start http://a.example.com/",
+                                                        "should-start http://b.example.com/", "start", "finish"}));
+    recorder.calls.clear();
+    web->loadRequest({"http://c.example.com/"});
+    EXPECT_TRUE(web->isLoading());
+    web->stopLoading();
+    runUntilIdle();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start http://c.example.com/",
+                                                        "fail -999 http://c.example.com/"}));
+    ASSERT_TRUE(web->canGoBack());
+    recorder.calls.clear();
+    web->goBack();
+    runUntilIdle();
+    EXPECT_EQ(web->request()->url, "http://b.example.com/");
+    EXPECT_EQ(recorder.calls.back(), "finish");
+}
+
+class CameraRecorder : public ImagePickerControllerDelegate {
+public:
+    std::vector<ImagePickerMediaInfo> picked;
+    int cancelled = 0;
+    void imagePickerDidFinishPickingMedia(ImagePickerController&, const ImagePickerMediaInfo& info) override {
+        picked.push_back(info);
+    }
+    void imagePickerControllerDidCancel(ImagePickerController&) override { ++cancelled; }
+};
+
+TEST_F(EditMenuWebCameraTest, CameraPickerDeliversQueuedPicturesWithOrientationAndSettings) {
+    CameraPictureSource source;
+    source.push(Image::make(Bitmap::create(4, 3, PixelFormat::RGB), 1, ImageOrientation::Up), ImageOrientation::Right);
+    source.push(Image::make(Bitmap::create(6, 2, PixelFormat::RGB), 1, ImageOrientation::Up), ImageOrientation::Left);
+    auto root = std::make_shared<ViewController>();
+    host->setRootViewController(root);
+    auto picker = std::make_shared<ImagePickerController>(source);
+    CameraRecorder recorder;
+    picker->setDelegate(&recorder);
+    picker->setSourceType(ImagePickerSourceType::Camera);
+    picker->setCameraFlashMode(CameraFlashMode::Off);
+    auto overlay = std::make_shared<View>(Rect{0, 0, 320, 100});
+    picker->setCameraOverlayView(overlay);
+    picker->setCameraViewTransform(AffineTransform::makeScale(1.2, 1.2));
+    root->presentViewController(picker, false);
+    host->settle();
+    ASSERT_TRUE(picker->shutterButton());
+    EXPECT_EQ(overlay->window(), host->window().get());
+    EXPECT_EQ(picker->previewView()->transform().a, 1.2);
+
+    // The shutter, through the platform's control.
+    EXPECT_TRUE(driver->tap(*picker->shutterButton()));
+    runUntilIdle();
+    ASSERT_EQ(recorder.picked.size(), 1u);
+    EXPECT_EQ(recorder.picked[0].originalImage->orientation(), ImageOrientation::Right);
+    EXPECT_EQ(recorder.picked[0].flashMode, CameraFlashMode::Off);
+    EXPECT_EQ(recorder.picked[0].mediaType, kImagePickerMediaTypeImage);
+
+    // Front camera, controls hidden (the app's own overlay takes pictures by code).
+    picker->setCameraDevice(CameraDevice::Front);
+    picker->setShowsCameraControls(false);
+    EXPECT_FALSE(driver->tap(*picker->shutterButton()));
+    EXPECT_TRUE(picker->takePicture());
+    EXPECT_FALSE(picker->takePicture());  // one on its way
+    runUntilIdle();
+    ASSERT_EQ(recorder.picked.size(), 2u);
+    EXPECT_EQ(recorder.picked[1].originalImage->orientation(), ImageOrientation::Left);
+    EXPECT_EQ(recorder.picked[1].device, CameraDevice::Front);
+    EXPECT_EQ(picker->previewView()->image(), recorder.picked[1].originalImage);
+
+    picker->setShowsCameraControls(true);
+    host->settle();
+    View* cancel = host->findViewWithText("取消");
+    ASSERT_TRUE(cancel);
+    driver->tap(*cancel);
+    EXPECT_EQ(recorder.cancelled, 1);
+}
+
+TEST_F(EditMenuWebCameraTest, CameraPickerWithoutDelegateDismissesOnCancelAndOnlyCameraShoots) {
+    auto root = std::make_shared<ViewController>();
+    host->setRootViewController(root);
+    auto picker = std::make_shared<ImagePickerController>();
+    EXPECT_FALSE(picker->takePicture());  // the photo library source has no shutter
+    picker->setSourceType(ImagePickerSourceType::Camera);
+    root->presentViewController(picker, false);
+    host->settle();
+    picker->cancel();
+    advance(1);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
+    EXPECT_FALSE(ImagePickerController::isFlashAvailableForCameraDevice(CameraDevice::Front));
+}
+
+}  // namespace
+}  // namespace qvs
