@@ -15,7 +15,7 @@ bool isTestData(const std::filesystem::path& p) {
 
 std::filesystem::path searchUp(std::filesystem::path from) {
     for (int i = 0; i < 8 && !from.empty(); ++i) {
-        for (const char* guess : {"testdata", "shared/testdata", "../shared/testdata"}) {
+        for (const char* guess : {"data", "tests/data"}) {
             if (isTestData(from / guess)) return std::filesystem::weakly_canonical(from / guess);
         }
         if (from == from.parent_path()) break;

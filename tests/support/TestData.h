@@ -1,6 +1,7 @@
 #pragma once
-// The shared test pictures: $QVS_TESTDATA (set by CTest), else the testdata folder found by
-// walking up from the working directory and from this source tree.
+// The test pictures kept in the repository under tests/data: $QVS_TESTDATA (set by the test
+// main), else that folder found by walking up from the working directory and from this source
+// tree.
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
-// The main() of every test program: points the app at the package resources and the shared
-// test pictures unless the environment already does, then runs the tests. Running a test
-// binary by hand therefore behaves exactly as under CTest.
+// The main() of every test program: points the app at the package resources and the test
+// pictures kept in the repository unless the environment already does, then runs the tests.
+// Running a test binary by hand therefore behaves exactly as under CTest.
 
 #include <cstdlib>
 
