@@ -176,6 +176,20 @@ RecordedRequest FixtureServer::request(std::size_t index) const {
     return index < requests_.size() ? requests_[index] : RecordedRequest{};
 }
 
+std::vector<RecordedRequest> FixtureServer::requestsTo(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    std::vector<RecordedRequest> matching;
+    for (const auto& request : requests_) {
+        if (request.path == path) matching.push_back(request);
+    }
+    return matching;
+}
+
+RecordedRequest FixtureServer::requestTo(const std::string& path, std::size_t index) const {
+    auto matching = requestsTo(path);
+    return index < matching.size() ? matching[index] : RecordedRequest{};
+}
+
 std::size_t FixtureServer::requestCount() const {
     std::lock_guard lock(mutex_);
     return requests_.size();

@@ -103,9 +103,13 @@ public:
     void onRegex(const std::string& method, const std::string& pattern, FixtureReply reply);
     void onRegex(const std::string& method, const std::string& pattern, Responder responder);
 
-    // What arrived, in order.
+    // What arrived, in order. Requests that the client may run at once can arrive in any
+    // order: tell those apart by path.
     std::vector<RecordedRequest> requests() const;
     RecordedRequest request(std::size_t index) const;
+    // What arrived for one path, in order; the index-th of them (empty when there is none).
+    std::vector<RecordedRequest> requestsTo(const std::string& path) const;
+    RecordedRequest requestTo(const std::string& path, std::size_t index = 0) const;
     std::size_t requestCount() const;
     // Waits (from any thread, without pumping the run loop) until `count` requests arrived.
     bool waitForRequests(std::size_t count, double boundSeconds = 10) const;

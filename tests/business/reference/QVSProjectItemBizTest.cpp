@@ -113,12 +113,13 @@ TEST_F(ProjectItemBizTest, FirstLaunchSendsEmptySignsAndReadsThePackagedCopies)
 {
     check([] { QVSUpdateResourcesHandler::defaultHandler().updateResources(); }, 2);
 
+    // The two checks run at once, so they may reach the server in either order.
     ASSERT_EQ(server.requestCount(), 2u);
-    EXPECT_EQ(server.request(0).path, kItemPath);
-    EXPECT_EQ(server.request(1).path, kTitlePath);
-    for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_TRUE(server.request(i).hasQuery("sign"));
-        EXPECT_EQ(server.request(i).query("sign"), "");
+    for (const char* path : {kItemPath, kTitlePath}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(server.requestsTo(path).size(), 1u);
+        EXPECT_TRUE(server.requestTo(path).hasQuery("sign"));
+        EXPECT_EQ(server.requestTo(path).query("sign"), "");
     }
     EXPECT_TRUE(toasts->empty()) << "the unprogrammed 404s fail silently";
 

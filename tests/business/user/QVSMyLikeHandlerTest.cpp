@@ -29,12 +29,7 @@ protected:
             return QVSNetworkManager::defaultManager().shareNetworkEngine().networkEngine->operationCount() == 0;
         }));
     }
-    std::size_t refreshes() {
-        std::size_t count = 0;
-        for (const auto& request : server.requests())
-            count += request.path == kLikesPath;
-        return count;
-    }
+    std::size_t refreshes() { return server.requestsTo(kLikesPath).size(); }
     // Fills the cache from the server with the ids.
     void signIn(const char* ids) {
         answer(FixtureReply::json(std::string(R"({"code": 0, "obj": )") + ids + "}"));

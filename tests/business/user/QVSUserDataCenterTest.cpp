@@ -37,12 +37,7 @@ protected:
             return QVSNetworkManager::defaultManager().shareNetworkEngine().networkEngine->operationCount() == 0;
         }));
     }
-    std::size_t requestsTo(const std::string& path) {
-        std::size_t count = 0;
-        for (const auto& request : server.requests())
-            count += request.path == path;
-        return count;
-    }
+    std::size_t requestsTo(const std::string& path) { return server.requestsTo(path).size(); }
     // A fresh launch: the user in memory is gone, the file stays.
     void relaunch() { center().resetForTesting(); }
     std::string path() { return QVSUserDataCenter::archivePath(); }
