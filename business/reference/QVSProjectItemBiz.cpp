@@ -128,7 +128,8 @@ void QVSProjectItemBiz::checkDoctorHospitalTitleUpdate()
 {
     QVSProjectItemRequest().requestDoctorHospitalTitle(
         nullptr, uncheckedReply([](const json* reply) {
-            if (!isAccepted(reply) || !reply->contains("obj"))
+            // An "obj" that is no dictionary holds no lists: storing it would empty both.
+            if (!isAccepted(reply) || !reply->contains("obj") || !reply->at("obj").is_object())
                 return;
             const json* sign = DictionaryExtension::objectForKey(*reply, "sign");
             auto stored = qvs::UserDefaults::standard().objectForKey(kTitles.signKey);

@@ -29,8 +29,9 @@ public:
     // Keeps a reply whose "code" is 0 and whose "obj" is a non-empty list of nodes; the sign
     // is not compared.
     void checkProjectItemUpdate();
-    // Keeps a reply whose "code" is 0, that has an "obj" (an empty or null one too), and whose
-    // "sign" differs from the stored one (a missing sign on either side counts as a change).
+    // Keeps a reply whose "code" is 0, whose "obj" is a dictionary (an empty one too; a null
+    // one holds no lists and would empty both), and whose "sign" differs from the stored one
+    // (a missing sign on either side counts as a change).
     void checkDoctorHospitalTitleUpdate();
 
     // New lists at every call: the downloaded copy when one was stored and it is whole, else

@@ -201,18 +201,20 @@ TEST_F(ProjectItemBizTest, TitleSignDecidesWhetherTheCopyIsReplaced)
     EXPECT_TRUE(biz().getHospitalTypes().empty());
     EXPECT_EQ(stored(QVSDoctorHospitalTitleSign), json("t1"));
 
+    // Refused replies change nothing, a new sign with an "obj" that holds no lists included.
+    for (const char* body : {R"({"code":1,"sign":"t3","obj":{}})", R"({"code":0,"sign":"t3"})",
+                             R"({"code":0,"sign":"t3","obj":null})", R"({"code":0,"sign":"t3","obj":["院长"]})"}) {
+        server.on("GET", kTitlePath, FixtureReply::json(body));
+        checkTitles();
+        EXPECT_EQ(stored(QVSDoctorHospitalTitleSign), json("t1")) << body;
+        EXPECT_EQ(biz().getDoctorTitles(), std::vector<std::string>{"院长"}) << body;
+    }
+
     // A new sign with an empty "obj" passes and empties both lists.
-    server.on("GET", kTitlePath, FixtureReply::json(R"({"code":0,"sign":"t2","obj":null})"));
+    server.on("GET", kTitlePath, FixtureReply::json(R"({"code":0,"sign":"t2","obj":{}})"));
     checkTitles();
     EXPECT_EQ(stored(QVSDoctorHospitalTitleSign), json("t2"));
     EXPECT_TRUE(biz().getDoctorTitles().empty());
-
-    // Refused replies change nothing.
-    for (const char* body : {R"({"code":1,"sign":"t3","obj":{}})", R"({"code":0,"sign":"t3"})"}) {
-        server.on("GET", kTitlePath, FixtureReply::json(body));
-        checkTitles();
-        EXPECT_EQ(stored(QVSDoctorHospitalTitleSign), json("t2")) << body;
-    }
     EXPECT_TRUE(toasts->empty());
 }
 
