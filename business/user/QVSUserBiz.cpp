@@ -171,9 +171,15 @@ void QVSUserBiz::requestUpdateUserInfo(const json& params, DoneBlock success, QV
         if (envelope.missing || envelope.malformed) return refuse(nullptr);
         if (envelope.code != 0 || !envelope.obj || envelope.obj->is_null()) return refuse(envelope.message);
         if (!hasObject(envelope)) return refuse(nullptr);
-        if (!QVSUserDataCenter::shareInstance().storeUserInfo(std::make_shared<QVSUserInfoBean>(envelope.obj))) {
+        auto user = std::make_shared<QVSUserInfoBean>(envelope.obj);
+        if (QVSUserDataCenter::isNeedFillProfile(user)) {
             static const json incomplete = kIncompleteProfileMessage;
             return refuse(&incomplete);
+        }
+        // A complete user refused all the same: the archive could not be written here.
+        if (!QVSUserDataCenter::shareInstance().storeUserInfo(std::move(user))) {
+            static const json notSaved = kProfileNotSavedMessage;
+            return refuse(&notSaved);
         }
         if (success) success(0);
     };

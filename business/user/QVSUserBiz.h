@@ -38,8 +38,10 @@ public:
     // Setting: the text appended to the device identifier before it is digested for the SMS
     // requests; the server holds the same.
     static constexpr char kDeviceCodeKeySetting[] = "smsDeviceCodeKey";
-    // Shown when profile completion returns a user the data centre refuses.
+    // Shown when profile completion returns a user whose profile is incomplete.
     static constexpr char kIncompleteProfileMessage[] = "服务器获取用户资料不全";
+    // Shown when a complete user cannot be kept because the phone cannot write its archive.
+    static constexpr char kProfileNotSavedMessage[] = "用户资料无法保存到手机";
 
     // Success shapes. The code is 0 (from the server).
     using DoneBlock = std::function<void(long code)>;
@@ -78,7 +80,8 @@ public:
     // {"loginCode", "password": MD5 of the new one, "checkCode"}, sent unchanged.
     void requestResetPassword(const nlohmann::json& params, DoneBlock success, QVSFailBlock fail);
     // Profile completion: the server's user is stored in the data centre; a user it refuses as
-    // incomplete gives failure(0) and "服务器获取用户资料不全".
+    // incomplete gives failure(0) and "服务器获取用户资料不全", one it cannot write failure(0)
+    // and "用户资料无法保存到手机".
     void requestUpdateUserInfo(const nlohmann::json& params, DoneBlock success, QVSFailBlock fail);
     // No server call, in this order: signs out of the social platform, forgets the user,
     // deletes the cookie, stops and empties the liked ids, stops the poll, empties the image

@@ -237,6 +237,17 @@ TEST_F(UserBizAccountTest, ProfileCompletionStoresACompleteUserOnly) {
     }
 }
 
+TEST_F(UserBizAccountTest, ProfileCompletionThatCannotBeSavedSaysSoNotBlamingTheServer) {
+    QVSUserDataCenter::shareInstance().removeCurrentUser();
+    // Something that is no file sits where the archive goes, so the user cannot be written.
+    std::filesystem::create_directories(QVSUserDataCenter::archivePath() + "/blocker");
+    server.on("POST", "/api/user/info/update", FixtureReply::json(json{{"code", 0}, {"obj", completeUser()}}.dump()));
+    run([&] { biz().requestUpdateUserInfo(completeUser(), done(), fail()); });
+    expectSeen({"complete, unwritable", {}, events({"failure", "toast"}), 0, "用户资料无法保存到手机"});
+    EXPECT_EQ(QVSUserDataCenter::shareInstance().getCurrentUser(), nullptr);
+    std::filesystem::remove_all(QVSUserDataCenter::archivePath());
+}
+
 TEST_F(UserBizAccountTest, LogoutClearsUserCookieLikedIdsPollAndImageMemory) {
     // The social sign-out comes first, the image memory last.
     std::vector<std::string> steps;
