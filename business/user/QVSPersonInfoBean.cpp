@@ -25,14 +25,16 @@ QVSItemList itemsOf(const json* object, std::string_view key)
 }
 
 // [{"itemId": id}, ...] in the list's order.
-json itemIds(const QVSItemList& items)
+// Nothing for a record without the list (one made from an author reference), so that the
+// update leaves the server's list alone instead of emptying it.
+std::optional<json> itemIds(const QVSItemList& items)
 {
+    if (!items)
+        return std::nullopt;
     json out = json::array();
-    if (items) {
-        for (const auto& item : *items) {
-            if (item)
-                out.push_back({{"itemId", item->itemId}});
-        }
+    for (const auto& item : *items) {
+        if (item)
+            out.push_back({{"itemId", item->itemId}});
     }
     return out;
 }

@@ -35,8 +35,8 @@ public:
 
     // Bodies of "/api/my/personinfo/update", "/api/my/doctorinfo/update" and
     // "/api/my/hospitalinfo/update". A property that holds nothing is left out (the server
-    // keeps its value); the item lists go out as [{"itemId": id}, ...], empty when there is no
-    // list. getDoctorDic first sets a missing hospitalId to 0.
+    // keeps its value), an item list too; a list that is there goes out as
+    // [{"itemId": id}, ...]. getDoctorDic first sets a missing hospitalId to 0.
     nlohmann::json getUserDic() const;
     nlohmann::json getDoctorDic();
     nlohmann::json getHospitalDic() const;

@@ -206,6 +206,21 @@ TEST(QVSPersonInfoBean, UpdateBodies)
         "type": "", "buildTime": "", "province": "    ", "city": "    ", "address": "路", "businessHours": "",
         "introduction": "    "})"));
 
+    // A user without lists in the reply still sends them, empty: the reply said so.
+    auto noLists = personFrom(R"({"userid": 7, "type": 1, "user": {"nickname": "n"}})");
+    EXPECT_EQ(noLists.getUserDic().at("wantWhere"), json::array());
+
+    // A record made from an author reference has no lists: the bodies leave them out rather
+    // than wipe the person's items on the server.
+    const json author = json::parse(R"({"userid": 7, "type": 1, "nickname": "n", "city": "c", "province": "p"})");
+    QVSPersonInfoBean fromReference;
+    fromReference.initWithUserInfoBean(QVSUserInfoBean(&author));
+    const json userBody = fromReference.getUserDic();
+    EXPECT_FALSE(userBody.contains("beautifyWhere")) << userBody;
+    EXPECT_FALSE(userBody.contains("wantWhere")) << userBody;
+    EXPECT_EQ(userBody.at("nickname"), "n");
+    EXPECT_FALSE(fromReference.getDoctorDic().contains("place"));
+
     // A record made from an author and sent as a hospital: what holds nothing is left out.
     QVSPersonInfoBean fromAuthor;
     fromAuthor.userid = 5;
