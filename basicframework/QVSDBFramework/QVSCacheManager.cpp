@@ -27,6 +27,16 @@ std::string prettyText(const json& object)
     return object.dump(2, ' ', false, json::error_handler_t::replace);
 }
 
+// The text of a request-data entry. Outside strings JSON text never holds "#&@", so the mark
+// can only come from a string; there its "&" is written as the escape "\u0026", which reads
+// back as the same string and leaves every "#&@" in the stored text a line break.
+std::string requestDataText(const json& object)
+{
+    std::string text = prettyText(object);
+    replaceAll(text, QVSCacheManager::kLineBreakMark, "#\\u0026@");
+    return text;
+}
+
 json domainDictionary()
 {
     auto domain = qvs::UserDefaults::standard().persistentDomainForName(QVSCacheManager::domainName());
@@ -148,7 +158,7 @@ void QVSCacheManager::saveRequestDataToLocalWithObject(const json& object, const
 {
     if (key.empty())
         return;
-    std::string text = prettyText(object);
+    std::string text = requestDataText(object);
     if (text.empty())
         return;
     replaceAll(text, "\n", kLineBreakMark);
@@ -159,7 +169,7 @@ void QVSCacheManager::saveRequestDataToCacheWithObject(const json& object, const
 {
     if (key.empty())
         return;
-    saveObjectToCacheWithObject(prettyText(object), keyForMD5(key));
+    saveObjectToCacheWithObject(requestDataText(object), keyForMD5(key));
 }
 
 json QVSCacheManager::getRequestDataForKey(const std::string& key)

@@ -19,7 +19,8 @@ class QVSBean;
 class QVSCacheManager {
 public:
     static constexpr int kDefaultMaxCount = 10;
-    // In the persistent store a request-data text keeps its line breaks as this mark.
+    // In the persistent store a request-data text keeps its line breaks as this mark; a mark
+    // inside one of its strings is written escaped, so every text reads back as written.
     static constexpr const char* kLineBreakMark = "#&@";
 
     // Empty, bound 10, observing the low-memory warning.

@@ -168,6 +168,36 @@ TEST_F(QVSCacheManagerTest, RequestDataRoundTripsThroughTheDomainOnAFreshInstanc
     EXPECT_TRUE(reader.getRequestDataForKey("").is_null());
 }
 
+TEST_F(QVSCacheManagerTest, RequestDataRoundTripsTextsThatHoldTheLineBreakMark)
+{
+    const json texts[] = {
+        "#&@",
+        "a#&@b\nc",
+        "#&@#&@#&&@@",
+        json::array({"#", "&@", "##&@@"}),
+        {{"key#&@", {{"content", "第一行\n第二行 #&@ 完"}}}},
+    };
+    for (const auto& object : texts) {
+        SCOPED_TRACE(object.dump());
+        {
+            QVSCacheManager writer;
+            writer.saveRequestDataToLocalWithObject(object, "/api/detail");
+            writer.saveRequestDataToCacheWithObject(object, "/api/memory");
+            EXPECT_EQ(writer.getRequestDataForKey("/api/memory"), object);
+        }
+        EXPECT_EQ(QVSCacheManager().getRequestDataForKey("/api/detail"), object);
+    }
+
+    // Text stored with every line break written as the mark, as earlier versions left it, still reads.
+    const json reply = {{"code", 0}, {"obj", {{"title", "美"}}}};
+    std::string legacy = reply.dump(2);
+    for (std::size_t at = legacy.find('\n'); at != std::string::npos; at = legacy.find('\n', at))
+        legacy.replace(at, 1, "#&@");
+    QVSCacheManager reader;
+    reader.saveNormalObjectToLocalWithObject(legacy, QVSCacheManager::keyForMD5("/api/old"));
+    EXPECT_EQ(reader.getRequestDataForKey("/api/old"), reply);
+}
+
 TEST_F(QVSCacheManagerTest, RequestDataInMemoryAndBareValues)
 {
     QVSCacheManager cache;
