@@ -266,6 +266,8 @@ void QVSNetworkEngine::downloadWithPath(const std::string& path, const std::stri
     auto operation = prepare(path, params, "GET", customHeader, isFrozen, 0);
     if (progress) operation->setDownloadProgressHandler(std::move(progress));
     operation->setOutputFile(savePath);
+    // The body goes to the file and, parsed, to the success callback as well.
+    operation->setKeepsOutputInMemory(true);
     finish(*operation, std::move(successBlocks), std::move(fail));
     networkEngine->enqueue(operation);
 }

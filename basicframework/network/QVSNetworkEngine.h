@@ -102,7 +102,7 @@ public:
                         const std::string& mime, QVSProgressBlock progress, QVSSuccessBlocks successBlocks,
                         QVSErrorBlock fail);
 
-    // A GET whose body is also appended to the file at `savePath`.
+    // A GET whose 2xx body is appended to the file at `savePath` and also handed to success.
     void download8JsonWithPath(const std::string& path, const std::string& savePath, const Params& params,
                                const nlohmann::json& customHeader, QVSProgressBlock progress,
                                QVSResponseBlock success, QVSErrorBlock fail);

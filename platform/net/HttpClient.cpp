@@ -631,7 +631,7 @@ std::size_t HttpClient::Impl::onBody(char* data, std::size_t size, std::size_t c
             transfer.failure = "Could not write the file to save to: " + transfer.request.outputFile;
             return 0;
         }
-        return length;
+        if (!transfer.request.keepsOutput) return length;
     }
     if (transfer.replyBody.size() + length > kMaxBodyInMemory) {
         transfer.failure = "The reply is too large.";

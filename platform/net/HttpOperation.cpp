@@ -121,6 +121,7 @@ detail::TransferRequest HttpOperation::transferRequest() const {
     }
     request.timeout = timeout_;
     request.outputFile = outputFile_;
+    request.keepsOutput = keepsOutput_;
     request.reportsUpload = static_cast<bool>(uploadProgress_);
     request.reportsDownload = static_cast<bool>(downloadProgress_);
     return request;

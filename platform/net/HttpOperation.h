@@ -116,6 +116,9 @@ public:
     // body of any other reply stays in memory, so an error page never lands in the file.
     void setOutputFile(std::string path) { outputFile_ = std::move(path); }
     const std::string& outputFile() const { return outputFile_; }
+    // With an output file, also keep the 2xx body in memory for the reply readers below.
+    void setKeepsOutputInMemory(bool keep) { keepsOutput_ = keep; }
+    bool keepsOutputInMemory() const { return keepsOutput_; }
 
     void setUploadProgressHandler(ProgressHandler handler) { uploadProgress_ = std::move(handler); }
     void setDownloadProgressHandler(ProgressHandler handler) { downloadProgress_ = std::move(handler); }
@@ -165,6 +168,7 @@ private:
     bool freezable_ = false;
     bool shouldNotCache_ = false;
     std::string outputFile_;
+    bool keepsOutput_ = false;
 
     ProgressHandler uploadProgress_, downloadProgress_;
     Handler completion_, otherStatus_;

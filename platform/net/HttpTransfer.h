@@ -26,6 +26,7 @@ struct TransferRequest {
     std::vector<HttpDataPart> datas;
     double timeout = HttpOperation::kDefaultTimeout;
     std::string outputFile;
+    bool keepsOutput = false;  // the body written to outputFile is also kept in memory
     bool reportsUpload = false;
     bool reportsDownload = false;
 };

@@ -259,18 +259,32 @@ TEST_F(EngineTest, UploadOfBytesNamesTheMimeType) {
     EXPECT_EQ(part->content, std::string("\x01\x02\x03", 3));
 }
 
-TEST_F(EngineTest, DownloadAppendsTheBodyToTheFile) {
-    server.on("GET", "/file", FixtureReply::text("0123456789"));
+TEST_F(EngineTest, DownloadAppendsTheBodyToTheFileAndHandsItToSuccess) {
+    const std::string body = R"({"code":0,"obj":{"version":"2.1"}})";
+    server.on("GET", "/file", FixtureReply::json(body));
+    server.on("GET", "/text", FixtureReply::text("0123456789"));
     auto target = sandbox.root() / "download.bin";
+    auto fileText = [&] {
+        std::ifstream in(target, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
     Outcome out;
     double progress = 0;
     api().download8JsonWithPath("/file", target.string(), nullptr, nullptr, [&](double f) { progress = f; },
                                 success(out), failure(out));
     ASSERT_TRUE(qvs::test::pumpUntilSet(out.done));
     EXPECT_TRUE(out.succeeded);
-    std::ifstream in(target, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "0123456789");
+    EXPECT_EQ(out.reply, json::parse(body));
+    EXPECT_EQ(fileText(), body);
     EXPECT_DOUBLE_EQ(progress, 1.0);
+
+    // The next body is appended; one that is no JSON reaches success as nothing.
+    Outcome text;
+    api().download8JsonWithPath("/text", target.string(), nullptr, nullptr, nullptr, success(text), failure(text));
+    ASSERT_TRUE(qvs::test::pumpUntilSet(text.done));
+    EXPECT_TRUE(text.succeeded);
+    EXPECT_EQ(text.reply, std::nullopt);
+    EXPECT_EQ(fileText(), body + "0123456789");
 }
 
 TEST_F(EngineTest, CancelByUrlEndsWithoutCallback) {

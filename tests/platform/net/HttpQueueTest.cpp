@@ -134,6 +134,7 @@ TEST(HttpClientQueue, DownloadAppendsTheBodyToTheFileWithProgress) {
     FixtureServer server;
     server.on("GET", "/files/live.json", FixtureReply::json(body));
     server.on("GET", "/files/missing.json", FixtureReply::json(R"({"error":"gone"})", 404));
+    server.on("GET", "/files/small.json", FixtureReply::json(R"({"a":1})"));
     HttpClient client(server.baseURL());
 
     auto download = client.operationWithPath("/files/live.json", nullptr);
@@ -147,6 +148,14 @@ TEST(HttpClientQueue, DownloadAppendsTheBodyToTheFileWithProgress) {
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
 
+    // Asked to, it keeps the body in memory as well.
+    auto kept = client.operationWithPath("/files/small.json", nullptr);
+    kept->setOutputFile(target.string());
+    kept->setKeepsOutputInMemory(true);
+    ASSERT_EQ(run(client, kept).kind, Outcome::Completed);
+    EXPECT_EQ(kept->responseData(), R"({"a":1})");
+    EXPECT_EQ(readWholeFile(target).value_or(""), "KEEP:" + body + R"({"a":1})");
+
     // An error reply stays in memory and leaves the file alone.
     auto missing = client.operationWithPath("/files/missing.json", nullptr);
     missing->setOutputFile(target.string());
@@ -154,7 +163,7 @@ TEST(HttpClientQueue, DownloadAppendsTheBodyToTheFileWithProgress) {
     EXPECT_EQ(outcome.kind, Outcome::Failed);
     EXPECT_EQ(outcome.status, 404);
     EXPECT_EQ(missing->responseData(), R"({"error":"gone"})");
-    EXPECT_EQ(readWholeFile(target).value_or("").size(), 5 + body.size());
+    EXPECT_EQ(readWholeFile(target).value_or("").size(), 5 + body.size() + 7);
 
     // A file that cannot be opened fails the transfer.
     auto unwritable = client.operationWithPath("/files/live.json", nullptr);
