@@ -10,3 +10,5 @@ QVSBasicDAO::QVSBasicDAO() : dbHepler(QVSDatabaseFactory::createDBHelper(QVSData
 }
 
 QVSBasicDAO::~QVSBasicDAO() = default;
+
+bool QVSBasicDAO::inTransaction(const std::function<bool()>& work) { return dbHepler && dbHepler->inTransaction(work); }

@@ -13,6 +13,10 @@ public:
 
     std::unique_ptr<QVSDBHelperAstract> dbHepler;
 
+    // The DAO's operations run by `work` on this thread form one transaction (see
+    // QVSDBHelperAstract::inTransaction); false when nothing was committed.
+    bool inTransaction(const std::function<bool()>& work);
+
 protected:
     QVSBasicDAO();
 };

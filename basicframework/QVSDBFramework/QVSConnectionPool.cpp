@@ -1,8 +1,31 @@
 #include "basicframework/QVSDBFramework/QVSConnectionPool.h"
 
 #include <algorithm>
+#include <map>
 
 #include "basicframework/QVSDBFramework/QVSSQLiteConnection.h"
+
+namespace {
+
+// The connection of the transaction running on this thread, per pool.
+thread_local std::map<const QVSConnectionPool*, QVSSQLiteConnection*> transactionConnections;
+
+// Ends a transaction however its work ends: the connection is unpinned, the transaction
+// rolled back unless committed, and the connection given back.
+struct TransactionScope {
+    QVSConnectionPool& pool;
+    std::shared_ptr<QVSSQLiteConnection> connection;
+    bool open = false;
+    ~TransactionScope()
+    {
+        transactionConnections.erase(&pool);
+        if (open)
+            connection->executeUpdate("ROLLBACK", nullptr);
+        pool.giveBack(connection);
+    }
+};
+
+}  // namespace
 
 QVSConnectionPool::QVSConnectionPool(std::string path, int maximumConnections)
     : path_(std::move(path)), maximum_(maximumConnections)
@@ -25,10 +48,33 @@ void QVSConnectionPool::setMaximumConnections(int count)
 
 void QVSConnectionPool::inConnection(const Handler& handler)
 {
+    if (auto pinned = transactionConnections.find(this); pinned != transactionConnections.end()) {
+        if (handler)
+            handler(pinned->second);
+        return;
+    }
     std::shared_ptr<QVSSQLiteConnection> connection = lend();
     if (handler)
         handler(connection.get());
     giveBack(connection);
+}
+
+bool QVSConnectionPool::inTransaction(const std::function<bool()>& work)
+{
+    if (transactionConnections.count(this))
+        return work && work();
+    TransactionScope scope{*this, lend()};
+    // IMMEDIATE takes the write lock now, so the work never fails half-way for want of it.
+    if (!scope.connection || !scope.connection->executeUpdate("BEGIN IMMEDIATE", nullptr))
+        return false;
+    scope.open = true;
+    transactionConnections[this] = scope.connection.get();
+    bool done = work && work();
+    transactionConnections.erase(this);
+    if (!done || !scope.connection->executeUpdate("COMMIT", nullptr))
+        return false;
+    scope.open = false;
+    return true;
 }
 
 std::shared_ptr<QVSSQLiteConnection> QVSConnectionPool::lend()

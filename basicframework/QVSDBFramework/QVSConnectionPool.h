@@ -26,8 +26,15 @@ public:
     void setMaximumConnections(int count);
 
     // Runs the handler once with a lent connection (nothing when none can be lent), then gives
-    // the connection back.
+    // the connection back. Inside inTransaction() on the same thread, the handler runs on the
+    // transaction's connection instead.
     void inConnection(const Handler& handler);
+    // Runs `work` inside one write transaction: every statement it runs through this pool on
+    // this thread goes to the transaction's connection, and is committed when `work` answers
+    // true, rolled back otherwise. False when nothing was committed (no connection, the write
+    // lock not had within the busy wait, `work` refused, the commit failed). A transaction
+    // begun inside another on the same thread joins it.
+    bool inTransaction(const std::function<bool()>& work);
 
     // A connection for one handler, or nothing (the maximum is reached, the file cannot be
     // opened). Give it back with giveBack().

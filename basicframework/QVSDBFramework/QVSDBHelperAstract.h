@@ -38,11 +38,18 @@ public:
 
     // Raw SQL; `arguments` is a JSON array bound to the placeholders in order (null: none).
     virtual bool excuteUpdateSQL(const std::string& sql, const nlohmann::json& arguments) = 0;
-    // Every row as a bean of the named class, in row order.
+    // Every row as a bean of the named class, in row order; nothing when the query fails, also
+    // part-way.
     virtual QVSBeanList excuteQuerySQL(const std::string& className, const std::string& sql,
                                        const nlohmann::json& arguments) = 0;
-    // The integer value of the first column of the last row; 0 when there is none.
+    // The integer value of the first column of the last row; 0 when there is none or the query
+    // fails, also part-way.
     virtual long getCount(const std::string& sql, const nlohmann::json& arguments) = 0;
+
+    // Runs `work`, whose operations on this helper's database (from this thread) then form one
+    // transaction: committed when `work` answers true, rolled back otherwise. False when
+    // nothing was committed.
+    virtual bool inTransaction(const std::function<bool()>& work) = 0;
 
     // Asks `upgradeBlock` when the database's version differs from `version` and, when it
     // answers true, records `version`. False when nothing was recorded.

@@ -63,6 +63,12 @@ void QVSDatabaseManager::executeDatabaseInPool(const std::string& path,
         found->inConnection(handler);
 }
 
+bool QVSDatabaseManager::executeDatabaseInTransaction(const std::string& path, const std::function<bool()>& work)
+{
+    auto found = pool(path);
+    return found && found->inTransaction(work);
+}
+
 std::shared_ptr<QVSConnectionPool> QVSDatabaseManager::pool(const std::string& path) const
 {
     std::lock_guard lock(mutex_);

@@ -36,6 +36,9 @@ public:
     // Runs the handler once with a connection of the path's pool (nothing when none is free)
     // and gives it back; without a pool for the path the handler is not run.
     void executeDatabaseInPool(const std::string& path, const std::function<void(QVSSQLiteConnection*)>& handler);
+    // Runs `work` inside one transaction of the path's pool (QVSConnectionPool::inTransaction);
+    // false without a pool.
+    bool executeDatabaseInTransaction(const std::string& path, const std::function<bool()>& work);
 
     // The path's pool, or nothing.
     std::shared_ptr<QVSConnectionPool> pool(const std::string& path) const;

@@ -14,6 +14,11 @@ std::int64_t QVSDoctorService::addDoctor(const QVSBean& doctor) { return QVSDoct
 
 bool QVSDoctorService::deleteDoctors() { return QVSDoctorDAO::shareInstance().deleteDoctors(); }
 
+bool QVSDoctorService::inTransaction(const std::function<bool()>& work)
+{
+    return QVSDoctorDAO::shareInstance().inTransaction(work);
+}
+
 QVSBeanList QVSDoctorService::getDoctorByName(const std::string& text)
 {
     return QVSDoctorDAO::shareInstance().selectDoctors(text);

@@ -14,6 +14,8 @@ public:
     bool createDoctorTable();
     std::int64_t addDoctor(const QVSBean& doctor);
     bool deleteDoctors();
+    // The table operations run by `work` form one transaction, committed when it answers true.
+    bool inTransaction(const std::function<bool()>& work);
     QVSBeanList getDoctorByName(const std::string& text);
     QVSBeanList getDoctorByName(const std::string& text, long hospitalID);
     QVSBeanList getDoctorByHospitalID(long hospitalID);

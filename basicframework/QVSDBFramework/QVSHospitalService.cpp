@@ -17,6 +17,11 @@ std::int64_t QVSHospitalService::addHospital(const QVSBean& hospital)
 
 bool QVSHospitalService::deleteHospitals() { return QVSHosipitalDAO::shareInstance().deleteHospitals(); }
 
+bool QVSHospitalService::inTransaction(const std::function<bool()>& work)
+{
+    return QVSHosipitalDAO::shareInstance().inTransaction(work);
+}
+
 QVSBeanList QVSHospitalService::getHospitalByName(const std::string& text)
 {
     return QVSHosipitalDAO::shareInstance().selectHospitals(text);

@@ -14,6 +14,8 @@ public:
     bool createHospitalTable();
     std::int64_t addHospital(const QVSBean& hospital);
     bool deleteHospitals();
+    // The table operations run by `work` form one transaction, committed when it answers true.
+    bool inTransaction(const std::function<bool()>& work);
     // Hospitals whose name contains the text.
     QVSBeanList getHospitalByName(const std::string& text);
 

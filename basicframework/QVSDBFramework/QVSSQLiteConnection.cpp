@@ -85,6 +85,8 @@ bool QVSSQLiteConnection::open()
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     db_ = db;
+    // The mode stays with the file; a file that cannot take it (read-only) keeps its own.
+    executeQuery("PRAGMA journal_mode=WAL", nullptr, [](const json&, const json&) {});
     return true;
 }
 

@@ -22,7 +22,9 @@ public:
     QVSSQLiteConnection& operator=(const QVSSQLiteConnection&) = delete;
 
     const std::string& path() const { return path_; }
-    // Opens the file, creating it when missing; opening an open connection does nothing.
+    // Opens the file, creating it when missing, in write-ahead-log mode where the file allows
+    // it, so that readers on other connections never wait for a writer nor a writer for them.
+    // Opening an open connection does nothing.
     bool open();
     void close();
     bool isOpen() const { return db_ != nullptr; }

@@ -102,13 +102,16 @@ QVSBeanList QVSSQLiteHelper::query(const std::string& className, const std::stri
     QVSBeanList beans;
     const QVSBeanClass* beanClass = QVSBeanClass::named(className);
     inConnection([&](QVSSQLiteConnection& connection) {
-        connection.executeQuery(sql, arguments, [&](const json& names, const json& values) {
+        bool read = connection.executeQuery(sql, arguments, [&](const json& names, const json& values) {
             json row = json::object();
             for (std::size_t c = 0; c < names.size(); ++c)
                 row[names[c].get<std::string>()] = values[c];
             if (auto bean = QVSBeanConverter::convertDictonary2Bean(beanClass, row))
                 beans.push_back(std::move(bean));
         });
+        // A query that fails part-way answers nothing rather than the rows read so far.
+        if (!read)
+            beans.clear();
     });
     return beans;
 }
@@ -184,11 +187,18 @@ long QVSSQLiteHelper::getCount(const std::string& sql, const json& arguments)
 {
     long count = 0;
     inConnection([&](QVSSQLiteConnection& connection) {
-        connection.executeQuery(sql, arguments, [&](const json&, const json& values) {
+        bool read = connection.executeQuery(sql, arguments, [&](const json&, const json& values) {
             count = values.empty() ? 0 : qvs::looseInteger(values[0]);
         });
+        if (!read)
+            count = 0;
     });
     return count;
+}
+
+bool QVSSQLiteHelper::inTransaction(const std::function<bool()>& work)
+{
+    return QVSDatabaseManager::defaultManager().executeDatabaseInTransaction(dbPath, work);
 }
 
 bool QVSSQLiteHelper::upgradeDB(const std::string& version, const UpgradeBlock& upgradeBlock)

@@ -20,6 +20,7 @@ public:
     QVSBeanList excuteQuerySQL(const std::string& className, const std::string& sql,
                                const nlohmann::json& arguments) override;
     long getCount(const std::string& sql, const nlohmann::json& arguments) override;
+    bool inTransaction(const std::function<bool()>& work) override;
     bool upgradeDB(const std::string& version, const UpgradeBlock& upgradeBlock) override;
     std::optional<std::string> currentDBVersion() override;
 

@@ -50,27 +50,33 @@ void QVSDoctorBiz::checkDoctorUpdate()
 {
     auto replaceTable = [](const json& groups) {
         auto& service = QVSDoctorService::shareInstance();
-        service.deleteDoctors();
-        for (const auto& group : groups) {
-            if (!group.is_object())
-                continue;
-            auto doctors = group.find("doctors");
-            if (doctors == group.end() || !doctors->is_array())
-                continue;
-            auto hospitalId = group.find("hospitalId");
-            for (const auto& record : *doctors) {
-                if (!record.is_object())
+        // All or nothing: readers never see a half-written table, and a failed insert keeps the old one.
+        return service.inTransaction([&] {
+            if (!service.deleteDoctors())
+                return false;
+            for (const auto& group : groups) {
+                if (!group.is_object())
                     continue;
-                auto doctor = QVSBeanConverter::convertDictonary2Bean<QVSDoctorBean>(record);
-                if (!doctor)
+                auto doctors = group.find("doctors");
+                if (doctors == group.end() || !doctors->is_array())
                     continue;
-                // The group's hospital, whatever the record said.
-                doctor->hospitalId.reset();
-                if (hospitalId != group.end() && !hospitalId->is_null())
-                    doctor->hospitalId = qvs::looseInteger(*hospitalId);
-                service.addDoctor(*doctor);
+                auto hospitalId = group.find("hospitalId");
+                for (const auto& record : *doctors) {
+                    if (!record.is_object())
+                        continue;
+                    auto doctor = QVSBeanConverter::convertDictonary2Bean<QVSDoctorBean>(record);
+                    if (!doctor)
+                        continue;
+                    // The group's hospital, whatever the record said.
+                    doctor->hospitalId.reset();
+                    if (hospitalId != group.end() && !hospitalId->is_null())
+                        doctor->hospitalId = qvs::looseInteger(*hospitalId);
+                    if (service.addDoctor(*doctor) < 0)
+                        return false;
+                }
             }
-        }
+            return true;
+        });
     };
     QVSDoctorRequest().requestDoctors(nullptr, QVSReferenceTableReply(replaceTable, QVSDoctorSign), ignoredFailure());
 }

@@ -28,13 +28,19 @@ void QVSHospitalBiz::checkHospitalUpdate()
 {
     auto replaceTable = [](const nlohmann::json& hospitals) {
         auto& service = QVSHospitalService::shareInstance();
-        service.deleteHospitals();
-        for (const auto& record : hospitals) {
-            if (!record.is_object())
-                continue;
-            if (auto hospital = QVSBeanConverter::convertDictonary2Bean<QVSHospitalBean>(record))
-                service.addHospital(*hospital);
-        }
+        // All or nothing: readers never see a half-written table, and a failed insert keeps the old one.
+        return service.inTransaction([&] {
+            if (!service.deleteHospitals())
+                return false;
+            for (const auto& record : hospitals) {
+                if (!record.is_object())
+                    continue;
+                auto hospital = QVSBeanConverter::convertDictonary2Bean<QVSHospitalBean>(record);
+                if (hospital && service.addHospital(*hospital) < 0)
+                    return false;
+            }
+            return true;
+        });
     };
     QVSHospitalRequest().requestHospitals(nullptr, QVSReferenceTableReply(replaceTable, QVSHospitalSign),
                                           ignoredFailure());

@@ -17,7 +17,7 @@ json QVSStoredSign(std::string_view defaultsKey)
     return stored && !stored->is_null() ? *stored : json("");
 }
 
-QVSResponseBlock QVSReferenceTableReply(std::function<void(const json& list)> replaceTable, const char* signKey)
+QVSResponseBlock QVSReferenceTableReply(std::function<bool(const json& list)> replaceTable, const char* signKey)
 {
     return QVSBasicBiz::uncheckedReply([replaceTable = std::move(replaceTable), signKey](const json* reply) {
         if (!reply || !reply->is_object())
@@ -30,7 +30,8 @@ QVSResponseBlock QVSReferenceTableReply(std::function<void(const json& list)> re
             auto list = reply.find("obj");
             if (list == reply.end() || !list->is_array() || list->empty())
                 return;
-            replaceTable(*list);
+            if (!replaceTable(*list))
+                return;
             auto sign = reply.find("sign");
             if (sign != reply.end() && !sign->is_null())
                 qvs::UserDefaults::standard().setObject(key, *sign);

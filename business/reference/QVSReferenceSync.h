@@ -1,8 +1,9 @@
 #pragma once
 // What the hospital and doctor table refreshes share. A reference list is versioned by the
 // server's "sign": the request sends the last one applied, and a reply accepted as new
-// replaces the whole table, then its stored sign. The refresh is silent: a refused or
-// unreadable reply, an empty list and every failure leave the table and the sign as they were.
+// replaces the whole table in one transaction, then its stored sign. The refresh is silent: a
+// refused or unreadable reply, an empty list and every failure leave the table and the sign as
+// they were, so that the next refresh, sending the old sign, mends what one failed to write.
 
 #include <functional>
 #include <string_view>
@@ -15,7 +16,8 @@
 nlohmann::json QVSStoredSign(std::string_view defaultsKey);
 
 // The success callback of a refresh: when the reply is JSON with "code" 0 and a non-empty
-// list under "obj", `replaceTable` gets the list on the global work queue, then the reply's
-// "sign" (when it has one) is stored under `signKey`.
-QVSResponseBlock QVSReferenceTableReply(std::function<void(const nlohmann::json& list)> replaceTable,
+// list under "obj", `replaceTable` gets the list on the global work queue; when it answers
+// that the whole table was written, the reply's "sign" (when it has one) is stored under
+// `signKey`.
+QVSResponseBlock QVSReferenceTableReply(std::function<bool(const nlohmann::json& list)> replaceTable,
                                         const char* signKey);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -177,6 +178,20 @@ TEST_F(QVSSQLiteHelperTest, FailuresAnswerByValue)
     EXPECT_EQ(QVSDatabaseFactory::createDBHelper("FMDBHelper"), nullptr);
 }
 
+TEST_F(QVSSQLiteHelperTest, AQueryThatFailsPartWayAnswersItsFailureValue)
+{
+    ASSERT_TRUE(helper->createBean(storage_test::hospital(1, "x")));
+    for (std::int64_t id : {1, 2})
+        ASSERT_GT(helper->addBean(storage_test::hospital(id, "医院")), 0);
+    // abs() of the smallest integer overflows: the statement fails at the third row.
+    ASSERT_TRUE(helper->excuteUpdateSQL("insert into QVSHospitalBean (hospitalId, hospitalName) values (?, ?)",
+                                        json::array({std::numeric_limits<std::int64_t>::min(), "坏"})));
+    const std::string failing = "select abs(hospitalId) as hospitalId, hospitalName from QVSHospitalBean order by _ID";
+    EXPECT_TRUE(helper->excuteQuerySQL("QVSHospitalBean", failing, nullptr).empty());
+    EXPECT_EQ(helper->getCount(failing, nullptr), 0);
+    EXPECT_TRUE(helper->getBeans("QVSHospitalBean", {{"hospitalName", "医院"}}).size() == 2u) << "the table is fine";
+}
+
 TEST_F(QVSSQLiteHelperTest, SchemaVersionUpgrade)
 {
     EXPECT_EQ(helper->currentDBVersion(), "0");
@@ -292,4 +307,78 @@ TEST_F(QVSSQLiteHelperTest, ReconnectingDropsTheOldPoolsConnections)
     EXPECT_EQ(manager.releaseAllDB("/nowhere.db"), nullptr);
     EXPECT_TRUE(manager.reconnectDBPool(path, path));
     EXPECT_NE(manager.pool(path), second);
+}
+
+TEST_F(QVSSQLiteHelperTest, TransactionsCommitOrRollBackAsAWhole)
+{
+    ASSERT_TRUE(helper->createBean(storage_test::hospital(1, "x")));
+    auto count = [&] { return helper->getCount("select count(*) from QVSHospitalBean", nullptr); };
+
+    EXPECT_FALSE(helper->inTransaction([&] {
+        EXPECT_GT(helper->addBean(storage_test::hospital(1, "一")), 0);
+        EXPECT_GT(helper->addBean(storage_test::hospital(2, "二")), 0);
+        EXPECT_EQ(count(), 2) << "the work reads its own writes";
+        return false;
+    }));
+    EXPECT_EQ(count(), 0) << "refused work leaves nothing";
+
+    long seenElsewhere = -1;
+    EXPECT_TRUE(helper->inTransaction([&] {
+        helper->addBean(storage_test::hospital(1, "一"));
+        // A transaction begun inside joins the outer one.
+        EXPECT_TRUE(helper->inTransaction([&] { return helper->addBean(storage_test::hospital(2, "二")) > 0; }));
+        std::thread other([&] { seenElsewhere = count(); });
+        other.join();
+        return true;
+    }));
+    EXPECT_EQ(seenElsewhere, 0) << "other connections see nothing before the commit";
+    EXPECT_EQ(count(), 2);
+
+    manager.removeDBPool(path);
+    bool ran = false;
+    EXPECT_FALSE(helper->inTransaction([&] { return ran = true; }));
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(QVSSQLiteHelperTest, AWriterDoesNotWaitForAReaderMidQuery)
+{
+    ASSERT_TRUE(helper->createBean(storage_test::hospital(1, "x")));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_GT(helper->addBean(storage_test::hospital(i, "医院")), 0);
+
+    std::string journal;
+    manager.executeDatabaseInPool(path, [&](QVSSQLiteConnection* c) {
+        ASSERT_TRUE(c);
+        c->executeQuery("PRAGMA journal_mode", nullptr, [&](const json&, const json& v) { journal = v[0]; });
+    });
+    EXPECT_EQ(journal, "wal");
+
+    // A reader stops after its first row, holding its read open, until the writer is done.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reading = false, written = false;
+    std::thread reader([&] {
+        manager.executeDatabaseInPool(path, [&](QVSSQLiteConnection* c) {
+            ASSERT_TRUE(c);
+            c->executeQuery("select * from QVSHospitalBean", nullptr, [&](const json&, const json&) {
+                std::unique_lock lock(mutex);
+                reading = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return written; });
+            });
+        });
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return reading; });
+    }
+    std::int64_t rowId = helper->addBean(storage_test::hospital(9, "新医院"));
+    {
+        std::lock_guard lock(mutex);
+        written = true;
+    }
+    changed.notify_all();
+    reader.join();
+    EXPECT_GT(rowId, 0) << "the insert went through at once";
+    EXPECT_EQ(helper->getCount("select count(*) from QVSHospitalBean", nullptr), 4);
 }

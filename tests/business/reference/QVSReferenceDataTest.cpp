@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 #include "basicframework/network/QVSNetworkEngine.h"
 #include "basicframework/network/QVSNetworkManager.h"
 #include "basicframework/QVSBeanConverter.h"
 #include "basicframework/QVSDBFramework/QVSDBHelper.h"
+#include "basicframework/QVSDBFramework/QVSDatabaseFactory.h"
 #include "basicframework/QVSDBFramework/QVSDoctorService.h"
 #include "basicframework/QVSDBFramework/QVSHospitalService.h"
 #include "business/reference/QVSDoctorBean.h"
@@ -71,6 +76,14 @@ protected:
         ASSERT_GT(QVSHospitalService::shareInstance().addHospital(hospital), 0);
     }
 
+    // Runs SQL of the test's own on the database, beside the app's connections.
+    void execute(const std::string& sql)
+    {
+        auto helper = QVSDatabaseFactory::createDBHelper("SQLiteHelper");
+        helper->dbPath = database->path();
+        ASSERT_TRUE(helper->excuteUpdateSQL(sql, nullptr)) << sql;
+    }
+
     std::unique_ptr<qvs::test::TempDatabase> database;
     std::vector<json>* toasts = nullptr;
 };
@@ -120,6 +133,79 @@ TEST_F(ReferenceDataTest, RefusedOrEmptyHospitalRepliesChangeNothingSilently)
     }
     EXPECT_TRUE(toasts->empty());
     EXPECT_EQ(server.request(0).query("sign"), "old");
+}
+
+TEST_F(ReferenceDataTest, ARefreshWithAFailedInsertKeepsTheOldTableAndSign)
+{
+    seedHospitals();
+    QVSDoctorBean doctor;
+    doctor.hospitalId = 1;
+    doctor.doctorName = "旧医生";
+    ASSERT_GT(QVSDoctorService::shareInstance().addDoctor(doctor), 0);
+    qvs::UserDefaults::standard().setObject(QVSHospitalSign, "old");
+    qvs::UserDefaults::standard().setObject(QVSDoctorSign, "old");
+    // The database refuses one row of each list, the way a full disk or a broken file would.
+    for (const char* table : {"QVSHospitalBean", "QVSDoctorBean"}) {
+        execute(std::string("CREATE TRIGGER refuse_") + table + " BEFORE INSERT ON " + table +
+                " WHEN NEW.hospitalId = 66 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    server.on("GET", "/api/hospital/all", FixtureReply::json(R"({"code":0,"sign":"new","obj":[
+        {"hospitalId":11,"hospitalName":"一院"},{"hospitalId":66,"hospitalName":"坏"},{"hospitalId":12,"hospitalName":"二院"}]})"));
+    server.on("GET", "/api/doctor/all", FixtureReply::json(R"({"code":0,"sign":"new","obj":[
+        {"hospitalId":11,"doctors":[{"doctorId":1,"doctorName":"王"}]},
+        {"hospitalId":66,"doctors":[{"doctorId":2,"doctorName":"坏"}]}]})"));
+
+    refresh([] { QVSHospitalBiz::shareInstance().checkHospitalUpdate(); });
+    refresh([] { QVSDoctorBiz::shareInstance().checkDoctorUpdate(); });
+    EXPECT_EQ(hospitalNames(""), std::vector<std::string>{"旧医院"});
+    EXPECT_EQ(stored(QVSHospitalSign), json("old")) << "the next refresh must ask again";
+    auto doctors = QVSDoctorBiz::shareInstance().getDoctorLikeName("");
+    ASSERT_EQ(doctors.size(), 1u);
+    EXPECT_EQ(doctors[0]->doctorName, "旧医生");
+    EXPECT_EQ(stored(QVSDoctorSign), json("old"));
+
+    // Once the rows can be written, the same replies mend both tables.
+    execute("DROP TRIGGER refuse_QVSHospitalBean");
+    execute("DROP TRIGGER refuse_QVSDoctorBean");
+    refresh([] { QVSHospitalBiz::shareInstance().checkHospitalUpdate(); });
+    refresh([] { QVSDoctorBiz::shareInstance().checkDoctorUpdate(); });
+    EXPECT_EQ(server.requestsTo("/api/hospital/all").back().query("sign"), "old");
+    EXPECT_EQ(hospitalNames(""), (std::vector<std::string>{"一院", "坏", "二院"}));
+    EXPECT_EQ(stored(QVSHospitalSign), json("new"));
+    EXPECT_EQ(QVSDoctorBiz::shareInstance().getDoctorLikeName("").size(), 2u);
+    EXPECT_EQ(stored(QVSDoctorSign), json("new"));
+}
+
+TEST_F(ReferenceDataTest, LookUpsDuringARefreshSeeTheOldTableOrTheNewOneWhole)
+{
+    seedHospitals();
+    constexpr int kHospitals = 400;
+    json list = json::array();
+    for (int i = 0; i < kHospitals; ++i)
+        list.push_back({{"hospitalId", 100 + i}, {"hospitalName", "新医院" + std::to_string(i)}});
+    server.on("GET", "/api/hospital/all", FixtureReply::json(json{{"code", 0}, {"sign", "s"}, {"obj", list}}.dump()));
+
+    std::atomic<bool> refreshing{true};
+    std::mutex seenMutex;
+    std::set<std::size_t> seen;
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r) {
+        readers.emplace_back([&] {
+            do {
+                std::size_t found = QVSHospitalBiz::shareInstance().getHospitalLikeName("医院").size();
+                std::lock_guard lock(seenMutex);
+                seen.insert(found);
+            } while (refreshing);
+        });
+    }
+    refresh([] { QVSHospitalBiz::shareInstance().checkHospitalUpdate(); });
+    refreshing = false;
+    for (auto& reader : readers)
+        reader.join();
+
+    for (std::size_t count : seen)
+        EXPECT_TRUE(count == 1 || count == kHospitals) << "a look-up saw " << count << " rows";
+    EXPECT_EQ(hospitalNames("医院").size(), static_cast<std::size_t>(kHospitals));
 }
 
 TEST_F(ReferenceDataTest, DoctorsTakeTheirGroupsHospital)
