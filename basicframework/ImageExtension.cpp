@@ -14,6 +14,9 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/ImageFilters.h"
+#include "platform/media/VideoFrameGenerator.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/view/Layer.h"
 
 using qvs::Canvas;
 using qvs::Color;
@@ -262,6 +265,16 @@ ImagePtr roundedCornerImage(const ImagePtr& image, Size bounds, double radius) {
     });
 }
 
+void makeRoundedCornersForImageView(qvs::ImageView& imageView, double cornerRadius, const Color& borderColor,
+                                    double borderWidth) {
+    imageView.setImage(roundedCornerImage(imageView.image(), imageView.bounds().size, cornerRadius));
+    qvs::Layer& layer = imageView.layer();
+    layer.setShouldRasterize(true);
+    layer.setBorderColor(borderColor);
+    layer.setBorderWidth(borderWidth);
+    layer.setCornerRadius(cornerRadius);
+}
+
 ImagePtr applyLightEffect(const ImagePtr& image) {
     return applyBlurWithRadius(image, 30, Color::white(1.0, 0.3), 1.8, nullptr);
 }
@@ -372,8 +385,10 @@ ImagePtr uie_boxblurImageWithBlur(const ImagePtr& image, double blur) {
     return Image::make(std::move(rgb), image->scale(), image->orientation());
 }
 
-ImagePtr imageFromVideo(std::string_view, double, double) {
-    return nullptr;
+ImagePtr imageFromVideo(std::string_view url, double time, double scale) {
+    auto frame = qvs::VideoFrameGenerator::copyFrame(std::string(url), time, qvs::Device::current().screenSize());
+    if (!frame) return nullptr;
+    return Image::make(std::move(frame), scale > 0 ? scale : 1, qvs::ImageOrientation::Up);
 }
 
 }  // namespace ImageExtension

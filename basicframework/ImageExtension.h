@@ -22,6 +22,7 @@
 
 namespace qvs {
 class Canvas;
+class ImageView;
 }
 
 namespace ImageExtension {
@@ -86,6 +87,10 @@ ImagePtr createImageWithColor(const qvs::Color& color);
 // The image view part of rounding corners: the picture clipped to a rounded rectangle of the
 // radius on a canvas of the view's bounds, scale 1.
 ImagePtr roundedCornerImage(const ImagePtr& image, qvs::Size bounds, double radius);
+// Sets roundedCornerImage() of the view's image as its image, and on its layer rasterisation,
+// the border colour and width and the corner radius.
+void makeRoundedCornersForImageView(qvs::ImageView& imageView, double cornerRadius, const qvs::Color& borderColor,
+                                    double borderWidth);
 ImagePtr applyLightEffect(const ImagePtr& image);
 ImagePtr applyExtraLightEffect(const ImagePtr& image);
 ImagePtr applyDarkEffect(const ImagePtr& image);
@@ -97,7 +102,9 @@ ImagePtr applyBlurRadius(double radius, const ImagePtr& image);
 // One box blur of `other`; the receiver is not used.
 ImagePtr blurryImage(const ImagePtr& image, const ImagePtr& other, double blurLevel);
 ImagePtr uie_boxblurImageWithBlur(const ImagePtr& image, double blur);
-// No video decoder here: always nothing, as when no frame can be read.
+// The frame of the local video (path or "file://" URL) shown at `time` seconds, turned as its
+// track asks, at most the main screen's size in pixels, as an image of `scale` in orientation
+// up; nothing when no frame can be read.
 ImagePtr imageFromVideo(std::string_view url, double time, double scale);
 
 }  // namespace ImageExtension

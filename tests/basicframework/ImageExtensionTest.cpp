@@ -11,9 +11,12 @@
 #include "platform/foundation/Device.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/view/Layer.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
+#include "tests/support/TestVideo.h"
 
 using namespace qvs;
 using namespace ImageExtension;
@@ -446,5 +449,40 @@ TEST(ImageExtension, GaussianAndBoxBlurs) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->bitmap().format(), PixelFormat::RGB);
     EXPECT_FALSE(near(box->bitmap().pixel(29, 15), kRed, 2));
+}
+
+TEST(ImageExtension, RoundedCornersOfAnImageView) {
+    auto view = std::make_shared<ImageView>(Rect{0, 0, 20, 20});
+    view->setImage(halves(40, 40));
+    makeRoundedCornersForImageView(*view, 5, Color::redColor(), 2);
+    const ImagePtr& image = view->image();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (Size{20, 20}));
+    EXPECT_EQ(image->scale(), 1);
+    EXPECT_EQ(image->bitmap().pixel(0, 0).a, 0) << "outside the rounded corner";
+    EXPECT_EQ(image->bitmap().pixel(10, 10).a, 255);
+    EXPECT_TRUE(view->layer().shouldRasterize());
+    EXPECT_EQ(view->layer().borderColor(), Color::redColor());
+    EXPECT_EQ(view->layer().borderWidth(), 2);
+    EXPECT_EQ(view->layer().cornerRadius(), 5);
+}
+
+TEST(ImageExtension, AFrameOfAVideo) {
+    Device::current().resetForTesting();  // a 320 x 568 point screen
+    test::TempSandbox sandbox;
+    auto film = sandbox.root() / "film.mp4";
+    // Two frames a second, 800 x 400: dark grey, then light grey.
+    ASSERT_TRUE(test::writeTestVideo(film, 800, 400, 2, 2, [](int frame, int, int) {
+        std::uint8_t grey = frame == 0 ? 40 : 210;
+        return test::VideoColor{grey, grey, grey};
+    }));
+    auto image = imageFromVideo("file://" + film.string(), 0.6, 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->bitmap().width(), 320) << "at most the screen's size";
+    EXPECT_EQ(image->bitmap().height(), 160);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_EQ(image->size(), (Size{160, 80}));
+    EXPECT_EQ(image->orientation(), ImageOrientation::Up);
+    EXPECT_NEAR(image->bitmap().pixel(160, 80).g, 210, 30) << "the second frame";
     EXPECT_EQ(imageFromVideo("file:///no/video.mp4", 1.0, 2), nullptr);
 }

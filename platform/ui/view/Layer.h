@@ -134,6 +134,10 @@ public:
     void setContents(ImagePtr image);
     ContentMode contentsGravity() const { return contentsGravity_; }
     void setContentsGravity(ContentMode mode);
+    // Asks that the layer and its sublayers be drawn once into a picture and reused; here every
+    // frame is drawn anew, so it is kept for those that ask and changes nothing on screen.
+    bool shouldRasterize() const { return shouldRasterize_; }
+    void setShouldRasterize(bool rasterize) { shouldRasterize_ = rasterize; }
     // A name for finding the layer; not drawn.
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
@@ -195,6 +199,7 @@ private:
     LayerState model_;
     double zPosition_ = 0;
     bool masksToBounds_ = false;
+    bool shouldRasterize_ = false;
     std::optional<BezierPath> shadowPath_;
     ImagePtr contents_;
     ContentMode contentsGravity_ = ContentMode::ScaleToFill;
