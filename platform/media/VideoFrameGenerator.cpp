@@ -139,7 +139,7 @@ std::shared_ptr<Bitmap> VideoFrameGenerator::copyFrame(const std::string& url, d
 
     std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     std::int64_t target =
-        start + av_rescale_q(std::llround(std::min(seconds, kLatestSeconds) * AV_TIME_BASE), AV_TIME_BASE_Q,
+        start + av_rescale_q(std::llround(std::min(seconds, kLatestSeconds) * AV_TIME_BASE), AVRational{1, AV_TIME_BASE},
                              stream->time_base);
     // A failed seek decodes from where the file begins.
     if (av_seek_frame(input.format, index, target, AVSEEK_FLAG_BACKWARD) >= 0) avcodec_flush_buffers(decoder.context);

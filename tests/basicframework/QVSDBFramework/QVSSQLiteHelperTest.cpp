@@ -349,7 +349,7 @@ TEST_F(QVSSQLiteHelperTest, AWriterDoesNotWaitForAReaderMidQuery)
     std::string journal;
     manager.executeDatabaseInPool(path, [&](QVSSQLiteConnection* c) {
         ASSERT_TRUE(c);
-        c->executeQuery("PRAGMA journal_mode", nullptr, [&](const json&, const json& v) { journal = v[0]; });
+        c->executeQuery("PRAGMA journal_mode", nullptr, [&](const json&, const json& v) { journal = v[0].get<std::string>(); });
     });
     EXPECT_EQ(journal, "wal");
 

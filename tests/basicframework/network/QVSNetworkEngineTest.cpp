@@ -262,7 +262,7 @@ TEST_F(EngineTest, UploadOfBytesNamesTheMimeType) {
 TEST_F(EngineTest, DownloadAppendsTheBodyToTheFileAndHandsItToSuccess) {
     const std::string body = R"({"code":0,"obj":{"version":"2.1"}})";
     server.on("GET", "/file", FixtureReply::json(body));
-    server.on("GET", "/text", FixtureReply::text("0123456789"));
+    server.on("GET", "/text", FixtureReply::text("plain words"));
     auto target = sandbox.root() / "download.bin";
     auto fileText = [&] {
         std::ifstream in(target, std::ios::binary);
@@ -284,7 +284,7 @@ TEST_F(EngineTest, DownloadAppendsTheBodyToTheFileAndHandsItToSuccess) {
     ASSERT_TRUE(qvs::test::pumpUntilSet(text.done));
     EXPECT_TRUE(text.succeeded);
     EXPECT_EQ(text.reply, std::nullopt);
-    EXPECT_EQ(fileText(), body + "0123456789");
+    EXPECT_EQ(fileText(), body + "plain words");
 }
 
 TEST_F(EngineTest, CancelByUrlEndsWithoutCallback) {
