@@ -74,6 +74,12 @@ void Application::setStatusBarStyle(StatusBarStyle style, bool) {
     if (keyWindow_) keyWindow_->setNeedsRedraw();
 }
 
+void Application::setStatusBarOrientation(InterfaceOrientation orientation, bool) {
+    if (statusBarOrientation_ == orientation) return;
+    statusBarOrientation_ = orientation;
+    if (keyWindow_) keyWindow_->setNeedsRedraw();
+}
+
 Rect Application::statusBarFrame() const {
     if (statusBarHidden_) return {};
     return {0, 0, Screen::main().bounds().width(), Screen::kStatusBarHeight};
@@ -196,6 +202,8 @@ void Application::resetForTesting() {
     keyWindow_ = nullptr;
     statusBarHidden_ = false;
     statusBarStyle_ = StatusBarStyle::Default;
+    statusBarOrientation_ = InterfaceOrientation::Portrait;
+    viewControllerBasedStatusBar_ = false;
     networkActivityIndicatorVisible_ = false;
     badgeNumber_ = 0;
     ignoringInteraction_ = 0;

@@ -25,6 +25,9 @@ class Window;
 
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 
+// The phone's numbering, which screens compare against.
+enum class InterfaceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+
 // Optional calls default to doing nothing; where "does it respond" matters the default answers
 // nothing (std::nullopt).
 class ApplicationDelegate {
@@ -60,12 +63,20 @@ public:
     std::vector<Window*> windows() const { return windows_; }
 
     // ---- Status bar ----
+    // Whether screens decide the status bar (their preferred style and hidden state, applied as
+    // they appear) or the application does. Off, as the app ships: what the app set through
+    // setStatusBarHidden/setStatusBarStyle stays until it sets something else.
+    bool viewControllerBasedStatusBarAppearance() const { return viewControllerBasedStatusBar_; }
+    void setViewControllerBasedStatusBarAppearance(bool on) { viewControllerBasedStatusBar_ = on; }
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden, bool animated = false);
     StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
     void setStatusBarStyle(StatusBarStyle style, bool animated = false);
     // (0, 0, screen width, 20), or empty when hidden.
     Rect statusBarFrame() const;
+    // Portrait unless a test turns the phone; the screen's size does not follow it.
+    InterfaceOrientation statusBarOrientation() const { return statusBarOrientation_; }
+    void setStatusBarOrientation(InterfaceOrientation orientation, bool animated = false);
     bool isNetworkActivityIndicatorVisible() const { return networkActivityIndicatorVisible_; }
     void setNetworkActivityIndicatorVisible(bool visible) { networkActivityIndicatorVisible_ = visible; }
     long applicationIconBadgeNumber() const { return badgeNumber_; }
@@ -128,6 +139,8 @@ private:
     Window* keyWindow_ = nullptr;
     bool statusBarHidden_ = false;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    InterfaceOrientation statusBarOrientation_ = InterfaceOrientation::Portrait;
+    bool viewControllerBasedStatusBar_ = false;
     bool networkActivityIndicatorVisible_ = false;
     long badgeNumber_ = 0;
     int ignoringInteraction_ = 0;

@@ -121,6 +121,7 @@ void ViewController::endAppearanceTransition() {
 std::string ViewController::titleOrClassName() const { return title_.empty() ? className() : title_; }
 
 void ViewController::setNeedsStatusBarAppearanceUpdate() {
+    if (!Application::shared().viewControllerBasedStatusBarAppearance()) return;
     // The screen on top of the window's root chain decides.
     const ViewController* root = this;
     while (root->parent_) root = root->parent_;

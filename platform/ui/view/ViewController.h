@@ -62,7 +62,8 @@ public:
     std::string titleOrClassName() const;
     virtual bool prefersStatusBarHidden() const { return false; }
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
-    // Applies the top screen's preferences to the application's status bar.
+    // Applies the top screen's preferences to the application's status bar, only when the
+    // application lets screens decide it (Application::viewControllerBasedStatusBarAppearance).
     void setNeedsStatusBarAppearanceUpdate();
     // The application's memory warning reaches every screen in a window's tree.
     virtual void didReceiveMemoryWarning() {}

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/view/Application.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/ViewController.h"
@@ -217,20 +218,49 @@ TEST_F(ViewControllerTest, MemoryWarningReachesEveryScreenOfEveryWindow) {
     EXPECT_EQ(log, (Log{"R memoryWarning", "K memoryWarning", "M memoryWarning"}));
 }
 
-TEST_F(ViewControllerTest, TitleFallsBackToTheClassNameAndStatusBarFollowsTheTopScreen) {
+TEST_F(ViewControllerTest, TitleFallsBackToTheClassName) {
     auto root = make("R");
     EXPECT_EQ(root->titleOrClassName(), "Screen1");
     root->setTitle("首页");
     EXPECT_EQ(root->titleOrClassName(), "首页");
+}
 
+TEST_F(ViewControllerTest, StatusBarKeepsWhatTheApplicationSetAsScreensAppear) {
+    Application& app = Application::shared();
+    EXPECT_FALSE(app.viewControllerBasedStatusBarAppearance());
+    EXPECT_EQ(app.statusBarOrientation(), InterfaceOrientation::Portrait);
+    app.setStatusBarStyle(StatusBarStyle::LightContent);
+    app.setStatusBarHidden(true);
+
+    auto root = make("R");
+    auto window = show(root);
+    auto modal = make("M");
+    root->presentViewController(modal, false);
+    modal->setNeedsStatusBarAppearanceUpdate();
+    EXPECT_TRUE(app.isStatusBarHidden());
+    EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::LightContent);
+    EXPECT_EQ(Screen::main().applicationFrame(), Screen::main().bounds());
+
+    app.setStatusBarHidden(false);
+    modal->dismissViewController(false);
+    EXPECT_FALSE(app.isStatusBarHidden());
+    EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::LightContent);
+    EXPECT_EQ(Screen::main().applicationFrame(), (Rect{0, 20, 320, 548}));
+}
+
+TEST_F(ViewControllerTest, StatusBarFollowsTheTopScreenWhenScreensDecideIt) {
+    Application::shared().setViewControllerBasedStatusBarAppearance(true);
+    auto root = make("R");
     root->hidesStatusBar = true;
     auto window = show(root);
     EXPECT_TRUE(Application::shared().isStatusBarHidden());
-    EXPECT_EQ(Screen::main().applicationFrame(), Screen::main().bounds());
     root->hidesStatusBar = false;
     root->setNeedsStatusBarAppearanceUpdate();
     EXPECT_FALSE(Application::shared().isStatusBarHidden());
-    EXPECT_EQ(Screen::main().applicationFrame(), (Rect{0, 20, 320, 548}));
+    auto modal = make("M");
+    modal->hidesStatusBar = true;
+    root->presentViewController(modal, false);
+    EXPECT_TRUE(Application::shared().isStatusBarHidden());
 }
 
 }  // namespace
