@@ -1,0 +1,27 @@
+#pragma once
+// How one sample server runs: where it listens and keeps its data, and how badly it behaves.
+
+#include <string>
+
+namespace qvs::sample {
+
+struct SampleOptions {
+    int port = 0;                 // 0: a free port chosen at start
+    std::string host = "127.0.0.1";
+    std::string dataFile;         // the SQLite file; made with the sample data when missing
+    bool fresh = false;           // throw the file away and make it again
+    std::string smsCode;          // when set, every SMS code is this one (tests)
+    double slowSeconds = 0;       // delay before every reply
+    double faultRate = 0;         // share of replies that fail (500, HTML page, cut short)
+    unsigned faultSeed = 7;       // the fault dice, so a failing run can be repeated
+    std::string resourcesDir;     // the app's package resources (settings, catalogues, tables)
+    std::string settingsFile;     // extra settings over resources/settings.json (the keys)
+    int sampleScale = 100;        // percent of the full sample (users, diaries, posts); tests use less
+    std::size_t maxUploadBytes = 8 * 1024 * 1024;
+    bool quiet = false;           // no request log (benchmarks)
+};
+
+// Defaults for the command line: the data file under the user's data folder.
+std::string defaultDataFile();
+
+}  // namespace qvs::sample

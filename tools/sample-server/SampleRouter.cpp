@@ -1,0 +1,145 @@
+#include "tools/sample-server/SampleRouter.h"
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "tools/sample-server/SampleAccounts.h"
+#include "tools/sample-server/SampleCall.h"
+#include "tools/sample-server/SampleContext.h"
+#include "tools/sample-server/SampleDatabase.h"
+#include "tools/sample-server/SampleRefusal.h"
+
+using nlohmann::json;
+
+namespace qvs::sample {
+
+namespace {
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+void refuse(httplib::Response& response, const SampleRefusal& refusal) {
+    response.status = refusal.status;
+    response.set_content(envelopeText(refusal.code, nullptr, refusal.what()), kJsonType);
+}
+
+}  // namespace
+
+std::string envelopeText(int code, const json& obj, const std::string& message) {
+    json envelope = {{"code", code}, {"obj", obj}, {"message", message}};
+    return envelope.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+SampleRouter::SampleRouter(httplib::Server& server, SampleContext& context)
+    : server_(server), context_(context), dice_(context.options.faultSeed) {}
+
+std::optional<long long> SampleRouter::viewerOf(const httplib::Request& request, std::string& token) {
+    token = SampleAccounts::tokenOfCookie(request.get_header_value("Cookie"));
+    if (token.empty()) return std::nullopt;
+    auto lock = context_.db.lock();
+    return context_.accounts.sessionUser(context_.db, token);
+}
+
+bool SampleRouter::misbehave(httplib::Response& response) {
+    if (context_.options.slowSeconds > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(context_.options.slowSeconds));
+    if (context_.options.faultRate <= 0) return false;
+    int kind;
+    {
+        std::lock_guard guard(diceMutex_);
+        std::uniform_real_distribution<double> chance(0, 1);
+        if (chance(dice_) >= context_.options.faultRate) return false;
+        kind = static_cast<int>(dice_() % 3);
+    }
+    switch (kind) {
+        case 0:
+            response.status = 500;
+            response.set_content("Internal Server Error", "text/plain");
+            break;
+        case 1:
+            response.status = 502;
+            response.set_content("<html><head><title>502</title></head><body><h1>服务器开小差了</h1></body></html>",
+                                 "text/html; charset=utf-8");
+            break;
+        default: {
+            // Promise a whole envelope, send half of it, then drop the connection.
+            auto text = std::make_shared<std::string>(envelopeText(0, json::object(), ""));
+            response.set_content_provider(text->size(), kJsonType,
+                                          [text](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                              if (offset == 0) sink.write(text->data(), text->size() / 2);
+                                              return false;
+                                          });
+            break;
+        }
+    }
+    return true;
+}
+
+void SampleRouter::serve(const httplib::Request& request, httplib::Response& response, bool write,
+                         const JsonHandler& handler) {
+    if (misbehave(response)) return;
+    std::string token;
+    auto viewer = viewerOf(request, token);
+    SampleCall call(request, context_, viewer, std::move(token));
+    try {
+        auto lock = context_.db.lock();
+        json obj;
+        if (write) {
+            SampleTransaction transaction(context_.db);
+            obj = handler(call);
+            transaction.commit();
+        } else {
+            obj = handler(call);
+        }
+        for (const auto& [name, value] : call.headers()) response.set_header(name, value);
+        response.set_content(envelopeText(0, obj, ""), kJsonType);
+    } catch (const SampleRefusal& refusal) {
+        refuse(response, refusal);
+    } catch (const json::exception&) {
+        refuse(response, SampleRefusal::badRequest());
+    } catch (const std::exception& error) {
+        if (context_.log) context_.log(std::string("error: ") + error.what());
+        response.status = 500;
+        response.set_content(envelopeText(kBadRequest, nullptr, "服务器错误"), kJsonType);
+    }
+}
+
+void SampleRouter::get(const std::string& pattern, JsonHandler handler) {
+    server_.Get(pattern, [this, handler = std::move(handler)](const httplib::Request& request,
+                                                              httplib::Response& response) {
+        serve(request, response, false, handler);
+    });
+}
+
+void SampleRouter::post(const std::string& pattern, JsonHandler handler) {
+    server_.Post(pattern, [this, handler = std::move(handler)](const httplib::Request& request,
+                                                               httplib::Response& response) {
+        serve(request, response, true, handler);
+    });
+}
+
+void SampleRouter::raw(const std::string& method, const std::string& pattern, RawHandler handler) {
+    auto run = [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+        if (misbehave(response)) return;
+        std::string token;
+        auto viewer = viewerOf(request, token);
+        SampleCall call(request, context_, viewer, std::move(token));
+        try {
+            handler(call, response);
+        } catch (const SampleRefusal& refusal) {
+            refuse(response, refusal);
+        } catch (const std::exception& error) {
+            if (context_.log) context_.log(std::string("error: ") + error.what());
+            refuse(response, SampleRefusal(kBadRequest, "服务器错误", 500));
+        }
+    };
+    if (method == "POST")
+        server_.Post(pattern, std::move(run));
+    else
+        server_.Get(pattern, std::move(run));
+}
+
+}  // namespace qvs::sample

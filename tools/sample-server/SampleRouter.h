@@ -1,0 +1,53 @@
+#pragma once
+// Puts the routes on the HTTP server with what every reply shares: the session of the cookie,
+// one transaction per write (a refusal rolls everything back), the envelope
+// {"code", "obj", "message"}, the request log, and the slow and fault modes.
+
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace qvs::sample {
+
+class SampleCall;
+struct SampleContext;
+
+class SampleRouter {
+public:
+    using JsonHandler = std::function<nlohmann::json(SampleCall&)>;
+    using RawHandler = std::function<void(SampleCall&, httplib::Response&)>;
+
+    SampleRouter(httplib::Server& server, SampleContext& context);
+
+    // A read: the handler's value becomes "obj".
+    void get(const std::string& pattern, JsonHandler handler);
+    // A write: the handler runs in one transaction, committed only when it returns.
+    void post(const std::string& pattern, JsonHandler handler);
+    // Pictures and pages: the handler writes the reply itself; refusals still become envelopes.
+    void raw(const std::string& method, const std::string& pattern, RawHandler handler);
+
+private:
+    void serve(const httplib::Request& request, httplib::Response& response, bool write, const JsonHandler& handler);
+    // Slow and fault modes: true when the reply was replaced by a failure.
+    bool misbehave(httplib::Response& response);
+    std::optional<long long> viewerOf(const httplib::Request& request, std::string& token);
+
+    httplib::Server& server_;
+    SampleContext& context_;
+    std::mutex diceMutex_;
+    std::mt19937 dice_;
+};
+
+// The envelope as text.
+std::string envelopeText(int code, const nlohmann::json& obj, const std::string& message);
+
+}  // namespace qvs::sample
