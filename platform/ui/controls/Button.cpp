@@ -322,3 +322,23 @@ void Button::layoutSubviews() {
 }
 
 }  // namespace qvs
+
+namespace qvs {
+
+namespace {
+Button::HitTestHook& hitTestHook() {
+    static Button::HitTestHook hook;
+    return hook;
+}
+}  // namespace
+
+void Button::setHitTestHook(HitTestHook hook) { hitTestHook() = std::move(hook); }
+
+View* Button::hitTest(Point point, const Event* event) {
+    if (const HitTestHook& hook = hitTestHook()) {
+        if (std::optional<View*> decided = hook(*this, point, event)) return *decided;
+    }
+    return View::hitTest(point, event);
+}
+
+}  // namespace qvs

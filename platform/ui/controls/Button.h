@@ -9,6 +9,7 @@
 // With adjustsImageWhenHighlighted a highlighted button without a highlighted picture shows
 // its picture darkened.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -86,6 +87,14 @@ public:
     // when larger; 30 x 34 for an empty button.
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
+
+    // A process-wide hook that every button's hit test asks first, the way an extension of the
+    // button class replaces its hit test (touch areas larger than the bounds). Answering
+    // nothing leaves the decision to the view's own test; answering a value (null included)
+    // decides. Null hook: no extension.
+    using HitTestHook = std::function<std::optional<View*>(Button& button, Point point, const Event* event)>;
+    static void setHitTestHook(HitTestHook hook);
+    View* hitTest(Point point, const Event* event) override;
     std::string visibleText() const override { return currentTitle(); }
 
 protected:

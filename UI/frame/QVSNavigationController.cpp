@@ -1,0 +1,229 @@
+#include "UI/frame/QVSNavigationController.h"
+
+#include <algorithm>
+
+#include "UI/basicUI/QVSBasicViewController.h"
+#include "UI/basicUI/QVSNavigationBar.h"
+#include "UI/frame/QVSNavigationControllerAnimationDelegate.h"
+#include "UI/frame/QVSNavigationDefaultAnimation.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/input/PanGestureRecognizer.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/view/Application.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/Window.h"
+
+using qvs::GestureRecognizer;
+using qvs::Notification;
+using qvs::NotificationCenter;
+using qvs::View;
+using qvs::ViewController;
+
+QVSNavigationController::QVSNavigationController(std::shared_ptr<ViewController> rootViewController) {
+    defaultAnimation_ = std::make_shared<QVSNavigationDefaultAnimation>();
+    setAnimationDelegate(defaultAnimation_);
+
+    const std::shared_ptr<View>& rootView = rootViewController->view();
+    rootView->setFrame({0, 0, rootView->frame().width(), rootView->frame().height()});
+    viewControllers_.push_back(rootViewController);
+    rootViewController_ = rootViewController;
+
+    if (auto* basic = dynamic_cast<QVSBasicViewController*>(rootViewController.get())) {
+        if (basic->navigationBar && basic->navigationBar->backBtn()) basic->navigationBar->backBtn()->setHidden(true);
+    } else {
+        insetSize4ScrollView(*rootViewController);
+    }
+    addChildViewController(rootViewController);
+    view()->addSubview(rootView);
+
+    auto pan = std::make_shared<qvs::PanGestureRecognizer>([this](GestureRecognizer& r) { paningGestureReceive(r); },
+                                                           this);
+    pan->setEnabled(animationDelegate_ != nullptr);
+    setRecognizer(pan);
+
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(QVSNavigationControllerPushFinishNotification, [this](const Notification& n) { pushFinish(n); },
+                       this);
+    center.addObserver(QVSNavigationControllerPopFinishNotification, [this](const Notification& n) { popFinish(n); },
+                       this);
+    center.addObserver(QVSNavigationControllerMovingEndNotification,
+                       [this](const Notification& n) { animationMovingEnd(n); }, this);
+    center.addObserver(QVSNavigationControllerMovingCancelNotification,
+                       [this](const Notification& n) { animationMovingCancel(n); }, this);
+}
+
+QVSNavigationController::~QVSNavigationController() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    animationDelegate_.reset();
+}
+
+void QVSNavigationController::setAnimationDelegate(std::shared_ptr<QVSNavigationControllerAnimationDelegate> delegate) {
+    animationDelegate_ = std::move(delegate);
+    if (recognizer_) recognizer_->setEnabled(animationDelegate_ != nullptr);
+}
+
+void QVSNavigationController::setRecognizer(std::shared_ptr<qvs::PanGestureRecognizer> recognizer) {
+    if (recognizer_) view()->removeGestureRecognizer(recognizer_.get());
+    recognizer_ = std::move(recognizer);
+    if (recognizer_) view()->addGestureRecognizer(recognizer_);
+}
+
+// ---- Push and pop ----
+
+void QVSNavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
+    if (!controller) return;
+    animation_ = animated;
+    std::shared_ptr<ViewController> covered = viewControllers_.back();
+    viewControllers_.push_back(controller);
+    addChildViewController(controller);
+    const std::shared_ptr<View>& pushedView = controller->view();
+    if (animationDelegate_) animationDelegate_->pushViewInitFrame(*pushedView, animated);
+    if (!dynamic_cast<QVSBasicViewController*>(controller.get())) insetSize4ScrollView(*controller);
+    view()->addSubview(pushedView);
+    if (animationDelegate_) animationDelegate_->pushViewControllerAnimation(covered, controller, animated);
+}
+
+std::shared_ptr<ViewController> QVSNavigationController::popViewControllerAnimated(bool animated) {
+    animation_ = animated;
+    if (viewControllers_.size() < 2) return rootViewController_;
+    std::shared_ptr<ViewController> top = viewControllers_.back();
+    animatePop(viewControllers_[viewControllers_.size() - 2], animated);
+    return top;
+}
+
+std::shared_ptr<ViewController> QVSNavigationController::pop2RootViewControllerAnimated(bool animated) {
+    animation_ = animated;
+    if (viewControllers_.size() < 2) return rootViewController_;
+    dropEntries(1, viewControllers_.size() - 1);
+    animatePop(rootViewController_, animated);
+    return rootViewController_;
+}
+
+std::shared_ptr<ViewController> QVSNavigationController::popManyViewControllerAnimated(bool animated, int howmany) {
+    animation_ = animated;
+    std::size_t s = viewControllers_.size();
+    // Below one the top screen would be both the leaving and the uncovered one.
+    if (s < 2 || howmany < 1 || static_cast<std::size_t>(howmany) >= s) return rootViewController_;
+    std::size_t uncoveredIndex = s - 1 - static_cast<std::size_t>(howmany);
+    std::shared_ptr<ViewController> uncovered = viewControllers_[uncoveredIndex];
+    dropEntries(uncoveredIndex + 1, s - 1);
+    animatePop(uncovered, animated);
+    return rootViewController_;
+}
+
+void QVSNavigationController::dropEntries(std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    for (std::size_t i = from; i < to; ++i) {
+        viewControllers_[i]->willMoveToParentViewController(nullptr);
+        viewControllers_[i]->removeFromParentViewController();
+    }
+    viewControllers_.erase(viewControllers_.begin() + static_cast<long>(from),
+                           viewControllers_.begin() + static_cast<long>(to));
+}
+
+void QVSNavigationController::animatePop(const std::shared_ptr<ViewController>& uncovered, bool animated) {
+    std::shared_ptr<ViewController> top = viewControllers_.back();
+    if (animationDelegate_) animationDelegate_->popViewInitFrame(*uncovered->view(), animated);
+    view()->insertSubview(uncovered->view(), 0);
+    if (animationDelegate_) animationDelegate_->popViewControllerAnimation(top, uncovered, animated);
+}
+
+// ---- End notifications ----
+
+void QVSNavigationController::pushFinish(const Notification& notification) {
+    QVSNavigationTransition t = QVSNavigationTransition::of(notification);
+    if (!t.newController || t.newController != viewControllers_.back()) return;
+    if (t.oldController) {
+        if (t.oldController->isViewLoaded()) t.oldController->view()->removeFromSuperview();
+        if (auto* basic = dynamic_cast<QVSBasicViewController*>(t.oldController.get()))
+            basic->pushFinishCallback(t.newController);
+    }
+}
+
+void QVSNavigationController::popFinish(const Notification& notification) {
+    QVSNavigationTransition t = QVSNavigationTransition::of(notification);
+    if (!t.oldController || t.oldController != viewControllers_.back() || viewControllers_.size() < 2) return;
+    finishPop(t.oldController, t.newController);
+}
+
+void QVSNavigationController::finishPop(const std::shared_ptr<ViewController>& leaving,
+                                        const std::shared_ptr<ViewController>& uncovered) {
+    if (auto* basic = dynamic_cast<QVSBasicViewController*>(uncovered.get())) basic->popFinishCallback(leaving);
+    leaving->view()->removeFromSuperview();
+    leaving->willMoveToParentViewController(nullptr);
+    leaving->removeFromParentViewController();
+    viewControllers_.pop_back();
+}
+
+void QVSNavigationController::animationMovingEnd(const Notification& notification) {
+    QVSNavigationTransition t = QVSNavigationTransition::of(notification);
+    if (!t.oldController || t.oldController != viewControllers_.back()) return;
+    resumeGesture();
+    if (viewControllers_.size() >= 2) finishPop(t.oldController, t.newController);
+}
+
+void QVSNavigationController::animationMovingCancel(const Notification& notification) {
+    QVSNavigationTransition t = QVSNavigationTransition::of(notification);
+    if (!t.oldController || t.oldController != viewControllers_.back()) return;
+    resumeGesture();
+    if (t.newController && t.newController->isViewLoaded()) t.newController->view()->removeFromSuperview();
+}
+
+// ---- Pan back ----
+
+void QVSNavigationController::paningGestureReceive(GestureRecognizer& recognizer) {
+    if (viewControllers_.size() < 2) return;
+    std::shared_ptr<ViewController> top = viewControllers_.back();
+    std::shared_ptr<ViewController> beneath = viewControllers_[viewControllers_.size() - 2];
+    // The key window's coordinates: the finger's distance must not move with the dragged view.
+    qvs::Point location = recognizer.locationInView(nullptr);
+    using State = qvs::GestureRecognizerState;
+    switch (recognizer.state()) {
+    case State::Began:
+        if (animationDelegate_) animationDelegate_->popViewInitFrame(*beneath->view(), animation_);
+        isMoving_ = true;
+        startTouch_ = location;
+        if (!beneath->view()->superview()) view()->insertSubview(beneath->view(), 0);
+        break;
+    case State::Ended: {
+        double threshold = animationDelegate_ ? animationDelegate_->movingEndOffestAnimated(animation_) : 0;
+        int state = location.x - startTouch_.x > threshold ? QVSNavigationControllerAnimationDelegate::MovingComplete
+                                                          : QVSNavigationControllerAnimationDelegate::MovingReturn;
+        if (animationDelegate_) animationDelegate_->animationMoving(state, top, beneath, animation_);
+        return;
+    }
+    case State::Cancelled:
+        if (animationDelegate_)
+            animationDelegate_->animationMoving(QVSNavigationControllerAnimationDelegate::MovingReturn, top, beneath,
+                                                animation_);
+        return;
+    default:
+        break;
+    }
+    if (!isMoving_) return;
+    view()->setUserInteractionEnabled(false);
+    setWindowTouches(false);
+    if (animationDelegate_) animationDelegate_->animationMovingOffset(location.x - startTouch_.x, top, beneath, animation_);
+}
+
+void QVSNavigationController::resumeGesture() {
+    view()->setUserInteractionEnabled(true);
+    setWindowTouches(true);
+    isMoving_ = false;
+}
+
+void QVSNavigationController::setWindowTouches(bool enabled) {
+    if (qvs::Window* window = qvs::Application::shared().keyWindow()) window->setUserInteractionEnabled(enabled);
+}
+
+void QVSNavigationController::insetSize4ScrollView(ViewController& controller) {
+    double barHeight = QVSNavigationBar::barHeight();
+    for (const std::shared_ptr<View>& sub : controller.view()->subviews()) {
+        auto* scroll = dynamic_cast<qvs::ScrollView*>(sub.get());
+        if (!scroll) continue;
+        qvs::EdgeInsets inset = scroll->contentInset();
+        inset.top = barHeight;
+        scroll->setContentInset(inset);
+        scroll->setContentOffset({0, -barHeight});
+    }
+}
