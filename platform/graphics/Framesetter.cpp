@@ -122,6 +122,7 @@ std::shared_ptr<const TextFrame> Framesetter::createFrame(TextRange range, const
         p = end.next;
     }
 
+    const std::size_t visibleEnd = lines.empty() ? range.location : lines.back()->stringRange().end();
     if (cut && !lines.empty() && isTruncating(options.truncation) && width > 0) {
         const auto& last = lines.back();
         std::size_t from = last->stringRange().location;
@@ -130,7 +131,8 @@ std::shared_ptr<const TextFrame> Framesetter::createFrame(TextRange range, const
         lines.back() = whole->truncated(room, options.truncation, options.truncationToken, true);
         origins.back().x = rect.x() + indents.back() + alignmentOffset(lastStyle.alignment, room, lines.back()->width());
     }
-    return std::make_shared<TextFrame>(rect, range, std::move(lines), std::move(origins), std::move(indents));
+    return std::make_shared<TextFrame>(rect, range, std::move(lines), std::move(origins), std::move(indents),
+                                       visibleEnd);
 }
 
 Size Framesetter::suggestFrameSize(TextRange range, Size constraints, TextRange* fitRange) const {

@@ -68,6 +68,12 @@ bool isWebAddress(std::string_view url) {
     return (startsWith("http://") && url.size() > 7) || (startsWith("https://") && url.size() > 8);
 }
 
+// Only a plain file name may name a package picture: markup must not reach other files.
+bool isPackageName(std::string_view source) {
+    return !source.empty() && source.size() <= 255 && source.front() != '.' &&
+           source.find_first_of("/\\:") == std::string_view::npos;
+}
+
 std::optional<Color> colorOf(std::string_view value) {
     value = trimmed(value);
     if (auto named = Color::named(value)) return named;
@@ -159,7 +165,7 @@ public:
         std::string source = attribute(node, "src").value_or("");
         auto w = lengthOf(attribute(node, "width"));
         auto h = lengthOf(attribute(node, "height"));
-        ImagePtr image = source.empty() || source.size() > 1024 ? nullptr : Image::named(source);
+        ImagePtr image = isPackageName(source) ? Image::named(source) : nullptr;
         if (image) {
             Size natural = image->size();
             if (!w && !h) {
@@ -285,7 +291,10 @@ RenderedHtml HtmlRenderer::render(std::string_view html, const HtmlRenderOptions
     std::string input = cleaned(html);
     if (trimmed(input).empty() || input.size() > std::size_t(INT32_MAX)) return builder.finish();
 
-    const int flags = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
+    // Without the "huge" option the parser gives up below 256 levels and the rest of a deeply
+    // nested text is lost; our own walk below has no depth limit of its own.
+    const int flags =
+        HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | XML_PARSE_HUGE;
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
         htmlReadMemory(input.data(), int(input.size()), nullptr, "UTF-8", flags), xmlFreeDoc);
     if (!doc) return builder.finish();

@@ -58,7 +58,7 @@ struct TextAttributes {
     // Percent of the font size, as on the phone: positive draws the outline only, negative fills
     // and outlines.
     std::optional<double> strokeWidth;
-    std::optional<double> kern;            // extra points after each character
+    std::optional<double> kern;            // extra points between characters
     std::optional<ParagraphStyle> paragraphStyle;
     std::shared_ptr<const RunDelegate> runDelegate;
     std::optional<std::string> link;      // an address; shown as the other attributes say

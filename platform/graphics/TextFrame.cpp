@@ -8,14 +8,11 @@
 namespace qvs {
 
 TextFrame::TextFrame(Rect rect, TextRange stringRange, std::vector<std::shared_ptr<const TextLine>> lines,
-                     std::vector<Point> origins, std::vector<double> indents)
+                     std::vector<Point> origins, std::vector<double> indents, std::size_t visibleEnd)
     : rect_(rect), range_(stringRange), lines_(std::move(lines)), origins_(std::move(origins)),
-      indents_(std::move(indents)) {}
+      indents_(std::move(indents)), visibleEnd_(std::max(visibleEnd, stringRange.location)) {}
 
-TextRange TextFrame::visibleStringRange() const {
-    if (lines_.empty()) return {range_.location, 0};
-    return {range_.location, lines_.back()->stringRange().end() - range_.location};
-}
+TextRange TextFrame::visibleStringRange() const { return {range_.location, visibleEnd_ - range_.location}; }
 
 Point TextFrame::lineOriginFromBottom(std::size_t line) const {
     const Point& o = origins_.at(line);
@@ -87,7 +84,7 @@ std::shared_ptr<const TextFrame> TextFrame::translated(double dx, double dy) con
         o.y += dy;
     }
     Rect moved{rect_.x() + dx, rect_.y() + dy, rect_.width(), rect_.height()};
-    return std::make_shared<TextFrame>(moved, range_, lines_, std::move(origins), indents_);
+    return std::make_shared<TextFrame>(moved, range_, lines_, std::move(origins), indents_, visibleEnd_);
 }
 
 void TextFrame::draw(Canvas& canvas) const {

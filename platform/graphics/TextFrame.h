@@ -26,8 +26,10 @@ public:
         Rect rect;  // top-left at the run's x and the delegate's ascent above the baseline
     };
 
+    // `visibleEnd`: where the text the lines show ends (a truncated last line stands for more
+    // than it shows).
     TextFrame(Rect rect, TextRange stringRange, std::vector<std::shared_ptr<const TextLine>> lines,
-              std::vector<Point> origins, std::vector<double> indents);
+              std::vector<Point> origins, std::vector<double> indents, std::size_t visibleEnd);
 
     const Rect& rect() const { return rect_; }
     // The range the frame was asked to lay out, and the part of it that its lines show.
@@ -62,6 +64,7 @@ private:
     std::vector<std::shared_ptr<const TextLine>> lines_;
     std::vector<Point> origins_;
     std::vector<double> indents_;
+    std::size_t visibleEnd_;
 };
 
 }  // namespace qvs

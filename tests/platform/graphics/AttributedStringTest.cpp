@@ -82,7 +82,7 @@ TEST(AttributedString, BoundariesInsideSurrogatePairsMoveToThePairStart) {
     ASSERT_EQ(s.length(), 4u);
     s.addAttributes({2, 2}, underlined());  // starts on the low half
     EXPECT_EQ(rangesOf(s), (std::vector<TextRange>{{0, 1}, {1, 3}}));
-    EXPECT_EQ(s.text({2, 1}), "");
+    EXPECT_EQ(s.text({2, 1}), "😀");  // from the low half: the whole pair
     EXPECT_EQ(s.text({1, 2}), "😀");
     AttributedString sub = s.substring({1, 3});
     EXPECT_EQ(sub.string(), "😀b");

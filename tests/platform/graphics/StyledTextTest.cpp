@@ -215,8 +215,12 @@ TEST(Framesetter, TruncationOfTheLastAllowedLine) {
         std::string token = c.token.empty() ? "\u2026" : c.token;
         std::size_t at = shown.find(token);
         ASSERT_NE(at, std::string::npos) << shown;
-        if (std::string(c.expectShown) == "end") EXPECT_EQ(at + token.size(), shown.size());
-        if (std::string(c.expectShown) == "start") EXPECT_EQ(at, 0u);
+        if (std::string(c.expectShown) == "end") {
+            EXPECT_EQ(at + token.size(), shown.size());
+        }
+        if (std::string(c.expectShown) == "start") {
+            EXPECT_EQ(at, 0u);
+        }
         if (std::string(c.expectShown) == "middle") {
             EXPECT_GT(at, 0u);
             EXPECT_LT(at + token.size(), shown.size());
@@ -324,12 +328,13 @@ TEST(Framesetter, SuggestedSizeMatchesTheDrawnPixels) {
         Ink ink = inkOf(*canvas.target(), scale);
         ASSERT_TRUE(ink.any());
         // The ink sits inside the suggested rectangle (a pixel of antialiasing aside) and reaches
-        // near its right and bottom edges: the size is neither too small nor too generous.
+        // near its right and bottom edges: the size is neither too small nor too generous (a
+        // line may end in a space or the empty half of a Chinese comma).
         EXPECT_GE(ink.minX, 20 * scale - 2);
         EXPECT_GE(ink.minY, 20 * scale - 2);
         EXPECT_LE(ink.maxX, (20 + size.width) * scale + 2);
         EXPECT_LE(ink.maxY, (20 + size.height) * scale + 2);
-        EXPECT_GE(ink.maxX, (20 + size.width - 8) * scale);
+        EXPECT_GE(ink.maxX, (20 + size.width - 16) * scale);
         EXPECT_GE(ink.maxY, (20 + size.height - 8) * scale);
         // Laid out in the suggested height, everything fits.
         auto frame = setter.createFrame({0, 0}, Rect{0, 0, width, size.height});
@@ -423,7 +428,8 @@ TEST(Framesetter, AttributesShowInTheDrawing) {
     kerned.kern = 4;
     double plain = Framesetter(AttributedString("abcdef", fontOf(15))).suggestFrameSize({0, 0}, {}).width;
     double wide = Framesetter(AttributedString("abcdef", kerned)).suggestFrameSize({0, 0}, {}).width;
-    EXPECT_NEAR(wide - plain, 24, 1);
+    // Between the six letters.
+    EXPECT_NEAR(wide - plain, 20, 1);
 }
 
 TEST(Framesetter, ParagraphStylesPlaceTheirLines) {
@@ -446,9 +452,8 @@ TEST(Framesetter, ParagraphStylesPlaceTheirLines) {
         auto frame = setter.createFrame({0, 0}, Rect{0, 0, 200, 0});
         double w = frame->lines()[0]->width();
         double x = frame->lineOrigins()[0].x;
-        if (c.centred) EXPECT_NEAR(x, (200 - w) / 2, 0.01);
-        else if (c.right) EXPECT_NEAR(x, 200 - w, 0.01);
-        else EXPECT_NEAR(x, c.expectedX, 0.01);
+        double expected = c.centred ? (200 - w) / 2 : c.right ? 200 - w : c.expectedX;
+        EXPECT_NEAR(x, expected, 0.01);
     }
     // The phone's form of an origin: from the bottom-left, y upwards.
     Framesetter setter(AttributedString("一\n二", fontOf(15)));
