@@ -4,6 +4,8 @@
 // background pictures of some screens). A value type; a pattern shares its image.
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace qvs {
@@ -38,6 +40,13 @@ public:
     static Color orangeColor() { return rgba(1, 0.5, 0); }
     static Color purpleColor() { return rgba(0.5, 0, 0.5); }
     static Color brownColor() { return rgba(0.6, 0.4, 0.2); }
+
+    // One of the named colours above by its short name ("red", "darkGray", "clear"), case
+    // ignored; a fixed table, so markup can name nothing else.
+    static std::optional<Color> named(std::string_view name);
+    // "#RRGGBB" or "RRGGBB" (also the three-digit forms), spaces around ignored; nothing for
+    // anything else.
+    static std::optional<Color> fromHex(std::string_view text);
 
     Model model() const { return model_; }
     // The raw components in the model's order, alpha last; empty for a pattern.

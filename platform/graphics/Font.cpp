@@ -63,21 +63,42 @@ Font Font::systemFont(double size) { return Font(systemFamily(), size, false, fa
 Font Font::boldSystemFont(double size) { return Font(systemFamily(), size, true, false); }
 Font Font::italicSystemFont(double size) { return Font(systemFamily(), size, false, true); }
 
-Font Font::named(std::string_view name, double size) {
-    if (hasFamily(name)) return Font(std::string(name), size, false, false);
-    std::string family(name);
-    bool bold = false, italic = false;
+namespace {
+
+// A face name as a family with the bold and italic its style part asks for.
+struct Face {
+    std::string family;
+    bool bold = false;
+    bool italic = false;
+};
+
+Face faceOf(std::string_view name) {
+    if (Font::hasFamily(name)) return {std::string(name)};
+    Face face{std::string(name)};
     auto dash = name.rfind('-');
     if (dash != std::string_view::npos) {
         std::string style = lower(name.substr(dash + 1));
-        family = std::string(name.substr(0, dash));
-        bold = style.find("bold") != std::string::npos || style.find("medium") != std::string::npos ||
-               style.find("heavy") != std::string::npos || style.find("black") != std::string::npos ||
-               style.find("semibold") != std::string::npos;
-        italic = style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos;
+        face.family = std::string(name.substr(0, dash));
+        face.bold = style.find("bold") != std::string::npos || style.find("medium") != std::string::npos ||
+                    style.find("heavy") != std::string::npos || style.find("black") != std::string::npos ||
+                    style.find("semibold") != std::string::npos;
+        face.italic = style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos;
     }
-    if (!hasFamily(family)) family = systemFamily();
-    return Font(family, size, bold, italic);
+    return face;
+}
+
+}  // namespace
+
+Font Font::named(std::string_view name, double size) {
+    Face face = faceOf(name);
+    if (!hasFamily(face.family)) face.family = systemFamily();
+    return Font(face.family, size, face.bold, face.italic);
+}
+
+std::optional<Font> Font::installed(std::string_view name, double size) {
+    Face face = faceOf(name);
+    if (!hasFamily(face.family)) return std::nullopt;
+    return Font(face.family, size, face.bold, face.italic);
 }
 
 double Font::ascender() const { return metricsOf(*this).ascent; }

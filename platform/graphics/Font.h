@@ -4,6 +4,7 @@
 // machine has no such family. The system font is Noto Sans CJK, which covers Chinese and Latin.
 // Sizes are in points.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ public:
     // A face by name: a family, or a PostScript-style "Family-Style" name whose style part
     // (Bold, Italic, Oblique, BoldItalic, Medium, Light...) sets bold and italic.
     static Font named(std::string_view name, double size);
+    // The same, but nothing when the machine has no such family (markup that names a face
+    // uses this and keeps its font otherwise).
+    static std::optional<Font> installed(std::string_view name, double size);
 
     static const std::string& systemFamily();
     // Whether the machine has a font family of this name (case ignored).
@@ -29,6 +33,7 @@ public:
     bool isBold() const { return bold_; }
     bool isItalic() const { return italic_; }
     Font withSize(double size) const { return Font(family_, size, bold_, italic_); }
+    Font withTraits(bool bold, bool italic) const { return Font(family_, size_, bold, italic); }
 
     // Metrics in points; the descender is negative, as on the phone.
     double ascender() const;

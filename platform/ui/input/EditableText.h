@@ -8,14 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace qvs {
+#include "platform/foundation/TextRange.h"
 
-struct TextRange {
-    std::size_t location = 0;
-    std::size_t length = 0;
-    std::size_t end() const { return location + length; }
-    bool operator==(const TextRange&) const = default;
-};
+namespace qvs {
 
 class EditableText {
 public:

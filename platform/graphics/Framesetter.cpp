@@ -1,0 +1,155 @@
+#include "platform/graphics/Framesetter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/ShapedText.h"
+
+namespace qvs {
+
+namespace {
+
+double limit(double v) { return (v > 0 && std::isfinite(v)) ? v : 0; }
+
+bool isTruncating(LineBreakMode mode) {
+    return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateMiddle ||
+           mode == LineBreakMode::TruncateTail;
+}
+
+struct ParagraphEnd {
+    std::size_t contentEnd;  // where the separator starts
+    std::size_t next;        // after it
+};
+
+ParagraphEnd paragraphEnd(const AttributedString& s, std::size_t from, std::size_t to) {
+    const std::string& t = s.string();
+    std::size_t end = s.byteOffset(to);
+    for (std::size_t b = s.byteOffset(from); b < end; ++b) {
+        char c = t[b];
+        if (c == '\n') {
+            std::size_t u = s.unitIndex(b);
+            return {u, u + 1};
+        }
+        if (c == '\r') {
+            std::size_t u = s.unitIndex(b);
+            return {u, (b + 1 < end && t[b + 1] == '\n') ? u + 2 : u + 1};
+        }
+        if (c == '\xE2' && b + 2 < end && t[b + 1] == '\x80' && t[b + 2] == '\xA9') {
+            std::size_t u = s.unitIndex(b);
+            return {u, u + 1};
+        }
+    }
+    return {to, to};
+}
+
+double alignmentOffset(TextAlignment alignment, double room, double width) {
+    if (room <= 0) return 0;
+    switch (alignment) {
+    case TextAlignment::Center: return std::fmax(0, (room - width) / 2);
+    case TextAlignment::Right: return std::fmax(0, room - width);
+    default: return 0;
+    }
+}
+
+// How far a line's baseline sits below its top, with the style's line height rules.
+double ascentFor(const TextLine& line, const ParagraphStyle& style) {
+    double natural = line.ascent() + line.descent();
+    double height = natural;
+    if (style.lineHeightMultiple > 0) height *= style.lineHeightMultiple;
+    if (style.minimumLineHeight > 0) height = std::fmax(height, style.minimumLineHeight);
+    if (style.maximumLineHeight > 0) height = std::fmin(height, style.maximumLineHeight);
+    return line.ascent() + (height - natural);
+}
+
+}  // namespace
+
+Framesetter::Framesetter(AttributedString string)
+    : string_(std::make_shared<const AttributedString>(std::move(string))) {}
+
+std::shared_ptr<const TextFrame> Framesetter::createFrame(TextRange range, const Rect& rect,
+                                                          const FrameOptions& options) const {
+    const AttributedString& s = *string_;
+    if (range.length == 0) range.length = s.length() > range.location ? s.length() - range.location : 0;
+    range = s.clamp(range);
+    const double width = limit(rect.width());
+    const double height = limit(rect.height());
+
+    std::vector<std::shared_ptr<const TextLine>> lines;
+    std::vector<Point> origins;
+    std::vector<double> indents;
+    ParagraphStyle lastStyle;
+    std::size_t lastParagraphEnd = 0;
+    bool cut = false;
+    double y = 0;
+    for (std::size_t p = range.location; p < range.end() && !cut;) {
+        ParagraphEnd end = paragraphEnd(s, p, range.end());
+        const ParagraphStyle style = s.attributesAt(p).paragraphStyle.value_or(ParagraphStyle{});
+        const bool oneLine = isTruncating(style.lineBreakMode) || style.lineBreakMode == LineBreakMode::Clip;
+        const TextRange content{p, end.contentEnd - p};
+        auto shaped = text::ShapedText::make(s.substring(content), {{0, content.length, p, false}},
+                                             oneLine ? 0 : width, style.lineBreakMode,
+                                             style.alignment == TextAlignment::Justified,
+                                             oneLine ? 0 : style.firstLineHeadIndent);
+        const int count = oneLine ? 1 : std::max(1, shaped->lineCount());
+        for (int i = 0; i < count; ++i) {
+            std::size_t from = i == 0 ? p : shaped->lineStart(i);
+            std::size_t to = i + 1 < count ? shaped->lineStart(i + 1) : end.next;
+            std::shared_ptr<const TextLine> line = std::make_shared<TextLine>(string_, shaped, i, TextRange{from, to - from});
+            const double indent = i == 0 ? style.firstLineHeadIndent : 0;
+            const double room = width > 0 ? std::fmax(0, width - indent) : 0;
+            if (isTruncating(style.lineBreakMode) && width > 0 && line->width() > room) {
+                line = line->truncated(room, style.lineBreakMode, {});
+            }
+            if (options.maximumNumberOfLines > 0 && int(lines.size()) == options.maximumNumberOfLines) {
+                cut = true;
+                break;
+            }
+            double top = (i == 0 && !lines.empty()) ? y + style.paragraphSpacingBefore : y;
+            double baseline = top + ascentFor(*line, style);
+            if (height > 0 && baseline + line->descent() > height + 1e-6) {
+                cut = true;
+                break;
+            }
+            lines.push_back(line);
+            origins.push_back({rect.x() + indent + alignmentOffset(style.alignment, room, line->width()),
+                               rect.y() + baseline});
+            indents.push_back(indent);
+            lastStyle = style;
+            lastParagraphEnd = end.contentEnd;
+            y = baseline + line->descent() + style.lineSpacing;
+        }
+        y += style.paragraphSpacing;
+        p = end.next;
+    }
+
+    const std::size_t visibleEnd = lines.empty() ? range.location : lines.back()->stringRange().end();
+    if (cut && !lines.empty() && isTruncating(options.truncation) && width > 0) {
+        const auto& last = lines.back();
+        std::size_t from = last->stringRange().location;
+        auto whole = lastParagraphEnd > from ? TextLine::make(string_, {from, lastParagraphEnd - from}) : last;
+        const double room = std::fmax(0, width - indents.back());
+        lines.back() = whole->truncated(room, options.truncation, options.truncationToken, true);
+        origins.back().x = rect.x() + indents.back() + alignmentOffset(lastStyle.alignment, room, lines.back()->width());
+    }
+    return std::make_shared<TextFrame>(rect, range, std::move(lines), std::move(origins), std::move(indents),
+                                       visibleEnd);
+}
+
+Size Framesetter::suggestFrameSize(TextRange range, Size constraints, TextRange* fitRange) const {
+    auto frame = createFrame(range, Rect{0, 0, constraints.width, constraints.height});
+    if (fitRange) *fitRange = frame->visibleStringRange();
+    return frame->usedSize();
+}
+
+int Framesetter::lineCount(double width) const {
+    return int(createFrame({0, 0}, Rect{0, 0, width, 0})->lines().size());
+}
+
+Framesetter::CacheStats Framesetter::cacheStats() {
+    auto stats = text::ShapedText::cacheStats();
+    return {stats.built, stats.hits};
+}
+
+void Framesetter::clearCache() { text::ShapedText::clearCache(); }
+
+}  // namespace qvs

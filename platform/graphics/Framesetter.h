@@ -1,0 +1,57 @@
+#pragma once
+// Lays an attributed string out in rectangles, as the phone's framesetters do. Paragraphs end
+// at "\n", "\r", "\r\n" and U+2029 (the separator belongs to the paragraph's last line); each
+// is broken into lines by its paragraph style at the frame's width and the lines are stacked
+// from the top of the rectangle, as many as fit whole. Shaping is cached per paragraph and
+// width (ShapedText), so the same text laid out again is not shaped again.
+//
+// A range whose length is 0 means "from its location to the end", as on the phone. Widths and
+// heights of 0 or less (or not finite) mean no limit.
+
+#include <memory>
+
+#include "platform/foundation/TextRange.h"
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/TextFrame.h"
+
+namespace qvs {
+
+struct FrameOptions {
+    // 0: as many lines as fit the rectangle.
+    int maximumNumberOfLines = 0;
+    // When lines are left out (by the height or the limit), a truncating mode ends the last line
+    // shown with the token (its text cut at the head, middle or tail to make room); other modes
+    // leave it as it is.
+    LineBreakMode truncation = LineBreakMode::Clip;
+    // Empty: "…" in the attributes where the text is cut.
+    AttributedString truncationToken;
+};
+
+class Framesetter {
+public:
+    struct CacheStats {
+        std::size_t paragraphsShaped = 0;
+        std::size_t hits = 0;
+    };
+
+    explicit Framesetter(AttributedString string);
+
+    const AttributedString& string() const { return *string_; }
+
+    std::shared_ptr<const TextFrame> createFrame(TextRange range, const Rect& rect,
+                                                 const FrameOptions& options = {}) const;
+    // The size the range takes at constraints.width, counting only the lines that fit
+    // constraints.height; `fitRange` (when given) receives the part that fits. Not rounded.
+    Size suggestFrameSize(TextRange range, Size constraints, TextRange* fitRange = nullptr) const;
+    // Lines of the whole string at a width with no height limit.
+    int lineCount(double width) const;
+
+    static CacheStats cacheStats();
+    static void clearCache();
+
+private:
+    std::shared_ptr<const AttributedString> string_;
+};
+
+}  // namespace qvs

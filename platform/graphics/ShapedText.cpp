@@ -1,0 +1,216 @@
+#include "platform/graphics/ShapedText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+#include <pango/pangocairo.h>
+
+#include "platform/graphics/TextEngine.h"
+
+namespace qvs::text {
+
+namespace {
+
+guint16 channel(double v) { return guint16(std::lround(std::fmin(1, std::fmax(0, v)) * 65535)); }
+
+void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t from, std::size_t to) {
+    attr->start_index = guint(from);
+    attr->end_index = guint(to);
+    pango_attr_list_insert(list, attr);
+}
+
+PangoAttrList* attributesOf(const AttributedString& piece) {
+    PangoAttrList* list = pango_attr_list_new();
+    for (const auto& run : piece.runs()) {
+        const TextAttributes& a = run.attributes;
+        std::size_t from = piece.byteOffset(run.range.location);
+        std::size_t to = piece.byteOffset(run.range.end());
+        if (from == to) continue;
+        if (a.font) {
+            PangoFontDescription* d = describe(*a.font);
+            insert(list, pango_attr_font_desc_new(d), from, to);
+            pango_font_description_free(d);
+        }
+        if (a.foregroundColor) {
+            const Color& c = *a.foregroundColor;
+            insert(list, pango_attr_foreground_new(channel(c.red()), channel(c.green()), channel(c.blue())), from, to);
+            if (c.alpha() < 1) insert(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.alpha()))), from, to);
+        }
+        // An outline-only stroke draws no fill: the outline is drawn over an invisible fill.
+        if (a.strokeWidth && *a.strokeWidth > 0) insert(list, pango_attr_foreground_alpha_new(1), from, to);
+        if (a.underlineStyle && *a.underlineStyle != UnderlineStyle::None) {
+            insert(list,
+                   pango_attr_underline_new(*a.underlineStyle == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE
+                                                                                        : PANGO_UNDERLINE_SINGLE),
+                   from, to);
+            if (a.underlineColor) {
+                const Color& c = *a.underlineColor;
+                insert(list, pango_attr_underline_color_new(channel(c.red()), channel(c.green()), channel(c.blue())),
+                       from, to);
+            }
+        }
+        if (a.kern && std::isfinite(*a.kern)) {
+            insert(list, pango_attr_letter_spacing_new(int(std::lround(*a.kern * PANGO_SCALE))), from, to);
+        }
+        if (a.runDelegate) {
+            const RunDelegate& r = *a.runDelegate;
+            auto units = [](double v) { return int(std::lround(std::isfinite(v) ? std::fmax(0, std::fmin(v, 1e5)) * PANGO_SCALE : 0)); };
+            PangoRectangle rect{0, -units(r.ascent), units(r.width), units(r.ascent) + units(r.descent)};
+            insert(list, pango_attr_shape_new(&rect, &rect), from, to);
+        }
+    }
+    return list;
+}
+
+struct Key {
+    AttributedString piece;
+    std::vector<Segment> segments;
+    double width;
+    LineBreakMode wrap;
+    bool justify;
+    double indent;
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        std::size_t h = k.piece.hash();
+        h ^= std::hash<double>()(k.width) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h ^= std::size_t(k.wrap) * 31 + std::size_t(k.justify) + std::hash<double>()(k.indent);
+        for (const Segment& s : k.segments) h ^= s.sourceUnit + 0x9e3779b9 + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+// Pieces longer than this are shaped every time rather than kept.
+constexpr std::size_t kLargestCachedPiece = 64 * 1024;
+constexpr std::size_t kCacheCapacity = 1024;
+
+struct Cache {
+    std::mutex mutex;
+    std::list<Key> order;  // most recent first
+    std::unordered_map<Key, std::pair<std::list<Key>::iterator, std::shared_ptr<const ShapedText>>, KeyHash> map;
+    ShapedText::CacheStats stats;
+};
+
+Cache& cache() {
+    static Cache* c = new Cache();  // outlives statics that may still lay text out at exit
+    return *c;
+}
+
+}  // namespace
+
+std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::vector<Segment> segments, double width,
+                                                   LineBreakMode wrap, bool justify, double indent) {
+    if (!(width > 0) || !std::isfinite(width)) width = 0;
+    if (!std::isfinite(indent)) indent = 0;
+    bool cacheable = piece.string().size() <= kLargestCachedPiece;
+    Key key{cacheable ? std::move(piece) : AttributedString(), std::move(segments), width, wrap, justify, indent};
+    Cache& c = cache();
+    if (cacheable) {
+        std::lock_guard<std::mutex> guard(c.mutex);
+        auto found = c.map.find(key);
+        if (found != c.map.end()) {
+            c.order.splice(c.order.begin(), c.order, found->second.first);
+            ++c.stats.hits;
+            return found->second.second;
+        }
+    } else {
+        key.piece = std::move(piece);
+    }
+
+    std::shared_ptr<ShapedText> out(new ShapedText());
+    out->piece_ = key.piece;
+    out->segments_ = key.segments;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock());
+        PangoLayout* layout = pango_layout_new(context());
+        out->layout_ = layout;
+        // The font at the piece's start sets the height of an empty line.
+        const TextAttributes& first = out->piece_.attributesAt(0);
+        PangoFontDescription* d = describe(first.font ? *first.font : defaultTextFont());
+        pango_layout_set_font_description(layout, d);
+        pango_font_description_free(d);
+        pango_layout_set_text(layout, out->piece_.string().data(), int(out->piece_.string().size()));
+        PangoAttrList* attrs = attributesOf(out->piece_);
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
+        if (width > 0) {
+            pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
+            pango_layout_set_wrap(layout, wrap == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_indent(layout, int(std::lround(indent * PANGO_SCALE)));
+            pango_layout_set_justify(layout, justify);
+        }
+        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+        pango_layout_get_line_count(layout);  // shapes now, under the lock
+    }
+    std::lock_guard<std::mutex> guard(c.mutex);
+    ++c.stats.built;
+    if (!cacheable) return out;
+    auto found = c.map.find(key);
+    if (found != c.map.end()) return found->second.second;
+    c.order.push_front(key);
+    c.map.emplace(std::move(key), std::make_pair(c.order.begin(), out));
+    while (c.map.size() > kCacheCapacity) {
+        c.map.erase(c.order.back());
+        c.order.pop_back();
+    }
+    return out;
+}
+
+ShapedText::CacheStats ShapedText::cacheStats() {
+    Cache& c = cache();
+    std::lock_guard<std::mutex> guard(c.mutex);
+    return c.stats;
+}
+
+void ShapedText::clearCache() {
+    Cache& c = cache();
+    std::lock_guard<std::mutex> guard(c.mutex);
+    c.map.clear();
+    c.order.clear();
+    c.stats = {};
+}
+
+ShapedText::~ShapedText() {
+    if (layout_) {
+        std::lock_guard<std::recursive_mutex> guard(lock());
+        g_object_unref(layout_);
+    }
+}
+
+int ShapedText::lineCount() const {
+    std::lock_guard<std::recursive_mutex> guard(lock());
+    return pango_layout_get_line_count(layout_);
+}
+
+std::size_t ShapedText::lineStart(int line) const {
+    std::lock_guard<std::recursive_mutex> guard(lock());
+    PangoLayoutLine* l = pango_layout_get_line_readonly(layout_, line);
+    return sourceUnit(l ? std::size_t(l->start_index) : piece_.string().size());
+}
+
+std::size_t ShapedText::sourceUnit(std::size_t pieceByte) const {
+    std::size_t unit = piece_.unitIndex(pieceByte);
+    for (const Segment& s : segments_) {
+        if (unit < s.pieceUnit + s.length || &s == &segments_.back()) {
+            if (s.token) return s.sourceUnit;
+            return s.sourceUnit + (unit > s.pieceUnit ? unit - s.pieceUnit : 0);
+        }
+    }
+    return unit;
+}
+
+std::size_t ShapedText::pieceByte(std::size_t sourceUnit) const {
+    for (const Segment& s : segments_) {
+        if (!s.token && sourceUnit >= s.sourceUnit && sourceUnit <= s.sourceUnit + s.length) {
+            return piece_.byteOffset(s.pieceUnit + (sourceUnit - s.sourceUnit));
+        }
+    }
+    return piece_.string().size();
+}
+
+}  // namespace qvs::text

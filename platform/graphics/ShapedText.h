@@ -1,0 +1,66 @@
+#pragma once
+// Internal to the styled-text classes: a piece of an attributed string shaped by Pango (one
+// paragraph, or a truncated line put together from parts of one and a token), with the way
+// back from the piece's bytes to the units of the string it came from. Shaped pieces are
+// immutable and shared by the lines made from them; a bounded cache keeps recent ones, so
+// laying out the same paragraph at the same width twice shapes it once.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/AttributedString.h"
+
+typedef struct _PangoLayout PangoLayout;
+
+namespace qvs::text {
+
+// A stretch of the piece and where it came from. Token stretches stand for no source text:
+// all their units map to `sourceUnit` (where the cut is).
+struct Segment {
+    std::size_t pieceUnit = 0;
+    std::size_t length = 0;
+    std::size_t sourceUnit = 0;
+    bool token = false;
+    bool operator==(const Segment&) const = default;
+};
+
+class ShapedText {
+public:
+    struct CacheStats {
+        std::size_t built = 0;
+        std::size_t hits = 0;
+    };
+
+    // Shaped at `width` (0: no wrapping) with the wrapping mode; `justify` stretches all lines
+    // but the last; `indent` moves the first line right.
+    static std::shared_ptr<const ShapedText> make(AttributedString piece, std::vector<Segment> segments, double width,
+                                                  LineBreakMode wrap, bool justify, double indent);
+    static CacheStats cacheStats();
+    static void clearCache();
+
+    ~ShapedText();
+    ShapedText(const ShapedText&) = delete;
+    ShapedText& operator=(const ShapedText&) = delete;
+
+    PangoLayout* layout() const { return layout_; }
+    const AttributedString& piece() const { return piece_; }
+    const std::vector<Segment>& segments() const { return segments_; }
+    int lineCount() const;
+    // Source unit where a line starts.
+    std::size_t lineStart(int line) const;
+
+    // Source unit of a byte offset of the piece.
+    std::size_t sourceUnit(std::size_t pieceByte) const;
+    // Byte offset in the piece of a source unit: the first non-token stretch that holds it
+    // (or ends at it); the piece's end when none does.
+    std::size_t pieceByte(std::size_t sourceUnit) const;
+
+private:
+    ShapedText() = default;
+    AttributedString piece_;
+    std::vector<Segment> segments_;
+    PangoLayout* layout_ = nullptr;
+};
+
+}  // namespace qvs::text

@@ -1,0 +1,297 @@
+#include "platform/graphics/TextLine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include <pango/pangocairo.h>
+#include <unicode/ubrk.h>
+
+#include "platform/foundation/Utf16.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ShapedText.h"
+#include "platform/graphics/TextEngine.h"
+
+namespace qvs {
+
+namespace {
+
+constexpr double kScale = PANGO_SCALE;
+
+bool isParagraphEnd(std::string_view tail) {
+    return tail.ends_with("\n") || tail.ends_with("\r") || tail.ends_with("\u2029");
+}
+
+// Character (grapheme) boundaries of a range of the string, as string indexes, both ends
+// included.
+std::vector<std::size_t> boundariesOf(const AttributedString& s, TextRange range) {
+    std::u16string units = utf16::fromUtf8(s.text(range));
+    std::vector<std::size_t> out;
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", units.data(), int32_t(units.size()), &status);
+    if (U_FAILURE(status)) {
+        for (std::size_t i = 0; i <= units.size(); ++i) out.push_back(range.location + i);
+        return out;
+    }
+    for (int32_t b = ubrk_first(it); b != UBRK_DONE; b = ubrk_next(it)) out.push_back(range.location + std::size_t(b));
+    ubrk_close(it);
+    return out;
+}
+
+}  // namespace
+
+double GlyphRun::width() const {
+    double w = 0;
+    for (double a : advances) w += a;
+    return w;
+}
+
+std::shared_ptr<const TextLine> TextLine::make(std::shared_ptr<const AttributedString> source, TextRange range) {
+    range = source->clamp(range);
+    auto shaped = text::ShapedText::make(source->substring(range), {{0, range.length, range.location, false}}, 0,
+                                         LineBreakMode::WordWrap, false, 0);
+    return std::make_shared<TextLine>(std::move(source), std::move(shaped), 0, range);
+}
+
+TextLine::TextLine(std::shared_ptr<const AttributedString> source, std::shared_ptr<const text::ShapedText> shaped,
+                   int index, TextRange range)
+    : source_(std::move(source)), shaped_(std::move(shaped)), index_(index), range_(range) {
+    measure();
+}
+
+TextLine::~TextLine() = default;
+
+void TextLine::measure() {
+    std::lock_guard<std::recursive_mutex> guard(text::lock());
+    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped_->layout(), index_);
+    if (!line) return;
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    ascent_ = -logical.y / kScale;
+    descent_ = (logical.y + logical.height) / kScale;
+    width_ = logical.width / kScale;
+
+    const AttributedString& piece = shaped_->piece();
+    double x = 0;
+    for (GSList* l = line->runs; l; l = l->next) {
+        auto* glyphItem = static_cast<PangoGlyphItem*>(l->data);
+        PangoItem* item = glyphItem->item;
+        PangoGlyphString* glyphs = glyphItem->glyphs;
+        double runAscent = 0, runDescent = 0;
+        if (item->analysis.font) {
+            PangoFontMetrics* m = pango_font_get_metrics(item->analysis.font, nullptr);
+            runAscent = pango_font_metrics_get_ascent(m) / kScale;
+            runDescent = pango_font_metrics_get_descent(m) / kScale;
+            pango_font_metrics_unref(m);
+        }
+        TextRange attributeRange{};
+        GlyphRun* current = nullptr;
+        std::size_t runEnd = 0;
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+            std::size_t clusterByte = std::size_t(item->offset + glyphs->log_clusters[i]);
+            // The cluster ends where the next one starts (either way round), or at the item's end.
+            std::size_t clusterEnd = std::size_t(item->offset + item->length);
+            for (int j = i + 1; j < glyphs->num_glyphs; ++j) {
+                std::size_t b = std::size_t(item->offset + glyphs->log_clusters[j]);
+                if (b != clusterByte) {
+                    clusterEnd = std::max(clusterByte, b);
+                    break;
+                }
+            }
+            std::size_t pieceUnit = piece.unitIndex(clusterByte);
+            const bool token = [&] {
+                for (const auto& s : shaped_->segments())
+                    if (pieceUnit >= s.pieceUnit && pieceUnit < s.pieceUnit + s.length) return s.token;
+                return false;
+            }();
+            if (!current || !attributeRange.contains(pieceUnit) || current->isTruncationToken != token) {
+                const TextAttributes& attrs = piece.attributesAt(pieceUnit, &attributeRange);
+                runs_.push_back({});
+                current = &runs_.back();
+                current->attributes = attrs;
+                current->isTruncationToken = token;
+                if (attrs.runDelegate) {
+                    current->ascent = attrs.runDelegate->ascent;
+                    current->descent = attrs.runDelegate->descent;
+                } else {
+                    current->ascent = runAscent;
+                    current->descent = runDescent;
+                }
+                current->stringRange = {shaped_->sourceUnit(clusterByte), 0};
+                runEnd = current->stringRange.location;
+            }
+            const PangoGlyphInfo& g = glyphs->glyphs[i];
+            current->positions.push_back(x + g.geometry.x_offset / kScale);
+            current->advances.push_back(g.geometry.width / kScale);
+            std::size_t index = shaped_->sourceUnit(clusterByte);
+            current->stringIndices.push_back(index);
+            current->stringRange.location = std::min(current->stringRange.location, index);
+            if (!token) runEnd = std::max(runEnd, shaped_->sourceUnit(clusterEnd));
+            current->stringRange.length = std::max(runEnd, current->stringRange.location) - current->stringRange.location;
+            x += g.geometry.width / kScale;
+        }
+    }
+}
+
+double TextLine::offsetForStringIndex(std::size_t index) const {
+    std::lock_guard<std::recursive_mutex> guard(text::lock());
+    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped_->layout(), index_);
+    if (!line) return 0;
+    index = std::clamp(index, range_.location, range_.end());
+    std::size_t byte = shaped_->pieceByte(index);
+    if (byte <= std::size_t(line->start_index)) return 0;
+    if (byte >= std::size_t(line->start_index + line->length)) return width_;
+    int x = 0;
+    pango_layout_line_index_to_x(line, int(byte), 0, &x);
+    return x / kScale;
+}
+
+std::size_t TextLine::stringIndexForPosition(double x) const {
+    std::lock_guard<std::recursive_mutex> guard(text::lock());
+    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped_->layout(), index_);
+    if (!line) return range_.location;
+    if (!std::isfinite(x)) x = x > 0 ? width_ : 0;
+    x = std::clamp(x, -1.0, width_ + 1);
+    int byte = 0, trailing = 0;
+    pango_layout_line_x_to_index(line, int(std::lround(x * kScale)), &byte, &trailing);
+    const std::string& text = shaped_->piece().string();
+    const char* at = g_utf8_offset_to_pointer(text.data() + byte, trailing);
+    std::size_t index = shaped_->sourceUnit(std::size_t(at - text.data()));
+    return std::clamp(index, range_.location, range_.end());
+}
+
+std::shared_ptr<const TextLine> TextLine::truncated(double width, LineBreakMode mode, const AttributedString& token,
+                                                    bool force) const {
+    if (!force && width_ <= width + 1e-6) {
+        return std::make_shared<TextLine>(source_, shaped_, index_, range_);
+    }
+    // What is cut is this line's text without its paragraph end.
+    TextRange content = range_;
+    for (std::string t = source_->text(content); content.length > 0 && isParagraphEnd(t);) {
+        t.resize(t.ends_with("\u2029") ? t.size() - 3 : t.size() - 1);
+        --content.length;
+    }
+    auto whole = make(source_, content);
+    std::vector<std::size_t> cuts = boundariesOf(*source_, content);
+
+    auto tokenFor = [&](std::size_t at) {
+        if (!token.empty()) return token;
+        std::size_t from = at > content.location ? at - 1 : at;
+        return AttributedString("\u2026", source_->attributesAt(from));
+    };
+    auto build = [&](std::size_t keepEnd, std::size_t keepStart, const AttributedString& tok) {
+        AttributedString piece;
+        std::vector<text::Segment> segments;
+        if (keepEnd > content.location) {
+            piece.append(source_->substring({content.location, keepEnd - content.location}));
+            segments.push_back({0, piece.length(), content.location, false});
+        }
+        segments.push_back({piece.length(), tok.length(), keepEnd, true});
+        piece.append(tok);
+        if (keepStart < content.end()) {
+            segments.push_back({piece.length(), content.end() - keepStart, keepStart, false});
+            piece.append(source_->substring({keepStart, content.end() - keepStart}));
+        }
+        auto shaped = text::ShapedText::make(std::move(piece), std::move(segments), 0, LineBreakMode::WordWrap, false, 0);
+        auto out = std::make_shared<TextLine>(source_, std::move(shaped), 0, content);
+        out->truncated_ = true;
+        return out;
+    };
+
+    const double full = whole->width();
+    // Offsets grow along the line, so both searches halve.
+    std::vector<double> offsets(cuts.size(), -1);
+    auto offsetAt = [&](std::size_t k) {
+        if (offsets[k] < 0) offsets[k] = whole->offsetForStringIndex(cuts[k]);
+        return offsets[k];
+    };
+    // The first cut where `tooMuch` stops holding (the last cut when it always holds).
+    auto firstCut = [&](auto tooMuch) {
+        std::size_t lo = 0, hi = cuts.size() - 1;
+        while (lo < hi) {
+            std::size_t mid = (lo + hi) / 2;
+            if (tooMuch(offsetAt(mid))) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
+    // The last cut whose offset is at most `room` (0 when none is).
+    auto lastFitting = [&](double room) {
+        std::size_t k = firstCut([&](double x) { return x <= room; });
+        return (k > 0 && offsetAt(k) > room) ? k - 1 : k;
+    };
+    std::shared_ptr<TextLine> best;
+    // Tried from the most kept text down, so the first line that fits is the answer.
+    for (std::size_t step = 0; step < cuts.size(); ++step) {
+        std::size_t keepEnd = content.location, keepStart = content.end();
+        std::size_t at = content.end();
+        AttributedString tok = tokenFor(at);
+        double room = width - make(std::make_shared<const AttributedString>(tok), {0, tok.length()})->width();
+        if (mode == LineBreakMode::TruncateHead) {
+            // The smallest start whose rest fits, moved on by the failed attempts.
+            std::size_t k = firstCut([&](double x) { return full - x > room; });
+            k = std::min(cuts.size() - 1, k + step);
+            keepStart = cuts[k];
+            at = keepStart;
+        } else if (mode == LineBreakMode::TruncateMiddle) {
+            std::size_t k = lastFitting(room / 2);
+            k = k >= step ? k - step : 0;
+            keepEnd = cuts[k];
+            double left = whole->offsetForStringIndex(keepEnd);
+            std::size_t j = std::max(k, firstCut([&](double x) { return full - x > room - left; }));
+            keepStart = cuts[j];
+            at = keepEnd;
+        } else {
+            std::size_t k = lastFitting(room);
+            k = k >= step ? k - step : 0;
+            keepEnd = cuts[k];
+            at = keepEnd;
+        }
+        auto line = build(keepEnd, keepStart, tokenFor(at));
+        best = line;
+        if (line->width() <= width + 1e-6 || (keepEnd == content.location && keepStart == content.end())) break;
+    }
+    return best;
+}
+
+void TextLine::draw(Canvas& canvas, Point origin) const { draw(canvas.native(), origin); }
+
+void TextLine::draw(cairo_t* cr, Point origin) const {
+    if (!cr) return;
+    std::lock_guard<std::recursive_mutex> guard(text::lock());
+    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped_->layout(), index_);
+    if (!line) return;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, origin.x, origin.y);
+    pango_cairo_show_layout_line(cr, line);
+    // Outlines: Pango draws no strokes.
+    const AttributedString& piece = shaped_->piece();
+    double x = 0;
+    for (GSList* l = line->runs; l; l = l->next) {
+        auto* glyphItem = static_cast<PangoGlyphItem*>(l->data);
+        double w = pango_glyph_string_get_width(glyphItem->glyphs) / kScale;
+        const TextAttributes& a = piece.attributesAt(piece.unitIndex(std::size_t(glyphItem->item->offset)));
+        if (a.strokeWidth && *a.strokeWidth != 0 && std::isfinite(*a.strokeWidth) && glyphItem->item->analysis.font) {
+            Color c = a.foregroundColor.value_or(Color::blackColor());
+            double size = a.font ? a.font->pointSize() : defaultTextFont().pointSize();
+            cairo_new_path(cr);
+            cairo_move_to(cr, origin.x + x, origin.y);
+            pango_cairo_glyph_string_path(cr, glyphItem->item->analysis.font, glyphItem->glyphs);
+            cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
+            cairo_set_line_width(cr, std::fmin(std::fabs(*a.strokeWidth) * size / 100, size));
+            cairo_stroke(cr);
+        }
+        x += w;
+    }
+    cairo_restore(cr);
+}
+
+std::string TextLine::displayedText() const {
+    std::lock_guard<std::recursive_mutex> guard(text::lock());
+    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped_->layout(), index_);
+    if (!line) return {};
+    return shaped_->piece().string().substr(std::size_t(line->start_index), std::size_t(line->length));
+}
+
+}  // namespace qvs

@@ -1,0 +1,163 @@
+#include "platform/graphics/HtmlRenderer.h"
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Utf16.h"
+#include "platform/graphics/Framesetter.h"
+
+using namespace qvs;
+
+namespace {
+
+const TextAttributes& at(const RenderedHtml& r, const std::string& piece) {
+    auto byte = r.text.string().find(piece);
+    EXPECT_NE(byte, std::string::npos) << piece << " in " << r.text.string();
+    return r.text.attributesAt(r.text.unitIndex(byte == std::string::npos ? 0 : byte));
+}
+
+}  // namespace
+
+TEST(HtmlRenderer, FragmentsToPlainText) {
+    struct Case {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"", ""},
+        {"hello", "hello"},
+        {"<p>第一段</p><p>第二段</p>", "第一段\n第二段"},
+        {"a<br>b<br/><br>c", "a\nb\n\nc"},
+        {"<div>  many   spaces\n and\tlines  </div>", "many spaces and lines"},
+        {"<span class='x'>in</span> <b>between</b>", "in between"},
+        {"&lt;tag&gt; &amp; &quot;q&quot; &#x1F600;", "<tag> & \"q\" 😀"},
+        {"<p>unclosed <b>bold <i>both", "unclosed bold both"},
+        {"</b>stray end</i>", "stray end"},
+        {"<script>alert('x')</script>shown<style>p{color:red}</style>", "shown"},
+        {"<p>a</p>\n\n<p>b</p>", "a\nb"},
+        {"<ul><li>一</li><li>二</li></ul>", "一\n二"},
+        {"<p></p><p>x</p><p></p>", "x"},
+        {"   ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(HtmlRenderer::render(c.html).text.string(), c.text);
+    }
+}
+
+TEST(HtmlRenderer, TagsGiveTheirStyles) {
+    HtmlRenderOptions options;
+    options.defaultFontSize = 15;
+    options.defaultTextColor = *Color::fromHex("#585858");
+    RenderedHtml r = HtmlRenderer::render(
+        "plain <b>bold</b> <strong>strong</strong> <i>ital</i> <em>emph</em> <u>under</u> "
+        "<font color='red'>named</font> <font color=\"#fb7c6b\">hex</font> <font color='nosuch'>unknown</font> "
+        "<font size=5>big</font> <font size='+2'>bigger</font> <font face='Noto Sans CJK SC'>face</font> "
+        "<font face='No Such Face'>noface</font> <b><i>both</i></b>",
+        options);
+    EXPECT_EQ(at(r, "plain").font->pointSize(), 15);
+    EXPECT_FALSE(at(r, "plain").font->isBold());
+    EXPECT_EQ(at(r, "plain").foregroundColor, options.defaultTextColor);
+    EXPECT_TRUE(at(r, "bold").font->isBold());
+    EXPECT_TRUE(at(r, "strong").font->isBold());
+    EXPECT_TRUE(at(r, "ital").font->isItalic());
+    EXPECT_TRUE(at(r, "emph").font->isItalic());
+    EXPECT_EQ(at(r, "under").underlineStyle, UnderlineStyle::Single);
+    EXPECT_EQ(at(r, "named").foregroundColor, Color::redColor());
+    EXPECT_EQ(at(r, "hex").foregroundColor, Color::fromHex("fb7c6b"));
+    EXPECT_EQ(at(r, "unknown").foregroundColor, options.defaultTextColor);
+    EXPECT_NEAR(at(r, "big").font->pointSize(), 15 * 1.5, 0.01);
+    EXPECT_NEAR(at(r, "bigger").font->pointSize(), 15 * 1.5, 0.01);
+    EXPECT_EQ(at(r, "face").font->family(), "Noto Sans CJK SC");
+    EXPECT_EQ(at(r, "noface").font->family(), Font::systemFamily());
+    EXPECT_TRUE(at(r, "both").font->isBold());
+    EXPECT_TRUE(at(r, "both").font->isItalic());
+}
+
+TEST(HtmlRenderer, OnlyWebAddressesBecomeLinks) {
+    HtmlRenderOptions options;
+    options.linkColor = Color::blueColor();
+    RenderedHtml r = HtmlRenderer::render(
+        "看<a href='http://a.example/x?y=1'>这里</a>和<a href=\" HTTPS://b.example \">那里</a>，"
+        "<a href='javascript:alert(1)'>js</a> <a href='userid:12'>user</a> <a href='ftp://c'>ftp</a> "
+        "<a>none</a> <a href='http://'>empty</a> <a href='http://d.example' onclick='steal()'>click</a>",
+        options);
+    ASSERT_EQ(r.links.size(), 3u);
+    EXPECT_EQ(r.links[0].url, "http://a.example/x?y=1");
+    EXPECT_EQ(r.links[0].range, (TextRange{1, 2}));
+    EXPECT_EQ(r.links[1].url, "HTTPS://b.example");
+    EXPECT_EQ(r.links[2].url, "http://d.example");
+    EXPECT_EQ(at(r, "这里").foregroundColor, Color::blueColor());
+    EXPECT_EQ(at(r, "这里").underlineStyle, UnderlineStyle::Single);
+    for (const char* plain : {"js", "user", "ftp", "none", "empty"}) {
+        SCOPED_TRACE(plain);
+        EXPECT_FALSE(at(r, plain).link.has_value());
+    }
+    EXPECT_EQ(r.text.string().find("steal"), std::string::npos);
+}
+
+TEST(HtmlRenderer, PicturesBecomePictureRuns) {
+    RenderedHtml r = HtmlRenderer::render(
+        "前<img src='http://p.example/a.jpg' width='120' height=\"80\">后"
+        "<img src='nosize.png'><img src='x.png' width='abc' height='10'><img width=30 height=20>");
+    ASSERT_EQ(r.pictures.size(), 2u);
+    EXPECT_EQ(r.pictures[0].source, "http://p.example/a.jpg");
+    EXPECT_EQ(r.pictures[0].size, (Size{120, 80}));
+    EXPECT_EQ(r.pictures[0].range, (TextRange{1, 1}));
+    EXPECT_EQ(r.pictures[1].size, (Size{30, 20}));
+    EXPECT_EQ(r.text.string(), "前\uFFFC后\uFFFC");
+    // Laid out, the picture takes its width.
+    auto frame = Framesetter(r.text).createFrame({0, 0}, Rect{0, 0, 300, 0});
+    auto pictures = frame->pictures();
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].rect.size, (Size{120, 80}));
+}
+
+TEST(HtmlRenderer, HostileFragmentsRenderWhatTheyCan) {
+    using Clock = std::chrono::steady_clock;
+    struct Case {
+        std::string name;
+        std::string html;
+        std::string mustContain;
+    };
+    std::string deep;
+    for (int i = 0; i < 10000; ++i) deep += "<div><b>";
+    deep += "深处";
+    std::string deepSpans;
+    for (int i = 0; i < 10000; ++i) deepSpans += "<span>";
+    deepSpans += "span深处";
+    std::string big(5 * 1024 * 1024, 'x');
+    for (std::size_t i = 100; i < big.size(); i += 100) big[i] = ' ';
+    std::string bigTags;
+    while (bigTags.size() < 5 * 1024 * 1024) bigTags += "<p>段落 <b>粗</b> <a href='http://x.example'>链接</a></p>";
+    std::vector<Case> cases = {
+        {"nested 10000 deep", deep, "深处"},
+        {"nested spans", deepSpans, "span深处"},
+        {"5 MB of text", "<p>" + big + "</p>", "xxxx"},
+        {"5 MB of tags", bigTags, "链接"},
+        {"invalid UTF-8", std::string("ok\xff\xfe<b>\xc3</b>\xed\xa0\x80 end"), "end"},
+        {"NUL bytes", std::string("a\0b<b>c\0</b>", 12), "a"},
+        {"unclosed everything", "<p><b><i><u><font color='red'><a href='http://x'>text", "text"},
+        {"broken attributes", "<a href='http://x\" onclick=evil>t</a><img src= width=>x", ""},
+        {"comment and cdata", "<!-- <b>hidden</b> -->seen<![CDATA[ x ]]>", "seen"},
+        {"doctype and html", "<!DOCTYPE html><html><head><title>t</title></head><body>body</body></html>", "body"},
+        {"only tags", "<<<>>><</>", ""},
+        {"huge picture", "<img src='a' width='99999999' height='1e308'>x", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto start = Clock::now();
+        RenderedHtml r = HtmlRenderer::render(c.html);
+        // Generous: the point is that it ends, under sanitizers too.
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 60);
+        if (!c.mustContain.empty()) {
+            EXPECT_NE(r.text.string().find(c.mustContain), std::string::npos);
+        }
+        EXPECT_EQ(r.text.length(), utf16::length(r.text.string()));
+        for (const auto& p : r.pictures) {
+            EXPECT_LE(p.size.width, 4096);
+            EXPECT_LE(p.size.height, 4096);
+        }
+    }
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Framesetter.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/controls/AttributedLabel.h"
+#include "platform/ui/controls/HtmlLabel.h"
+#include "platform/ui/view/Renderer.h"
+
+namespace qvs {
+namespace {
+
+TextAttributes fontOf(double size) {
+    TextAttributes a;
+    a.font = Font::systemFont(size);
+    return a;
+}
+
+const std::string kLong =
+    "术后第七天，消肿了很多😀 the swelling is going down nicely, 谢谢大家的关心和鼓励，"
+    "明天继续更新恢复日记 and more photos tomorrow 💕";
+
+TEST(AttributedLabelTest, LineLimitAndTruncation) {
+    auto label = std::make_shared<AttributedLabel>(Rect{0, 0, 160, 0});
+    label->setAttributedText(AttributedString(kLong, fontOf(15)));
+    Framesetter setter(label->attributedText());
+    int all = setter.lineCount(160);
+    ASSERT_GT(all, 3);
+    struct Case {
+        int lines;
+        LineBreakMode mode;
+        int shown;
+        bool truncated;
+    } cases[] = {
+        {0, LineBreakMode::WordWrap, all, false},
+        {2, LineBreakMode::TruncateTail, 2, true},
+        {3, LineBreakMode::WordWrap, 3, false},
+        {1, LineBreakMode::TruncateTail, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        label->setNumberOfLines(c.lines);
+        label->setLineBreakMode(c.mode);
+        Size fits = label->sizeThatFits({160, 0});
+        label->setFrame({0, 0, 160, fits.height});
+        auto frame = label->textFrame();
+        ASSERT_EQ(int(frame->lines().size()), c.shown);
+        EXPECT_EQ(frame->lines().back()->isTruncated(), c.truncated);
+        EXPECT_LE(fits.width, 160);
+        EXPECT_EQ(fits.height, std::ceil(frame->lineBottom(frame->lines().size() - 1) - 1e-9));
+    }
+}
+
+TEST(AttributedLabelTest, CentresVerticallyAndFindsCharacters) {
+    auto label = std::make_shared<AttributedLabel>(Rect{0, 0, 200, 100});
+    label->setAttributedText(AttributedString("中文😀abc", fontOf(20)));
+    auto frame = label->textFrame();
+    double top = frame->lineTop(0), bottom = frame->lineBottom(0);
+    EXPECT_NEAR(top, 100 - bottom, 0.01);
+    double x = frame->lines()[0]->offsetForStringIndex(4);
+    EXPECT_EQ(label->characterIndexAtPoint({x + 1, 50}), 4u);
+    label->setCentersVertically(false);
+    EXPECT_NEAR(label->textFrame()->lineTop(0), 0, 0.01);
+}
+
+TEST(AttributedLabelTest, PicturesAreDrawnFromTheImageOrTheDrawer) {
+    auto badge = std::make_shared<RunDelegate>();
+    badge->ascent = 20;
+    badge->width = 20;
+    badge->name = "vip";
+    TextAttributes picture = fontOf(15);
+    picture.runDelegate = badge;
+    AttributedString s("Ann", fontOf(15));
+    s.append("\xEF\xBF\xBC", picture);
+    auto label = std::make_shared<AttributedLabel>(Rect{0, 0, 100, 30});
+    label->setAttributedText(s);
+    std::vector<std::string> drawn;
+    label->setPictureDrawer([&](Canvas& canvas, const RunDelegate& d, const Rect& rect) {
+        drawn.push_back(d.name);
+        canvas.setFillColor(Color::greenColor());
+        canvas.fillRect(rect);
+    });
+    auto image = snapshotView(*label, 1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(drawn, std::vector<std::string>{"vip"});
+    Rect r = label->textFrame()->pictures().at(0).rect;
+    Rgba8 p = image->bitmap().pixel(int(r.midX()), int(r.midY()));
+    EXPECT_EQ(p, (Rgba8{0, 255, 0, 255}));
+}
+
+class LinkViews : public HtmlLabelDelegate {
+public:
+    std::shared_ptr<View> viewForLink(HtmlLabel&, const HtmlLink& link, const Rect& frame) override {
+        asked.push_back(link.url);
+        frames.push_back(frame);
+        return std::make_shared<View>(frame);
+    }
+    std::vector<std::string> asked;
+    std::vector<Rect> frames;
+};
+
+TEST(HtmlLabelTest, FitsItsHeightAndAsksForLinkViews) {
+    auto label = std::make_shared<HtmlLabel>(Rect{9, 15, 301, 10000});
+    LinkViews links;
+    label->setDelegate(&links);
+    label->setDefaultFontSize(15);
+    label->setDefaultTextColor(*Color::fromHex("#585858"));
+    label->setHtml("<p>恢复得很好，详情看<a href='http://q.example/a'>这里</a></p>"
+                   "<p>second paragraph with <a href='javascript:x()'>no link</a> and "
+                   "<a href='https://q.example/b'>another link</a></p>");
+    EXPECT_EQ(links.asked, (std::vector<std::string>{"http://q.example/a", "https://q.example/b"}));
+    ASSERT_EQ(label->linkViews().size(), 2u);
+    EXPECT_EQ(label->linkViews()[0]->superview(), label.get());
+    // The link's frame covers its text on its line, from the top of the label.
+    auto frame = label->textFrame();
+    Rect first = links.frames[0];
+    EXPECT_NEAR(first.y(), frame->lineTop(0), 0.01);
+    EXPECT_GT(first.width(), 20);
+    EXPECT_LT(first.maxY(), 40);
+
+    label->sizeToFit();
+    EXPECT_EQ(label->frame().x(), 9);
+    EXPECT_EQ(label->frame().width(), 301);
+    EXPECT_EQ(label->frame().height(), std::ceil(frame->lineBottom(frame->lines().size() - 1) - 1e-9));
+    EXPECT_LT(label->frame().height(), 100);
+
+    // A narrower label lays out again and asks again, with the old views gone.
+    auto firstViews = label->linkViews();
+    label->setFrame({9, 15, 120, 200});
+    label->layoutIfNeeded();
+    EXPECT_EQ(links.asked.size(), 4u);
+    EXPECT_EQ(firstViews[0]->superview(), nullptr);
+    EXPECT_EQ(label->linkViews().size(), 2u);
+    EXPECT_GT(label->sizeThatFits({120, 0}).height, label->sizeThatFits({301, 0}).height);
+}
+
+TEST(HtmlLabelTest, DefaultsApplyAndHostileTextShowsWhatItCan) {
+    auto label = std::make_shared<HtmlLabel>(Rect{0, 0, 200, 0});
+    label->setDefaultFontSize(15);
+    label->setDefaultTextColor(Color::redColor());
+    label->setHtml("<b>加粗</b>普通");
+    const auto& a = label->attributedText().attributesAt(2);
+    EXPECT_EQ(a.font->pointSize(), 15);
+    EXPECT_EQ(a.foregroundColor, Color::redColor());
+    EXPECT_TRUE(label->attributedText().attributesAt(0).font->isBold());
+    std::string deep;
+    for (int i = 0; i < 10000; ++i) deep += "<font color='blue'>";
+    label->setHtml(deep + "深" + std::string("\xff\xfe", 2));
+    label->sizeToFit();
+    EXPECT_GT(label->frame().height(), 10);
+    EXPECT_EQ(label->attributedText().string().substr(0, 3), "深");
+}
+
+}  // namespace
+}  // namespace qvs
