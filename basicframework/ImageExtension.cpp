@@ -62,6 +62,14 @@ ImagePtr redraw(const ImagePtr& image, Size size, double scale, const std::funct
     return canvas.makeImage();
 }
 
+// `own` is the image's size as the full picture at scale 1 has it.
+ImagePtr scaledToServerWidth(const ImagePtr& image, Size own, Size size) {
+    if (own.width <= size.width) return image;
+    if (!(size.width > 0)) return nullptr;
+    Size target{size.width, size.width * own.height / own.width};
+    return image->drawnUpright(target, 1);
+}
+
 double screenScale() {
     return qvs::Device::current().screenScale();
 }
@@ -75,11 +83,18 @@ std::string uploadFilePath() {
 
 ImagePtr imageWithServerSize(const ImagePtr& image, Size size) {
     if (!image) return nullptr;
-    Size own = image->size();
-    if (own.width <= size.width) return image;
-    if (!(size.width > 0)) return nullptr;
-    Size target{size.width, size.width * own.height / own.width};
-    return image->drawnUpright(target, 1);
+    return scaledToServerWidth(image, image->size(), size);
+}
+
+ImagePtr imageWithServerSizeFromData(std::string_view bytes, Size size) {
+    if (qvs::ImageCodec::sniff(bytes) != qvs::ImageCodec::Format::JPEG || !(size.width > 0))
+        return imageWithServerSize(Image::fromData(bytes), size);
+    auto decoded = qvs::ImageCodec::decodeJPEGReduced(bytes, int(std::ceil(size.width)));
+    if (!decoded) return nullptr;
+    // Proportions from the whole picture, so that the result matches the full decode's.
+    Size full{double(decoded.storedWidth), double(decoded.storedHeight)};
+    if (Image::swapsSides(decoded.image->orientation())) std::swap(full.width, full.height);
+    return scaledToServerWidth(decoded.image, full, size);
 }
 
 std::optional<Bytes> dataWithServerSize(const ImagePtr& image, Size size) {

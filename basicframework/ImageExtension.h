@@ -42,6 +42,10 @@ std::string uploadFilePath();
 // The image itself when it is not wider than size.width; otherwise a new image exactly that
 // wide, the height in proportion, drawn upright at scale 1. Never enlarges.
 ImagePtr imageWithServerSize(const ImagePtr& image, qvs::Size size);
+// imageWithServerSize() of a picture file's bytes (JPEG or PNG), without decoding more than
+// it needs: a JPEG twice as wide as the size or more is decoded at a half, a quarter or an
+// eighth of its size and only the rest scaled. Nothing when the bytes cannot be decoded.
+ImagePtr imageWithServerSizeFromData(std::string_view bytes, qvs::Size size);
 // JPEG of quality 1.0 of imageWithServerSize().
 std::optional<Bytes> dataWithServerSize(const ImagePtr& image, qvs::Size size);
 // Writes dataWithServerSize(kServerSize) to the upload file and answers its path; `size` is

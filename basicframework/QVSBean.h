@@ -8,8 +8,9 @@
 //     static constexpr std::string_view beanClassName = "QVSDoctorBean";
 //     static const QVSBeanClass& staticBeanClass();   // a function-local static table
 //     const QVSBeanClass& beanClass() const override { return staticBeanClass(); }
-// and registers its table at start-up in its .cpp so that look-ups by name find it:
-//     static const bool registered = (QVSDoctorBean::staticBeanClass(), true);
+// and registers its table at start-up in its .cpp so that look-ups by name find it, under a
+// name of its own (sources are compiled in batches, where two file-local `registered` clash):
+//     static const bool QVSDoctorBeanRegistered = (QVSDoctorBean::staticBeanClass(), true);
 
 class QVSBeanClass;
 

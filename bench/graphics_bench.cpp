@@ -1,51 +1,135 @@
-// Upload sizing of a full camera photo (decode, scale to 800 wide, encode at quality 1.0) and
-// the measuring of a Chinese paragraph, first time and from the layout cache.
+// Upload sizing of a full camera photo (decode, scale to 800 wide, encode at quality 1.0),
+// through the full decode and through the reduced decode, beside the whole-process CPU time of
+// ImageMagick doing the same (`convert -define jpeg:size=1600x1200 IN -resize 800x -quality
+// 100 OUT`; skipped when ImageMagick is not installed; QVS_CONVERT names another binary); the
+// ratios are printed at the end. And the measuring of a Chinese paragraph, first time and from
+// the layout cache.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "basicframework/ImageExtension.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/TextLayout.h"
+#include "tests/support/CameraPicture.h"
 
 namespace {
 
-// A 4032 x 3024 picture with smooth shading and fine detail, so that it compresses like a photo.
+// A 4032 x 3024 camera photo.
 const std::string& cameraJpeg() {
-    static const std::string jpeg = [] {
-        constexpr int w = 4032, h = 3024;
-        auto bmp = qvs::Bitmap::create(w, h, qvs::PixelFormat::RGB);
-        unsigned seed = 12345;
-        for (int y = 0; y < h; ++y) {
-            std::uint32_t* row = bmp->row(y);
-            for (int x = 0; x < w; ++x) {
-                seed = seed * 1103515245u + 12345u;
-                int noise = int((seed >> 16) & 15) - 8;
-                auto c = [&](double v) { return std::uint32_t(std::clamp(int(v) + noise, 0, 255)); };
-                double r = 128 + 100 * std::sin(x / 300.0), g = 128 + 90 * std::cos(y / 200.0),
-                       b = 128 + 80 * std::sin((x + y) / 500.0);
-                row[x] = 0xFF000000u | (c(r) << 16) | (c(g) << 8) | c(b);
-            }
-        }
-        bmp->markDirty();
-        return *qvs::ImageCodec::encodeJPEG(*qvs::Image::make(bmp), 0.92);
-    }();
+    static const std::string jpeg =
+        *qvs::ImageCodec::encodeJPEG(*qvs::Image::make(qvs::test::cameraBitmap(4032, 3024)), 0.92);
     return jpeg;
+}
+
+// CPU seconds per picture of each way, for the ratios at the end.
+std::map<std::string, double>& cpuPerPicture() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+template <class Work>
+void measureUploadSizing(benchmark::State& state, const char* name, Work work) {
+    double started = processCpuSeconds();
+    for (auto _ : state) benchmark::DoNotOptimize(work());
+    cpuPerPicture()[name] = (processCpuSeconds() - started) / double(state.iterations());
 }
 
 void BM_UploadSizing(benchmark::State& state) {
     const std::string& jpeg = cameraJpeg();
-    for (auto _ : state) {
+    measureUploadSizing(state, "full decode", [&] {
         auto decoded = qvs::ImageCodec::decode(jpeg);
         auto scaled = ImageExtension::imageWithServerSize(decoded.image, ImageExtension::kServerSize);
-        auto out = qvs::ImageCodec::encodeJPEG(*scaled, 1.0);
-        benchmark::DoNotOptimize(out);
-    }
+        return qvs::ImageCodec::encodeJPEG(*scaled, 1.0);
+    });
 }
 BENCHMARK(BM_UploadSizing)->Unit(benchmark::kMillisecond);
+
+void BM_UploadSizing_ReducedDecode(benchmark::State& state) {
+    const std::string& jpeg = cameraJpeg();
+    measureUploadSizing(state, "reduced decode", [&] {
+        auto scaled = ImageExtension::imageWithServerSizeFromData(jpeg, ImageExtension::kServerSize);
+        return qvs::ImageCodec::encodeJPEG(*scaled, 1.0);
+    });
+}
+BENCHMARK(BM_UploadSizing_ReducedDecode)->Unit(benchmark::kMillisecond);
+
+// The first of $QVS_CONVERT, the system's and the PATH's convert that is ImageMagick itself.
+std::string imageMagickConvert() {
+    std::vector<std::string> candidates;
+    if (const char* given = std::getenv("QVS_CONVERT")) candidates.push_back(given);
+    candidates.insert(candidates.end(), {"/usr/bin/convert", "convert"});
+    for (const auto& candidate : candidates) {
+        std::string command = "'" + candidate + "' -version 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) continue;
+        std::array<char, 64> head{};
+        bool isImageMagick = std::fgets(head.data(), int(head.size()), pipe) &&
+                             std::string(head.data()).rfind("Version: ImageMagick", 0) == 0;
+        pclose(pipe);
+        if (isImageMagick) return candidate;
+    }
+    return {};
+}
+
+// User and system CPU seconds of the children waited for so far.
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The whole convert process, start-up included, as a script would run it per photo. The
+// benchmark's time is that CPU time.
+void BM_UploadSizing_ImageMagick(benchmark::State& state) {
+    const std::string convert = imageMagickConvert();
+    if (convert.empty()) {
+        state.SkipWithError("ImageMagick's convert is not installed");
+        return;
+    }
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("qvs-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path in = dir / "camera.jpg", out = dir / "upload.jpg";
+    std::ofstream(in, std::ios::binary) << cameraJpeg();
+    const std::string command = "'" + convert + "' -define jpeg:size=1600x1200 '" + in.string() +
+                                "' -resize 800x -quality 100 '" + out.string() + "'";
+    double total = 0;
+    for (auto _ : state) {
+        double before = childrenCpuSeconds();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("convert failed");
+            break;
+        }
+        double each = childrenCpuSeconds() - before;
+        total += each;
+        state.SetIterationTime(each);
+    }
+    if (state.iterations() > 0 && total > 0) cpuPerPicture()["ImageMagick"] = total / double(state.iterations());
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_UploadSizing_ImageMagick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_UploadSizing_Decode(benchmark::State& state) {
     const std::string& jpeg = cameraJpeg();
@@ -97,4 +181,17 @@ BENCHMARK(BM_MeasureChineseParagraph_Cached)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto magick = cpuPerPicture().find("ImageMagick");
+    for (const char* way : {"full decode", "reduced decode"}) {
+        auto ours = cpuPerPicture().find(way);
+        if (ours == cpuPerPicture().end() || magick == cpuPerPicture().end()) continue;
+        std::printf("upload sizing, %s: %.1f ms CPU, ImageMagick's convert %.1f ms CPU per photo: ratio %.2f\n", way,
+                    ours->second * 1e3, magick->second * 1e3, ours->second / magick->second);
+    }
+    return 0;
+}

@@ -7,6 +7,24 @@ function(qvs_precompile target)
   target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <functional> <memory> <string> <vector> ${ARGN})
 endfunction()
 
+# Unity builds: each target compiles its sources in batches of a few files, so the project's
+# own headers and the templates they pull in are parsed once per batch rather than once per
+# file. Batches stay small so that editing one file recompiles only its neighbours. Files keep
+# their file-local helpers apart by giving them distinct names; a file that cannot opts out
+# with the source property SKIP_UNITY_BUILD_INCLUSION.
+option(QVS_UNITY "Compile each target's sources in small batches" ON)
+set(QVS_UNITY_BATCH 10 CACHE STRING "Sources per unity batch")
+function(qvs_unity target)
+  if(QVS_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QVS_UNITY_BATCH})
+    # GCC takes every batched source for a header and warns when a class holds a member of a
+    # file-local type; within one source file that is sound.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 # Each layer is one library made of every .cpp below its folder, so adding a
 # class never means editing a CMake file. Include paths start at the top of the
 # tree: #include "platform/foundation/RunLoop.h".
@@ -21,6 +39,7 @@ function(qvs_layer name)
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${L_DEPS})
   qvs_precompile(${name})
+  qvs_unity(${name})
 endfunction()
 
 # One test executable per layer, made of every .cpp below tests/<layer>.
@@ -33,5 +52,6 @@ function(qvs_layer_tests name)
   add_executable(${name}_tests ${srcs})
   target_link_libraries(${name}_tests PRIVATE ${T_DEPS} qvs_test_support GTest::gtest GTest::gmock)
   qvs_precompile(${name}_tests <gtest/gtest.h>)
+  qvs_unity(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

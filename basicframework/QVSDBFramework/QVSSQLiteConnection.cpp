@@ -97,7 +97,7 @@ void QVSSQLiteConnection::close()
     db_ = nullptr;
 }
 
-bool QVSSQLiteConnection::executeQuery(const std::string& sql, const json& arguments, const RowHandler& row)
+bool QVSSQLiteConnection::readQuery(const std::string& sql, const json& arguments, const RowReader& row)
 {
     if (!db_)
         return false;
@@ -112,29 +112,46 @@ bool QVSSQLiteConnection::executeQuery(const std::string& sql, const json& argum
         if (!bind(statement.handle, static_cast<int>(i + 1), arguments[i]))
             return false;
     }
-    json names;
+    const Row current(statement.handle);
     for (;;) {
         int step = sqlite3_step(statement.handle);
         if (step == SQLITE_DONE)
             return true;
         if (step != SQLITE_ROW)
             return false;
-        if (!row)
-            continue;
-        int count = sqlite3_column_count(statement.handle);
+        if (row)
+            row(current);
+    }
+}
+
+bool QVSSQLiteConnection::executeQuery(const std::string& sql, const json& arguments, const RowHandler& row)
+{
+    if (!row)
+        return readQuery(sql, arguments, nullptr);
+    json names;
+    return readQuery(sql, arguments, [&](const Row& current) {
+        int count = current.count();
         if (names.is_null()) {
             names = json::array();
-            for (int c = 0; c < count; ++c) {
-                const char* name = sqlite3_column_name(statement.handle, c);
-                names.push_back(name ? name : "");
-            }
+            for (int c = 0; c < count; ++c)
+                names.push_back(std::string(current.name(c)));
         }
         json values = json::array();
         for (int c = 0; c < count; ++c)
-            values.push_back(columnValue(statement.handle, c));
+            values.push_back(current.value(c));
         row(names, values);
-    }
+    });
 }
+
+int QVSSQLiteConnection::Row::count() const { return sqlite3_column_count(statement_); }
+
+std::string_view QVSSQLiteConnection::Row::name(int column) const
+{
+    const char* name = sqlite3_column_name(statement_, column);
+    return name ? name : "";
+}
+
+json QVSSQLiteConnection::Row::value(int column) const { return columnValue(statement_, column); }
 
 bool QVSSQLiteConnection::executeUpdate(const std::string& sql, const json& arguments)
 {

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class QVSSQLiteConnection {
 public:
@@ -37,6 +39,24 @@ public:
     // in column order. False when the query fails (rows already handed over stay handed).
     using RowHandler = std::function<void(const nlohmann::json& names, const nlohmann::json& values)>;
     bool executeQuery(const std::string& sql, const nlohmann::json& arguments, const RowHandler& row);
+
+    // The current row of a query, read a column at a time: callers that fill their own objects
+    // skip the per-row arrays of executeQuery.
+    class Row {
+    public:
+        int count() const;
+        std::string_view name(int column) const;
+        // The value executeQuery would hand over: integer, real, text, binary or null.
+        nlohmann::json value(int column) const;
+
+    private:
+        friend class QVSSQLiteConnection;
+        explicit Row(sqlite3_stmt* statement) : statement_(statement) {}
+        sqlite3_stmt* statement_;
+    };
+    using RowReader = std::function<void(const Row& row)>;
+    // executeQuery with the rows handed over as they stand in the statement.
+    bool readQuery(const std::string& sql, const nlohmann::json& arguments, const RowReader& row);
 
     // The row id of the last successful insert on this connection.
     std::int64_t lastInsertRowId() const;

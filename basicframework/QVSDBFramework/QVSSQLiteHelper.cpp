@@ -52,6 +52,35 @@ std::optional<std::pair<std::string, json>> firstKey(const json& keyValue)
     return std::pair<std::string, json>(first.key(), first.value());
 }
 
+// Fills beans straight from a statement's columns through the class's field table, as the
+// dictionary of a row would fill them (a column naming no field is skipped, the last of two
+// columns of one name wins), without building that dictionary for every row.
+class ColumnFields {
+public:
+    std::shared_ptr<QVSBean> beanOf(const QVSBeanClass* beanClass, const QVSSQLiteConnection::Row& row)
+    {
+        if (!beanClass)
+            return nullptr;
+        auto bean = beanClass->create();
+        if (!bean)
+            return nullptr;
+        if (!resolved_) {
+            for (int c = 0; c < row.count(); ++c)
+                fields_.push_back(beanClass->field(row.name(c)));
+            resolved_ = true;
+        }
+        for (std::size_t c = 0; c < fields_.size(); ++c) {
+            if (fields_[c])
+                fields_[c]->set(*bean, row.value(static_cast<int>(c)));
+        }
+        return bean;
+    }
+
+private:
+    std::vector<const QVSBeanField*> fields_;
+    bool resolved_ = false;
+};
+
 bool isVersionText(const std::string& version)
 {
     std::size_t start = !version.empty() && version[0] == '-' ? 1 : 0;
@@ -102,11 +131,9 @@ QVSBeanList QVSSQLiteHelper::query(const std::string& className, const std::stri
     QVSBeanList beans;
     const QVSBeanClass* beanClass = QVSBeanClass::named(className);
     inConnection([&](QVSSQLiteConnection& connection) {
-        bool read = connection.executeQuery(sql, arguments, [&](const json& names, const json& values) {
-            json row = json::object();
-            for (std::size_t c = 0; c < names.size(); ++c)
-                row[names[c].get<std::string>()] = values[c];
-            if (auto bean = QVSBeanConverter::convertDictonary2Bean(beanClass, row))
+        ColumnFields fields;
+        bool read = connection.readQuery(sql, arguments, [&](const QVSSQLiteConnection::Row& row) {
+            if (auto bean = fields.beanOf(beanClass, row))
                 beans.push_back(std::move(bean));
         });
         // A query that fails part-way answers nothing rather than the rows read so far.

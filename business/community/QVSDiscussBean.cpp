@@ -16,7 +16,7 @@ using QVSPresentValue::readText;
 
 namespace {
 
-const bool registered = (QVSDiscussBean::staticBeanClass(), true);
+const bool QVSDiscussBeanRegistered = (QVSDiscussBean::staticBeanClass(), true);
 
 // Content and summary show this run of spaces when the server sends nothing readable.
 constexpr std::size_t kBlankTextSpaces = 5;

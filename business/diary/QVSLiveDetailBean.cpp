@@ -17,7 +17,7 @@ using namespace QVSReplyValue;
 
 namespace {
 
-constexpr std::size_t kContentSpaces = 5;
+constexpr std::size_t kDetailContentSpaces = 5;
 constexpr std::size_t kSuggestSpaces = 6;
 // A record page without privacy flag is private.
 constexpr long kPrivateByDefault = 1;
@@ -34,7 +34,7 @@ void QVSLiveDetailBean::initWithDic(const json* dic)
     aid = record.aid;
     userInfo = std::make_shared<QVSUserInfoBean>(record.user);
     title = record.title.value_or("");
-    content = QVSDiaryRecord::textOrSpaces(record.content, kContentSpaces);
+    content = QVSDiaryRecord::textOrSpaces(record.content, kDetailContentSpaces);
     summery = record.summery.value_or("");
     afterPhotosArray = record.photoes;
     dingNum = record.dingNum;

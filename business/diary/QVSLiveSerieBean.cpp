@@ -10,8 +10,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::size_t kContentSpaces = 6;
-constexpr std::size_t kSummerySpaces = 5;
+constexpr std::size_t kSerieContentSpaces = 6;
+constexpr std::size_t kSerieSummerySpaces = 5;
 
 }  // namespace
 
@@ -24,8 +24,8 @@ void QVSLiveSerieBean::initWithDic(const json* dic)
     pain = record.pain;
     day = record.day;
     gid = record.gid;
-    content = QVSDiaryRecord::textOrSpaces(record.content, kContentSpaces);
-    summery = QVSDiaryRecord::textOrSpaces(record.summery, kSummerySpaces);
+    content = QVSDiaryRecord::textOrSpaces(record.content, kSerieContentSpaces);
+    summery = QVSDiaryRecord::textOrSpaces(record.summery, kSerieSummerySpaces);
     aid = record.aid;
     create_time = record.createTime;
     like = record.dingNum;

@@ -38,5 +38,5 @@ nlohmann::json QVSDoctorBean::getDoctorDic()
 
 namespace {
 // The table's rows are looked up by this class's name from the first query on.
-const bool registered = (QVSDoctorBean::staticBeanClass(), true);
+const bool QVSDoctorBeanRegistered = (QVSDoctorBean::staticBeanClass(), true);
 }  // namespace

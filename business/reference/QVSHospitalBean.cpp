@@ -17,5 +17,5 @@ const QVSBeanClass& QVSHospitalBean::beanClass() const { return staticBeanClass(
 
 namespace {
 // The table's rows are looked up by this class's name from the first query on.
-const bool registered = (QVSHospitalBean::staticBeanClass(), true);
+const bool QVSHospitalBeanRegistered = (QVSHospitalBean::staticBeanClass(), true);
 }  // namespace

@@ -8,7 +8,7 @@
 using nlohmann::json;
 
 namespace {
-const bool registered = (QVSItemBean::staticBeanClass(), true);
+const bool QVSItemBeanRegistered = (QVSItemBean::staticBeanClass(), true);
 }
 
 const QVSBeanClass& QVSItemBean::staticBeanClass()

@@ -14,15 +14,15 @@ using nlohmann::json;
 
 namespace {
 
-const json& member(const json& params, const char* key) {
+const json& paramOf(const json& params, const char* key) {
     static const json none;
     if (!params.is_object()) return none;
     auto found = params.find(key);
     return found == params.end() ? none : *found;
 }
 
-long userid(const json& params) { return qvs::looseInteger(member(params, "userid")); }
-int page(const json& params) { return static_cast<int>(qvs::looseInteger(member(params, "page"))); }
+long userid(const json& params) { return qvs::looseInteger(paramOf(params, "userid")); }
+int page(const json& params) { return static_cast<int>(qvs::looseInteger(paramOf(params, "page"))); }
 
 // Only a dictionary goes out as a query or body.
 const json& asParams(const json& params) {
@@ -31,7 +31,7 @@ const json& asParams(const json& params) {
 }
 
 template <class... Args>
-std::string format(const char* pattern, Args... args) {
+std::string userPath(const char* pattern, Args... args) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, pattern, args...);
     return buffer;
@@ -39,7 +39,7 @@ std::string format(const char* pattern, Args... args) {
 
 json likesBody(const json& params, const char* idKey) {
     json likes = json::array();
-    const json& like = member(params, "like");
+    const json& like = paramOf(params, "like");
     if (like.is_object()) {
         for (const auto& [id, state] : like.items())
             likes.push_back({{idKey, qvs::looseInteger(json(id))}, {"type", state}});
@@ -48,10 +48,10 @@ json likesBody(const json& params, const char* idKey) {
 }
 
 json shareBody(const json& params) {
-    const json& gid = member(params, "gid");
+    const json& gid = paramOf(params, "gid");
     if (long series = qvs::looseInteger(gid); series != 0) return {{"gid", series}};
     auto orZero = [&](const char* key) {
-        const json& value = member(params, key);
+        const json& value = paramOf(params, key);
         return value.is_null() ? json(0) : value;
     };
     return {{"bid", orZero("bid")}, {"aid", orZero("aid")}};
@@ -120,20 +120,20 @@ void QVSUserRequest::requestResetPasswordSMS(const Params& params, const json& h
 }
 
 void QVSUserRequest::requestUserInfo(const Params& params, QVSResponseBlock success, QVSErrorBlock fail) {
-    get(format("/api/home/%ld", userid(params)), asParams(params), std::move(success), std::move(fail));
+    get(userPath("/api/home/%ld", userid(params)), asParams(params), std::move(success), std::move(fail));
 }
 
 void QVSUserRequest::requestUserLive(const Params& params, QVSResponseBlock success, QVSErrorBlock fail) {
-    get(format("/api/beautify/list/%ld/%d", userid(params), page(params)), asParams(params), std::move(success),
+    get(userPath("/api/beautify/list/%ld/%d", userid(params), page(params)), asParams(params), std::move(success),
         std::move(fail));
 }
 
 void QVSUserRequest::requestMyLive(const Params& params, QVSResponseBlock success, QVSErrorBlock fail) {
-    get(format("/api/my/beautify/%d", page(params)), asParams(params), std::move(success), std::move(fail));
+    get(userPath("/api/my/beautify/%d", page(params)), asParams(params), std::move(success), std::move(fail));
 }
 
 void QVSUserRequest::requestUserDiscuss(const Params& params, QVSResponseBlock success, QVSErrorBlock fail) {
-    get(format("/api/article/%ld/%d", userid(params), page(params)), asParams(params), std::move(success),
+    get(userPath("/api/article/%ld/%d", userid(params), page(params)), asParams(params), std::move(success),
         std::move(fail));
 }
 
@@ -142,19 +142,19 @@ void QVSUserRequest::requestMyMessageCount(const Params& params, QVSResponseBloc
 }
 
 void QVSUserRequest::requestUserLikeDiscuss(const Params& params, QVSResponseBlock success, QVSErrorBlock fail) {
-    get(format("/api/my/likearticle/%d", page(params)), nullptr, std::move(success), std::move(fail));
+    get(userPath("/api/my/likearticle/%d", page(params)), nullptr, std::move(success), std::move(fail));
 }
 
 void QVSUserRequest::requestUserLikeLive(const Params& params, QVSResponseBlock success, QVSErrorBlock fail) {
-    get(format("/api/my/likebeautify/%d", page(params)), nullptr, std::move(success), std::move(fail));
+    get(userPath("/api/my/likebeautify/%d", page(params)), nullptr, std::move(success), std::move(fail));
 }
 
 void QVSUserRequest::requestMyComment(const Params& params, QVSResponseBlock success, QVSErrorBlock fail) {
-    get(format("/api/my/comment/%d", page(params)), nullptr, std::move(success), std::move(fail));
+    get(userPath("/api/my/comment/%d", page(params)), nullptr, std::move(success), std::move(fail));
 }
 
 void QVSUserRequest::requestMyMessage(const Params& params, QVSResponseBlock success, QVSErrorBlock fail) {
-    get(format("/api/my/message/%d", page(params)), nullptr, std::move(success), std::move(fail));
+    get(userPath("/api/my/message/%d", page(params)), nullptr, std::move(success), std::move(fail));
 }
 
 void QVSUserRequest::requestMyLikes(const Params& /*params*/, QVSResponseBlock success, QVSErrorBlock fail) {
@@ -174,8 +174,8 @@ void QVSUserRequest::requestLikeLive(const Params& params, QVSResponseBlock succ
 }
 
 void QVSUserRequest::requestReport(const Params& params, QVSResponseBlock success, QVSErrorBlock fail) {
-    const json& aid = member(params, "aid");
-    const json& type = member(params, "type");
+    const json& aid = paramOf(params, "aid");
+    const json& type = paramOf(params, "type");
     if (aid.is_null() || type.is_null()) {
         // A report without its record or its kind means nothing to the server: refuse it here,
         // answering as the engine would, from the run loop.

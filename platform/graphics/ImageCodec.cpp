@@ -99,7 +99,23 @@ struct JpegDecodeState {
     std::shared_ptr<Bitmap> bitmap;
     std::vector<unsigned char> scratch;
     int orientation = 0;
+    int storedWidth = 0, storedHeight = 0;
+    int minUprightWidth = 0;  // 0: the full size
 };
+
+// Only the halving steps: libjpeg-turbo vectorises those reduced transforms.
+void chooseReduction(jpeg_decompress_struct& cinfo, const JpegDecodeState& state) {
+    if (state.minUprightWidth <= 0) return;
+    bool swapped = Image::swapsSides(orientationFromExif(state.orientation));
+    unsigned upright = swapped ? cinfo.image_height : cinfo.image_width;
+    for (unsigned denom : {8u, 4u, 2u}) {
+        if ((upright + denom - 1) / denom >= unsigned(state.minUprightWidth)) {
+            cinfo.scale_num = 1;
+            cinfo.scale_denom = denom;
+            return;
+        }
+    }
+}
 
 // Returns an empty string on success.
 std::string decodeJpegInto(std::string_view bytes, JpegDecodeState& state) {
@@ -134,6 +150,9 @@ std::string decodeJpegInto(std::string_view bytes, JpegDecodeState& state) {
         jpeg_destroy_decompress(&cinfo);
         return "JPEG: picture too large";
     }
+    state.storedWidth = int(cinfo.image_width);
+    state.storedHeight = int(cinfo.image_height);
+    chooseReduction(cinfo, state);
     jpeg_start_decompress(&cinfo);
     state.bitmap = Bitmap::create(int(cinfo.output_width), int(cinfo.output_height),
                                   gray ? PixelFormat::Gray : PixelFormat::RGB);
@@ -241,11 +260,17 @@ ImageOrientation orientationFromExif(int value) {
 }
 
 Decoded decodeJPEG(std::string_view bytes, double scale) {
+    return decodeJPEGReduced(bytes, 0, scale);
+}
+
+Decoded decodeJPEGReduced(std::string_view bytes, int minUprightWidth, double scale) {
     if (sniff(bytes) != Format::JPEG) return {nullptr, "JPEG: not a JPEG picture"};
     JpegDecodeState state;
+    state.minUprightWidth = minUprightWidth;
     std::string error = decodeJpegInto(bytes, state);
     if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
-    return {Image::make(std::move(state.bitmap), scale, orientationFromExif(state.orientation)), {}};
+    return {Image::make(std::move(state.bitmap), scale, orientationFromExif(state.orientation)), {},
+            state.storedWidth, state.storedHeight};
 }
 
 int exifOrientation(std::string_view jpegBytes) {
@@ -308,7 +333,7 @@ Decoded decodePNG(std::string_view bytes, double scale) {
         }
     }
     bitmap->markDirty();
-    return {Image::make(std::move(bitmap), scale), {}};
+    return {Image::make(std::move(bitmap), scale), {}, int(png.width), int(png.height)};
 }
 
 std::optional<std::string> encodeJPEG(const Image& image, double quality) {

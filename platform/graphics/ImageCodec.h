@@ -17,6 +17,8 @@ enum class Format { Unknown, JPEG, PNG };
 struct Decoded {
     ImagePtr image;      // nothing on failure
     std::string error;   // why, on failure
+    // The picture's stored size in pixels, which a reduced decode does not reach.
+    int storedWidth = 0, storedHeight = 0;
     explicit operator bool() const { return image != nullptr; }
 };
 
@@ -25,6 +27,11 @@ Format sniff(std::string_view bytes);
 
 Decoded decode(std::string_view bytes, double scale = 1);
 Decoded decodeJPEG(std::string_view bytes, double scale = 1);
+// decodeJPEG at a half, a quarter or an eighth of the size when the picture as displayed
+// (orientation applied) is still at least `minUprightWidth` pixels wide at it: the decoder's
+// reduced transforms skip most of the work of the full picture and average each block, so
+// only the rest of the reduction is left to a resampling filter. The full size otherwise.
+Decoded decodeJPEGReduced(std::string_view bytes, int minUprightWidth, double scale = 1);
 Decoded decodePNG(std::string_view bytes, double scale = 1);
 
 // The EXIF orientation tag (1 to 8) of a JPEG; 0 when it has none.

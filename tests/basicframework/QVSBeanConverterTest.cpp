@@ -86,7 +86,7 @@ const QVSBeanClass& DoctorBean::staticBeanClass()
 }
 
 // Tables register when made; look-ups by name find them from the start.
-const bool registered = (DoctorBean::staticBeanClass(), true);
+const bool doctorBeanRegistered = (DoctorBean::staticBeanClass(), true);
 
 // Holds what the converter builds for keys that name classes.
 struct TestHolderBean : QVSBean {

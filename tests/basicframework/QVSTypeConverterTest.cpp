@@ -205,7 +205,7 @@ struct PlaceholderTest : ::testing::Test {
 };
 
 constexpr qvs::Rgba8 kGrey{0xf0, 0xf0, 0xf0, 0xff};
-constexpr qvs::Rgba8 kRed{0xff, 0, 0, 0xff};
+constexpr qvs::Rgba8 kConvertedRed{0xff, 0, 0, 0xff};
 
 }  // namespace
 
@@ -220,7 +220,7 @@ TEST_F(PlaceholderTest, GreyWithTheIconInTheMiddleAtScaleTwo)
     // The icon covers points (40, 25) to (60, 35): pixels 80 to 119 and 50 to 69.
     struct { int x, y; qvs::Rgba8 colour; } samples[] = {
         {0, 0, kGrey}, {199, 119, kGrey}, {79, 60, kGrey}, {120, 60, kGrey}, {100, 49, kGrey}, {100, 70, kGrey},
-        {80, 50, kRed}, {119, 69, kRed}, {100, 60, kRed},
+        {80, 50, kConvertedRed}, {119, 69, kConvertedRed}, {100, 60, kConvertedRed},
     };
     for (const auto& s : samples)
         EXPECT_EQ(image->uprightPixel(s.x, s.y), s.colour) << s.x << "," << s.y;

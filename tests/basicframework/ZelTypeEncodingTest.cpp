@@ -33,7 +33,7 @@ struct RunTimeChildBean : RunTimeBaseBean {
     const QVSBeanClass& beanClass() const override { return staticBeanClass(); }
 };
 
-const bool registered = (RunTimeChildBean::staticBeanClass(), true);
+const bool runTimeChildRegistered = (RunTimeChildBean::staticBeanClass(), true);
 
 TEST(ZelTypeEncodingTest, TypeOfAttribute)
 {

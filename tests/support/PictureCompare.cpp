@@ -1,6 +1,8 @@
 #include "tests/support/PictureCompare.h"
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "platform/graphics/Image.h"
 
@@ -39,6 +41,31 @@ double pictureDifference(const Image& a, const Image& b, int grid) {
         }
     }
     return total / (grid * grid * 3);
+}
+
+namespace {
+
+std::pair<int, int> uprightPixelSize(const Image& img) {
+    int w = img.bitmap().width(), h = img.bitmap().height();
+    if (Image::swapsSides(img.orientation())) std::swap(w, h);
+    return {w, h};
+}
+
+}  // namespace
+
+double picturePSNR(const Image& a, const Image& b) {
+    auto [w, h] = uprightPixelSize(a);
+    if (uprightPixelSize(b) != std::pair(w, h) || w == 0 || h == 0) return 0;
+    double squares = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            Rgba8 p = a.uprightPixel(x, y), q = b.uprightPixel(x, y);
+            for (int d : {int(p.r) - q.r, int(p.g) - q.g, int(p.b) - q.b}) squares += double(d) * d;
+        }
+    }
+    if (squares == 0) return std::numeric_limits<double>::infinity();
+    double mse = squares / (double(w) * h * 3);
+    return 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 }  // namespace qvs::test

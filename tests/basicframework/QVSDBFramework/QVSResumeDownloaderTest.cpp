@@ -29,7 +29,7 @@ std::string patternBytes(std::size_t size)
     return bytes;
 }
 
-std::string readFile(const fs::path& path)
+std::string readDownloaded(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -50,7 +50,7 @@ FixtureReply fileReply(const std::string& body)
     return reply;
 }
 
-struct Outcome {
+struct DownloadOutcome {
     int successes = 0;
     std::vector<qvs::HttpError> failures;
     std::vector<float> progress;
@@ -61,7 +61,7 @@ struct QVSResumeDownloaderTest : ::testing::Test {
     qvs::test::FixtureServer server;
     fs::path destination = sandbox.root() / "done.bin";
     fs::path temporary = sandbox.root() / "partial.bin";
-    Outcome outcome;
+    DownloadOutcome outcome;
 
     std::unique_ptr<QVSResumeDownloader> downloader(const std::string& path = "/file.bin")
     {
@@ -105,7 +105,7 @@ TEST_F(QVSResumeDownloaderTest, ResumesFromTheBytesAlreadyInTheTemporaryFile)
     EXPECT_EQ(d->fileLength, 2000u);
     EXPECT_EQ(outcome.successes, 1);
     EXPECT_TRUE(outcome.failures.empty());
-    EXPECT_EQ(readFile(destination), body);
+    EXPECT_EQ(readDownloaded(destination), body);
     EXPECT_FALSE(fs::exists(temporary));
 }
 
@@ -119,7 +119,7 @@ TEST_F(QVSResumeDownloaderTest, AFreshDownloadAsksFromZero)
 
     EXPECT_EQ(server.request(0).headers.value("Range"), "bytes=0-");
     EXPECT_EQ(outcome.successes, 1);
-    EXPECT_EQ(readFile(destination), body);
+    EXPECT_EQ(readDownloaded(destination), body);
     double total = 0;
     for (float f : outcome.progress)
         total += f;
@@ -139,7 +139,7 @@ TEST_F(QVSResumeDownloaderTest, AWholeFileReplyStartsTheFileOver)
 
     EXPECT_EQ(server.request(0).headers.value("Range"), "bytes=1000-");
     EXPECT_EQ(outcome.successes, 1);
-    EXPECT_EQ(readFile(destination), body);
+    EXPECT_EQ(readDownloaded(destination), body);
 }
 
 TEST_F(QVSResumeDownloaderTest, AnInterruptedTransferFailsAndTheNextStartContinues)
@@ -153,7 +153,7 @@ TEST_F(QVSResumeDownloaderTest, AnInterruptedTransferFailsAndTheNextStartContinu
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_TRUE(outcome.failures[0].isTransport());
     EXPECT_EQ(outcome.successes, 0);
-    std::string kept = readFile(temporary);
+    std::string kept = readDownloaded(temporary);
     ASSERT_EQ(kept, body.substr(0, kept.size()));
     ASSERT_GT(kept.size(), 0u);
     EXPECT_FALSE(fs::exists(destination));
@@ -163,7 +163,7 @@ TEST_F(QVSResumeDownloaderTest, AnInterruptedTransferFailsAndTheNextStartContinu
     qvs::RunLoop::main().runUntilIdle();
     EXPECT_EQ(server.request(1).headers.value("Range"), "bytes=" + std::to_string(kept.size()) + "-");
     EXPECT_EQ(outcome.successes, 1);
-    EXPECT_EQ(readFile(destination), body);
+    EXPECT_EQ(readDownloaded(destination), body);
 }
 
 TEST_F(QVSResumeDownloaderTest, AFailedMoveIsReportedNotCountedAsSuccess)
@@ -179,8 +179,8 @@ TEST_F(QVSResumeDownloaderTest, AFailedMoveIsReportedNotCountedAsSuccess)
     EXPECT_EQ(outcome.successes, 0);
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].domain, QVSResumeDownloader::kErrorDomain);
-    EXPECT_EQ(readFile(destination), "already here");
-    EXPECT_EQ(readFile(temporary), body) << "the finished file stays at the temporary path";
+    EXPECT_EQ(readDownloaded(destination), "already here");
+    EXPECT_EQ(readDownloaded(temporary), body) << "the finished file stays at the temporary path";
 }
 
 TEST_F(QVSResumeDownloaderTest, AnErrorStatusFailsWithoutTouchingTheFile)
@@ -195,7 +195,7 @@ TEST_F(QVSResumeDownloaderTest, AnErrorStatusFailsWithoutTouchingTheFile)
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_TRUE(outcome.failures[0].isStatus());
     EXPECT_EQ(outcome.failures[0].code, 404);
-    EXPECT_EQ(readFile(temporary), "first part");
+    EXPECT_EQ(readDownloaded(temporary), "first part");
     EXPECT_FALSE(fs::exists(destination));
 }
 
@@ -227,7 +227,7 @@ TEST_F(QVSResumeDownloaderTest, StopFromAnotherThreadEndsStartAndKeepsTheBytes)
     EXPECT_EQ(d->fileWriter, -1);
     EXPECT_EQ(outcome.successes, 0);
     EXPECT_TRUE(outcome.failures.empty());
-    EXPECT_EQ(readFile(temporary), "kept");
+    EXPECT_EQ(readDownloaded(temporary), "kept");
 }
 
 TEST_F(QVSResumeDownloaderTest, ProgressIsEachChunksShareOfTheAnnouncedLength)
@@ -252,5 +252,5 @@ TEST_F(QVSResumeDownloaderTest, ProgressIsEachChunksShareOfTheAnnouncedLength)
     d->connectionDidReceiveData(idle.connection, "abc");
     qvs::RunLoop::main().runUntilIdle();
     EXPECT_EQ(outcome.progress.back(), 0.0f);
-    EXPECT_EQ(readFile(temporary).size(), 1003u);
+    EXPECT_EQ(readDownloaded(temporary).size(), 1003u);
 }

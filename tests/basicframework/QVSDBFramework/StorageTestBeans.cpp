@@ -44,7 +44,7 @@ const QVSBeanClass& StoredPost::staticBeanClass()
 }
 
 // Looked up by name from the first query on.
-const bool registered = (StoredHospital::staticBeanClass(), StoredDoctor::staticBeanClass(),
+const bool storedBeansRegistered = (StoredHospital::staticBeanClass(), StoredDoctor::staticBeanClass(),
                          StoredPost::staticBeanClass(), true);
 
 StoredHospital hospital(std::int64_t id, std::string name, std::int32_t approve)

@@ -26,7 +26,7 @@ namespace {
 
 json post(long aid) { return {{"aid", aid}, {"title", "t"}, {"createTime", 1000 + aid}, {"commentTime", 5000 + aid}}; }
 
-json listReply(const json& elements, const json& hasNext) {
+json discussListReply(const json& elements, const json& hasNext) {
     json obj = {{"listData", elements}};
     if (!hasNext.is_null()) obj["hasNext"] = hasNext;
     return {{"code", 0}, {"obj", obj}};
@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(DiscussBizTest, PostListsMarkTheirFirstPageAndKeepItForTheCache) {
-    const json page = listReply({post(1), post(2)}, true);
+    const json page = discussListReply({post(1), post(2)}, true);
     server.onRegex("GET", ".*", FixtureReply::json(page.dump()));
     struct Case {
         const char* name;
@@ -116,7 +116,7 @@ TEST_F(DiscussBizTest, PostListsMarkTheirFirstPageAndKeepItForTheCache) {
 TEST_F(DiscussBizTest, ListRepliesFailOrEndAsForEveryList) {
     // A further page that is no JSON ends the paging without a toast; a refused first page
     // reaches the caller and the toast, and the cache keeps what it had.
-    QVSDiscussService::shareInstance().saveDiscussInFile(listReply({post(5)}, true).dump(), 0);
+    QVSDiscussService::shareInstance().saveDiscussInFile(discussListReply({post(5)}, true).dump(), 0);
     server.on("GET", "/api/article/list/2", FixtureReply::text("<html>"));
     auto params = dictionary({{"type", 0}, {"page", 2}, {"hasNext", true}});
     auto list = discusses(params, 1);
@@ -130,7 +130,7 @@ TEST_F(DiscussBizTest, ListRepliesFailOrEndAsForEveryList) {
     EXPECT_EQ(seen.events, events({"failure", "toast"}));
     EXPECT_EQ(seen.code, 3);
     EXPECT_EQ(seen.toasts, std::vector<json>{"维护中"});
-    EXPECT_EQ(QVSDiscussService::shareInstance().getDiscussBeansInFile(0), listReply({post(5)}, true));
+    EXPECT_EQ(QVSDiscussService::shareInstance().getDiscussBeansInFile(0), discussListReply({post(5)}, true));
 }
 
 TEST_F(DiscussBizTest, CacheReadAnswersAtOnce) {
@@ -145,7 +145,7 @@ TEST_F(DiscussBizTest, CacheReadAnswersAtOnce) {
         {"corrupt file", "{\"code\":0,", {"code 1"}, false},
         {"a list, not a reply", "[1,2]", {"code 1"}, false},
         {"refused reply", R"({"code":3,"obj":{"listData":[{"aid":1}]}})", {}, false},
-        {"kept reply", listReply({post(8), post(9)}, false).dump(), {"code 1"}, true},
+        {"kept reply", discussListReply({post(8), post(9)}, false).dump(), {"code 1"}, true},
         {"kept reply without a list", R"({"code":0,"obj":null})", {"code 1"}, true},
     };
     for (const auto& c : cases) {
@@ -195,7 +195,7 @@ TEST_F(DiscussBizTest, FloorsCarryTheirSubComments) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
-        server.onRegex("GET", ".*", FixtureReply::json(listReply(floors, false).dump()));
+        server.onRegex("GET", ".*", FixtureReply::json(discussListReply(floors, false).dump()));
         std::optional<QVSDiscussBiz::FloorList> list;
         run([&] {
             c.call(dictionary({{"aid", 42}, {"userid", 9001}, {"cid", 112}, {"page", 1}}), keep(list), fail());
@@ -239,7 +239,7 @@ TEST_F(DiscussBizTest, JumpToACommentLeavesItsPageAndRowInTheDictionary) {
     EXPECT_EQ(seenInCallback["hasNext"], true);
 
     // A reply that names no page leaves none behind.
-    server.on("GET", "/api/comment/skip/42/555", FixtureReply::json(listReply(json::array(), nullptr).dump()));
+    server.on("GET", "/api/comment/skip/42/555", FixtureReply::json(discussListReply(json::array(), nullptr).dump()));
     run([&] {
         biz().requestCommentSkip(
             params, [&](long, const auto&) { seen.events.push_back("success"); }, fail());
@@ -250,7 +250,7 @@ TEST_F(DiscussBizTest, JumpToACommentLeavesItsPageAndRowInTheDictionary) {
 
 TEST_F(DiscussBizTest, SubCommentsHeadPostAndReply) {
     server.on("GET", "/api/comment/sub/11/list/1",
-              FixtureReply::json(listReply({{{"cid", 111}}, {{"cid", 112}}}, true).dump()));
+              FixtureReply::json(discussListReply({{{"cid", 111}}, {{"cid", 112}}}, true).dump()));
     std::optional<QVSDiscussBiz::ReplyCommentList> subs;
     run([&] { biz().requestDetailComments(dictionary({{"cid", 11}, {"page", 1}}), 0, keep(subs), fail()); });
     ASSERT_TRUE(subs);

@@ -14,13 +14,13 @@ using qvs::test::FixtureReply;
 
 namespace {
 
-using Call = std::function<void(QVSLiveRequest&, QVSResponseBlock, QVSErrorBlock)>;
+using LiveCall = std::function<void(QVSLiveRequest&, QVSResponseBlock, QVSErrorBlock)>;
 
 class LiveRequestTest : public qvs::test::ApiServerTest {
 protected:
 
     // Sends one request and waits for either callback.
-    void send(const Call& call) {
+    void send(const LiveCall& call) {
         answered = false;
         reply.reset();
         errorCode.reset();
@@ -47,12 +47,12 @@ protected:
 using Get = void (QVSLiveRequest::*)(const json&, QVSResponseBlock, QVSErrorBlock);
 using PostWithId = void (QVSLiveRequest::*)(const json&, long, QVSResponseBlock, QVSErrorBlock);
 
-Call get(Get method, json params) {
+LiveCall get(Get method, json params) {
     return [method, params](QVSLiveRequest& r, QVSResponseBlock s, QVSErrorBlock f) {
         (r.*method)(params, std::move(s), std::move(f));
     };
 }
-Call post(PostWithId method, json body, long id) {
+LiveCall post(PostWithId method, json body, long id) {
     return [method, body, id](QVSLiveRequest& r, QVSResponseBlock s, QVSErrorBlock f) {
         (r.*method)(body, id, std::move(s), std::move(f));
     };
@@ -71,7 +71,7 @@ TEST_F(LiveRequestTest, EveryEndpointAsksItsPathWithItsMethodAndBody) {
                             {"beforePhotoes", json::array()}};
     struct Case {
         const char* name;
-        Call call;
+        LiveCall call;
         const char* method;
         const char* path;
         json body;  // null: none
@@ -151,8 +151,8 @@ TEST_F(LiveRequestTest, RelatedItemsAreJoinedInOrderWithoutATrailingComma) {
 }
 
 TEST_F(LiveRequestTest, RepliesAndFailuresReachTheCallerUnchanged) {
-    const Call detail = get(&QVSLiveRequest::requestLiveDetail, {{"aid", 5}});
-    const Call publish = post(&QVSLiveRequest::requestSendLive8Post, {{"content", "x"}}, 5);
+    const LiveCall detail = get(&QVSLiveRequest::requestLiveDetail, {{"aid", 5}});
+    const LiveCall publish = post(&QVSLiveRequest::requestSendLive8Post, {{"content", "x"}}, 5);
     struct Case {
         const char* name;
         FixtureReply reply;
@@ -166,7 +166,7 @@ TEST_F(LiveRequestTest, RepliesAndFailuresReachTheCallerUnchanged) {
         {"http error", FixtureReply::text("", 500), std::nullopt, 500},
     };
     for (const auto& c : cases) {
-        for (const Call* call : {&detail, &publish}) {
+        for (const LiveCall* call : {&detail, &publish}) {
             SCOPED_TRACE(c.name);
             server.onRegex("*", ".*", c.reply);
             send(*call);

@@ -13,7 +13,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string spaces(int n) { return std::string(n, ' '); }
+std::string blanks(int n) { return std::string(n, ' '); }
 
 struct MessageCase {
     const char* reply;
@@ -34,16 +34,16 @@ TEST(QVSMyMessageBean, ReadsTheNestedObjectOfItsType)
 {
     const MessageCase cases[] = {
         {R"({"msgType": 1, "sys": {"content": "欢迎"}})", {}, {}, {}, "欢迎", {}},
-        {R"({"msgType": 1})", {}, {}, {}, spaces(8), {}},
+        {R"({"msgType": 1})", {}, {}, {}, blanks(8), {}},
         {R"({"msgType": 2, "article": {"aid": 7, "cid": 8, "comment": "好看"}})", 7, 8, {}, "好看", {}},
-        {R"({"msgType": 3, "article": {}})", 0, 0, {}, spaces(8), {}},
-        {R"({"msgType": 4, "comment": {"cid": 9}})", 0, 9, 0, spaces(9), spaces(13)},
+        {R"({"msgType": 3, "article": {}})", 0, 0, {}, blanks(8), {}},
+        {R"({"msgType": 4, "comment": {"cid": 9}})", 0, 9, 0, blanks(9), blanks(13)},
         {R"({"msgType": 6, "comment": {"aid": 1, "sourceCid": 2, "cid": 3, "comment": "c", "sourceComment": "s"}})", 1, 3,
          2, "c", "s"},
-        {R"({"msgType": 5})", 0, {}, {}, spaces(11), {}},
+        {R"({"msgType": 5})", 0, {}, {}, blanks(11), {}},
         {R"({"msgType": 5, "sysArticle": {"aid": 4, "title": "日记"}})", 4, {}, {}, "日记", {}},
         {R"({"msgType": 7, "sys": {"content": "x"}, "article": {"aid": 1}})", {}, {}, {}, {}, {}},
-        {R"({"msgType": 4, "comment": "not an object"})", 0, 0, 0, spaces(9), spaces(13)},
+        {R"({"msgType": 4, "comment": "not an object"})", 0, 0, 0, blanks(9), blanks(13)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -77,7 +77,7 @@ TEST(QVSMyMessageBean, CommonKeysAndMissingInput)
         EXPECT_EQ(empty.msgid, 0);
         EXPECT_EQ(empty.time, 0);
         ASSERT_TRUE(empty.userInfo);
-        EXPECT_EQ(empty.userInfo->nickname, spaces(11));
+        EXPECT_EQ(empty.userInfo->nickname, blanks(11));
         EXPECT_FALSE(empty.content);
         EXPECT_FALSE(empty.aid);
     }
@@ -87,10 +87,10 @@ TEST(QVSMyReplyBean, ReadsWhatTheCommentAnswersByItsType)
 {
     const ReplyCase cases[] = {
         {R"({"type": 1, "toArticle": {"aid": 4, "title": "第3天", "user": {"userid": 8}}})", 4, {}, "第3天", true},
-        {R"({"type": 2, "toArticle": {"aid": 4}})", 4, {}, spaces(8), true},
-        {R"({"type": 2})", 0, {}, spaces(8), true},
-        {R"({"type": 3, "toComment": {"aid": 6}})", 6, 0, spaces(5), true},
-        {R"({"type": 3, "toComment": {}})", 0, 0, spaces(5), true},
+        {R"({"type": 2, "toArticle": {"aid": 4}})", 4, {}, blanks(8), true},
+        {R"({"type": 2})", 0, {}, blanks(8), true},
+        {R"({"type": 3, "toComment": {"aid": 6}})", 6, 0, blanks(5), true},
+        {R"({"type": 3, "toComment": {}})", 0, 0, blanks(5), true},
         {R"({"type": 4, "toComment": {"cid": 2, "aid": 6, "content": "原评论"}})", 6, 2, "原评论", true},
         {R"({"type": 5, "toArticle": {"aid": 1}, "toComment": {"cid": 1}})", {}, {}, {}, false},
         {R"({})", {}, {}, {}, false},
@@ -123,7 +123,7 @@ TEST(QVSMyReplyBean, TheUsersOwnComment)
     for (const json& input : {json(), json("x"), json::object()}) {
         QVSMyReplyBean empty(input.is_null() ? nullptr : &input);
         EXPECT_EQ(empty.replyType, 0);
-        EXPECT_EQ(empty.content, spaces(9));
+        EXPECT_EQ(empty.content, blanks(9));
         EXPECT_EQ(empty.aid, 0);
         EXPECT_EQ(empty.cid, 0);
         EXPECT_EQ(empty.replyTime, 0);

@@ -98,7 +98,7 @@ private:
     std::string name_;
 };
 
-class Field : public View, public TextInput {
+class HostField : public View, public TextInput {
 public:
     using View::View;
     std::string text;
@@ -188,7 +188,7 @@ TEST_F(WindowHostTest, ClickOnAButtonRepaintsAndTypingReachesTheFirstResponder) 
         ++clicks;
         panel->setBackgroundColor(Color::blueColor());
     }, ControlEvent::TouchUpInside);
-    auto field = std::make_shared<Field>(Rect{20, 450, 280, 40});
+    auto field = std::make_shared<HostField>(Rect{20, 450, 280, 40});
     window->addSubview(panel);
     window->addSubview(button);
     window->addSubview(field);

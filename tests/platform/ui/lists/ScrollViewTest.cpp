@@ -12,7 +12,7 @@ namespace qvs {
 namespace {
 
 // Notes the delegate calls; runs of did-scroll are noted once, with every offset kept aside.
-class Recorder : public ScrollViewDelegate {
+class ScrollRecorder : public ScrollViewDelegate {
 public:
     std::vector<std::string> calls;
     std::vector<Point> offsets;
@@ -81,7 +81,7 @@ protected:
     void settle(double seconds = 5) { driver.advance(seconds); }
 
     std::shared_ptr<ScrollView> scroll = add<ScrollView>({0, 0, 320, 568});
-    Recorder recorder;
+    ScrollRecorder recorder;
 };
 
 // Moves of 20 points: the drag is recognised at the first (past the 10-point slop), and the
@@ -104,7 +104,7 @@ TEST_F(ScrollViewTest, DragFollowsFingerAndReportsInPhoneOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        recorder = Recorder{};
+        recorder = ScrollRecorder{};
         scroll->setBounces(c.bounces);
         scroll->setContentOffset({0, c.startY});
         recorder.calls.clear();
@@ -153,7 +153,7 @@ TEST_F(ScrollViewTest, GlideIntoAnEdgeRunsPastItAndComesBackBeforeEnding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        recorder = Recorder{};
+        recorder = ScrollRecorder{};
         scroll->setBounces(c.bounces);
         scroll->setContentOffset({0, c.start});
         recorder.calls.clear();
@@ -273,7 +273,7 @@ TEST_F(ScrollViewTest, DragAcrossWhatAnInnerViewScrollsGoesToThePagerAroundIt) {
     scroll->setPagingEnabled(true);
     auto list = add<ScrollView>({0, 0, 320, 568}, scroll.get());
     list->setContentSize({320, 2000});
-    Recorder inner;
+    ScrollRecorder inner;
     list->setDelegate(&inner);
 
     slowDrag({300, 300}, {60, 300});

@@ -12,7 +12,7 @@ namespace qvs {
 namespace {
 
 // Notes every call with the tag of the panel, the way screens with several alerts tell them apart.
-class Recorder : public AlertViewDelegate, public ActionSheetDelegate {
+class AlertRecorder : public AlertViewDelegate, public ActionSheetDelegate {
 public:
     std::vector<std::string> calls;
     void alertViewClickedButtonAtIndex(AlertView& a, long i) override { note("clicked", a.tag(), i); }
@@ -46,7 +46,7 @@ protected:
     }
     std::unique_ptr<HeadlessHost> host;
     std::unique_ptr<InputDriver> driver;
-    Recorder recorder;
+    AlertRecorder recorder;
 };
 
 struct AlertCase {
