@@ -35,6 +35,8 @@ bool drain(Output& out, AVStream* stream) {
         int got = avcodec_receive_packet(out.encoder, out.packet);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
         if (got < 0) return false;
+        // Each frame lasts one tick; without it the last frame falls outside the track's edit list.
+        if (out.packet->duration == 0) out.packet->duration = 1;
         av_packet_rescale_ts(out.packet, out.encoder->time_base, stream->time_base);
         out.packet->stream_index = stream->index;
         if (av_interleaved_write_frame(out.format, out.packet) < 0) return false;
