@@ -7,7 +7,7 @@
 #include "basicframework/QVSBeanField.h"
 
 using nlohmann::json;
-namespace de = DictionaryExtension;
+namespace dx = DictionaryExtension;
 
 namespace {
 
@@ -72,13 +72,13 @@ const QVSBeanClass& FillBean::staticBeanClass()
 TEST(DictionaryExtensionTest, ObjectOfAnyTakesTheFirstKeyPresent)
 {
     json d = {{"b", 2}, {"c", nullptr}};
-    EXPECT_EQ(*de::objectOfAny(d, {"a", "b", "c"}), 2);
-    EXPECT_TRUE(de::objectOfAny(d, {"c", "b"})->is_null());  // the null object is a value
-    EXPECT_EQ(de::objectOfAny(d, {"x"}), nullptr);
-    EXPECT_EQ(de::objectOfAny(json::array({1}), {"0"}), nullptr);
-    EXPECT_EQ(de::stringOfAny(d, {"b"}), "2");
-    EXPECT_EQ(de::stringOfAny(d, {"c"}), std::nullopt);
-    EXPECT_EQ(de::stringOfAny(d, {"x"}), std::nullopt);
+    EXPECT_EQ(*dx::objectOfAny(d, {"a", "b", "c"}), 2);
+    EXPECT_TRUE(dx::objectOfAny(d, {"c", "b"})->is_null());  // the null object is a value
+    EXPECT_EQ(dx::objectOfAny(d, {"x"}), nullptr);
+    EXPECT_EQ(dx::objectOfAny(json::array({1}), {"0"}), nullptr);
+    EXPECT_EQ(dx::stringOfAny(d, {"b"}), "2");
+    EXPECT_EQ(dx::stringOfAny(d, {"c"}), std::nullopt);
+    EXPECT_EQ(dx::stringOfAny(d, {"x"}), std::nullopt);
 }
 
 TEST(DictionaryExtensionTest, ObjectAtPath)
@@ -104,14 +104,14 @@ TEST(DictionaryExtensionTest, ObjectAtPath)
         {"a.b", "::", std::nullopt},          // "a.b" is one key with this separator
     };
     for (const auto& c : cases) {
-        const json* found = de::objectAtPath(d, c.path, c.separator);
+        const json* found = dx::objectAtPath(d, c.path, c.separator);
         ASSERT_EQ(found != nullptr, c.expected.has_value()) << c.path;
         if (found) {
             EXPECT_EQ(*found, *c.expected) << c.path;
         }
     }
-    EXPECT_EQ(*de::objectAtPath(d, "a.b"), 1);
-    EXPECT_EQ(de::objectAtPath(json("x"), "a"), nullptr);
+    EXPECT_EQ(*dx::objectAtPath(d, "a.b"), 1);
+    EXPECT_EQ(dx::objectAtPath(json("x"), "a"), nullptr);
 }
 
 TEST(DictionaryExtensionTest, ObjectForClassFillsPropertiesByType)
@@ -133,7 +133,7 @@ TEST(DictionaryExtensionTest, ObjectForClassFillsPropertiesByType)
         {"level", 9},                                      // scalars are left alone
         {"baseTitle", "from base"},                        // base-class properties too
     };
-    auto bean = std::dynamic_pointer_cast<FillBean>(de::objectForClass(d, &FillBean::staticBeanClass()));
+    auto bean = std::dynamic_pointer_cast<FillBean>(dx::objectForClass(d, &FillBean::staticBeanClass()));
     ASSERT_TRUE(bean);
     EXPECT_EQ(bean->count, 15);
     EXPECT_EQ(bean->name, "7");
@@ -151,12 +151,12 @@ TEST(DictionaryExtensionTest, ObjectForClassFillsPropertiesByType)
 
     // Wrong kinds never fail: a null where a text belongs and a list where a number belongs.
     auto loose = std::dynamic_pointer_cast<FillBean>(
-        de::objectForClass(json{{"name", nullptr}, {"count", json::array()}, {"tags", 3}}, &FillBean::staticBeanClass()));
+        dx::objectForClass(json{{"name", nullptr}, {"count", json::array()}, {"tags", 3}}, &FillBean::staticBeanClass()));
     ASSERT_TRUE(loose);
     EXPECT_FALSE(loose->name);
     EXPECT_FALSE(loose->count);
     EXPECT_TRUE(loose->tags.is_null());
-    EXPECT_FALSE(de::objectForClass(d, nullptr));
+    EXPECT_FALSE(dx::objectForClass(d, nullptr));
 }
 
 TEST(DictionaryExtensionTest, ObjectForClassPrefersTheClassOwnConstructor)
@@ -167,7 +167,7 @@ TEST(DictionaryExtensionTest, ObjectForClassPrefersTheClassOwnConstructor)
         bean->url = "from fromDictionary";
         return bean;
     };
-    auto bean = std::dynamic_pointer_cast<FillPictureBean>(de::objectForClass(json{{"url", "x"}}, &table));
+    auto bean = std::dynamic_pointer_cast<FillPictureBean>(dx::objectForClass(json{{"url", "x"}}, &table));
     table.fromDictionary = nullptr;
     ASSERT_TRUE(bean);
     EXPECT_EQ(bean->url, "from fromDictionary");
@@ -176,15 +176,15 @@ TEST(DictionaryExtensionTest, ObjectForClassPrefersTheClassOwnConstructor)
 TEST(DictionaryExtensionTest, AppendStoresAtAPath)
 {
     json d = {{"a", {{"b", 1}}}, {"s", "text"}};
-    de::APPEND(d, "a.c", 2);
-    de::APPEND(d, "x/y/z", "new");
+    dx::APPEND(d, "a.c", 2);
+    dx::APPEND(d, "x/y/z", "new");
     EXPECT_EQ(d["a"], json({{"b", 1}, {"c", 2}}));
-    EXPECT_EQ(*de::objectAtPath(d, "x.y.z"), "new");
+    EXPECT_EQ(*dx::objectAtPath(d, "x.y.z"), "new");
     json before = d;
-    de::APPEND(d, "s.t", 1);  // a text on the way: unchanged
-    de::APPEND(d, "", 1);
+    dx::APPEND(d, "s.t", 1);  // a text on the way: unchanged
+    dx::APPEND(d, "", 1);
     EXPECT_EQ(d, before);
-    EXPECT_EQ(de::asNSString(json{{"k", 1}}), "{\"k\":1}");
+    EXPECT_EQ(dx::asNSString(json{{"k", 1}}), "{\"k\":1}");
 }
 
 }  // namespace
