@@ -108,6 +108,7 @@ void Layer::addAnimation(std::shared_ptr<const Animation> animation, const std::
         transition->before = lastDrawnLook(*this);
         if (!transition->before) transition->before = snapshotLayer(*this);
     }
+    copy->willAttach(presentationState());
     auto running = std::make_shared<RunningAnimation>(std::move(copy), weak_from_this().lock(), currentMediaTime());
     attachModifier(usedKey, running);
     running->start();
