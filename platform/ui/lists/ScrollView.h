@@ -18,7 +18,7 @@
 // and keeps the middle of what is shown in place. Once the maximum is above the minimum a pinch
 // recognizer zooms about the middle of the two fingers (the content under them follows them),
 // past the limits by half the excess when bouncesZoom, and springs back to the nearer limit
-// over kBounceDuration at release; the delegate hears will-begin-zooming, did-zoom with each
+// over kAnimationDuration at release; the delegate hears will-begin-zooming, did-zoom with each
 // change and did-end-zooming with the scale it came to rest at. Double-tap toggles are the
 // caller's (a tap recognizer calling setZoomScale()).
 //
