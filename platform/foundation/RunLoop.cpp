@@ -6,6 +6,13 @@
 
 namespace qvs {
 
+namespace {
+
+// How long a wait on a manual clock listens for other threads before it moves the clock.
+constexpr std::chrono::milliseconds kManualStepWait{1};
+
+}  // namespace
+
 RunLoop& RunLoop::main() {
     static RunLoop loop;
     return loop;
@@ -182,23 +189,33 @@ void RunLoop::advance(double seconds) {
 bool RunLoop::runUntil(const std::function<bool()>& done, double bound) {
     using namespace std::chrono;
     auto limit = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(bound));
+    // Nobody else moves a manual clock: while timers are pending, a wait that finds nothing to
+    // run moves it on in small steps, for at most `bound` seconds of it.
+    const bool manual = isManualClock();
+    const double manualLimit = manual ? now() + bound : 0;
     for (;;) {
         runUntilIdle();
         if (done()) return true;
-        std::unique_lock lock(mutex_);
-        // Wake at least every few milliseconds: `done` may depend on another thread's state.
-        auto wakeAt = std::min(limit, steady_clock::now() + milliseconds(5));
-        if (!timers_.empty() && !isManualClock()) {
-            double wait = timers_.begin()->first.first - clock_->now();
-            wakeAt = std::min(wakeAt, steady_clock::now() + duration_cast<steady_clock::duration>(
-                                                                duration<double>(wait > 0 ? wait : 0)));
+        bool stepTime = false;
+        {
+            std::unique_lock lock(mutex_);
+            stepTime = manual && !timers_.empty();
+            // Wake at least every few milliseconds: `done` may depend on another thread's state.
+            auto wakeAt = std::min(limit, steady_clock::now() + (stepTime ? kManualStepWait : milliseconds(5)));
+            if (!timers_.empty() && !manual) {
+                double wait = timers_.begin()->first.first - clock_->now();
+                wakeAt = std::min(wakeAt, steady_clock::now() + duration_cast<steady_clock::duration>(
+                                                                    duration<double>(wait > 0 ? wait : 0)));
+            }
+            if (posted_.empty()) wake_.wait_until(lock, wakeAt);
+            if (!posted_.empty()) continue;
         }
-        if (posted_.empty()) wake_.wait_until(lock, wakeAt);
-        if (steady_clock::now() >= limit && posted_.empty()) {
-            lock.unlock();
+        bool outOfTime = steady_clock::now() >= limit || (stepTime && now() >= manualLimit);
+        if (outOfTime) {
             runUntilIdle();
             return done();
         }
+        if (stepTime) advance(std::min(kManualStep, manualLimit - now()));
     }
 }
 

@@ -63,8 +63,12 @@ public:
     // Runs posted tasks and due timers until nothing is left to do now.
     void runUntilIdle();
     // Runs the loop until `done()` answers true, waiting for posts from other threads, for at
-    // most `bound` real seconds. Answers whether `done()` became true. Nested calls are allowed.
+    // most `bound` real seconds. On a manual clock with timers pending, each turn that finds
+    // nothing to run moves the clock on by kManualStep (after a short wait for other threads),
+    // for at most `bound` seconds of clock time: waiting for an animation's end works in tests.
+    // Answers whether `done()` became true. Nested calls are allowed.
     bool runUntil(const std::function<bool()>& done, double bound = 10);
+    static constexpr double kManualStep = 1.0 / 60;
     // Manual clock only: moves time forward by `seconds`, firing what falls due in deadline order.
     void advance(double seconds);
     // The app's loop: runs until quit().

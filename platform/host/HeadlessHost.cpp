@@ -50,7 +50,9 @@ std::shared_ptr<const Image> HeadlessHost::render() {
     renderView(*window_, canvas);
     window_->clearNeedsRedraw();
     ++renderCount_;
-    return canvas.makeImage();
+    auto frame = canvas.makeImage();
+    window_->setLastDrawnFrame(frame);
+    return frame;
 }
 
 bool HeadlessHost::writePng(const std::filesystem::path& path) {

@@ -1,6 +1,8 @@
 #include "platform/host/InputDriver.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/input/TextInput.h"
@@ -79,6 +81,27 @@ void InputDriver::drag(Point from, Point to, double duration, int steps) {
         touchMove(Point{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
     }
     touchUp(to);
+}
+
+void InputDriver::pinch(Point fromCenter, double fromSpan, Point toCenter, double toSpan, double duration, int steps) {
+    if (steps < 1) steps = 1;
+    auto fingers = [](Point center, double span) {
+        return std::pair{Point{center.x - span / 2, center.y}, Point{center.x + span / 2, center.y}};
+    };
+    auto [left, right] = fingers(fromCenter, fromSpan);
+    touchDown(left, 0);
+    touchDown(right, 1);
+    for (int i = 1; i <= steps; ++i) {
+        advance(duration / steps);
+        double f = double(i) / steps;
+        std::tie(left, right) = fingers({fromCenter.x + (toCenter.x - fromCenter.x) * f,
+                                         fromCenter.y + (toCenter.y - fromCenter.y) * f},
+                                        fromSpan + (toSpan - fromSpan) * f);
+        touchMove(left, 0);
+        touchMove(right, 1);
+    }
+    touchUp(right, 1);
+    touchUp(left, 0);
 }
 
 void InputDriver::longPress(Point point, double duration) {

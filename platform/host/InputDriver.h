@@ -1,7 +1,7 @@
 #pragma once
 // Drives a window as a finger and a keyboard would, for tests and scripted runs: taps,
-// multi-taps, drags and long presses at window points or on views, and typing into the first
-// responder. Every step runs what the run loop has posted; time between touch events is spent
+// multi-taps, drags, two-finger pinches and long presses at window points or on views, and
+// typing into the first responder. Every step runs what the run loop has posted; time between touch events is spent
 // on the run loop's manual clock (tests install it), so a tap takes kTapDuration seconds and a
 // drag its duration, and recognizer timers fire as they would.
 
@@ -32,6 +32,14 @@ public:
     bool tap(const View& view, int taps = 1);
     // Down at `from`, `steps` moves evenly spread over `duration` seconds, lift-off at `to`.
     void drag(Point from, Point to, double duration = 0.3, int steps = 10);
+    // Two fingers (0 and 1) side by side `fromSpan` points apart about `fromCenter`, moved in
+    // `steps` even steps over `duration` seconds (both fingers in each step) to `toSpan` apart
+    // about `toCenter`, then lifted (finger 1 first).
+    void pinch(Point fromCenter, double fromSpan, Point toCenter, double toSpan, double duration = 0.3,
+               int steps = 10);
+    void pinch(Point center, double fromSpan, double toSpan, double duration = 0.3, int steps = 10) {
+        pinch(center, fromSpan, center, toSpan, duration, steps);
+    }
     void longPress(Point point, double duration = kLongPressDuration);
     bool longPress(const View& view, double duration = kLongPressDuration);
 

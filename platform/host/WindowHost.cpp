@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/input/TextInput.h"
@@ -219,6 +220,7 @@ bool WindowHost::redrawIfNeeded() {
         renderView(*window, canvas);
     }
     backing_->flush();
+    window->setLastDrawnFrame(Image::make(backing_->converted(backing_->format()), scale_));
     SDL_UpdateTexture(texture_, nullptr, backing_->row(0), backing_->stride());
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);

@@ -326,6 +326,24 @@ void SocialSDK::programShare(int platform, std::vector<std::pair<int, bool>> ans
     programmedShares_[platform] = std::move(answers);
 }
 
+bool SocialSDK::sendWeChatAuthRequest(const std::string& scope, const std::string& state, WeChatApiDelegate* delegate)
+{
+    if (!isWeChatAppSupportApi() || !weChatAuthSends_)
+        return false;
+    weChatAuthRequests_.push_back({scope, state});
+    if (weChatAuthResponse_ && delegate) {
+        WeChatAuthResponse response = *weChatAuthResponse_;
+        response.state = state;
+        deliver([delegate, response] { delegate->onWeChatAuthResponse(response); });
+    }
+    return true;
+}
+
+void SocialSDK::programWeChatAuthResponse(int errorCode, std::string code)
+{
+    weChatAuthResponse_ = WeChatAuthResponse{errorCode, std::move(code), {}};
+}
+
 void SocialSDK::deliver(std::function<void()> answer)
 {
     RunLoop::main().post([this, generation = generation_, answer = std::move(answer)] {

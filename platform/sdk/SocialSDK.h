@@ -19,11 +19,20 @@
 
 namespace qvs {
 
-// The object the WeChat client SDK reports opened URLs to.
+// The WeChat app's answer to an authorisation request: its error code (kWeChat... below), the
+// authorisation code when granted, and the state the request carried.
+struct WeChatAuthResponse {
+    int errorCode = 0;
+    std::string code;
+    std::string state;
+};
+
+// The object the WeChat client SDK reports opened URLs and responses to.
 class WeChatApiDelegate {
 public:
     virtual ~WeChatApiDelegate() = default;
     virtual void onWeChatResponse(const std::string& url) {}
+    virtual void onWeChatAuthResponse(const WeChatAuthResponse& response) {}
 };
 
 class SocialSDK {
@@ -42,6 +51,11 @@ public:
     static constexpr long kErrorNoSignInPage = -20001;  // no web sign-in can be shown here
     static constexpr long kErrorNotConnected = -20002;  // the platform was never connected
     static constexpr long kErrorNoProfile = -20003;
+    // The WeChat client SDK's response codes.
+    static constexpr int kWeChatSuccess = 0;
+    static constexpr int kWeChatUserCancel = -2;
+    static constexpr int kWeChatAuthDenied = -4;
+    static constexpr int kWeChatUnsupported = -5;
 
     // Client SDK classes that are linked in, by name.
     static constexpr char kWeChatApiClass[] = "WeChatApi";
@@ -93,6 +107,10 @@ public:
         bool withAuthOptions = false;
         bool statusBarTips = false;
     };
+    struct WeChatAuthRequest {
+        std::string scope;
+        std::string state;
+    };
     struct OpenedURL {
         std::string url;
         std::string sourceApplication;
@@ -142,6 +160,13 @@ public:
     // The client SDKs' own tests.
     bool isWeiboAppInstalled() const { return installed(ClientApp::Weibo); }
     bool isWeChatAppInstalled() const { return installed(ClientApp::WeChat); }
+    // The WeChat app is installed and takes the SDK's interface.
+    bool isWeChatAppSupportApi() const { return installed(ClientApp::WeChat) && weChatApiSupported_; }
+    // Sends an authorisation request to the WeChat app; false when it cannot be sent (no app,
+    // no support for the interface, or a test makes the send fail). The app's answer, when a
+    // test programmed one, comes later on the main run loop to `delegate`, which must outlive
+    // it; otherwise the user never comes back from WeChat.
+    bool sendWeChatAuthRequest(const std::string& scope, const std::string& state, WeChatApiDelegate* delegate);
 
     // What was asked.
     const std::optional<std::string>& appKey() const { return appKey_; }
@@ -155,6 +180,7 @@ public:
     const std::vector<int>& profileRequests() const { return profileRequests_; }
     const std::vector<ShareRecord>& shares() const { return shares_; }
     const std::vector<OpenedURL>& openedURLs() const { return openedURLs_; }
+    const std::vector<WeChatAuthRequest>& weChatAuthRequests() const { return weChatAuthRequests_; }
 
     // Tests: the phone and what the user does.
     void setAppInstalled(ClientApp app, bool installed);
@@ -165,6 +191,11 @@ public:
     void programAuthorizationFailure(int platform, long errorCode);
     // The answers the next shares to the platform report: (state, end) in order.
     void programShare(int platform, std::vector<std::pair<int, bool>> answers);
+    // The WeChat client SDK: whether an installed app takes its interface (yes by default),
+    // whether the next requests can be sent (yes by default), and the answer the app gives.
+    void setWeChatApiSupported(bool supported) { weChatApiSupported_ = supported; }
+    void programWeChatAuthSend(bool sends) { weChatAuthSends_ = sends; }
+    void programWeChatAuthResponse(int errorCode, std::string code);
     // Forgets everything; answers still on their way are dropped.
     void resetForTesting();
 
@@ -198,6 +229,10 @@ private:
     std::vector<int> profileRequests_;
     std::vector<ShareRecord> shares_;
     std::vector<OpenedURL> openedURLs_;
+    bool weChatApiSupported_ = true;
+    bool weChatAuthSends_ = true;
+    std::optional<WeChatAuthResponse> weChatAuthResponse_;
+    std::vector<WeChatAuthRequest> weChatAuthRequests_;
     std::uint64_t generation_ = 0;
 };
 

@@ -5,9 +5,11 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/view/Layer.h"
 #include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/Screen.h"
+#include "platform/ui/view/Window.h"
 #include "platform/ui/animation/RunningAnimation.h"
 #include "platform/ui/animation/Transition.h"
 
@@ -15,7 +17,7 @@ namespace qvs {
 
 namespace {
 
-// The layer's look now, for a transition to start from.
+// The layer's look now.
 ImagePtr snapshotLayer(const Layer& layer) {
     Size size = layer.presentationState().bounds.size;
     if (size.isEmpty()) return nullptr;
@@ -23,6 +25,28 @@ ImagePtr snapshotLayer(const Layer& layer) {
     if (!canvas.isValid()) return nullptr;
     renderLayerContents(layer, canvas);
     return canvas.makeImage();
+}
+
+// The layer's part of the picture its window was last drawn with: a change made just before
+// the transition was added (a picture that arrived) still fades from what was shown. Nothing
+// when the window was never drawn or the layer is turned or not wholly on it.
+ImagePtr lastDrawnLook(const Layer& layer) {
+    AffineTransform toWindow;
+    const Layer* at = &layer;
+    for (; at->superlayer(); at = at->superlayer()) toWindow = at->presentationState().toSuperlayer().concat(toWindow);
+    const auto* window = dynamic_cast<const Window*>(at->view());
+    if (!window || !window->lastDrawnFrame() || toWindow.b != 0 || toWindow.c != 0) return nullptr;
+    const Image& frame = *window->lastDrawnFrame();
+    Point origin = at->bounds().origin;
+    Rect inWindow = toWindow.apply(layer.presentationState().bounds).offsetBy(-origin.x, -origin.y);
+    double scale = frame.scale();
+    Rect pixels{std::round(inWindow.minX() * scale), std::round(inWindow.minY() * scale),
+                std::round(inWindow.width() * scale), std::round(inWindow.height() * scale)};
+    Size whole = frame.size();
+    if (pixels.isEmpty() || pixels.minX() < 0 || pixels.minY() < 0 || pixels.maxX() > whole.width * scale ||
+        pixels.maxY() > whole.height * scale)
+        return nullptr;
+    return frame.cropped(pixels);
 }
 
 }  // namespace
@@ -81,8 +105,10 @@ void Layer::addAnimation(std::shared_ptr<const Animation> animation, const std::
     std::string usedKey = key;
     if (auto* transition = dynamic_cast<Transition*>(copy.get())) {
         if (usedKey.empty()) usedKey = Transition::kTransitionKey;
-        transition->before = snapshotLayer(*this);
+        transition->before = lastDrawnLook(*this);
+        if (!transition->before) transition->before = snapshotLayer(*this);
     }
+    copy->willAttach(presentationState());
     auto running = std::make_shared<RunningAnimation>(std::move(copy), weak_from_this().lock(), currentMediaTime());
     attachModifier(usedKey, running);
     running->start();

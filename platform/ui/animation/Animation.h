@@ -79,6 +79,9 @@ public:
     std::optional<double> progressAt(double elapsed, double inherited) const;
     // Changes `state` as the animation shows them at `elapsed` seconds after its start.
     void apply(LayerState& state, double elapsed, double inherited) const;
+    // The layer's running copy learns what the layer shows as it is added (before the model
+    // change that usually follows).
+    virtual void willAttach(const LayerState& shown) { (void)shown; }
 
 protected:
     Animation() = default;

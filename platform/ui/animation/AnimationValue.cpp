@@ -1,8 +1,8 @@
 #include "platform/ui/animation/AnimationValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
-
 
 namespace qvs {
 
@@ -13,6 +13,27 @@ Point lerp(Point a, Point b, double t) { return {lerp(a.x, b.x, t), lerp(a.y, b.
 Size lerp(Size a, Size b, double t) { return {lerp(a.width, b.width, t), lerp(a.height, b.height, t)}; }
 Rect lerp(const Rect& a, const Rect& b, double t) { return {lerp(a.origin, b.origin, t), lerp(a.size, b.size, t)}; }
 // Colours blend as RGBA; patterns jump at the end.
+BezierPath lerp(const BezierPath& a, const BezierPath& b, double t) {
+    const auto& from = a.elements();
+    const auto& to = b.elements();
+    bool alike = from.size() == to.size() &&
+                 std::equal(from.begin(), from.end(), to.begin(), [](const auto& x, const auto& y) { return x.type == y.type; });
+    if (!alike) return t < 1 ? a : b;
+    BezierPath out;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        auto at = [&](int k) { return lerp(from[i].points[k], to[i].points[k], t); };
+        switch (from[i].type) {
+        case BezierPath::ElementType::MoveTo: out.moveTo(at(0)); break;
+        case BezierPath::ElementType::LineTo: out.lineTo(at(0)); break;
+        case BezierPath::ElementType::QuadCurveTo: out.quadCurveTo(at(1), at(0)); break;
+        case BezierPath::ElementType::CurveTo: out.curveTo(at(2), at(0), at(1)); break;
+        case BezierPath::ElementType::Close: out.close(); break;
+        }
+    }
+    out.setUsesEvenOddFillRule(b.usesEvenOddFillRule());
+    return out;
+}
+
 Color lerp(const Color& a, const Color& b, double t) {
     if (a.model() == Color::Model::Pattern || b.model() == Color::Model::Pattern) return t < 1 ? a : b;
     return Color::rgba(lerp(a.red(), b.red(), t), lerp(a.green(), b.green(), t), lerp(a.blue(), b.blue(), t),

@@ -1,20 +1,23 @@
 #pragma once
 // A value that a layer animation moves between: a number (opacity, a scale, an angle), a
-// point (position), a size, a rectangle (bounds), a 2-D transform or a colour.
+// point (position), a size, a rectangle (bounds), a 2-D transform, a colour or a path (a shape
+// layer's).
 
 #include <optional>
 #include <variant>
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/view/BezierPath.h"
 
 namespace qvs {
 
-using AnimationValue = std::variant<double, Point, Size, Rect, AffineTransform, Color>;
+using AnimationValue = std::variant<double, Point, Size, Rect, AffineTransform, Color, BezierPath>;
 
 // The value `t` of the way from `a` to `b` (t may leave 0...1 for overshooting curves).
 // Transforms move through their scale, rotation and translation, so a turn stays a turn.
-// Values of different kinds jump at the end.
+// Paths move point by point when they are made of the same kinds of elements. Values of
+// different kinds, and other paths, jump at the end.
 AnimationValue interpolate(const AnimationValue& a, const AnimationValue& b, double t);
 // Part-by-part sum and difference, for "by" values and additive animations; nothing when
 // the kinds differ or for colours. Transforms compose (b applied after a), so that

@@ -4,6 +4,10 @@
 
 namespace qvs {
 
+void BasicAnimation::willAttach(const LayerState& shown) {
+    if (!fromValue && !toValue && !byValue) fromValue = layerValue(shown, keyPath);
+}
+
 void BasicAnimation::applyProgress(LayerState& state, double progress, double) const {
     // An additive animation moves from and to offsets: what is underneath counts as nothing.
     std::optional<AnimationValue> under = layerValue(state, keyPath);

@@ -3,7 +3,9 @@
 // of from, to and by are given:
 //   from and to: from -> to;  from and by: from -> from + by;  by and to: to - by -> to;
 //   from only: from -> the value underneath;  to only: the value underneath -> to;
-//   by only: underneath -> underneath + by;  none: no visible change.
+//   by only: underneath -> underneath + by;
+//   none: what the layer showed when the animation was added -> the value underneath (add
+//   the animation, then set the new model value).
 // "Underneath" is the presentation value before this animation: the model value, changed by
 // the animations added earlier.
 
@@ -23,6 +25,8 @@ public:
     std::optional<AnimationValue> fromValue;
     std::optional<AnimationValue> toValue;
     std::optional<AnimationValue> byValue;
+
+    void willAttach(const LayerState& shown) override;
 
     std::shared_ptr<Animation> copy() const override {
         return std::shared_ptr<BasicAnimation>(new BasicAnimation(*this));

@@ -70,6 +70,8 @@ const std::unordered_map<std::string_view, KeyPath>& keyPaths() {
         {"shadowRadius", member(&S::shadowRadius)},
         {"shadowOffset", member(&S::shadowOffset)},
         {"shadowColor", member(&S::shadowColor)},
+        {"path", typed<BezierPath>([](const S& s) { return s.path.value_or(BezierPath{}); },
+                                   [](S& s, const BezierPath& v) { s.path = v; })},
         {"transform", member(&S::transform)},
         {"transform.scale", scaleBoth},
         {"transform.scale.x", transformPart([](const T& t) { return t.scaleX; }, [](T& t, double v) { t.scaleX = v; })},

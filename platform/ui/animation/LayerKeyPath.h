@@ -6,7 +6,8 @@
 // "shadowOpacity", "shadowRadius", "shadowOffset", "shadowColor", "transform" (the whole
 // transform) and its parts "transform.scale" (both axes), "transform.scale.x",
 // "transform.scale.y", "transform.rotation" (= "transform.rotation.z", radians),
-// "transform.translation" (a size), "transform.translation.x", "transform.translation.y".
+// "transform.translation" (a size), "transform.translation.x", "transform.translation.y", and
+// a shape layer's "path".
 // A part of the transform is read from its decomposition and written by replacing that part.
 
 #include <optional>

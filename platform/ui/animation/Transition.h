@@ -1,6 +1,7 @@
 #pragma once
-// A transition of a layer's whole look: what the layer showed when the transition was added
-// (its "before" picture) gives way to what it shows now, by fading, pushing, moving in,
+// A transition of a layer's whole look: what the layer showed when its window was last drawn
+// (its "before" picture; the look when added for a window never drawn) gives way to what it
+// shows now, by fading, pushing, moving in,
 // revealing or flipping, over the duration. Added to a layer under a key like any animation
 // (a new one under the same key replaces the old); it changes no property.
 
@@ -41,7 +42,7 @@ public:
 
     TransitionType type;
     TransitionSubtype subtype;
-    // The layer's look when the transition was added; set by the layer.
+    // The layer's look last drawn; set by the layer.
     std::shared_ptr<const Image> before;
 
     // The drawing of both pictures at the eased fraction `progress`, for content of `size`.

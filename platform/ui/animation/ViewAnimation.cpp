@@ -13,6 +13,7 @@
 #include "platform/ui/animation/LayerKeyPath.h"
 #include "platform/ui/animation/TimingFunction.h"
 #include "platform/ui/animation/Transition.h"
+#include "platform/ui/animation/AnimationTransaction.h"
 #include "platform/ui/view/View.h"
 
 namespace qvs {
@@ -134,6 +135,16 @@ void postCompletion(AnimationCompletion completion, bool finished) {
 
 const char* const kViewKeys[] = {"position", "bounds", "transform", "opacity", "backgroundColor"};
 
+TimingFunction timingOf(AnimationOptions options) {
+    switch (animationCurveOf(options)) {
+    case AnimationCurve::EaseIn: return TimingFunction::named(TimingFunction::Name::EaseIn);
+    case AnimationCurve::EaseOut: return TimingFunction::named(TimingFunction::Name::EaseOut);
+    case AnimationCurve::Linear: return TimingFunction::named(TimingFunction::Name::Linear);
+    case AnimationCurve::Keyboard: return TimingFunction(0.38, 0.7, 0.125, 1);
+    default: return TimingFunction::named(TimingFunction::Name::EaseInEaseOut);
+    }
+}
+
 TransitionType transitionTypeFor(AnimationOptions options) {
     switch (options & (0xFu << 20)) {
     case AnimationOption::TransitionFlipFromLeft: return TransitionType::FlipFromLeft;
@@ -168,15 +179,7 @@ void View::recordChange(const char* key, const LayerState& before) {
     t->to = *to;
     t->begin = RunLoop::main().now() + block->delay;
     t->duration = block->duration;
-    t->timing = [&] {
-        switch (animationCurveOf(block->options)) {
-        case AnimationCurve::EaseIn: return TimingFunction::named(TimingFunction::Name::EaseIn);
-        case AnimationCurve::EaseOut: return TimingFunction::named(TimingFunction::Name::EaseOut);
-        case AnimationCurve::Linear: return TimingFunction::named(TimingFunction::Name::Linear);
-        case AnimationCurve::Keyboard: return TimingFunction(0.38, 0.7, 0.125, 1);
-        default: return TimingFunction::named(TimingFunction::Name::EaseInEaseOut);
-        }
-    }();
+    t->timing = timingOf(block->options);
     t->repeats = block->options & AnimationOption::Repeat;
     t->autoreverses = block->options & AnimationOption::Autoreverse;
     t->allowsInteraction = block->options & AnimationOption::AllowUserInteraction;
@@ -209,7 +212,12 @@ void View::animate(double duration, double delay, AnimationOptions options, cons
     block->options = options;
     block->completion = std::move(completion);
     blockStack().push_back(block);
+    // Layer animations made inside (a shape layer's path) take the block's duration and curve.
+    AnimationTransaction::begin();
+    AnimationTransaction::setAnimationDuration(duration);
+    AnimationTransaction::setAnimationTimingFunction(timingOf(options));
     if (animations) animations();
+    AnimationTransaction::commit();
     blockStack().pop_back();
 
     if (block->live == 0) {

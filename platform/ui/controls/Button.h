@@ -86,6 +86,7 @@ public:
     // Picture and title side by side plus the content insets; the background picture's size
     // when larger; 30 x 34 for an empty button.
     Size sizeThatFits(Size size) const override;
+    bool takesTapsFromSuperviews() const override { return true; }
     void layoutSubviews() override;
 
     // A process-wide hook that every button's hit test asks first, the way an extension of the

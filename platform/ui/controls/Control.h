@@ -84,6 +84,11 @@ public:
     std::size_t actionCount(const void* target, ControlEvents events) const;
     void sendActionsForControlEvents(ControlEvents events);
 
+    // Whether a tap on this control is its own: single-tap recognizers on the views above it
+    // then do not see it. Only the phone's tap-driven controls (buttons, switches, page
+    // controls) say so; a text field or a date picker lets such a tap through.
+    virtual bool takesTapsFromSuperviews() const { return false; }
+
     bool isTracking() const { return tracking_; }
     bool isTouchInside() const { return touchInside_; }
 

@@ -44,6 +44,7 @@ public:
     // The dots' width for `pages` pages by the control's height.
     Size sizeForNumberOfPages(long pages) const;
     Size sizeThatFits(Size size) const override { return sizeForNumberOfPages(numberOfPages_); }
+    bool takesTapsFromSuperviews() const override { return true; }
     void layoutSubviews() override;
     void endTracking(const Touch* touch, const Event* event) override;
 

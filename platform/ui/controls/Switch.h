@@ -27,6 +27,7 @@ public:
     void setThumbTintColor(std::optional<Color> color);
 
     Size sizeThatFits(Size size) const override { return kSize; }
+    bool takesTapsFromSuperviews() const override { return true; }
     void endTracking(const Touch* touch, const Event* event) override;
     void draw(Canvas& canvas, const Rect& rect) override;
 

@@ -39,7 +39,7 @@ void TouchRouter::touchDown(int finger, Point point) {
 
     auto touch = std::make_shared<Touch>(finger, point, now, tapCount, hit->sharedView(), window->sharedView());
     auto* control = dynamic_cast<Control*>(hit);
-    bool controlTakesTaps = control && control->isEnabled();
+    bool controlTakesTaps = control && control->isEnabled() && control->takesTapsFromSuperviews();
     for (View* v = hit; v; v = v->superview()) {
         for (const auto& r : v->gestureRecognizers()) {
             if (!r->isEnabled()) continue;

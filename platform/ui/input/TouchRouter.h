@@ -3,7 +3,8 @@
 // picks the view (nothing when the window's user interaction is off or the application ignores
 // interaction events), the recognizers of that
 // view and the views above it are gathered (those whose delegate lets them receive the touch;
-// single-tap recognizers of other views give way to an enabled control that was hit), and every
+// single-tap recognizers of other views give way to an enabled button, switch or page control
+// that was hit), and every
 // change goes through the GestureEnvironment to them and to the view. Time is the run loop's.
 // Fingers are numbered by the host; moves and lifts of fingers that hit nothing are dropped.
 

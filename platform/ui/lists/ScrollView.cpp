@@ -6,39 +6,71 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
+#include "platform/ui/input/PinchGestureRecognizer.h"
 #include "platform/ui/input/Touch.h"
 
 namespace qvs {
 
 // The scroll view's own drag recognizer: it also notes touch-down and lift-off, which stop
-// motion and end tracking before any drag is recognized.
+// motion and end tracking before any drag is recognized. It decides for the pinch too.
 class ScrollView::Pan : public PanGestureRecognizer, private GestureRecognizerDelegate {
 public:
     explicit Pan(ScrollView* owner) : owner_(owner) { setDelegate(this); }
+    GestureRecognizerDelegate* asDelegate() { return this; }
+    // The scroll view is going: touches still under way reach nothing.
+    void detach() { owner_ = nullptr; }
 
-    // A drag across a direction the view cannot scroll is left to the scroll views around it
-    // (a vertical list inside a sideways pager).
-    bool gestureRecognizerShouldBegin(GestureRecognizer&) override {
+    // A drag across a direction the view cannot scroll, or on from an edge the view has
+    // reached, is left to the scroll views around it (a vertical list inside a sideways pager).
+    bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override {
+        if (!owner_) return false;
+        if (&recognizer == owner_->pinch_.get()) return owner_->zoomView() != nullptr;
+        if (!owner_->scrollEnabled_) return false;
         Point moved = translationInView(owner_);
+        if (owner_->leavesDragToOuter(moved)) return false;
         if (std::fabs(moved.x) > std::fabs(moved.y)) return owner_->scrollsHorizontally();
         return owner_->scrollsVertically();
+    }
+    // Two fingers may zoom and move the content at once.
+    bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer& recognizer,
+                                                        GestureRecognizer& other) override {
+        return owner_ && &recognizer == this && &other == owner_->pinch_.get();
     }
 
 protected:
     void touchesBegan(const TouchList& touches, const Event& event) override {
-        if (!touches.empty()) owner_->touchDown(touches.front()->locationInView(owner_));
         PanGestureRecognizer::touchesBegan(touches, event);
+        if (!owner_ || touches.empty()) return;
+        owner_->touchDown(touches.front()->locationInView(owner_));
+        // The views inside hear of a first finger only once it has rested a moment without
+        // starting a drag (or lifted), so a drag across a button never lights it.
+        bool onContent = touches.front()->view() != owner_;
+        if (owner_->delaysContentTouches_ && onContent && this->touches().size() == 1 && state() == State::Possible) {
+            setDelaysTouchesBegan(true);
+            scheduleTimer(kContentTouchDelay, [this] { setDelaysTouchesBegan(false); });
+        }
     }
     void touchesEnded(const TouchList& touches, const Event& event) override {
         PanGestureRecognizer::touchesEnded(touches, event);
-        if (this->touches().empty()) owner_->touchUp();
+        liftedAll();
     }
     void touchesCancelled(const TouchList& touches, const Event& event) override {
         PanGestureRecognizer::touchesCancelled(touches, event);
-        if (this->touches().empty()) owner_->touchUp();
+        liftedAll();
+    }
+    // A pan that failed (no drag here, or the drag went to a scroll view around) hears no more
+    // of its touches: the lift-off comes as its reset.
+    void reset() override {
+        PanGestureRecognizer::reset();
+        setDelaysTouchesBegan(false);
+        if (owner_ && owner_->tracking_) owner_->touchUp();
     }
 
 private:
+    void liftedAll() {
+        if (owner_ && touches().empty()) owner_->touchUp();
+    }
+
     ScrollView* owner_;
 };
 
@@ -54,6 +86,10 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) { init(); }
 
 ScrollView::~ScrollView() {
     if (timer_) RunLoop::main().cancel(timer_);
+    // The environment may keep the recognizers until their touches lift.
+    static_cast<Pan*>(pan_.get())->detach();
+    pan_->removeTarget(this);
+    if (pinch_) pinch_->removeTarget(this);
 }
 
 void ScrollView::init() {
@@ -79,7 +115,14 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     startMotion(Motion::Animation, offset, kAnimationDuration, false, false);
 }
 
-void ScrollView::setContentSize(Size size) { contentSize_ = size; }
+void ScrollView::setContentSize(Size size) {
+    contentSize_ = size;
+    // Content that shrank under an offset at rest pulls the offset back to its new end (a
+    // list reloaded with fewer rows); the near edges do not depend on the size.
+    if (tracking_ || dragging_ || motion_ != Motion::None) return;
+    Point offset = contentOffset(), max = maximumContentOffset();
+    applyOffset({std::min(offset.x, max.x), std::min(offset.y, max.y)});
+}
 
 void ScrollView::setContentInset(const EdgeInsets& inset) {
     contentInset_ = inset;
@@ -116,9 +159,14 @@ void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
 
 // ---- Behaviour ----
 
+// The pan keeps watching touches with scrolling off (touch-down still lights a table's row);
+// it only never begins.
 void ScrollView::setScrollEnabled(bool enabled) {
     scrollEnabled_ = enabled;
-    pan_->setEnabled(enabled);
+    if (enabled || !dragging_) return;
+    // A drag under way is cancelled.
+    pan_->setEnabled(false);
+    pan_->setEnabled(true);
 }
 
 void ScrollView::setDecelerationRate(double rate) { decelerationRate_ = std::clamp(rate, 0.5, 0.9999); }
@@ -139,6 +187,23 @@ bool ScrollView::scrollsVertically() const {
 
 bool ScrollView::scrollsHorizontally() const {
     return alwaysBounceHorizontal_ || contentSize_.width + contentInset_.left + contentInset_.right > bounds().width();
+}
+
+bool ScrollView::leavesDragToOuter(Point moved) const {
+    bool sideways = std::fabs(moved.x) > std::fabs(moved.y);
+    double along = sideways ? moved.x : moved.y;
+    if (along == 0) return false;
+    Point offset = contentOffset(), min = minimumContentOffset(), max = maximumContentOffset();
+    double at = sideways ? offset.x : offset.y;
+    // A finger moving toward smaller coordinates pushes the offset toward its far end.
+    bool atEdge = along < 0 ? at >= (sideways ? max.x : max.y) - 0.5 : at <= (sideways ? min.x : min.y) + 0.5;
+    if (!atEdge) return false;
+    for (View* v = superview(); v; v = v->superview()) {
+        auto* outer = dynamic_cast<ScrollView*>(v);
+        if (outer && outer->scrollEnabled_ && (sideways ? outer->scrollsHorizontally() : outer->scrollsVertically()))
+            return true;
+    }
+    return false;
 }
 
 // ---- Dragging ----
@@ -189,7 +254,8 @@ double ScrollView::rubberBanded(double wanted, double min, double max) const {
 }
 
 void ScrollView::moveDrag(Point translation) {
-    if (!dragging_) return;
+    // While two fingers zoom, the pinch places the content.
+    if (!dragging_ || zooming_) return;
     Point min = minimumContentOffset(), max = maximumContentOffset();
     Point offset = contentOffset();
     if (scrollsHorizontally() && lockedAxis_ != 2)
@@ -254,6 +320,8 @@ void ScrollView::endDrag(Point fingerVelocity) {
     }
     if (glideTarget && bounces_) target = *glideTarget;
     bool decelerate = followEdges || std::hypot(target.x - offset.x, target.y - offset.y) >= 0.5;
+    // A zoom springing back after a pinch places the content until it is done.
+    if (motion_ == Motion::Zoom) decelerate = false;
     if (delegate_) delegate_->scrollViewDidEndDragging(*this, decelerate);
     if (!decelerate) return;
     if (delegate_) delegate_->scrollViewWillBeginDecelerating(*this);
@@ -354,6 +422,7 @@ void ScrollView::finishMotion(bool interrupted) {
     bool toTop = toTop_;
     motion_ = Motion::None;
     toTop_ = false;
+    zoomBouncing_ = false;
     if (interrupted || !delegate_) return;
     switch (kind) {
     case Motion::Deceleration: delegate_->scrollViewDidEndDecelerating(*this); break;
@@ -369,6 +438,78 @@ void ScrollView::finishMotion(bool interrupted) {
 // ---- Zoom ----
 
 View* ScrollView::zoomView() { return delegate_ ? delegate_->viewForZoomingInScrollView(*this) : nullptr; }
+
+void ScrollView::setMinimumZoomScale(double scale) {
+    minimumZoomScale_ = scale;
+    updatePinch();
+}
+
+void ScrollView::setMaximumZoomScale(double scale) {
+    maximumZoomScale_ = scale;
+    updatePinch();
+}
+
+// The pinch exists once the limits leave room to zoom.
+void ScrollView::updatePinch() {
+    bool room = maximumZoomScale_ > minimumZoomScale_;
+    if (!pinch_ && room) {
+        pinch_ = std::make_shared<PinchGestureRecognizer>();
+        pinch_->addTarget(this, [this](GestureRecognizer&) { handlePinch(); });
+        pinch_->setDelegate(static_cast<Pan*>(pan_.get())->asDelegate());
+        addGestureRecognizer(pinch_);
+    }
+    if (pinch_) pinch_->setEnabled(room);
+}
+
+void ScrollView::handlePinch() {
+    View* view = zoomView();
+    Point at = pinch_->locationInView(this);
+    Point inBounds{at.x - bounds().minX(), at.y - bounds().minY()};
+    double min = minimumZoomScale_, max = std::max(min, maximumZoomScale_);
+    switch (pinch_->state()) {
+    case GestureRecognizerState::Began: {
+        if (!view || !(min > 0)) return;
+        if (motion_ != Motion::None) stopMotion();
+        zooming_ = true;
+        pinchStartScale_ = zoomScale_;
+        // The content under the fingers' middle as they came down follows that middle.
+        Point start = pinch_->startLocationInView(this);
+        pinchAnchor_ = {start.x / zoomScale_, start.y / zoomScale_};
+        if (delegate_) delegate_->scrollViewWillBeginZooming(*this, view);
+    }
+        [[fallthrough]];
+    case GestureRecognizerState::Changed: {
+        if (!zooming_) return;
+        double scale = pinchStartScale_ * pinch_->scale();
+        if (!std::isfinite(scale)) return;
+        // Past a limit the scale follows half the fingers' excess (or stops there).
+        if (scale > max) scale = bouncesZoom_ ? max + (scale - max) * kRubberBandFactor : max;
+        if (scale < min) scale = bouncesZoom_ ? min - (min - scale) * kRubberBandFactor : min;
+        applyZoom(scale, pinchAnchor_, inBounds);
+        break;
+    }
+    case GestureRecognizerState::Ended:
+    case GestureRecognizerState::Cancelled: {
+        if (!zooming_) return;
+        zooming_ = false;
+        // A finger left on the content drags on from here.
+        if (dragging_) {
+            dragStart_ = contentOffset();
+            pan_->setTranslation({0, 0}, this);
+        }
+        double inside = std::clamp(zoomScale_, min, max);
+        if (inside != zoomScale_ && view) {
+            zoomTo(inside, {(bounds().minX() + inBounds.x) / zoomScale_, (bounds().minY() + inBounds.y) / zoomScale_},
+                   inBounds, true);
+            zoomBouncing_ = true;
+        } else if (delegate_) {
+            delegate_->scrollViewDidEndZooming(*this, view, zoomScale_);
+        }
+        break;
+    }
+    default: break;
+    }
+}
 
 void ScrollView::applyZoom(double scale, Point anchorInZoomView, Point anchorInBounds) {
     View* view = zoomView();

@@ -15,11 +15,17 @@
 //
 // Zooming: when the delegate names a view for zooming, setZoomScale() scales that view (its
 // transform) between the minimum and maximum scales, sets the content size to the scaled size
-// and keeps the middle of what is shown in place. There is no pinch; double-tap toggles are the
+// and keeps the middle of what is shown in place. Once the maximum is above the minimum a pinch
+// recognizer zooms about the middle of the two fingers (the content under them follows them),
+// past the limits by half the excess when bouncesZoom, and springs back to the nearer limit
+// over kAnimationDuration at release; the delegate hears will-begin-zooming, did-zoom with each
+// change and did-end-zooming with the scale it came to rest at. Double-tap toggles are the
 // caller's (a tap recognizer calling setZoomScale()).
 //
 // A drag that starts across a direction the view cannot scroll is not taken: the scroll views
-// around it get it (a vertical list inside a sideways pager).
+// around it get it (a vertical list inside a sideways pager). So is one that starts while the
+// view is at its edge in the drag's direction when a scroll view around it scrolls that way
+// (a zoomed photo at its right edge swipes on to the next page).
 //
 // The delegate is not owned (clear it before it goes). Velocities given to the delegate are in
 // points per millisecond, as the phone gives them.
@@ -34,6 +40,7 @@ namespace qvs {
 
 class GestureRecognizer;
 class PanGestureRecognizer;
+class PinchGestureRecognizer;
 
 enum class ScrollViewIndicatorStyle { Default, Black, White };
 
@@ -49,6 +56,7 @@ public:
     static constexpr double kPagingFlickSpeed = 200;          // points per second that turn a page
     static constexpr double kOvershootPerSpeed = 0.05;        // points past the edge per point per second
     static constexpr double kOvershootDuration = 0.15;
+    static constexpr double kContentTouchDelay = 0.15;       // a finger rests this long before views inside hear of it
 
     ScrollView();
     explicit ScrollView(const Rect& frame);
@@ -63,6 +71,7 @@ public:
     // did-end-scrolling-animation.
     void setContentOffset(Point offset, bool animated);
     Size contentSize() const { return contentSize_; }
+    // When nothing moves the content, an offset past the new far edges comes back to them.
     void setContentSize(Size size);
     EdgeInsets contentInset() const { return contentInset_; }
     // When nothing moves the content, an offset outside the new edges is brought inside them.
@@ -86,6 +95,10 @@ public:
     void setAlwaysBounceHorizontal(bool on) { alwaysBounceHorizontal_ = on; }
     bool isPagingEnabled() const { return pagingEnabled_; }
     void setPagingEnabled(bool on) { pagingEnabled_ = on; }
+    // Touch-down reaches the views inside only after kContentTouchDelay without a drag, or
+    // with the lift-off of a quicker tap (default on).
+    bool delaysContentTouches() const { return delaysContentTouches_; }
+    void setDelaysContentTouches(bool on) { delaysContentTouches_ = on; }
     bool isDirectionalLockEnabled() const { return directionalLock_; }
     void setDirectionalLockEnabled(bool on) { directionalLock_ = on; }
     double decelerationRate() const { return decelerationRate_; }
@@ -112,14 +125,16 @@ public:
     bool isDragging() const { return dragging_; }
     // Moving on its own after a drag (deceleration, page snap, bounce back).
     bool isDecelerating() const { return motion_ == Motion::Deceleration; }
-    bool isZooming() const { return false; }
-    bool isZoomBouncing() const { return false; }
+    // A pinch is changing the scale.
+    bool isZooming() const { return zooming_; }
+    // Springing back inside the zoom limits after a pinch.
+    bool isZoomBouncing() const { return motion_ == Motion::Zoom && zoomBouncing_; }
 
     // ---- Zoom ----
     double minimumZoomScale() const { return minimumZoomScale_; }
-    void setMinimumZoomScale(double scale) { minimumZoomScale_ = scale; }
+    void setMinimumZoomScale(double scale);
     double maximumZoomScale() const { return maximumZoomScale_; }
-    void setMaximumZoomScale(double scale) { maximumZoomScale_ = scale; }
+    void setMaximumZoomScale(double scale);
     bool bouncesZoom() const { return bouncesZoom_; }
     void setBouncesZoom(bool on) { bouncesZoom_ = on; }
     double zoomScale() const { return zoomScale_; }
@@ -134,6 +149,8 @@ public:
     ScrollViewDelegate* delegate() const { return delegate_; }
     void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
     PanGestureRecognizer& panGestureRecognizer() const { return *pan_; }
+    // Null until the zoom limits allow zooming.
+    PinchGestureRecognizer* pinchGestureRecognizer() const { return pinch_.get(); }
 
 protected:
     // Called after every change of the offset, before the delegate hears of it (tables lay out
@@ -163,6 +180,11 @@ private:
     void touchUp();
     bool scrollsVertically() const;
     bool scrollsHorizontally() const;
+    // Whether a drag that moved the finger by `moved` should go to a scroll view around this one:
+    // this one is at its edge that way and one around it scrolls along that axis.
+    bool leavesDragToOuter(Point moved) const;
+    void updatePinch();
+    void handlePinch();
     // Offset following a finger move from the drag's start, with rubber banding.
     double rubberBanded(double wanted, double min, double max) const;
     void applyOffset(Point offset);
@@ -179,6 +201,11 @@ private:
 
     ScrollViewDelegate* delegate_ = nullptr;
     std::shared_ptr<PanGestureRecognizer> pan_;
+    std::shared_ptr<PinchGestureRecognizer> pinch_;
+    bool zooming_ = false;
+    bool zoomBouncing_ = false;
+    double pinchStartScale_ = 1;
+    Point pinchAnchor_;  // the zoomed view's point under the fingers when the pinch began
     Size contentSize_;
     EdgeInsets contentInset_;
     EdgeInsets indicatorInsets_;
@@ -188,6 +215,7 @@ private:
     bool alwaysBounceHorizontal_ = false;
     bool pagingEnabled_ = false;
     bool directionalLock_ = false;
+    bool delaysContentTouches_ = true;
     double decelerationRate_ = kDecelerationRateNormal;
     bool scrollsToTop_ = true;
     bool showsHorizontalIndicator_ = true;

@@ -7,12 +7,31 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
+#include "platform/ui/view/Screen.h"
 
 namespace qvs {
 
 namespace {
 
 const Color kSeparatorGrey = Color::rgba(200 / 255.0, 199 / 255.0, 204 / 255.0);
+
+// From system 7 to 10 the phone keeps the cells in a view of their own between them and the
+// table (screens find their table as a cell's superview's superview). It lies at the content's
+// origin and passes on touches for its cells wherever they are, never taking one itself.
+class TableViewWrapperView final : public View {
+public:
+    using View::View;
+    bool pointInside(Point, const Event*) const override { return true; }
+    View* hitTest(Point point, const Event* event) override {
+        View* hit = View::hitTest(point, event);
+        return hit == this ? nullptr : hit;
+    }
+};
+
+bool systemWrapsCells() {
+    double version = Screen::systemVersionNumber();
+    return version >= 7 && version < 11;
+}
 
 }  // namespace
 
@@ -25,6 +44,10 @@ TableView::TableView(const Rect& frame, TableViewStyle style)
     tap_->setCancelsTouchesInView(false);
     tap_->setDelaysTouchesEnded(false);
     addGestureRecognizer(tap_);
+    if (systemWrapsCells()) {
+        cellWrapper_ = std::make_shared<TableViewWrapperView>(Rect{Point{}, frame.size});
+        addSubview(cellWrapper_);
+    }
 }
 
 TableView::~TableView() {
@@ -235,7 +258,8 @@ void TableView::showCell(const IndexPath& at, bool animated) {
     cell->setSelected(selected_ == at);
     visible_[at] = cell;
     if (delegate_) delegate_->willDisplayCell(*this, *cell, at);
-    insertSubview(cell, backgroundView_ ? 1 : 0);
+    if (cellWrapper_) cellWrapper_->insertSubview(cell, 0);
+    else insertSubview(cell, backgroundView_ ? 1 : 0);
     if (animated) {
         cell->setAlpha(0);
         View::animate(kUpdateAnimationDuration, [&] { cell->setAlpha(1); });
@@ -380,6 +404,7 @@ void TableView::contentOffsetDidChange() {
 void TableView::layoutSubviews() {
     ScrollView::layoutSubviews();
     if (backgroundView_) backgroundView_->setFrame(bounds());
+    if (cellWrapper_) cellWrapper_->setFrame({Point{}, bounds().size});
     if (!loaded_) {
         reloadData();
         return;

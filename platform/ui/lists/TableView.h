@@ -16,6 +16,10 @@
 //
 // A tap on a row selects it (the delegate may redirect or refuse); a touch that stopped a
 // scroll selects nothing. The data source and delegate are not owned.
+//
+// Cells sit where the phone of the reported system version puts them: directly in the table
+// below system 7 and from 11 on, in a wrapper view inside the table from 7 to 10 (the version
+// is read when the table is made).
 
 #include <cstdint>
 #include <map>
@@ -184,6 +188,7 @@ private:
     std::shared_ptr<View> tableHeaderView_;
     std::shared_ptr<View> tableFooterView_;
     std::shared_ptr<View> backgroundView_;
+    std::shared_ptr<View> cellWrapper_;  // the cells' superview from system 7 to 10
 
     bool loaded_ = false;
     std::vector<Section> sections_;

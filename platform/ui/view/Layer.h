@@ -57,6 +57,8 @@ struct LayerState {
     double shadowOpacity = 0;
     Size shadowOffset{0, -3};
     double shadowRadius = 3;
+    // A shape layer's path (nothing for other layers).
+    std::optional<BezierPath> path;
 
     // The rectangle in the superlayer's coordinates: bounds around the anchor at `position`,
     // transformed about the anchor (the box around it when turned).
@@ -191,6 +193,8 @@ public:
 protected:
     // Any model change: redraw.
     void changed();
+    // For layers that keep more of their model in it (a shape layer's path); call changed().
+    LayerState& mutableModel() { return model_; }
 
 private:
     friend class View;

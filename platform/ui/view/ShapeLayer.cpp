@@ -4,7 +4,16 @@
 
 namespace qvs {
 
-void ShapeLayer::setPath(BezierPath path) { path_ = std::move(path); changed(); }
+const BezierPath& ShapeLayer::path() const {
+    static const BezierPath none;
+    return model().path ? *model().path : none;
+}
+
+void ShapeLayer::setPath(BezierPath path) {
+    mutableModel().path = std::move(path);
+    changed();
+}
+
 void ShapeLayer::setFillColor(std::optional<Color> color) { fillColor_ = std::move(color); changed(); }
 void ShapeLayer::setFillRule(FillRule rule) { fillRule_ = rule; changed(); }
 void ShapeLayer::setStrokeColor(std::optional<Color> color) { strokeColor_ = std::move(color); changed(); }
@@ -13,12 +22,14 @@ void ShapeLayer::setLineCap(LineCap cap) { lineCap_ = cap; changed(); }
 void ShapeLayer::setLineJoin(LineJoin join) { lineJoin_ = join; changed(); }
 void ShapeLayer::setLineDashPattern(std::vector<double> dash) { lineDash_ = std::move(dash); changed(); }
 
-void ShapeLayer::drawContent(Canvas& canvas, const LayerState&) const {
-    if (path_.isEmpty()) return;
+// The path as shown now: a "path" animation moves it.
+void ShapeLayer::drawContent(Canvas& canvas, const LayerState& state) const {
+    if (!state.path || state.path->isEmpty()) return;
+    const BezierPath& shown = *state.path;
     if (fillColor_) {
         canvas.setFillColor(*fillColor_);
         canvas.beginPath();
-        path_.addTo(canvas);
+        shown.addTo(canvas);
         bool evenOdd = fillRule_ == FillRule::EvenOdd;
         canvas.fillPath(evenOdd ? qvs::FillRule::EvenOdd : qvs::FillRule::NonZero);
     }
@@ -30,7 +41,7 @@ void ShapeLayer::drawContent(Canvas& canvas, const LayerState&) const {
         canvas.setLineJoin(static_cast<qvs::LineJoin>(lineJoin_));
         if (!lineDash_.empty()) canvas.setLineDash(lineDash_);
         canvas.beginPath();
-        path_.addTo(canvas);
+        shown.addTo(canvas);
         canvas.strokePath();
         canvas.restore();
     }

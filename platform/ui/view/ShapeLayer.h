@@ -1,5 +1,6 @@
 #pragma once
-// A layer that draws a path: filled (non-zero or even-odd) and stroked.
+// A layer that draws a path: filled (non-zero or even-odd) and stroked. The path is part of
+// the layer's model (LayerState::path), so layer animations can move it.
 
 #include <optional>
 #include <vector>
@@ -14,7 +15,8 @@ public:
     enum class LineCap { Butt, Round, Square };
     enum class LineJoin { Miter, Round, Bevel };
 
-    const BezierPath& path() const { return path_; }
+    // Animatable under the key path "path".
+    const BezierPath& path() const;
     void setPath(BezierPath path);
     // Black by default; nothing for no fill.
     const std::optional<Color>& fillColor() const { return fillColor_; }
@@ -36,7 +38,6 @@ public:
     void drawContent(Canvas& canvas, const LayerState& state) const override;
 
 private:
-    BezierPath path_;
     std::optional<Color> fillColor_ = Color::blackColor();
     FillRule fillRule_ = FillRule::NonZero;
     std::optional<Color> strokeColor_;

@@ -215,9 +215,28 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     }
 }
 
+const std::shared_ptr<ViewController>& ViewController::presentedViewController() const {
+    static const std::shared_ptr<ViewController> none;
+    for (const ViewController* vc = this; vc; vc = vc->parent_)
+        if (vc->presented_) return vc->presented_;
+    return none;
+}
+
+ViewController* ViewController::presentingViewController() const {
+    for (const ViewController* vc = this; vc; vc = vc->parent_)
+        if (vc->presenting_) return vc->presenting_;
+    return nullptr;
+}
+
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
     if (!presented_) {
-        if (presenting_) presenting_->dismissViewController(animated, std::move(completion));
+        // A screen inside a container acts for it: the container's presentation, or the
+        // container itself when it was presented.
+        ViewController* container = parent_;
+        while (container && !container->presented_) container = container->parent_;
+        if (container) container->dismissViewController(animated, std::move(completion));
+        else if (ViewController* presenter = presentingViewController())
+            presenter->dismissViewController(animated, std::move(completion));
         return;
     }
     auto controller = presented_;

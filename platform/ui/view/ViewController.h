@@ -86,11 +86,14 @@ public:
     // in kModalDuration; the covered view leaves the window once it is done.
     void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
                                std::function<void()> completion = {});
-    // Dismisses what this screen presents, or, when it presents nothing, this screen from its
-    // presenter. The completion runs once the presented view has left the window.
+    // Dismisses what this screen (or the nearest container above it) presents, or, when they
+    // present nothing, the presented screen it is in from its presenter. The completion runs
+    // once the presented view has left the window.
     void dismissViewController(bool animated, std::function<void()> completion = {});
-    const std::shared_ptr<ViewController>& presentedViewController() const { return presented_; }
-    ViewController* presentingViewController() const { return presenting_; }
+    // What this screen or the nearest container above it presents (null when none does).
+    const std::shared_ptr<ViewController>& presentedViewController() const;
+    // Who presented this screen, or the nearest presented container it is in.
+    ViewController* presentingViewController() const;
     bool isBeingPresented() const { return beingPresented_; }
     bool isBeingDismissed() const { return beingDismissed_; }
 

@@ -39,6 +39,10 @@ public:
     void clearNeedsRedraw() { needsRedraw_ = false; }
     // Lays out every view that asked for it (hosts call this before drawing; so do queries).
     void layoutTree();
+    // The picture a host last drew of the window (screen pixels; null until drawn): the look
+    // last shown, where layer transitions start from.
+    const ImagePtr& lastDrawnFrame() const { return lastDrawnFrame_; }
+    void setLastDrawnFrame(ImagePtr frame) { lastDrawnFrame_ = std::move(frame); }
 
 private:
     friend class Responder;
@@ -54,6 +58,7 @@ private:
     double windowLevel_ = 0;
     bool needsRedraw_ = true;
     bool layoutScheduled_ = false;
+    ImagePtr lastDrawnFrame_;
 };
 
 }  // namespace qvs

@@ -127,6 +127,24 @@ TEST(RunLoop, RunUntilGivesUpAfterItsBound) {
     EXPECT_FALSE(loop.runUntil([] { return false; }, 0.05));
 }
 
+TEST(RunLoop, RunUntilMovesAManualClockInSmallStepsWhileTimersWait) {
+    RunLoop loop;
+    loop.useManualClock(0);
+    bool ended = false;
+    loop.postDelayed(0.5, [&] { ended = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return ended; }, 10));
+    EXPECT_NEAR(loop.now(), 0.5, RunLoop::kManualStep);
+
+    // A wait that never ends stops after its bound of clock time.
+    int frames = 0;
+    double start = loop.now();
+    auto timer = loop.scheduleRepeating(0.1, [&] { ++frames; });
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 2));
+    EXPECT_NEAR(loop.now(), start + 2, 1e-9);
+    EXPECT_NEAR(frames, 20, 1);
+    loop.cancel(timer);
+}
+
 TEST(RunLoop, NestedRunUntilServesInnerWork) {
     RunLoop loop;
     bool inner = false, outer = false;

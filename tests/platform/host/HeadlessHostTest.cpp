@@ -7,6 +7,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/ViewQuery.h"
+#include "platform/ui/animation/Transition.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -146,6 +147,24 @@ TEST_F(HeadlessHostTest, RendersOnlyWhenSomethingChanged) {
     host->advance(0.5);
     EXPECT_TRUE(host->renderIfNeeded());
     EXPECT_EQ(host->renderIfNeeded(), nullptr);
+}
+
+TEST_F(HeadlessHostTest, AFadeAddedRightAfterAChangeStartsFromTheLookLastDrawn) {
+    host->render();
+    // The new look first, then the fade, in the same turn (a picture that just arrived).
+    screen->box->setBackgroundColor(Color::blueColor());
+    auto fade = Transition::make(TransitionType::Fade);
+    fade->duration = 1.0;
+    screen->box->layer().addAnimation(fade, "picDownload");
+    host->advance(0.5);
+    Rgba8 half = at(*host->render(), 210, 250);
+    // The white shown before fades out over the blue fading in.
+    EXPECT_GT(half.r, 150);
+    EXPECT_LT(half.r, 230);
+    EXPECT_EQ(half.g, half.r);
+    EXPECT_EQ(half.b, 255);
+    host->advance(0.5);
+    EXPECT_EQ(at(*host->render(), 210, 250), (Rgba8{0, 0, 255, 255}));
 }
 
 TEST_F(HeadlessHostTest, FindsViewsByTextTagAndClass) {

@@ -141,3 +141,54 @@ TEST_F(SocialSDKTest, OpenedUrlsAreClaimedByTheirPlatformsScheme)
     for (const auto& c : cases)
         EXPECT_EQ(sdk.handleOpenURL(c.url, nullptr), c.claimed) << c.url;
 }
+
+namespace {
+
+// Keeps the WeChat responses it is told of.
+class WeChatResponses : public qvs::WeChatApiDelegate {
+public:
+    std::vector<qvs::WeChatAuthResponse> responses;
+    void onWeChatAuthResponse(const qvs::WeChatAuthResponse& response) override { responses.push_back(response); }
+};
+
+}  // namespace
+
+TEST_F(SocialSDKTest, WeChatAuthorisationRequestsAnswerAsTheTestSays)
+{
+    WeChatResponses delegate;
+    const struct {
+        const char* name;
+        bool installed, supported, sends;
+        std::optional<int> answer;
+        bool sent;
+    } cases[] = {
+        {"no app", false, true, true, 0, false},
+        {"old app", true, false, true, 0, false},
+        {"send fails", true, true, false, 0, false},
+        {"granted", true, true, true, SocialSDK::kWeChatSuccess, true},
+        {"refused", true, true, true, SocialSDK::kWeChatUserCancel, true},
+        {"no answer", true, true, true, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdk.resetForTesting();
+        delegate.responses.clear();
+        sdk.setAppInstalled(SocialSDK::ClientApp::WeChat, c.installed);
+        sdk.setWeChatApiSupported(c.supported);
+        sdk.programWeChatAuthSend(c.sends);
+        if (c.answer)
+            sdk.programWeChatAuthResponse(*c.answer, *c.answer == 0 ? "code-1" : "");
+        EXPECT_EQ(sdk.isWeChatAppSupportApi(), c.installed && c.supported);
+        EXPECT_EQ(sdk.sendWeChatAuthRequest("snsapi_userinfo", "st", &delegate), c.sent);
+        EXPECT_TRUE(delegate.responses.empty()) << "the answer comes back later";
+        qvs::RunLoop::main().runUntilIdle();
+        ASSERT_EQ(delegate.responses.size(), c.sent && c.answer ? 1u : 0u);
+        EXPECT_EQ(sdk.weChatAuthRequests().size(), c.sent ? 1u : 0u);
+        if (!delegate.responses.empty()) {
+            EXPECT_EQ(delegate.responses[0].errorCode, *c.answer);
+            EXPECT_EQ(delegate.responses[0].code, *c.answer == 0 ? "code-1" : "");
+            EXPECT_EQ(delegate.responses[0].state, "st");
+            EXPECT_EQ(sdk.weChatAuthRequests()[0].scope, "snsapi_userinfo");
+        }
+    }
+}

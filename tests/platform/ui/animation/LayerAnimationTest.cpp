@@ -9,9 +9,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/animation/AnimationGroup.h"
+#include "platform/ui/animation/AnimationTransaction.h"
 #include "platform/ui/animation/BasicAnimation.h"
 #include "platform/ui/animation/KeyframeAnimation.h"
 #include "platform/ui/view/Layer.h"
+#include "platform/ui/view/ShapeLayer.h"
+#include "platform/ui/view/View.h"
 #include "platform/ui/animation/LayerKeyPath.h"
 #include "platform/ui/animation/RunningAnimation.h"
 #include "platform/ui/animation/TimingFunction.h"
@@ -378,6 +381,77 @@ TEST_F(LayerAnimationTest, ATransitionGoesUnderItsKeyAndRunsItsDuration) {
     advance(0.5);
     EXPECT_EQ(recorder->events.back(), "stop picDownload finished");
     EXPECT_TRUE(layer->animationKeys().empty());
+}
+
+TEST_F(LayerAnimationTest, AShapeLayersPathMovesOverTheCurrentTransactionsDuration) {
+    auto shape = std::make_shared<ShapeLayer>();
+    shape->setPath(BezierPath::rect({0, 0, 100, 100}));
+    // As a mask whose hole moves does it: the animation added first, then the new path.
+    auto move = [&] {
+        auto a = BasicAnimation::make("path");
+        a->duration = AnimationTransaction::animationDuration();
+        a->timingFunction = AnimationTransaction::animationTimingFunction();
+        shape->addAnimation(a, "path");
+        shape->setPath(BezierPath::rect({40, 20, 100, 100}));
+    };
+    AnimationTransaction::begin();
+    AnimationTransaction::setAnimationDuration(0.4);
+    AnimationTransaction::setAnimationTimingFunction(TimingFunction::named(TimingFunction::Name::Linear));
+    move();
+    AnimationTransaction::commit();
+    EXPECT_EQ(shape->path().bounds(), (Rect{40, 20, 100, 100})) << "the model moves at once";
+    RunLoop::main().advance(0.2);
+    ASSERT_TRUE(shape->presentationState().path);
+    Rect half = shape->presentationState().path->bounds();
+    EXPECT_NEAR(half.x(), 20, 1e-9);
+    EXPECT_NEAR(half.y(), 10, 1e-9);
+    EXPECT_NEAR(half.width(), 100, 1e-9);
+    RunLoop::main().advance(0.2);
+    EXPECT_TRUE(shape->animationKeys().empty());
+    EXPECT_EQ(shape->presentationState().path->bounds(), (Rect{40, 20, 100, 100}));
+
+    // Paths of different make jump at the end.
+    auto oval = BasicAnimation::make("path");
+    oval->toValue = BezierPath::ovalIn({0, 0, 10, 10});
+    oval->duration = 1;
+    shape->addAnimation(oval, "path");
+    RunLoop::main().advance(0.5);
+    EXPECT_EQ(shape->presentationState().path->bounds(), (Rect{40, 20, 100, 100}));
+}
+
+TEST_F(LayerAnimationTest, TransactionsNestAndViewAnimationBlocksOpenOne) {
+    EXPECT_EQ(AnimationTransaction::depth(), 0);
+    EXPECT_DOUBLE_EQ(AnimationTransaction::animationDuration(), AnimationTransaction::kDefaultDuration);
+    EXPECT_FALSE(AnimationTransaction::animationTimingFunction());
+
+    AnimationTransaction::begin();
+    AnimationTransaction::setAnimationDuration(1.5);
+    AnimationTransaction::begin();
+    EXPECT_DOUBLE_EQ(AnimationTransaction::animationDuration(), 1.5) << "a nested pair starts from its parent";
+    AnimationTransaction::setAnimationDuration(-1);
+    EXPECT_DOUBLE_EQ(AnimationTransaction::animationDuration(), 1.5) << "no negative duration";
+    AnimationTransaction::commit();
+    AnimationTransaction::commit();
+    AnimationTransaction::commit();
+    EXPECT_EQ(AnimationTransaction::depth(), 0);
+
+    double seen = 0;
+    std::optional<TimingFunction> curve;
+    auto view = std::make_shared<View>(Rect{0, 0, 10, 10});
+    View::animate(0.7, 0, AnimationOption::CurveLinear, [&] {
+        seen = AnimationTransaction::animationDuration();
+        curve = AnimationTransaction::animationTimingFunction();
+        view->setAlpha(0.5);
+    });
+    EXPECT_DOUBLE_EQ(seen, 0.7);
+    EXPECT_EQ(curve, TimingFunction::named(TimingFunction::Name::Linear));
+    RunLoop::main().advance(1);
+
+    // The implicit transaction keeps what is set on it for this turn of the loop only.
+    AnimationTransaction::setAnimationDuration(3);
+    EXPECT_DOUBLE_EQ(AnimationTransaction::animationDuration(), 3);
+    RunLoop::main().runUntilIdle();
+    EXPECT_DOUBLE_EQ(AnimationTransaction::animationDuration(), AnimationTransaction::kDefaultDuration);
 }
 
 TEST(TransitionTest, FramesMoveThePicturesTheWayTheTypeSays) {

@@ -2,6 +2,10 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Control.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/lists/DatePicker.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
 #include "tests/platform/ui/TouchTestWindow.h"
@@ -138,6 +142,35 @@ TEST_F(ControlTest, SingleTapOfAViewAboveGivesWayToTheButton) {
     button->setEnabled(false);
     driver.tap(*button);
     EXPECT_EQ(names(), (std::vector<std::string>{"tap"}));
+}
+
+TEST_F(ControlTest, OnlyTapDrivenControlsKeepTheTapFromASingleTapAbove) {
+    auto tap = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { note("tap"); });
+    backdrop->addGestureRecognizer(tap);
+    struct Case {
+        const char* name;
+        std::shared_ptr<View> control;
+        bool backdropSeesTheTap;
+    };
+    const Case cases[] = {
+        {"switch", std::make_shared<Switch>(Rect{100, 300, 51, 31}), false},
+        {"page control", std::make_shared<PageControl>(Rect{100, 300, 100, 37}), false},
+        {"text field", std::make_shared<TextField>(Rect{100, 300, 100, 30}), true},
+        {"date picker", std::make_shared<DatePicker>(Rect{0, 300, 320, 216}), true},
+        {"plain control", std::make_shared<Control>(Rect{100, 300, 100, 30}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (auto* pages = dynamic_cast<PageControl*>(c.control.get())) pages->setNumberOfPages(3);
+        backdrop->addSubview(c.control);
+        notes.clear();
+        driver.tap({150, 315});
+        driver.advance(1);
+        EXPECT_EQ(names() == std::vector<std::string>{"tap"}, c.backdropSeesTheTap);
+        c.control->removeFromSuperview();
+        driver.router().cancelAll();
+        if (Responder* focused = window->firstResponder()) focused->resignFirstResponder();
+    }
 }
 
 TEST_F(ControlTest, DoubleTapAboveHoldsTheLiftOffUntilItFails) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <functional>
 
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
+#include "platform/ui/input/PinchGestureRecognizer.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
 #include "tests/platform/ui/TouchTestWindow.h"
@@ -19,6 +22,7 @@ public:
     Point releaseOffset;
     Point releaseTarget;
     bool decelerate = false;
+    double zoomingScale = 0;  // the scale last set by the fingers
     View* zoomView = nullptr;
     std::function<void(ScrollView&)> onEndDragging;
 
@@ -45,7 +49,11 @@ public:
     void scrollViewDidEndDecelerating(ScrollView&) override { note("end-decelerate"); }
     void scrollViewDidEndScrollingAnimation(ScrollView&) override { note("end-animation"); }
     View* viewForZoomingInScrollView(ScrollView&) override { return zoomView; }
-    void scrollViewDidZoom(ScrollView&) override { note("zoom"); }
+    void scrollViewWillBeginZooming(ScrollView&, View*) override { note("begin-zoom"); }
+    void scrollViewDidZoom(ScrollView& s) override {
+        if (s.isZooming()) zoomingScale = s.zoomScale();
+        note("zoom");
+    }
     void scrollViewDidEndZooming(ScrollView&, View*, double scale) override {
         note("end-zoom " + std::to_string(int(scale * 10)));
     }
@@ -321,6 +329,71 @@ TEST_F(ScrollViewTest, AnimatedOffsetScrollsInFramesThenEnds) {
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"scroll"}));
 }
 
+TEST_F(ScrollViewTest, AButtonInsideHearsOfAFingerOnlyOnceItRests) {
+    auto button = add<Button>({100, 100, 120, 44}, scroll.get());
+    std::vector<std::string> events;
+    button->addTarget(this, [&](Control&) { events.push_back("down"); }, ControlEvent::TouchDown);
+    button->addTarget(this, [&](Control&) { events.push_back("up-inside"); }, ControlEvent::TouchUpInside);
+    button->addTarget(this, [&](Control&) { events.push_back("cancel"); }, ControlEvent::TouchCancel);
+
+    // A drag across the button never lights it.
+    driver.touchDown({160, 122});
+    driver.advance(ScrollView::kContentTouchDelay / 2);
+    EXPECT_FALSE(button->isHighlighted());
+    driver.touchMove({160, 160});
+    driver.advance(0.05);
+    driver.touchMove({160, 260});
+    EXPECT_FALSE(button->isHighlighted());
+    driver.touchUp({160, 260});
+    EXPECT_TRUE(events.empty());
+    settle();
+
+    // A resting finger lights it after the delay; a quick tap presses it at lift-off.
+    driver.touchDown({160, 122});
+    driver.advance(ScrollView::kContentTouchDelay / 2);
+    EXPECT_FALSE(button->isHighlighted());
+    driver.advance(ScrollView::kContentTouchDelay);
+    EXPECT_TRUE(button->isHighlighted());
+    driver.touchUp({160, 122});
+    driver.advance(1);
+    driver.tap({160, 122});
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up-inside", "down", "up-inside"}));
+
+    // Without the delay the button hears at once.
+    scroll->setDelaysContentTouches(false);
+    driver.touchDown({160, 122});
+    EXPECT_TRUE(button->isHighlighted());
+    driver.touchUp({160, 122});
+}
+
+TEST_F(ScrollViewTest, ShrinkingContentBringsAnOffsetAtRestBackToTheEnd) {
+    scroll->setContentOffset({0, 1000});
+    scroll->setContentSize({320, 800});
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 800 - 568);
+    scroll->setContentSize({320, 100});
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    // An offset above the top (a pull) is not the size's business.
+    scroll->setContentOffset({0, -50});
+    scroll->setContentSize({320, 50});
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -50);
+
+    // While a finger drags, the content keeps following it.
+    scroll->setContentOffset({0, 0});
+    scroll->setContentSize({320, 2000});
+    driver.touchDown({160, 400});
+    driver.advance(0.05);
+    driver.touchMove({160, 300});
+    driver.advance(0.05);
+    driver.touchMove({160, 200});
+    double dragged = scroll->contentOffset().y;
+    ASSERT_GT(dragged, 50);
+    scroll->setContentSize({320, 568});
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, dragged);
+    driver.touchUp({160, 200});
+    settle();
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+}
+
 TEST_F(ScrollViewTest, ZoomIsHeldBetweenItsLimitsAndScalesTheContent) {
     auto photo = add<View>({0, 0, 320, 568}, scroll.get());
     scroll->setContentSize({320, 568});
@@ -362,6 +435,145 @@ TEST_F(ScrollViewTest, ZoomIsHeldBetweenItsLimitsAndScalesTheContent) {
     settle(1);
     EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
     EXPECT_DOUBLE_EQ(scroll->contentSize().width, 320);
+}
+
+TEST_F(ScrollViewTest, PinchZoomsAboutTheFingersAndSpringsBackInsideTheLimits) {
+    struct Case {
+        const char* name;
+        Point center;
+        double fromSpan, toSpan;
+        double peak;    // scale under the fingers as they lift
+        double rest;    // scale it comes to rest at
+    };
+    const Case cases[] = {
+        {"out in the middle", {160, 284}, 100, 180, 1.8, 1.8},
+        {"out off the middle", {80, 142}, 100, 150, 1.5, 1.5},
+        {"out past the maximum", {160, 284}, 100, 300, 2.5, 2},
+        {"in past the minimum", {160, 284}, 200, 100, 0.75, 1},
+    };
+    auto photo = add<View>({0, 0, 320, 568}, scroll.get());
+    recorder.zoomView = photo.get();
+    scroll->setContentSize({320, 568});
+    scroll->setMinimumZoomScale(1);
+    scroll->setMaximumZoomScale(2);
+    ASSERT_NE(scroll->pinchGestureRecognizer(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setZoomScale(1);
+        scroll->setContentOffset({0, 0});
+        settle();
+        recorder.calls.clear();
+        recorder.zoomingScale = 0;
+        driver.pinch(c.center, c.fromSpan, c.toSpan);
+        EXPECT_FALSE(scroll->isZooming());
+        EXPECT_NEAR(recorder.zoomingScale, c.peak, 1e-9);
+        ASSERT_FALSE(recorder.calls.empty());
+        EXPECT_EQ(recorder.calls.front(), "begin-zoom");
+        EXPECT_EQ(scroll->isZoomBouncing(), c.peak != c.rest);
+        settle();
+        EXPECT_FALSE(scroll->isZoomBouncing());
+        EXPECT_NEAR(scroll->zoomScale(), c.rest, 1e-9);
+        EXPECT_EQ(recorder.calls.back(), "end-zoom " + std::to_string(int(std::lround(c.rest * 10))));
+        // The content that was under the fingers' middle is still there.
+        EXPECT_NEAR(scroll->contentOffset().x, c.center.x * c.rest - c.center.x, 1e-6);
+        EXPECT_NEAR(scroll->contentOffset().y, c.center.y * c.rest - c.center.y, 1e-6);
+        EXPECT_NEAR(scroll->contentSize().width, 320 * c.rest, 1e-6);
+    }
+
+    // Without bouncing the scale stops at the limit under the fingers.
+    scroll->setBouncesZoom(false);
+    scroll->setZoomScale(1);
+    recorder.zoomingScale = 0;
+    driver.pinch({160, 284}, 100, 300);
+    EXPECT_DOUBLE_EQ(recorder.zoomingScale, 2);
+    EXPECT_FALSE(scroll->isZoomBouncing());
+}
+
+TEST_F(ScrollViewTest, PinchRecognizerGivesScaleVelocityAndMiddleButNotForOneFinger) {
+    struct Seen {
+        GestureRecognizerState state;
+        double scale, velocity;
+        Point middle;
+    };
+    std::vector<Seen> seen;
+    auto pinch = std::make_shared<PinchGestureRecognizer>([&](GestureRecognizer& r) {
+        auto& p = static_cast<PinchGestureRecognizer&>(r);
+        seen.push_back({p.state(), p.scale(), p.velocity(), p.locationInView(nullptr)});
+    });
+    window->addGestureRecognizer(pinch);
+
+    slowDrag({100, 100}, {200, 300});
+    EXPECT_TRUE(seen.empty()) << "one finger is no pinch";
+
+    driver.pinch({160, 284}, 100, 50, 0.5, 5);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front().state, GestureRecognizerState::Began);
+    EXPECT_EQ(seen.back().state, GestureRecognizerState::Ended);
+    EXPECT_NEAR(seen.back().scale, 0.5, 1e-9);
+    EXPECT_LT(seen.back().velocity, 0) << "closing fingers";
+    EXPECT_NEAR(seen.back().middle.x, 160, 1e-9);
+    EXPECT_NEAR(seen.back().middle.y, 284, 1e-9);
+    window->removeGestureRecognizer(pinch.get());
+}
+
+// A pager of zoomable pages, as the photo viewer builds it.
+class NestedScrollTest : public ScrollViewTest {
+protected:
+    void SetUp() override {
+        ScrollViewTest::SetUp();
+        scroll->setContentSize({320 * 3, 568});
+        scroll->setPagingEnabled(true);
+        for (int i = 0; i < 3; ++i) {
+            auto page = add<ScrollView>({320.0 * i, 0, 320, 568}, scroll.get());
+            page->setContentSize({320, 568});
+            page->setMinimumZoomScale(1);
+            page->setMaximumZoomScale(2);
+            photos.push_back(add<View>({0, 0, 320, 568}, page.get()));
+            zoomers.emplace_back();
+            pages.push_back(page);
+        }
+        for (int i = 0; i < 3; ++i) {
+            zoomers[i].zoomView = photos[i].get();
+            pages[i]->setDelegate(&zoomers[i]);
+        }
+    }
+    void TearDown() override {
+        for (auto& page : pages) page->setDelegate(nullptr);
+        ScrollViewTest::TearDown();
+    }
+    std::vector<std::shared_ptr<ScrollView>> pages;
+    std::vector<std::shared_ptr<View>> photos;
+    std::deque<Recorder> zoomers;
+};
+
+TEST_F(NestedScrollTest, AZoomedPageAtItsEdgeIsSwipedOnToTheNextPage) {
+    // Two fingers zoom the first page; the pager does not move.
+    driver.pinch({160, 284}, 100, 200);
+    settle();
+    ASSERT_NEAR(pages[0]->zoomScale(), 2, 1e-9);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 0);
+
+    // Inside its edges a sideways drag moves the zoomed photo, not the pager.
+    double before = pages[0]->contentOffset().x;
+    slowDrag({250, 300}, {150, 300});
+    settle();
+    EXPECT_DOUBLE_EQ(pages[0]->contentOffset().x, before + 80) << "the finger's move past the slop";
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 0);
+
+    // At its right edge the same drag turns the page.
+    pages[0]->setContentOffset({pages[0]->maximumContentOffset().x, pages[0]->contentOffset().y});
+    double edge = pages[0]->contentOffset().x;
+    recorder.calls.clear();
+    slowDrag({250, 300}, {50, 300});
+    settle();
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 320);
+    EXPECT_DOUBLE_EQ(pages[0]->contentOffset().x, edge);
+    EXPECT_EQ(recorder.calls.back(), "end-decelerate");
+
+    // Back at the left edge of the unzoomed second page, a drag to the right returns.
+    slowDrag({50, 300}, {250, 300});
+    settle();
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <numeric>
 
+#include "platform/foundation/Device.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/lists/TableViewCell.h"
@@ -102,9 +103,18 @@ protected:
             TableViewCell* cell = table->cellForRowAtIndexPath(p);
             EXPECT_EQ(cell->textLabel().text(), std::to_string(rows.model[p.section][p.row])) << p;
             EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(p)) << p;
-            EXPECT_EQ(cell->superview(), table.get());
+            ASSERT_NE(cell->superview(), nullptr);
+            EXPECT_EQ(cell->superview()->superview(), table.get());
         }
         EXPECT_FALSE(rows.dequeuedWhileShown);
+    }
+
+    // Cells anywhere inside the table.
+    static size_t cellsIn(const View& view) {
+        size_t n = 0;
+        for (const auto& sub : view.subviews())
+            n += dynamic_cast<TableViewCell*>(sub.get()) ? 1 : cellsIn(*sub);
+        return n;
     }
 
     std::shared_ptr<TableView> table = add<TableView>({0, 0, 320, 568});
@@ -128,7 +138,7 @@ TEST_F(TableViewTest, TenThousandRowsOfVaryingHeightsShowTheRightRowsAtAnyOffset
         table->setContentOffset({0, y});
         expectShownRowsMatchModel();
         mostShown = std::max(mostShown, table->visibleCells().size());
-        EXPECT_EQ(table->subviews().size(), table->visibleCells().size()) << "cells only for shown rows";
+        EXPECT_EQ(cellsIn(*table), table->visibleCells().size()) << "cells only for shown rows";
     }
     EXPECT_LE(size_t(rows.created), mostShown * 2);
 
@@ -221,7 +231,7 @@ TEST_F(TableViewTest, InsertAndDeleteKeepTheRightRows) {
         EXPECT_DOUBLE_EQ(table->contentSize().height, 44.0 * rows.model[0].size());
         driver.advance(1);
         expectShownRowsMatchModel();
-        EXPECT_EQ(table->subviews().size(), table->visibleCells().size()) << "faded rows are gone";
+        EXPECT_EQ(cellsIn(*table), table->visibleCells().size()) << "faded rows are gone";
     }
 }
 
@@ -231,7 +241,8 @@ TEST_F(TableViewTest, DeletedCellIsReusedOnlyAfterItFadedOut) {
     TableViewCell* deleted = table->cellForRowAtIndexPath({0, 0});
     rows.model[0].erase(rows.model[0].begin());
     table->deleteRowsAtIndexPaths({{0, 0}}, TableViewRowAnimation::Fade);
-    EXPECT_EQ(deleted->superview(), table.get()) << "still fading";
+    ASSERT_NE(deleted->superview(), nullptr) << "still fading";
+    EXPECT_EQ(deleted->superview()->superview(), table.get());
     EXPECT_EQ(table->dequeueReusableCell("cell"), nullptr);
     driver.advance(TableView::kUpdateAnimationDuration + 0.05);
     EXPECT_EQ(deleted->superview(), nullptr);
@@ -296,6 +307,77 @@ TEST_F(TableViewTest, RestingFingerLightsTheRowUntilItLiftsOrDrags) {
     driver.advance(0.3);
     driver.touchUp({160, 44 * 6 - 50});
     EXPECT_TRUE(rows.calls.empty());
+}
+
+TEST_F(TableViewTest, ARowLightsUnderARestingFingerWithScrollingOff) {
+    rows.model = {iota(5)};
+    table->setScrollEnabled(false);
+    table->reloadData();
+    TableViewCell* cell = table->cellForRowAtIndexPath({0, 2});
+    driver.touchDown({160, 44 * 2 + 10});
+    driver.advance(TableView::kHighlightDelay * 2);
+    EXPECT_TRUE(cell->isHighlighted());
+    driver.touchUp({160, 44 * 2 + 10});
+    EXPECT_FALSE(cell->isHighlighted());
+    EXPECT_EQ(rows.calls, (std::vector<std::string>{"will-select 2", "did-select 2"}));
+
+    // A drag neither scrolls nor leaves a row lit.
+    TableViewCell* other = table->cellForRowAtIndexPath({0, 3});
+    driver.touchDown({160, 44 * 3 + 10});
+    driver.advance(0.3);
+    driver.touchMove({160, 44 * 3 + 100});
+    driver.touchUp({160, 44 * 3 + 100});
+    EXPECT_FALSE(other->isHighlighted());
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 0);
+}
+
+TEST_F(TableViewTest, ReloadWithFewerRowsBringsTheOffsetBackInside) {
+    struct Case {
+        long rowsAfter;
+        double offsetAfter;
+    };
+    for (const Case& c : {Case{5, 0}, Case{20, 20 * 44 - 568}, Case{100, 2000}}) {
+        SCOPED_TRACE(c.rowsAfter);
+        rows.model = {iota(100)};
+        table->reloadData();
+        table->setContentOffset({0, 2000});
+        rows.model = {iota(c.rowsAfter)};
+        table->reloadData();
+        EXPECT_DOUBLE_EQ(table->contentOffset().y, c.offsetAfter);
+        EXPECT_FALSE(table->visibleCells().empty());
+        expectShownRowsMatchModel();
+    }
+}
+
+TEST_F(TableViewTest, CellsSitInAWrapperFromSystemSevenToTen) {
+    struct Case {
+        const char* version;
+        bool wrapped;
+    };
+    for (const Case& c : {Case{"6.1.3", false}, Case{"7.0", true}, Case{"8.4", true}, Case{"11.0", false}}) {
+        SCOPED_TRACE(c.version);
+        Device::current().setSystemVersion(c.version);
+        auto list = add<TableView>({0, 0, 320, 300});
+        list->setDataSource(&rows);
+        rows.model = {iota(30)};
+        list->reloadData();
+        TableViewCell* cell = list->cellForRowAtIndexPath({0, 5});
+        ASSERT_NE(cell, nullptr);
+        View* parent = cell->superview();
+        EXPECT_EQ(parent == list.get(), !c.wrapped);
+        EXPECT_EQ(parent->superview() == list.get(), c.wrapped);
+
+        // Rows further down the content still take their taps through the wrapper.
+        list->setContentOffset({0, 44 * 20});
+        list->setDelegate(&rows);
+        rows.calls.clear();
+        driver.tap({160, 10});
+        EXPECT_EQ(rows.calls, (std::vector<std::string>{"will-select 20", "did-select 20"}));
+        list->setDelegate(nullptr);
+        list->setDataSource(nullptr);
+        list->removeFromSuperview();
+    }
+    Device::current().resetForTesting();
 }
 
 TEST_F(TableViewTest, TapOnANestedTableSelectsOnlyItsRow) {

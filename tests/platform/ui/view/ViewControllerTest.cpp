@@ -189,6 +189,42 @@ TEST_F(ViewControllerTest, PresentFromAChildUsesItsTopParent) {
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
+TEST_F(ViewControllerTest, AScreenInAContainerSeesAndDismissesItsContainersPresentation) {
+    auto root = make("R");
+    auto window = show(root);
+    auto tab = make("T");
+    root->addChildViewController(tab);
+    root->view()->addSubview(tab->view());
+
+    // The container presents; its child sees that and dismisses it.
+    auto modal = make("M");
+    root->presentViewController(modal, false);
+    EXPECT_EQ(tab->presentedViewController(), modal);
+    bool done = false;
+    tab->dismissViewController(false, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(modal->view()->superview(), nullptr);
+
+    // A screen inside a presented container: its presenter is the container's, and its dismiss
+    // takes the whole container away, animated, running the completion at the end.
+    auto container = make("C");
+    auto inner = make("I");
+    container->addChildViewController(inner);
+    container->view()->addSubview(inner->view());
+    root->presentViewController(container, false);
+    EXPECT_EQ(inner->presentingViewController(), root.get());
+    EXPECT_EQ(inner->presentedViewController(), nullptr);
+    done = false;
+    inner->dismissViewController(true, [&] { done = true; });
+    EXPECT_FALSE(done);
+    advance(ViewController::kModalDuration);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(container->view()->superview(), nullptr);
+    EXPECT_TRUE(root->isViewVisible());
+}
+
 TEST_F(ViewControllerTest, PresentFromAScreenNotShownIsIgnored) {
     auto loose = make("L");
     bool done = false;
