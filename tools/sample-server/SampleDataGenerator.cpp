@@ -33,7 +33,8 @@ CREATE TABLE IF NOT EXISTS sms (phone TEXT, purpose TEXT, code TEXT, createTime 
 CREATE TABLE IF NOT EXISTS items (itemId INTEGER PRIMARY KEY, itemName TEXT, parentId INTEGER, categoryId INTEGER);
 CREATE TABLE IF NOT EXISTS series (gid INTEGER PRIMARY KEY, userid INTEGER, operationTime INTEGER, topItemId INTEGER,
   topItemName TEXT, items TEXT, hospitalId INTEGER, hospitalName TEXT, doctorId INTEGER, doctorName TEXT, price REAL,
-  beforePhotoes TEXT, createTime INTEGER);
+  beforePhotoes TEXT, createTime INTEGER, publicAid INTEGER, publicTime INTEGER, anyAid INTEGER, anyTime INTEGER);
+CREATE INDEX IF NOT EXISTS series_public ON series (publicTime);
 CREATE TABLE IF NOT EXISTS series_items (gid INTEGER, itemId INTEGER, PRIMARY KEY (gid, itemId));
 CREATE TABLE IF NOT EXISTS articles (aid INTEGER PRIMARY KEY, kind INTEGER, userid INTEGER, gid INTEGER, title TEXT,
   content TEXT, photoes TEXT, createTime INTEGER, commentTime INTEGER, day INTEGER, pain INTEGER,
@@ -168,6 +169,25 @@ bool SampleDataGenerator::isFilled(SampleDatabase& db) {
     }
 }
 
+void SampleDataGenerator::refreshSeriesLatest(SampleDatabase& db, std::optional<long long> gid) {
+    static const char* const update =
+        "UPDATE series SET "
+        "publicAid = (SELECT aid FROM articles a WHERE a.gid = series.gid AND kind = 2 AND deleted = 0 AND isPrivate = 0 "
+        "ORDER BY createTime DESC, aid DESC LIMIT 1), "
+        "publicTime = (SELECT max(createTime) FROM articles a WHERE a.gid = series.gid AND kind = 2 AND deleted = 0 "
+        "AND isPrivate = 0), "
+        "anyAid = (SELECT aid FROM articles a WHERE a.gid = series.gid AND kind = 2 AND deleted = 0 "
+        "ORDER BY createTime DESC, aid DESC LIMIT 1), "
+        "anyTime = (SELECT max(createTime) FROM articles a WHERE a.gid = series.gid AND kind = 2 AND deleted = 0) "
+        "WHERE ?1 IS NULL OR gid = ?1";
+    SampleStatement statement(db, update);
+    if (gid)
+        statement.bind(1, *gid);
+    else
+        statement.bindNull(1);
+    statement.run();
+}
+
 std::string SampleDataGenerator::samplePhone(int n) {
     std::string digits = std::to_string(n);
     return "1380000" + std::string(4 - std::min<std::size_t>(4, digits.size()), '0') + digits;
@@ -192,6 +212,7 @@ void SampleDataGenerator::generate() {
     makePosts();
     makeLikesAndMessages();
     makeFeed();
+    refreshSeriesLatest(db_, std::nullopt);
     SampleStatement(db_, "INSERT OR REPLACE INTO meta (key, value) VALUES ('generated', ?1)")
         .with(std::to_string(scale_))
         .run();
