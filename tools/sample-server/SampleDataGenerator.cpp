@@ -22,6 +22,8 @@ namespace {
 constexpr long long kBaseTime = 1433116800;  // 2015-06-01: the sample's "now"
 constexpr long long kDay = 86400;
 constexpr long long kFirstUserId = 100001;
+// Changes with the tables; data made under another version is made again.
+constexpr const char* kSchemaVersion = "2";
 
 const char* const kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS users (userid INTEGER PRIMARY KEY, loginCode TEXT UNIQUE, password TEXT, type INTEGER,
@@ -162,8 +164,8 @@ void SampleDataGenerator::createSchema(SampleDatabase& db) { db.exec(kSchema); }
 
 bool SampleDataGenerator::isFilled(SampleDatabase& db) {
     try {
-        SampleStatement query(db, "SELECT value FROM meta WHERE key = 'generated'");
-        return query.step();
+        SampleStatement query(db, "SELECT value FROM meta WHERE key = 'schema'");
+        return query.step() && query.text(0) == kSchemaVersion;
     } catch (const std::exception&) {
         return false;
     }
@@ -213,8 +215,8 @@ void SampleDataGenerator::generate() {
     makeLikesAndMessages();
     makeFeed();
     refreshSeriesLatest(db_, std::nullopt);
-    SampleStatement(db_, "INSERT OR REPLACE INTO meta (key, value) VALUES ('generated', ?1)")
-        .with(std::to_string(scale_))
+    SampleStatement(db_, "INSERT OR REPLACE INTO meta (key, value) VALUES ('generated', ?1), ('schema', ?2)")
+        .with(std::to_string(scale_), kSchemaVersion)
         .run();
     transaction.commit();
 }

@@ -83,8 +83,11 @@ void SampleServer::start() {
     const json keys = settings(options_);
     accounts_ = std::make_unique<SampleAccounts>(keys.value("phoneNumberCipherKey", ""), keys.value("smsDeviceCodeKey", ""));
     db_ = std::make_unique<SampleDatabase>(options_.dataFile);
-    SampleDataGenerator::createSchema(*db_);
     if (!SampleDataGenerator::isFilled(*db_)) {
+        // Missing, half made or made by a server of another schema: made again from nothing.
+        db_.reset();
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(options_.dataFile + suffix);
+        db_ = std::make_unique<SampleDatabase>(options_.dataFile);
         if (!options_.quiet) logLine("making the sample data in " + options_.dataFile);
         SampleDataGenerator(*db_, options_.resourcesDir, options_.sampleScale).generate();
     }
