@@ -7,6 +7,7 @@
 
 #include "tools/sample-server/SampleCall.h"
 #include "tools/sample-server/SampleContext.h"
+#include "tools/sample-server/SampleDataGenerator.h"
 #include "tools/sample-server/SampleDatabase.h"
 #include "tools/sample-server/SamplePaging.h"
 #include "tools/sample-server/SampleRefusal.h"
@@ -29,9 +30,10 @@ long long now() { return static_cast<long long>(std::time(nullptr)); }
 
 SampleShapes shapes(SampleCall& call) { return SampleShapes(call.context.db, call.context.baseURL); }
 
-json postList(SampleCall& call, const char* where, const char* order) {
+// A list of posts; pinned posts head the lists other than the newest.
+json postList(SampleCall& call, const char* where, const char* order, bool pinned = true) {
     const std::string sql = std::string("SELECT aid FROM articles WHERE kind = 1 AND deleted = 0 AND ") + where +
-                            " ORDER BY istop DESC, " + order + " DESC, aid DESC LIMIT ?1 OFFSET ?2";
+                            " ORDER BY " + (pinned ? "istop DESC, " : "") + order + " DESC, aid DESC LIMIT ?1 OFFSET ?2";
     SampleStatement query(call.context.db, sql);
     auto s = shapes(call);
     return SamplePaging::page(query, 1, call.pathPage(1), [&](long long aid) { return s.post(aid); });
@@ -87,7 +89,7 @@ void deleteOwn(SampleCall& call, const char* select, const char* update, long lo
 void CommunityRoutes::install(SampleRouter& router) {
     router.get(R"(/api/article/list/([^/]+))", [](SampleCall& call) { return postList(call, "1", "commentTime"); });
     router.get(R"(/api/article/listnewest/([^/]+))",
-               [](SampleCall& call) { return postList(call, "1", "createTime"); });
+               [](SampleCall& call) { return postList(call, "1", "createTime", false); });
     router.get(R"(/api/article/listhightlight/([^/]+))",
                [](SampleCall& call) { return postList(call, "hightlight = 1", "commentTime"); });
 
@@ -209,8 +211,13 @@ void CommunityRoutes::install(SampleRouter& router) {
     });
 
     router.post(R"(/api/article/([^/]+)/delete)", [](SampleCall& call) {
+        const long long aid = call.pathId(1);
         deleteOwn(call, "SELECT userid FROM articles WHERE aid = ?1 AND deleted = 0",
-                  "UPDATE articles SET deleted = 1 WHERE aid = ?1", call.pathId(1));
+                  "UPDATE articles SET deleted = 1 WHERE aid = ?1", aid);
+        // A deleted diary record leaves its series' lists.
+        SampleStatement series(call.context.db, "SELECT gid FROM articles WHERE aid = ?1 AND kind = 2");
+        series.with(aid);
+        if (series.step()) SampleDataGenerator::refreshSeriesLatest(call.context.db, series.integer(0));
         return json::object();
     });
     router.post(R"(/api/comment/([^/]+)/delete)", [](SampleCall& call) {

@@ -7,6 +7,7 @@
 
 #include "tools/sample-server/SampleCall.h"
 #include "tools/sample-server/SampleContext.h"
+#include "tools/sample-server/SampleDataGenerator.h"
 #include "tools/sample-server/SampleDatabase.h"
 #include "tools/sample-server/SamplePaging.h"
 #include "tools/sample-server/SampleRefusal.h"
@@ -28,12 +29,12 @@ long long now() { return static_cast<long long>(std::time(nullptr)); }
 
 SampleShapes shapes(SampleCall& call) { return SampleShapes(call.context.db, call.context.baseURL); }
 
-// The newest visible record of each series that passes `filter` (SQL with ?1 as its one
-// value), newest first, a page of cards.
+// The newest visible record of each series that passes `filter` (SQL on the series with ?1 as
+// its one value), newest first, a page of cards.
 json seriesCards(SampleCall& call, const std::string& filter, long long value, int page, bool withPrivate = false) {
-    const std::string sql = "SELECT max(aid) FROM articles WHERE kind = 2 AND deleted = 0 AND " +
-                            std::string(withPrivate ? "1" : "isPrivate = 0") + " AND " + filter +
-                            " GROUP BY gid ORDER BY max(createTime) DESC, gid DESC LIMIT ?2 OFFSET ?3";
+    const std::string aid = withPrivate ? "anyAid" : "publicAid", time = withPrivate ? "anyTime" : "publicTime";
+    const std::string sql = "SELECT " + aid + " FROM series WHERE " + aid + " IS NOT NULL AND " + filter +
+                            " ORDER BY " + time + " DESC, gid DESC LIMIT ?2 OFFSET ?3";
     SampleStatement query(call.context.db, sql);
     query.with(value);
     auto s = shapes(call);
@@ -84,15 +85,15 @@ void DiaryRoutes::install(SampleRouter& router) {
                            call.pathPage(2));
     });
     router.get(R"(/api/beautify/listtopitem/([^/]+)/([^/]+))", [](SampleCall& call) {
-        return seriesCards(call, "gid IN (SELECT gid FROM series WHERE topItemId = ?1)", call.pathId(1),
+        return seriesCards(call, "topItemId = ?1", call.pathId(1),
                            call.pathPage(2));
     });
     router.get(R"(/api/beautify/listdoctor/([^/]+)/([^/]+))", [](SampleCall& call) {
-        return seriesCards(call, "gid IN (SELECT gid FROM series WHERE doctorId = ?1)", call.pathId(1),
+        return seriesCards(call, "doctorId = ?1", call.pathId(1),
                            call.pathPage(2));
     });
     router.get(R"(/api/beautify/listhospital/([^/]+)/([^/]+))", [](SampleCall& call) {
-        return seriesCards(call, "gid IN (SELECT gid FROM series WHERE hospitalId = ?1)", call.pathId(1),
+        return seriesCards(call, "hospitalId = ?1", call.pathId(1),
                            call.pathPage(2));
     });
 
@@ -135,9 +136,8 @@ void DiaryRoutes::install(SampleRouter& router) {
         }
         json cards = json::array();
         SampleStatement query(call.context.db,
-                              "SELECT max(a.aid) FROM articles a WHERE a.kind = 2 AND a.deleted = 0 AND a.isPrivate = 0 "
-                              "AND a.gid != ?1 AND a.gid IN (SELECT gid FROM series_items WHERE itemId = ?2) "
-                              "GROUP BY a.gid ORDER BY max(a.createTime) DESC LIMIT ?3");
+                              "SELECT publicAid FROM series WHERE publicAid IS NOT NULL AND gid != ?1 AND gid IN "
+                              "(SELECT gid FROM series_items WHERE itemId = ?2) ORDER BY publicTime DESC LIMIT ?3");
         auto s = shapes(call);
         for (long long item : items) {
             query.reset();
@@ -205,6 +205,7 @@ void DiaryRoutes::install(SampleRouter& router) {
             .with(userid, gid, "术后第" + std::to_string(day) + "天", content, photoes, date, day, pain, isPrivate)
             .run();
         const long long aid = call.context.db.lastInsertId();
+        SampleDataGenerator::refreshSeriesLatest(call.context.db, gid);
         return shapes(call).recordPage(aid, userid);
     });
 
@@ -237,6 +238,9 @@ void DiaryRoutes::install(SampleRouter& router) {
         if (!owner.step()) throw SampleRefusal::notFound();
         if (owner.integer(0) != userid) throw SampleRefusal::forbidden();
         SampleStatement(call.context.db, "UPDATE articles SET isPrivate = ?1 WHERE aid = ?2").with(state, aid).run();
+        SampleStatement series(call.context.db, "SELECT gid FROM articles WHERE aid = ?1");
+        series.with(aid);
+        if (series.step()) SampleDataGenerator::refreshSeriesLatest(call.context.db, series.integer(0));
         return json{{"aid", aid}, {"isPrivate", state}};
     });
 }

@@ -22,6 +22,8 @@ namespace {
 constexpr long long kBaseTime = 1433116800;  // 2015-06-01: the sample's "now"
 constexpr long long kDay = 86400;
 constexpr long long kFirstUserId = 100001;
+// Changes with the tables; data made under another version is made again.
+constexpr const char* kSchemaVersion = "2";
 
 const char* const kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS users (userid INTEGER PRIMARY KEY, loginCode TEXT UNIQUE, password TEXT, type INTEGER,
@@ -33,7 +35,8 @@ CREATE TABLE IF NOT EXISTS sms (phone TEXT, purpose TEXT, code TEXT, createTime 
 CREATE TABLE IF NOT EXISTS items (itemId INTEGER PRIMARY KEY, itemName TEXT, parentId INTEGER, categoryId INTEGER);
 CREATE TABLE IF NOT EXISTS series (gid INTEGER PRIMARY KEY, userid INTEGER, operationTime INTEGER, topItemId INTEGER,
   topItemName TEXT, items TEXT, hospitalId INTEGER, hospitalName TEXT, doctorId INTEGER, doctorName TEXT, price REAL,
-  beforePhotoes TEXT, createTime INTEGER);
+  beforePhotoes TEXT, createTime INTEGER, publicAid INTEGER, publicTime INTEGER, anyAid INTEGER, anyTime INTEGER);
+CREATE INDEX IF NOT EXISTS series_public ON series (publicTime);
 CREATE TABLE IF NOT EXISTS series_items (gid INTEGER, itemId INTEGER, PRIMARY KEY (gid, itemId));
 CREATE TABLE IF NOT EXISTS articles (aid INTEGER PRIMARY KEY, kind INTEGER, userid INTEGER, gid INTEGER, title TEXT,
   content TEXT, photoes TEXT, createTime INTEGER, commentTime INTEGER, day INTEGER, pain INTEGER,
@@ -161,11 +164,30 @@ void SampleDataGenerator::createSchema(SampleDatabase& db) { db.exec(kSchema); }
 
 bool SampleDataGenerator::isFilled(SampleDatabase& db) {
     try {
-        SampleStatement query(db, "SELECT value FROM meta WHERE key = 'generated'");
-        return query.step();
+        SampleStatement query(db, "SELECT value FROM meta WHERE key = 'schema'");
+        return query.step() && query.text(0) == kSchemaVersion;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+void SampleDataGenerator::refreshSeriesLatest(SampleDatabase& db, std::optional<long long> gid) {
+    static const char* const update =
+        "UPDATE series SET "
+        "publicAid = (SELECT aid FROM articles a WHERE a.gid = series.gid AND kind = 2 AND deleted = 0 AND isPrivate = 0 "
+        "ORDER BY createTime DESC, aid DESC LIMIT 1), "
+        "publicTime = (SELECT max(createTime) FROM articles a WHERE a.gid = series.gid AND kind = 2 AND deleted = 0 "
+        "AND isPrivate = 0), "
+        "anyAid = (SELECT aid FROM articles a WHERE a.gid = series.gid AND kind = 2 AND deleted = 0 "
+        "ORDER BY createTime DESC, aid DESC LIMIT 1), "
+        "anyTime = (SELECT max(createTime) FROM articles a WHERE a.gid = series.gid AND kind = 2 AND deleted = 0) "
+        "WHERE ?1 IS NULL OR gid = ?1";
+    SampleStatement statement(db, update);
+    if (gid)
+        statement.bind(1, *gid);
+    else
+        statement.bindNull(1);
+    statement.run();
 }
 
 std::string SampleDataGenerator::samplePhone(int n) {
@@ -192,8 +214,9 @@ void SampleDataGenerator::generate() {
     makePosts();
     makeLikesAndMessages();
     makeFeed();
-    SampleStatement(db_, "INSERT OR REPLACE INTO meta (key, value) VALUES ('generated', ?1)")
-        .with(std::to_string(scale_))
+    refreshSeriesLatest(db_, std::nullopt);
+    SampleStatement(db_, "INSERT OR REPLACE INTO meta (key, value) VALUES ('generated', ?1), ('schema', ?2)")
+        .with(std::to_string(scale_), kSchemaVersion)
         .run();
     transaction.commit();
 }

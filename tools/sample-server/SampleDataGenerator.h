@@ -4,6 +4,7 @@
 // day records, posts with floors and sub-comments, likes, messages, the home feed and banner.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qvs::sample {
@@ -22,6 +23,10 @@ public:
     // Whether the database already holds the sample (the schema is there and filled).
     static bool isFilled(SampleDatabase& db);
     void generate();
+
+    // The newest record of a series (of all series when none is given), public and any, which
+    // the diary lists are sorted by; after every write to a series' records.
+    static void refreshSeriesLatest(SampleDatabase& db, std::optional<long long> gid);
 
     // The phone number of the n-th ordinary sample user (from 0).
     static std::string samplePhone(int n);

@@ -83,8 +83,11 @@ void SampleServer::start() {
     const json keys = settings(options_);
     accounts_ = std::make_unique<SampleAccounts>(keys.value("phoneNumberCipherKey", ""), keys.value("smsDeviceCodeKey", ""));
     db_ = std::make_unique<SampleDatabase>(options_.dataFile);
-    SampleDataGenerator::createSchema(*db_);
     if (!SampleDataGenerator::isFilled(*db_)) {
+        // Missing, half made or made by a server of another schema: made again from nothing.
+        db_.reset();
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(options_.dataFile + suffix);
+        db_ = std::make_unique<SampleDatabase>(options_.dataFile);
         if (!options_.quiet) logLine("making the sample data in " + options_.dataFile);
         SampleDataGenerator(*db_, options_.resourcesDir, options_.sampleScale).generate();
     }
@@ -94,6 +97,8 @@ void SampleServer::start() {
     context_ = std::make_unique<SampleContext>(SampleContext{*db_, *accounts_, *pictures_, options_, "", log});
 
     http_ = std::make_unique<httplib::Server>();
+    // Small replies on kept-alive connections must not wait for delayed acknowledgements.
+    http_->set_tcp_nodelay(true);
     // A little over the largest picture, so the multipart framing fits; more is refused with 413.
     http_->set_payload_max_length(options_.maxUploadBytes + 64 * 1024);
     router_ = std::make_unique<SampleRouter>(*http_, *context_);
@@ -104,7 +109,10 @@ void SampleServer::start() {
     HomeRoutes::install(*router_);
     http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (!response.body.empty()) return;
-        response.set_content(envelopeText(kNotFound, nullptr, "请求的内容不存在"),
+        const char* message = response.status == 404   ? "请求的内容不存在"
+                              : response.status == 413 ? "内容太大了"
+                                                       : "请求失败";
+        response.set_content(envelopeText(response.status == 404 ? kNotFound : kBadRequest, nullptr, message),
                              "application/json; charset=utf-8");
     });
     if (!options_.quiet) {

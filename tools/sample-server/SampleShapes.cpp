@@ -158,8 +158,8 @@ json SampleShapes::group(long long gid) const {
                              gid)},
         {"viewNum", count(db_, "SELECT coalesce(sum(viewNum), 0) FROM articles WHERE gid = ?1 AND deleted = 0", gid)},
         {"dingNum", count(db_,
-                          "SELECT count(*) FROM likes l JOIN articles a ON a.aid = l.targetId "
-                          "WHERE l.kind = 'a' AND a.gid = ?1 AND a.deleted = 0",
+                          "SELECT count(*) FROM articles a CROSS JOIN likes l ON l.kind = 'a' AND l.targetId = a.aid "
+                          "WHERE a.gid = ?1 AND a.deleted = 0",
                           gid)}};
     return {{"gid", query.integer(0)},
             {"operationTime", query.integer(1)},
