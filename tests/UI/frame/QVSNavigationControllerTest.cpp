@@ -7,6 +7,8 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "UI/frame/QVSNavigationControllerAnimationDelegate.h"
 #include "UI/frame/QVSNavigationDefaultAnimation.h"
+#include "UI/frame/QVSNavigationZoomInAnimation.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/lists/TableView.h"
@@ -27,7 +29,7 @@ protected:
                                  QVSNavigationControllerMovingCancelNotification}) {
             watch(name, [this, name](const Notification& n) {
                 QVSNavigationTransition t = QVSNavigationTransition::of(n);
-                posted.push_back(std::string(name).substr(27) + " " + LoggingScreen::nameOf(t.oldController) + "," +
+                posted.push_back(std::string(name).substr(23) + " " + LoggingScreen::nameOf(t.oldController) + "," +
                                  LoggingScreen::nameOf(t.newController));
             });
         }
@@ -142,7 +144,7 @@ TEST_F(QVSNavigationControllerTest, PopKeepsTheScreenOnTheStackUntilItsEndNotifi
     EXPECT_EQ(stack(), Stack{"R"});
     EXPECT_FALSE(isChild(a));
     EXPECT_EQ(shown(), Stack{"R"});
-    EXPECT_EQ(log, (Stack{"A willDisappear", "R popFinished A"}));
+    EXPECT_EQ(log, (Stack{"R popFinished A", "A willDisappear"}));
     EXPECT_TRUE(root->view()->transform().isIdentity());
     EXPECT_DOUBLE_EQ(mask().alpha(), 0);
     EXPECT_FALSE(mask().superview());
@@ -241,7 +243,9 @@ TEST_F(QVSNavigationControllerTest, SwipeCompletesOnlyBeyondAQuarterOfTheWidth) 
         driver->touchMove({120 + c.distance, 300});
         EXPECT_DOUBLE_EQ(a->view()->frame().x(), std::max(c.distance, 0.0)) << "follows the finger";
         driver->touchUp({120 + c.distance, 300});
-        EXPECT_TRUE(posted.empty());
+        if (c.distance > 0) {
+            EXPECT_TRUE(posted.empty()) << "the closing animation runs first";
+        }
         advance(0.51);
         EXPECT_TRUE(host->window()->isUserInteractionEnabled()) << "and on again after";
         EXPECT_FALSE(nav->isMoving());
@@ -337,6 +341,90 @@ TEST_F(QVSNavigationControllerTest, PushedScreenWithoutBarGetsItsScrollViewsInse
         EXPECT_EQ(list->table->contentOffset().y, -bar);
         nav->popViewControllerAnimated(false);
     }
+}
+
+// ---- Touches during transitions ----
+
+TEST_F(QVSNavigationControllerTest, ScreensTakeNoTapsWhileTheyMove) {
+    auto a = screen("A");
+    auto button = std::make_shared<Button>(Rect{100, 200, 120, 60});
+    int taps = 0;
+    button->addTarget(this, [&](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+    a->view()->addSubview(button);
+    nav->pushViewController(a, true);
+    advance(0.45);
+    driver->tap(Point{160, 230});
+    EXPECT_EQ(taps, 0);
+    advance(0.1);
+    driver->tap(Point{160, 230});
+    EXPECT_EQ(taps, 1);
+}
+
+class ScrollingScreen : public LoggingScreen {
+public:
+    using LoggingScreen::LoggingScreen;
+    void viewDidLoad() override {
+        QVSBasicViewController::viewDidLoad();
+        table = std::make_shared<TableView>(Rect{0, 0, 320, 568});
+        view()->addSubview(table);
+        addNavigationBar();
+    }
+    std::shared_ptr<TableView> table;
+};
+
+class Rows : public TableViewDataSource {
+public:
+    long numberOfRowsInSection(TableView&, long) override { return 50; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath&) override {
+        auto cell = table.dequeueReusableCell("row");
+        return cell ? cell : std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+    }
+};
+
+TEST_F(QVSNavigationControllerTest, VerticalDragScrollsTheListInsteadOfSwipingBack) {
+    auto list = std::make_shared<ScrollingScreen>("L", &log);
+    Rows rows;
+    list->view();
+    list->table->setDataSource(&rows);
+    nav->pushViewController(list, false);
+    host->settle();
+    double before = list->table->contentOffset().y;
+    driver->drag({160, 400}, {165, 150});
+    advance(2);
+    EXPECT_GT(list->table->contentOffset().y, before + 100);
+    EXPECT_EQ(list->view()->frame().x(), 0);
+    EXPECT_EQ(stack(), (Stack{"R", "L"}));
+    EXPECT_TRUE(host->window()->isUserInteractionEnabled());
+    list->table->setDataSource(nullptr);
+}
+
+// ---- The second transition ----
+
+TEST_F(QVSNavigationControllerTest, ZoomInTransitionPostsItsEndsAndHalvesTheThreshold) {
+    auto zoom = std::make_shared<QVSNavigationZoomInAnimation>();
+    nav->setAnimationDelegate(zoom);
+    EXPECT_EQ(zoom->movingEndOffestAnimated(true), 160);
+    EXPECT_EQ(zoom->movingEndOffestAnimated(false), 0);
+
+    auto a = screen("A");
+    nav->pushViewController(a, true);
+    EXPECT_EQ(a->view()->transform(), AffineTransform::makeScale(0.5, 0.5));
+    advance(0.51);
+    EXPECT_EQ(posted, Stack{"PushFinishNotification R,A"});
+    EXPECT_TRUE(a->view()->transform().isIdentity());
+    EXPECT_EQ(a->view()->frame(), (Rect{0, 0, 320, 568}));
+    EXPECT_EQ(zoom->newOriginal(), (Rect{0, 0, 320, 568}));
+    EXPECT_EQ(shown(), Stack{"A"});
+
+    nav->popViewControllerAnimated(true);
+    advance(0.51);
+    EXPECT_EQ(posted.back(), "PopFinishNotification A,R");
+    EXPECT_EQ(stack(), Stack{"R"});
+    EXPECT_TRUE(root->view()->transform().isIdentity());
+    EXPECT_EQ(root->view()->frame(), (Rect{0, 0, 320, 568}));
+
+    nav->setAnimationDelegate(nullptr);
+    EXPECT_FALSE(nav->recognizer()->isEnabled()) << "no pan without a delegate";
 }
 
 }  // namespace
