@@ -7,7 +7,7 @@
 #include "platform/ui/controls/Button.h"
 
 using qvs::Button;
-using qvs::ControlState;
+namespace ControlState = qvs::ControlState;
 
 namespace {
 
