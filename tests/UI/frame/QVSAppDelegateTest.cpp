@@ -15,8 +15,11 @@
 #include "basicframework/device/QVSSystemInfo.h"
 #include "business/frame/QVSBasicBiz.h"
 #include "business/user/QVSGetMessageCountHandler.h"
+#include "business/user/QVSMyLikeHandler.h"
 #include "business/user/QVSNoLoginHandler.h"
 #include "business/user/QVSUserDataCenter.h"
+#include "business/user/QVSUserInfoBean.h"
+#include "tests/support/RunLoopPump.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -271,6 +274,47 @@ TEST_F(AppFrameTest, LoginRequiredAlertPushesTheLoginScreenOnTheMainFrame) {
     login->goback();
     host().advance(0.6);
     EXPECT_EQ(app().rootViewController->viewControllers().size(), 1u);
+}
+
+TEST_F(AppFrameTest, ASignedInUserGetsTheLikedIdsAtLaunchThePollAfterTheSplashAndTheMineTabAsksAgain) {
+    const nlohmann::json user = {{"userid", 501}, {"nickname", "小美"}, {"headUrl", "http://pic/h.jpg"},
+                                 {"age", 24},     {"city", "杭州"},     {"province", "浙江"},
+                                 {"sex", 1},      {"type", 1}};
+    ASSERT_TRUE(QVSUserDataCenter::shareInstance().storeUserInfo(std::make_shared<QVSUserInfoBean>(&user)));
+    auto countOf = [&](const std::string& path) {
+        std::size_t n = 0;
+        for (const auto& request : server_->requests()) n += request.path == path;
+        return n;
+    };
+    auto reaches = [&](const std::string& path, std::size_t n) {
+        return pumpUntil([&] { return countOf(path) >= n; }, 5);
+    };
+    // Storing the user started both already; the launch is what is watched.
+    ASSERT_TRUE(reaches("/api/my/message/num", 1));
+    ASSERT_TRUE(reaches("/api/like/gets", 1));
+    QVSGetMessageCountHandler::shareInstance().resetForTesting();
+    QVSMyLikeHandler::defaultHandler().resetForTesting();
+    const std::size_t likesBefore = countOf("/api/like/gets");
+    const std::size_t pollsBefore = countOf("/api/my/message/num");
+    launch(true);
+    EXPECT_TRUE(reaches("/api/like/gets", likesBefore + 1)) << "the liked ids are fetched during the launch";
+    pumpFor(0.2);
+    EXPECT_EQ(countOf("/api/my/message/num"), pollsBefore) << "no poll while the splash shows";
+    passSplash();
+    EXPECT_TRUE(reaches("/api/my/message/num", pollsBefore + 1));
+
+    tapTab(3);
+    EXPECT_TRUE(reaches("/api/home/501", 1));
+    EXPECT_EQ(tab<QVSMineMainViewController>(app(), 3).userInfoRequests, 1);
+    tapTab(3);
+    EXPECT_TRUE(reaches("/api/home/501", 2));
+}
+
+TEST_F(AppFrameTest, WithoutAUserTheMineTabAsksNothing) {
+    launch(true);
+    passSplash();
+    tapTab(3);
+    EXPECT_EQ(tab<QVSMineMainViewController>(app(), 3).userInfoRequests, 0);
 }
 
 // ---- Badge ----

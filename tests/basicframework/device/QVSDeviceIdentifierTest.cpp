@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <set>
 
 #include "basicframework/device/QVSDeviceIdentifier.h"
@@ -13,6 +13,17 @@
 #include "tests/support/TempSandbox.h"
 
 namespace {
+
+// "XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX", upper-case hexadecimal, Y one of 8, 9, A, B.
+bool isVersion4UUID(const std::string& id) {
+    if (id.size() != 36 || id[14] != '4' || std::string("89AB").find(id[19]) == std::string::npos) return false;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = id[i];
+        if (dash ? c != '-' : !(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
 
 class DeviceIdentifierTest : public ::testing::Test {
 protected:
@@ -33,8 +44,7 @@ TEST_F(DeviceIdentifierTest, MadeOnceAndKeptInTheCredentialStore) {
         QVSDeviceIdentifier::registerComponent();  // again: nothing changes
         auto id = QVSSystemInfo::deviceUUID();
         ASSERT_TRUE(id);
-        EXPECT_TRUE(std::regex_match(*id, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
-            << *id;
+        EXPECT_TRUE(isVersion4UUID(*id)) << *id;
         EXPECT_EQ(QVSSystemInfo::deviceUUID(), id);
         EXPECT_EQ(qvs::CredentialStore::shared().get(QVSDeviceIdentifier::kCredentialName), id);
         // A later launch of the same installation reads the stored one.
