@@ -126,7 +126,9 @@ TEST_F(ButtonCategoriesTest, MarginsDoNotOutliveTheirButton) {
         old = gone.get();
     }
     auto fresh = std::make_shared<Button>(Rect{0, 0, 20, 20});
-    if (fresh.get() == old) EXPECT_EQ(ClickFrameChange::enlargedRect(*fresh), fresh->bounds());
+    if (fresh.get() == old) {
+        EXPECT_EQ(ClickFrameChange::enlargedRect(*fresh), fresh->bounds());
+    }
     EXPECT_EQ(fresh->hitTest({-5, 5}, nullptr), nullptr);
 }
 

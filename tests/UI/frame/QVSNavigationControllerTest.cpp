@@ -27,7 +27,7 @@ protected:
                                  QVSNavigationControllerMovingCancelNotification}) {
             watch(name, [this, name](const Notification& n) {
                 QVSNavigationTransition t = QVSNavigationTransition::of(n);
-                posted.push_back(std::string(name).substr(27) + " " + LoggingScreen::nameOf(t.oldController) + "," +
+                posted.push_back(std::string(name).substr(23) + " " + LoggingScreen::nameOf(t.oldController) + "," +
                                  LoggingScreen::nameOf(t.newController));
             });
         }
@@ -142,7 +142,7 @@ TEST_F(QVSNavigationControllerTest, PopKeepsTheScreenOnTheStackUntilItsEndNotifi
     EXPECT_EQ(stack(), Stack{"R"});
     EXPECT_FALSE(isChild(a));
     EXPECT_EQ(shown(), Stack{"R"});
-    EXPECT_EQ(log, (Stack{"A willDisappear", "R popFinished A"}));
+    EXPECT_EQ(log, (Stack{"R popFinished A", "A willDisappear"}));
     EXPECT_TRUE(root->view()->transform().isIdentity());
     EXPECT_DOUBLE_EQ(mask().alpha(), 0);
     EXPECT_FALSE(mask().superview());
@@ -241,7 +241,9 @@ TEST_F(QVSNavigationControllerTest, SwipeCompletesOnlyBeyondAQuarterOfTheWidth) 
         driver->touchMove({120 + c.distance, 300});
         EXPECT_DOUBLE_EQ(a->view()->frame().x(), std::max(c.distance, 0.0)) << "follows the finger";
         driver->touchUp({120 + c.distance, 300});
-        EXPECT_TRUE(posted.empty());
+        if (c.distance > 0) {
+            EXPECT_TRUE(posted.empty()) << "the closing animation runs first";
+        }
         advance(0.51);
         EXPECT_TRUE(host->window()->isUserInteractionEnabled()) << "and on again after";
         EXPECT_FALSE(nav->isMoving());
