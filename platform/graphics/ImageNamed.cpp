@@ -1,5 +1,5 @@
-// Package pictures by name. The resource folder is indexed once (file name -> path, any
-// depth), so a name is found wherever the picture sits below it.
+// Package pictures by name. The resource folder, then the pictures the build draws, are indexed
+// once (file name -> path, any depth), so a name is found wherever the picture sits below them.
 
 #include <algorithm>
 #include <iterator>
@@ -29,11 +29,7 @@ NamedImages& namedImages() {
     return *n;
 }
 
-void indexLocked(NamedImages& n, const std::filesystem::path& root) {
-    n.files.clear();
-    n.loaded.clear();
-    n.indexedRoot = root;
-    n.indexed = true;
+void indexFolder(NamedImages& n, const std::filesystem::path& root) {
     std::error_code ec;
     std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied, ec);
     for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
@@ -46,6 +42,20 @@ void indexLocked(NamedImages& n, const std::filesystem::path& root) {
             slot->second = it->path();
         }
     }
+}
+
+void indexLocked(NamedImages& n, const std::filesystem::path& root) {
+    n.files.clear();
+    n.loaded.clear();
+    n.indexedRoot = root;
+    n.indexed = true;
+    indexFolder(n, root);
+#ifdef QVS_BUILT_RESOURCES
+    // Pictures the build draws; one in the resource folder of the same name wins.
+    NamedImages built;
+    indexFolder(built, QVS_BUILT_RESOURCES);
+    n.files.merge(built.files);
+#endif
 }
 
 bool hasPictureExtension(const std::string& name, std::string* stem, std::string* ext) {

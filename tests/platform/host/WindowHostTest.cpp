@@ -4,12 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -27,76 +21,11 @@
 #include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/input/TextInput.h"
 #include "platform/ui/view/Window.h"
-#include "tests/platform/host/XTestClient.h"
-
-extern char** environ;
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/XTestClient.h"
 
 namespace qvs {
 namespace {
-
-std::optional<std::string> findProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
-        if (!candidate.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-// An Xvfb of our own; it picks a free display number and tells it through a pipe.
-class VirtualDisplay {
-public:
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool start(const std::string& program) {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        std::string fd = std::to_string(fds[1]);
-        // -terminate: the server also ends when its last client goes, should this process die.
-        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",      "480x700x24",
-                              "-terminate", "-nolisten",  "tcp",      nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            pid_ = 0;
-            close(fds[0]);
-            return false;
-        }
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) return false;
-        name_ = ":" + number;
-        return true;
-    }
-
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string name_;
-};
 
 class HostField : public View, public TextInput {
 public:
@@ -118,26 +47,12 @@ struct Closing {
 
 class WindowHostTest : public ::testing::Test {
 protected:
-    // One display for the whole run, started on first use and stopped at exit: SDL keeps its
-    // connection to the display it first opened until the process ends.
-    static VirtualDisplay* display() {
-        static VirtualDisplay* shared = [] {
-            static VirtualDisplay xvfb;
-            auto program = findProgram("Xvfb");
-            if (!program || !xvfb.start(*program)) return static_cast<VirtualDisplay*>(nullptr);
-            setenv("DISPLAY", xvfb.name().c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            return &xvfb;
-        }();
-        return shared;
-    }
-
     void SetUp() override {
-        if (!findProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(display()) << "Xvfb did not start";
+        if (!test::findProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(test::VirtualDisplay::shared()) << "Xvfb did not start";
         // A real window runs in real time (earlier tests may have left the manual clock).
         RunLoop::main().setClock(std::make_shared<SteadyClock>());
-        x_ = std::make_unique<test::XTestClient>(display()->name());
+        x_ = std::make_unique<test::XTestClient>(test::VirtualDisplay::shared()->name());
         ASSERT_TRUE(x_->isOpen());
     }
     void TearDown() override {

@@ -1,4 +1,4 @@
-#include "tests/platform/host/XTestClient.h"
+#include "tests/support/XTestClient.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,0 +1,7 @@
+#include "UI/account/QVSLoginViewController.h"
+
+void QVSLoginViewController::viewDidLoad() {
+    naviTitle = "登录";
+    QVSBasicViewController::viewDidLoad();
+    addNavigationBar();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the app: which host shows it and what it runs against.
+//
+//   quvessa [--headless] [--tour DIR] [--api-host URL] [--pic-host URL] [--settings FILE]
+//           [--data-dir DIR] [--zoom N]
+//
+// --tour implies --headless: the app runs on the manual clock, walks the splash, the guide and
+// every tab, writes a picture of each step into DIR and exits. The host flags override the
+// settings for this run only.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+    bool headless = false;
+    std::string tourDir;
+    std::string apiHost;
+    std::string picHost;
+    std::string settingsFile;
+    std::string dataDir;
+    double zoom = 0;
+
+    // Nothing, with `error` set, for an unknown flag or a flag without its value.
+    static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string* error);
+    static const char* usage();
+
+    // Settings overrides and the sandbox root. False, with `error` set, when the settings
+    // file cannot be read.
+    bool apply(std::string* error) const;
+};

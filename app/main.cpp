@@ -1,0 +1,78 @@
+// The entry point: runs the application with QVSAppDelegate in the SDL2 window or headless.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UI/frame/QVSAppDelegate.h"
+#include "app/AppOptions.h"
+#include "app/HeadlessTour.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/host/WindowHost.h"
+#include "platform/ui/view/Application.h"
+#include "platform/ui/view/Window.h"
+
+namespace {
+
+std::filesystem::path freshDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quvessa-tour-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+int runWindow(const AppOptions& options) {
+    auto window = qvs::Application::shared().keyWindow();
+    if (!window) return 1;
+    qvs::WindowHost host;
+    qvs::WindowHost::Options hostOptions;
+    hostOptions.zoom = options.zoom;
+    if (!host.open(std::static_pointer_cast<qvs::Window>(window->sharedView()), hostOptions)) {
+        std::fprintf(stderr, "quvessa: %s (try --headless)\n", host.error().c_str());
+        return 1;
+    }
+    return host.run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = AppOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options) {
+        std::fprintf(stderr, "quvessa: %s\n%s", error.c_str(), AppOptions::usage());
+        return 2;
+    }
+    // A tour shows the first run: a data folder of its own unless one is given.
+    if (!options->tourDir.empty() && options->dataDir.empty()) options->dataDir = freshDataDir().string();
+    if (!options->apply(&error)) {
+        std::fprintf(stderr, "quvessa: %s\n", error.c_str());
+        return 2;
+    }
+
+    qvs::Application::registerDelegateClass("QVSAppDelegate", [] { return std::make_shared<QVSAppDelegate>(); });
+    auto& app = qvs::Application::shared();
+    if (!options->tourDir.empty()) {
+        qvs::RunLoop::main().useManualClock(0);
+        app.setRunner([dir = options->tourDir] {
+            auto window = qvs::Application::shared().keyWindow();
+            if (!window) return 1;
+            HeadlessTour tour(std::static_pointer_cast<qvs::Window>(window->sharedView()), dir);
+            int result = tour.run();
+            std::printf("%zu pictures in %s\n", tour.pictures().size(), dir.c_str());
+            return result;
+        });
+    } else if (options->headless) {
+        app.setRunner([] {
+            qvs::RunLoop::main().run();
+            return 0;
+        });
+    } else {
+        app.setRunner([opts = *options] { return runWindow(opts); });
+    }
+    const int result = qvs::ApplicationMain(argc, argv, nullptr, "QVSAppDelegate");
+    // The delegate goes before the process-wide services it observes are torn down at exit.
+    app.setDelegate(nullptr);
+    return result;
+}
