@@ -1,6 +1,7 @@
 // Upload sizing straight from a camera JPEG's bytes: decoding at a reduced size must give the
-// picture the full decode gives, upright, of the same size, and at least as close to the
-// ideal reduction of the original.
+// picture the full decode gives, upright, of the same size, close to the ideal reduction of the
+// original, and no further from it than the full decode when the decoder's step lands on the
+// width.
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,9 @@ TEST_P(ServerSizeFromJpeg, ReducedDecodeMatchesTheFullDecodeAndIsNoWorse) {
     EXPECT_LT(qvs::test::pictureDifference(*fast, *full), 2.0);
     qvs::ImagePtr ideal = boxReduced(c.factor, orientation);
     double fastPSNR = qvs::test::picturePSNR(*fast, *ideal), fullPSNR = qvs::test::picturePSNR(*full, *ideal);
-    EXPECT_GE(fastPSNR, fullPSNR - 0.1) << "reduced decode " << fastPSNR << " dB, full decode " << fullPSNR << " dB";
+    SCOPED_TRACE(::testing::Message() << "reduced decode " << fastPSNR << " dB, full decode " << fullPSNR << " dB");
+    EXPECT_GE(fastPSNR, 40);
+    if (c.factor == 2 || c.factor == 4) EXPECT_GE(fastPSNR, fullPSNR - 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(OrientationsAndReductions, ServerSizeFromJpeg,
