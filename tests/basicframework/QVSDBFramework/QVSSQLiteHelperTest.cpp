@@ -186,7 +186,9 @@ TEST_F(QVSSQLiteHelperTest, AQueryThatFailsPartWayAnswersItsFailureValue)
     // abs() of the smallest integer overflows: the statement fails at the third row.
     ASSERT_TRUE(helper->excuteUpdateSQL("insert into QVSHospitalBean (hospitalId, hospitalName) values (?, ?)",
                                         json::array({std::numeric_limits<std::int64_t>::min(), "坏"})));
-    const std::string failing = "select abs(hospitalId) as hospitalId, hospitalName from QVSHospitalBean order by _ID";
+    const std::string failing = "select abs(hospitalId) as hospitalId, hospitalName from QVSHospitalBean order by rowid";
+    // The statement itself is sound: without the last row it reads both.
+    EXPECT_EQ(helper->excuteQuerySQL("QVSHospitalBean", failing + " limit 2", nullptr).size(), 2u);
     EXPECT_TRUE(helper->excuteQuerySQL("QVSHospitalBean", failing, nullptr).empty());
     EXPECT_EQ(helper->getCount(failing, nullptr), 0);
     EXPECT_TRUE(helper->getBeans("QVSHospitalBean", {{"hospitalName", "医院"}}).size() == 2u) << "the table is fine";
