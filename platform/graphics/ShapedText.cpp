@@ -14,6 +14,9 @@ namespace qvs::text {
 
 namespace {
 
+// Lengths beyond this (in points) are taken as this, so that Pango's integer units never overflow.
+constexpr double kLargestLength = 100000;
+
 guint16 channel(double v) { return guint16(std::lround(std::fmin(1, std::fmax(0, v)) * 65535)); }
 
 void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t from, std::size_t to) {
@@ -53,11 +56,14 @@ PangoAttrList* attributesOf(const AttributedString& piece) {
             }
         }
         if (a.kern && std::isfinite(*a.kern)) {
-            insert(list, pango_attr_letter_spacing_new(int(std::lround(*a.kern * PANGO_SCALE))), from, to);
+            double kern = std::clamp(*a.kern, -kLargestLength, kLargestLength);
+            insert(list, pango_attr_letter_spacing_new(int(std::lround(kern * PANGO_SCALE))), from, to);
         }
         if (a.runDelegate) {
             const RunDelegate& r = *a.runDelegate;
-            auto units = [](double v) { return int(std::lround(std::isfinite(v) ? std::fmax(0, std::fmin(v, 1e5)) * PANGO_SCALE : 0)); };
+            auto units = [](double v) {
+                return int(std::lround(std::isfinite(v) ? std::clamp(v, 0.0, kLargestLength) * PANGO_SCALE : 0));
+            };
             PangoRectangle rect{0, -units(r.ascent), units(r.width), units(r.ascent) + units(r.descent)};
             insert(list, pango_attr_shape_new(&rect, &rect), from, to);
         }
@@ -106,7 +112,8 @@ Cache& cache() {
 std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::vector<Segment> segments, double width,
                                                    LineBreakMode wrap, bool justify, double indent) {
     if (!(width > 0) || !std::isfinite(width)) width = 0;
-    if (!std::isfinite(indent)) indent = 0;
+    width = std::fmin(width, kLargestLength);
+    indent = std::isfinite(indent) ? std::clamp(indent, -kLargestLength, kLargestLength) : 0;
     bool cacheable = piece.string().size() <= kLargestCachedPiece;
     Key key{cacheable ? std::move(piece) : AttributedString(), std::move(segments), width, wrap, justify, indent};
     Cache& c = cache();

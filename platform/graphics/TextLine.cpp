@@ -151,7 +151,8 @@ std::size_t TextLine::stringIndexForPosition(double x) const {
     PangoLayoutLine* line = pango_layout_get_line_readonly(shaped_->layout(), index_);
     if (!line) return range_.location;
     if (!std::isfinite(x)) x = x > 0 ? width_ : 0;
-    x = std::clamp(x, -1.0, width_ + 1);
+    // Pango counts in ints of 1/1024 point.
+    x = std::clamp(x, -1.0, std::fmin(width_ + 1, 2e6));
     int byte = 0, trailing = 0;
     pango_layout_line_x_to_index(line, int(std::lround(x * kScale)), &byte, &trailing);
     const std::string& text = shaped_->piece().string();

@@ -475,3 +475,22 @@ TEST(Framesetter, LayingOutAgainReusesTheShaping) {
     EXPECT_EQ(second.paragraphsShaped, 3u);
     EXPECT_GE(second.hits, 3u);
 }
+
+TEST(Framesetter, ExtremeNumbersAreTakenInBounds) {
+    TextAttributes odd = fontOf(15);
+    odd.kern = 1e300;
+    auto picture = std::make_shared<RunDelegate>();
+    picture->width = std::nan("");
+    picture->ascent = 1e300;
+    odd.runDelegate = picture;
+    ParagraphStyle style;
+    style.firstLineHeadIndent = -1e300;
+    odd.paragraphStyle = style;
+    Framesetter setter(AttributedString("ab\xEF\xBF\xBC" "cd", odd));
+    for (double width : {1e12, -5.0, std::nan(""), 0.5}) {
+        auto frame = setter.createFrame({0, 0}, Rect{0, 0, width, 1e300});
+        ASSERT_FALSE(frame->lines().empty());
+        EXPECT_TRUE(frame->stringIndexAtPoint({1e300, 1e300}).has_value());
+        EXPECT_TRUE(frame->stringIndexAtPoint({-1e300, std::nan("")}).has_value());
+    }
+}
