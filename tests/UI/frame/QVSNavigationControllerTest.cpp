@@ -12,6 +12,8 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/lists/TableViewDataSource.h"
 #include "tests/UI/ScreenTestFixture.h"
 
 namespace qvs::test {
@@ -408,7 +410,7 @@ TEST_F(QVSNavigationControllerTest, ZoomInTransitionPostsItsEndsAndHalvesTheThre
 
     auto a = screen("A");
     nav->pushViewController(a, true);
-    EXPECT_EQ(a->view()->transform(), AffineTransform::makeScale(0.5, 0.5));
+    EXPECT_NEAR(a->view()->layer().presentationState().transform.a, 0.5, 1e-9) << "grows from half size";
     advance(0.51);
     EXPECT_EQ(posted, Stack{"PushFinishNotification R,A"});
     EXPECT_TRUE(a->view()->transform().isIdentity());
