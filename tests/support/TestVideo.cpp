@@ -75,8 +75,9 @@ bool writeTestVideo(const std::filesystem::path& path, int width, int height, in
         auto* matrix = reinterpret_cast<std::int32_t*>(
             av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
         if (!matrix) return false;
-        // The matrix holds the counter-clockwise angle.
-        av_display_rotation_set(matrix, -clockwiseDegrees);
+        // Through the MP4 track header the demuxer reads this back as -clockwiseDegrees
+        // counter-clockwise, as it reads a phone camera's portrait film.
+        av_display_rotation_set(matrix, clockwiseDegrees);
     }
     if (avio_open(&out.format->pb, file.c_str(), AVIO_FLAG_WRITE) < 0 ||
         avformat_write_header(out.format, nullptr) < 0)
