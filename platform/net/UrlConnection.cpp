@@ -38,9 +38,9 @@ std::string trimmed(std::string_view text)
     return std::string(text.substr(begin, end - begin + 1));
 }
 
-using Event = std::function<void(UrlConnectionDelegate&, UrlConnection&)>;
+using DelegateCall = std::function<void(UrlConnectionDelegate&, UrlConnection&)>;
 
-void deliver(const std::shared_ptr<UrlConnection::State>& state, Event event)
+void deliver(const std::shared_ptr<UrlConnection::State>& state, DelegateCall event)
 {
     state->loop->post([state, event = std::move(event)] {
         if (!state->cancelled && state->delegate && state->connection)
