@@ -19,7 +19,7 @@ std::string emblems(const std::string& shape, int count)
     return out;
 }
 
-json completeUser()
+json fullUserReply()
 {
     return json::parse(R"({"age": 20, "approve": 1, "city": "杭州", "province": "浙江", "headUrl": "http://p/a.jpg",
         "level": 3, "money": 120, "nickname": "小美", "sex": 1, "type": 1, "userid": 1024, "status": 2,
@@ -51,7 +51,7 @@ TEST(QVSUserInfoBean, MissingEmptyOrWronglyTypedDictionariesGiveTheDefaults)
 
 TEST(QVSUserInfoBean, FillsEveryFieldFromItsKey)
 {
-    const json reply = completeUser();
+    const json reply = fullUserReply();
     QVSUserInfoBean bean(&reply);
     EXPECT_EQ(bean.age, 20);
     EXPECT_EQ(bean.approve, 1);
@@ -103,7 +103,7 @@ TEST(QVSUserInfoBean, NicknameAndLevelTexts)
 
 TEST(QVSUserInfoBean, ArchiveRoundTripKeepsEveryFieldAndReadsTheLevelTextFromTheOldKey)
 {
-    const json reply = completeUser();
+    const json reply = fullUserReply();
     QVSUserInfoBean bean(&reply);
     const json coder = bean.encodeWithCoder();
     EXPECT_EQ(coder["leveString"], coder["levelString"]);

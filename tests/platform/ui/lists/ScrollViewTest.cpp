@@ -543,7 +543,7 @@ protected:
     }
     std::vector<std::shared_ptr<ScrollView>> pages;
     std::vector<std::shared_ptr<View>> photos;
-    std::deque<Recorder> zoomers;
+    std::deque<ScrollRecorder> zoomers;
 };
 
 TEST_F(NestedScrollTest, AZoomedPageAtItsEdgeIsSwipedOnToTheNextPage) {
