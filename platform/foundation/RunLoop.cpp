@@ -186,12 +186,12 @@ void RunLoop::advance(double seconds) {
     runUntilIdle();
 }
 
-bool RunLoop::runUntil(const std::function<bool()>& done, double bound) {
+bool RunLoop::runUntil(const std::function<bool()>& done, double bound, ManualTime manualTime) {
     using namespace std::chrono;
     auto limit = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(bound));
     // Nobody else moves a manual clock: while timers are pending, a wait that finds nothing to
     // run moves it on in small steps, for at most `bound` seconds of it.
-    const bool manual = isManualClock();
+    const bool manual = isManualClock() && manualTime == ManualTime::Steps;
     const double manualLimit = manual ? now() + bound : 0;
     for (;;) {
         runUntilIdle();

@@ -67,7 +67,10 @@ public:
     // nothing to run moves the clock on by kManualStep (after a short wait for other threads),
     // for at most `bound` seconds of clock time: waiting for an animation's end works in tests.
     // Answers whether `done()` became true. Nested calls are allowed.
-    bool runUntil(const std::function<bool()>& done, double bound = 10);
+    // Tests that wait for another thread (a reply from a server) hold the manual clock instead:
+    // how long the other thread takes must not decide where the clock stands afterwards.
+    enum class ManualTime { Steps, Holds };
+    bool runUntil(const std::function<bool()>& done, double bound = 10, ManualTime manualTime = ManualTime::Steps);
     static constexpr double kManualStep = 1.0 / 60;
     // Manual clock only: moves time forward by `seconds`, firing what falls due in deadline order.
     void advance(double seconds);

@@ -5,13 +5,13 @@
 namespace qvs::test {
 
 bool pumpUntil(const std::function<bool()>& done, double boundSeconds) {
-    return RunLoop::main().runUntil(done, boundSeconds);
+    return RunLoop::main().runUntil(done, boundSeconds, RunLoop::ManualTime::Holds);
 }
 
 bool pumpUntilSet(const bool& flag, double boundSeconds) {
     return pumpUntil([&flag] { return flag; }, boundSeconds);
 }
 
-void pumpFor(double seconds) { RunLoop::main().runUntil([] { return false; }, seconds); }
+void pumpFor(double seconds) { RunLoop::main().runUntil([] { return false; }, seconds, RunLoop::ManualTime::Holds); }
 
 }  // namespace qvs::test

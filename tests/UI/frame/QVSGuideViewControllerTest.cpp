@@ -97,6 +97,8 @@ TEST_F(GuideTest, TappingEnterEndsItWithTheButtonBackAtFullAlpha) {
     guide->scrollerView->setContentOffset({960, 0});
     host->settle();
     input->touchDown(InputDriver::centerInWindow(*guide->enterButton));
+    // The pages scroll: the button hears of a resting finger only after the scroll view's delay.
+    input->advance(ScrollView::kContentTouchDelay);
     EXPECT_DOUBLE_EQ(guide->enterButton->alpha(), 0.6);
     input->touchUp(InputDriver::centerInWindow(*guide->enterButton));
     EXPECT_DOUBLE_EQ(guide->enterButton->alpha(), 1);
