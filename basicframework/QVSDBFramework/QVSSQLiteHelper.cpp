@@ -70,8 +70,13 @@ public:
             resolved_ = true;
         }
         for (std::size_t c = 0; c < fields_.size(); ++c) {
-            if (fields_[c])
-                fields_[c]->set(*bean, row.value(static_cast<int>(c)));
+            const QVSBeanField* field = fields_[c];
+            if (!field)
+                continue;
+            // Texts, the bulk of a row, go straight into text members.
+            auto text = row.text(static_cast<int>(c));
+            if (!text || !field->setText(*bean, *text))
+                field->set(*bean, row.value(static_cast<int>(c)));
         }
         return bean;
     }
@@ -131,14 +136,20 @@ QVSBeanList QVSSQLiteHelper::query(const std::string& className, const std::stri
     QVSBeanList beans;
     const QVSBeanClass* beanClass = QVSBeanClass::named(className);
     inConnection([&](QVSSQLiteConnection& connection) {
+        // Rows gather in a list kept by the thread between queries, and the answer is made at
+        // its exact size: growing a fresh list row by row costs more in new memory than the
+        // beans themselves.
+        thread_local QVSBeanList gathered;
+        gathered.clear();
         ColumnFields fields;
         bool read = connection.readQuery(sql, arguments, [&](const QVSSQLiteConnection::Row& row) {
             if (auto bean = fields.beanOf(beanClass, row))
-                beans.push_back(std::move(bean));
+                gathered.push_back(std::move(bean));
         });
         // A query that fails part-way answers nothing rather than the rows read so far.
-        if (!read)
-            beans.clear();
+        if (read)
+            beans.assign(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
+        gathered.clear();
     });
     return beans;
 }
