@@ -136,20 +136,14 @@ QVSBeanList QVSSQLiteHelper::query(const std::string& className, const std::stri
     QVSBeanList beans;
     const QVSBeanClass* beanClass = QVSBeanClass::named(className);
     inConnection([&](QVSSQLiteConnection& connection) {
-        // Rows gather in a list kept by the thread between queries, and the answer is made at
-        // its exact size: growing a fresh list row by row costs more in new memory than the
-        // beans themselves.
-        thread_local QVSBeanList gathered;
-        gathered.clear();
         ColumnFields fields;
         bool read = connection.readQuery(sql, arguments, [&](const QVSSQLiteConnection::Row& row) {
             if (auto bean = fields.beanOf(beanClass, row))
-                gathered.push_back(std::move(bean));
+                beans.push_back(std::move(bean));
         });
         // A query that fails part-way answers nothing rather than the rows read so far.
-        if (read)
-            beans.assign(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
-        gathered.clear();
+        if (!read)
+            beans.clear();
     });
     return beans;
 }
