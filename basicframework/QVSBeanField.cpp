@@ -115,6 +115,14 @@ json QVSBeanField::get(const QVSBean& bean) const
 
 void QVSBeanField::set(QVSBean& bean, const json& value) const { writer_(bean, value); }
 
+bool QVSBeanField::setText(QVSBean& bean, std::string_view text) const
+{
+    if (!textWriter_)
+        return false;
+    textWriter_(bean, text);
+    return true;
+}
+
 void QVSBeanField::setBean(QVSBean& bean, std::shared_ptr<QVSBean> value) const
 {
     if (beanWriter_)

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -86,6 +87,10 @@ public:
     // Stores a value, loosely converted to the member's type; the null value means nothing.
     // A value the member cannot hold leaves it holding nothing (0 for a scalar).
     void set(QVSBean& bean, const nlohmann::json& value) const;
+    // Stores a text into a text member as `set` would store it, without a value in between
+    // (rows read from a table fill their text columns this way); false, storing nothing,
+    // when the member is not a text.
+    bool setText(QVSBean& bean, std::string_view text) const;
     // Stores a bean (nothing for a null pointer); members that hold no bean keep its dictionary.
     void setBean(QVSBean& bean, std::shared_ptr<QVSBean> value) const;
     // Stores a list; members that hold no beans keep the beans' dictionaries.
@@ -99,6 +104,7 @@ private:
     using Writer = std::function<void(QVSBean&, const nlohmann::json&)>;
     using BeanWriter = std::function<void(QVSBean&, std::shared_ptr<QVSBean>)>;
     using ListWriter = std::function<void(QVSBean&, const std::vector<QVSBeanListItem>&)>;
+    using TextWriter = std::function<void(QVSBean&, std::string_view)>;
 
     QVSBeanField() = default;
     void finish(const QVSFieldOptions& options);
@@ -110,6 +116,7 @@ private:
     Writer writer_;
     BeanWriter beanWriter_;
     ListWriter listWriter_;
+    TextWriter textWriter_;
 };
 
 // Conversions between members and values, one overload per supported member type.
@@ -188,13 +195,14 @@ QVSBeanField QVSBeanField::make(std::string name, M B::*member, QVSFieldOptions 
     field.name_ = std::move(name);
 
     // Access through the bean's own class; a bean of another class reads as nothing and
-    // takes no value.
+    // takes no value. A bean of exactly the field's class, the usual case, skips the costlier
+    // search of dynamic_cast.
     auto own = [member](const QVSBean& bean) -> const M* {
-        auto* typed = dynamic_cast<const B*>(&bean);
+        auto* typed = typeid(bean) == typeid(B) ? static_cast<const B*>(&bean) : dynamic_cast<const B*>(&bean);
         return typed ? &(typed->*member) : nullptr;
     };
     auto ownMutable = [member](QVSBean& bean) -> M* {
-        auto* typed = dynamic_cast<B*>(&bean);
+        auto* typed = typeid(bean) == typeid(B) ? static_cast<B*>(&bean) : dynamic_cast<B*>(&bean);
         return typed ? &(typed->*member) : nullptr;
     };
 
@@ -260,6 +268,18 @@ QVSBeanField QVSBeanField::make(std::string name, M B::*member, QVSFieldOptions 
             if (M* m = ownMutable(bean))
                 d::write(value, *m);
         };
+        // A text goes into a text member unchanged, as `write` stores a text value.
+        if constexpr (std::is_same_v<M, std::string> || std::is_same_v<M, std::optional<std::string>>) {
+            field.textWriter_ = [ownMutable](QVSBean& bean, std::string_view text) {
+                M* m = ownMutable(bean);
+                if constexpr (std::is_same_v<M, std::string>) {
+                    if (m)
+                        m->assign(text);
+                } else if (m) {
+                    m->emplace(text);
+                }
+            };
+        }
     }
     field.finish(options);
     return field;

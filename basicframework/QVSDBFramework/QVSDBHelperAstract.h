@@ -18,6 +18,19 @@ class QVSBean;
 
 using QVSBeanList = std::vector<std::shared_ptr<QVSBean>>;
 
+// The beans of class T of a list, in order, moved out of it; beans of other classes are left out.
+template <class T>
+std::vector<std::shared_ptr<T>> beansOfClass(QVSBeanList&& beans)
+{
+    std::vector<std::shared_ptr<T>> typed;
+    typed.reserve(beans.size());
+    for (auto& bean : beans) {
+        if (auto one = std::dynamic_pointer_cast<T>(std::move(bean)))
+            typed.push_back(std::move(one));
+    }
+    return typed;
+}
+
 class QVSDBHelperAstract {
 public:
     // Asked with the current version text; answers whether the upgrade was done.

@@ -49,15 +49,19 @@ bool bind(sqlite3_stmt* statement, int index, const json& value)
     }
 }
 
+// A text column's bytes, valid until the statement moves on.
+std::string_view columnText(sqlite3_stmt* statement, int column)
+{
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
 json columnValue(sqlite3_stmt* statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER: return sqlite3_column_int64(statement, column);
     case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
-    case SQLITE_TEXT: {
-        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-    }
+    case SQLITE_TEXT: return std::string(columnText(statement, column));
     case SQLITE_BLOB: {
         auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
         auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
@@ -78,7 +82,9 @@ bool QVSSQLiteConnection::open()
     if (db_)
         return true;
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // One handler at a time uses a connection (the pool lends it to one), so SQLite need not
+    // lock it on every call: a row's column reads would each take and drop its lock.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
@@ -152,6 +158,13 @@ std::string_view QVSSQLiteConnection::Row::name(int column) const
 }
 
 json QVSSQLiteConnection::Row::value(int column) const { return columnValue(statement_, column); }
+
+std::optional<std::string_view> QVSSQLiteConnection::Row::text(int column) const
+{
+    if (sqlite3_column_type(statement_, column) != SQLITE_TEXT)
+        return std::nullopt;
+    return columnText(statement_, column);
+}
 
 bool QVSSQLiteConnection::executeUpdate(const std::string& sql, const json& arguments)
 {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,8 @@ public:
         std::string_view name(int column) const;
         // The value executeQuery would hand over: integer, real, text, binary or null.
         nlohmann::json value(int column) const;
+        // The column's text when it holds one, valid until the next row; nothing otherwise.
+        std::optional<std::string_view> text(int column) const;
 
     private:
         friend class QVSSQLiteConnection;

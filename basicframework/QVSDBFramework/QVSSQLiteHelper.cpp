@@ -70,8 +70,13 @@ public:
             resolved_ = true;
         }
         for (std::size_t c = 0; c < fields_.size(); ++c) {
-            if (fields_[c])
-                fields_[c]->set(*bean, row.value(static_cast<int>(c)));
+            const QVSBeanField* field = fields_[c];
+            if (!field)
+                continue;
+            // Texts, the bulk of a row, go straight into text members.
+            auto text = row.text(static_cast<int>(c));
+            if (!text || !field->setText(*bean, *text))
+                field->set(*bean, row.value(static_cast<int>(c)));
         }
         return bean;
     }

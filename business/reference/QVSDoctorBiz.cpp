@@ -11,20 +11,6 @@
 
 using nlohmann::json;
 
-namespace {
-
-QVSDoctorBiz::Doctors doctorsOf(const QVSBeanList& beans)
-{
-    QVSDoctorBiz::Doctors doctors;
-    for (const auto& bean : beans) {
-        if (auto doctor = std::dynamic_pointer_cast<QVSDoctorBean>(bean))
-            doctors.push_back(std::move(doctor));
-    }
-    return doctors;
-}
-
-}  // namespace
-
 QVSDoctorBiz& QVSDoctorBiz::shareInstance()
 {
     static QVSDoctorBiz* instance = new QVSDoctorBiz;  // lives until the process ends
@@ -33,17 +19,17 @@ QVSDoctorBiz& QVSDoctorBiz::shareInstance()
 
 QVSDoctorBiz::Doctors QVSDoctorBiz::getDoctorLikeName(const std::string& text, long hospitalID)
 {
-    return doctorsOf(QVSDoctorService::shareInstance().getDoctorByName(text, hospitalID));
+    return beansOfClass<QVSDoctorBean>(QVSDoctorService::shareInstance().getDoctorByName(text, hospitalID));
 }
 
 QVSDoctorBiz::Doctors QVSDoctorBiz::getDoctorByHospitalID(long hospitalID)
 {
-    return doctorsOf(QVSDoctorService::shareInstance().getDoctorByHospitalID(hospitalID));
+    return beansOfClass<QVSDoctorBean>(QVSDoctorService::shareInstance().getDoctorByHospitalID(hospitalID));
 }
 
 QVSDoctorBiz::Doctors QVSDoctorBiz::getDoctorLikeName(const std::string& text)
 {
-    return doctorsOf(QVSDoctorService::shareInstance().getDoctorByName(text));
+    return beansOfClass<QVSDoctorBean>(QVSDoctorService::shareInstance().getDoctorByName(text));
 }
 
 void QVSDoctorBiz::checkDoctorUpdate()

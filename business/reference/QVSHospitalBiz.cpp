@@ -16,12 +16,7 @@ QVSHospitalBiz& QVSHospitalBiz::shareInstance()
 
 QVSHospitalBiz::Hospitals QVSHospitalBiz::getHospitalLikeName(const std::string& text)
 {
-    Hospitals hospitals;
-    for (const auto& bean : QVSHospitalService::shareInstance().getHospitalByName(text)) {
-        if (auto hospital = std::dynamic_pointer_cast<QVSHospitalBean>(bean))
-            hospitals.push_back(std::move(hospital));
-    }
-    return hospitals;
+    return beansOfClass<QVSHospitalBean>(QVSHospitalService::shareInstance().getHospitalByName(text));
 }
 
 void QVSHospitalBiz::checkHospitalUpdate()
