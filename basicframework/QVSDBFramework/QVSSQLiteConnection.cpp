@@ -82,9 +82,8 @@ bool QVSSQLiteConnection::open()
     if (db_)
         return true;
     sqlite3* db = nullptr;
-    // One handler at a time uses a connection (the pool lends it to one), so SQLite need not
-    // lock it on every call: a row's column reads would each take and drop its lock.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    // Serialized: a connection pinned to a transaction may still be reached from another thread.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
