@@ -84,7 +84,9 @@ TEST_P(ServerSizeFromJpeg, ReducedDecodeMatchesTheFullDecodeAndIsNoWorse) {
     double fastPSNR = qvs::test::picturePSNR(*fast, *ideal), fullPSNR = qvs::test::picturePSNR(*full, *ideal);
     SCOPED_TRACE(::testing::Message() << "reduced decode " << fastPSNR << " dB, full decode " << fullPSNR << " dB");
     EXPECT_GE(fastPSNR, 40);
-    if (c.factor == 2 || c.factor == 4) EXPECT_GE(fastPSNR, fullPSNR - 0.1);
+    if (c.factor == 2 || c.factor == 4) {
+        EXPECT_GE(fastPSNR, fullPSNR - 0.1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OrientationsAndReductions, ServerSizeFromJpeg,

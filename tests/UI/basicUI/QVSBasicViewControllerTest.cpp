@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/frame/QVSNavigationController.h"
@@ -140,6 +142,8 @@ protected:
         std::vector<std::string> out;
         for (std::size_t i = 0; i < server.requestCount(); ++i)
             out.push_back(server.request(i).path + " " + nlohmann::json::parse(server.request(i).body).dump());
+        // The two batches travel at once: their order of arrival is not theirs to keep.
+        std::sort(out.begin(), out.end());
         return out;
     }
 
