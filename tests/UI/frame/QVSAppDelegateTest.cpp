@@ -156,6 +156,8 @@ TEST_F(AppFrameTest, LaterRunsGoFromTheSplashStraightToTheFrame) {
     // The main frame is what the window shows: the home tab above the bar.
     EXPECT_TRUE(home(app()).view()->window());
     EXPECT_FALSE(diary(app()).view()->window());
+    // The light status bar the launch chose outlives the screens that appeared since.
+    EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::LightContent);
 }
 
 TEST_F(AppFrameTest, AnyOtherStoredGuideValueShowsTheGuide) {
