@@ -5,15 +5,12 @@
 
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSGuideViewController.h"
+#include "UI/frame/QVSNavigationController.h"
+#include "app/tour/TourScenes.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/view/Window.h"
-
-namespace {
-// Long enough for every step's animation (paging, the guide's fade) to end.
-constexpr double kSettle = 1.0;
-}  // namespace
 
 HeadlessTour::HeadlessTour(std::shared_ptr<qvs::Window> window, std::filesystem::path folder)
     : host_(std::make_unique<qvs::HeadlessHost>(window)),
@@ -25,51 +22,88 @@ HeadlessTour::~HeadlessTour() = default;
 int HeadlessTour::run() {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
+    frameSteps();
+    for (const auto& [name, scene] : tourScenes()) {
+        const std::size_t failuresBefore = failures_.size();
+        scene(*this);
+        for (std::size_t i = failuresBefore; i < failures_.size(); ++i) failures_[i] = std::string(name) + ": " + failures_[i];
+        backToHome();
+    }
+    for (const auto& failure : failures_) std::fprintf(stderr, "tour: %s\n", failure.c_str());
+    return failures_.empty() ? 0 : 1;
+}
+
+void HeadlessTour::frameSteps() {
     host_->settle();
     // The logo and the slogan are in place 2 seconds after the splash appeared.
     host_->advance(2.2);
-    shoot("01-splash");
+    shoot("splash");
     host_->advance(0.5);
     auto* app = QVSAppDelegate::shared();
     if (app && app->guideVC) {
-        shoot("02-guide-1");
+        shoot("guide-1");
         for (int page = 2; page <= QVSGuideViewController::kPageCount; ++page) {
             swipeLeft();
-            shoot("0" + std::to_string(page + 1) + "-guide-" + std::to_string(page));
+            shoot("guide-" + std::to_string(page));
         }
         if (!app->guideVC->enterButton || !input_->tap(*app->guideVC->enterButton)) fail("the enter button takes no tap");
         // Halfway through the fade to the main frame.
         host_->advance(QVSAppDelegate::kGuideFadeDuration / 2);
-        shoot("06-guide-fade");
+        shoot("guide-fade");
         host_->advance(kSettle);
     } else {
         fail("no first-run guide (the data folder has run the app before)");
     }
-    shoot("07-tab-home");
-    const char* tabs[] = {"08-tab-diary", "09-tab-community", "10-tab-mine"};
+    shoot("tab-home");
+    const char* tabs[] = {"tab-diary", "tab-community", "tab-mine"};
     for (int index = 1; index <= 3; ++index) {
         tapTab(index);
         shoot(tabs[index - 1]);
     }
     tapTab(0);
-    shoot("11-tab-home-again");
-    for (const auto& failure : failures_) std::fprintf(stderr, "tour: %s\n", failure.c_str());
-    return failures_.empty() ? 0 : 1;
+    shoot("tab-home-again");
 }
 
 void HeadlessTour::shoot(const std::string& name) {
-    const auto path = folder_ / (name + ".png");
+    char number[16];
+    std::snprintf(number, sizeof number, "%02zu-", pictures_.size() + 1);
+    const auto path = folder_ / (number + name + ".png");
     if (host_->writePng(path))
         pictures_.push_back(path);
     else
         fail("cannot write " + path.string());
 }
 
+void HeadlessTour::advance(double seconds) { host_->advance(seconds); }
+
+void HeadlessTour::tap(qvs::View& view, const std::string& what) {
+    if (!input_->tap(view)) fail(what + " takes no tap");
+}
+
+void HeadlessTour::drag(const qvs::Point& from, const qvs::Point& to, double seconds) {
+    input_->drag(from, to, seconds, 10);
+}
+
 void HeadlessTour::swipeLeft() {
     const qvs::Rect bounds = host_->window()->bounds();
     const double y = bounds.size.height / 2;
-    input_->drag({bounds.size.width - 40, y}, {40, y}, 0.25, 10);
+    drag({bounds.size.width - 40, y}, {40, y}, 0.25);
     host_->advance(kSettle);
+}
+
+void HeadlessTour::push(std::shared_ptr<qvs::ViewController> controller) {
+    auto* app = QVSAppDelegate::shared();
+    if (!app || !app->rootViewController) return fail("no navigation container");
+    app->rootViewController->pushViewController(std::move(controller), false);
+    host_->advance(kSettle);
+}
+
+void HeadlessTour::backToHome() {
+    auto* app = QVSAppDelegate::shared();
+    if (!app || !app->rootViewController) return;
+    app->rootViewController->pop2RootViewControllerAnimated(false);
+    host_->advance(kSettle);
+    if (app->mainController && app->mainController->selectedIndex() != 0) tapTab(0);
 }
 
 void HeadlessTour::tapTab(int index) {

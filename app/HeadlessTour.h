@@ -1,7 +1,7 @@
 #pragma once
 // A scripted walk through the running app on the headless host and the manual clock: the
-// splash, the four guide pages, the fade to the main frame and each tab, with a PNG of every
-// step written into a folder. Screens added later add their steps here.
+// splash, the four guide pages, the fade to the main frame and each tab, then every scene of
+// app/tour/TourScenes.h, with a numbered PNG of every step written into a folder.
 
 #include <filesystem>
 #include <memory>
@@ -11,26 +11,48 @@
 namespace qvs {
 class HeadlessHost;
 class InputDriver;
+class View;
+class ViewController;
 class Window;
+struct Point;
 }  // namespace qvs
 
 class HeadlessTour {
 public:
+    // Long enough for every step's animation (paging, fades, pushes) to end.
+    static constexpr double kSettle = 1.0;
+
     HeadlessTour(std::shared_ptr<qvs::Window> window, std::filesystem::path folder);
     ~HeadlessTour();
 
-    // Runs every step; 0 when every picture was written.
+    // Runs every step; 0 when every picture was written and no step failed.
     int run();
     // The pictures written so far, in order.
     const std::vector<std::filesystem::path>& pictures() const { return pictures_; }
     // What went wrong, one line per failed step.
     const std::vector<std::string>& failures() const { return failures_; }
 
-private:
+    // The steps scenes are made of.
+    // Writes "NN-name.png", NN counting the pictures of the whole tour.
     void shoot(const std::string& name);
+    // Advances the manual clock (and draws) by `seconds`.
+    void advance(double seconds);
+    // A tap through the input driver at the view's centre; a failure when it takes none.
+    void tap(qvs::View& view, const std::string& what);
+    void drag(const qvs::Point& from, const qvs::Point& to, double seconds);
     void swipeLeft();
     void tapTab(int index);
+    // Pushes onto the app's navigation container without animation and lets it settle.
+    void push(std::shared_ptr<qvs::ViewController> controller);
+    // Back to the tabs with the home tab selected: where every scene starts.
+    void backToHome();
     void fail(const std::string& what);
+
+    qvs::HeadlessHost& host() { return *host_; }
+    qvs::InputDriver& input() { return *input_; }
+
+private:
+    void frameSteps();
 
     std::unique_ptr<qvs::HeadlessHost> host_;
     std::unique_ptr<qvs::InputDriver> input_;

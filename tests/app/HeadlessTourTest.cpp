@@ -69,7 +69,8 @@ TEST_F(HeadlessTourTest, WritesEveryStepAndThePicturesShowTheScreens) {
     const char* names[] = {"01-splash",   "02-guide-1",   "03-guide-2",       "04-guide-3",
                            "05-guide-4",  "06-guide-fade", "07-tab-home",     "08-tab-diary",
                            "09-tab-community", "10-tab-mine", "11-tab-home-again"};
-    ASSERT_EQ(tour.pictures().size(), std::size(names));
+    // The app frame's steps come first; the screens' scenes follow.
+    ASSERT_GE(tour.pictures().size(), std::size(names));
     for (std::size_t i = 0; i < std::size(names); ++i) {
         EXPECT_EQ(tour.pictures()[i], folder / (std::string(names[i]) + ".png"));
         auto image = Image::fromFile(tour.pictures()[i], 2);

@@ -1,8 +1,10 @@
-// Draws the package pictures from their description (resources/pictures.json) with Cairo, so
-// the artwork lives in the tree as readable vector data rather than as opaque files.
+// Draws the package pictures from their descriptions (tools/picgen/pictures/*.json, one file per
+// group of screens) with Cairo, so the artwork lives in the tree as readable vector data rather
+// than as opaque files.
 //
-//   picgen DESCRIPTION.json OUTPUT_DIR
+//   picgen DESCRIPTION.json... OUTPUT_DIR
 //
+// Shapes are shared: a picture of one file may use a shape named in another.
 // Each picture has a name, a size in points and a list of drawing steps in points; it is
 // written at scale 2 as "<stem>@2x.png" (a name that already ends in "@2x.png" stays as it is).
 // Steps: "fill" (the whole picture), "rect" (x, y, w, h, optional corner radius), "circle"
@@ -217,19 +219,32 @@ std::string fileNameFor(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: picgen DESCRIPTION.json OUTPUT_DIR\n";
+    if (argc < 3) {
+        std::cerr << "usage: picgen DESCRIPTION.json... OUTPUT_DIR\n";
         return 2;
     }
-    std::ifstream in(argv[1]);
-    json description = json::parse(in, nullptr, false);
-    if (!description.is_object() || !description["pictures"].is_array()) {
-        std::cerr << "picgen: " << argv[1] << " is not a picture description\n";
-        return 1;
+    const std::string outputDir = argv[argc - 1];
+    json shapes = json::object();
+    json pictures = json::array();
+    for (int i = 1; i < argc - 1; ++i) {
+        std::ifstream in(argv[i]);
+        json description = json::parse(in, nullptr, false);
+        if (!description.is_object() || !description["pictures"].is_array()) {
+            std::cerr << "picgen: " << argv[i] << " is not a picture description\n";
+            return 1;
+        }
+        const json fileShapes = description.value("shapes", json::object());
+        for (auto& [name, shape] : fileShapes.items()) {
+            if (shapes.contains(name)) {
+                std::cerr << "picgen: shape " << name << " is described twice\n";
+                return 1;
+            }
+            shapes[name] = shape;
+        }
+        for (json& picture : description["pictures"]) pictures.push_back(std::move(picture));
     }
-    const json shapes = description.value("shapes", json::object());
     int failures = 0;
-    for (const json& picture : description["pictures"]) {
+    for (const json& picture : pictures) {
         const std::string name = picture.at("name").get<std::string>();
         double w = picture.at("size")[0], h = picture.at("size")[1];
         cairo_surface_t* surface =
@@ -238,7 +253,7 @@ int main(int argc, char** argv) {
         cairo_scale(cr, kScale, kScale);
         drawSteps(cr, picture.value("draw", json::array()), shapes, picture.value("color", std::string()));
         cairo_destroy(cr);
-        std::string path = std::string(argv[2]) + "/" + fileNameFor(name);
+        std::string path = outputDir + "/" + fileNameFor(name);
         if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
             std::cerr << "picgen: cannot write " << path << "\n";
             ++failures;

@@ -1,0 +1,7 @@
+#include "app/tour/TourScenes.h"
+
+const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
+    static const std::vector<std::pair<const char*, TourScene>> scenes = {
+    };
+    return scenes;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The tour's scenes after the app frame, in the order they run. Each starts on the home tab with
+// nothing pushed and may push screens; the tour goes back to the home tab after each. A scene
+// lives in its own file here, named after the screens it shows.
+
+#include <utility>
+#include <vector>
+
+class HeadlessTour;
+
+using TourScene = void (*)(HeadlessTour&);
+
+// Name (for failure lines) and scene, in running order.
+const std::vector<std::pair<const char*, TourScene>>& tourScenes();
