@@ -104,6 +104,8 @@ void QVSPhotoView::makeBlock(int count) {
         label->setDelegate(this);
         label->setBackgroundColor(qvs::Color::whiteColor());
         label->setHidden(true);
+        // Labels take no touches by default; the link views inside must.
+        label->setUserInteractionEnabled(true);
         addSubview(label);
         titleLabelArray_.push_back(std::move(label));
 
