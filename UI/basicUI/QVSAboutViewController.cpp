@@ -124,8 +124,10 @@ void QVSAboutViewController::viewDidLoad() {
 void QVSAboutViewController::leftButtonOnClick(qvs::View& sender) {
     sender.setAlpha(1);
     QVSAppDelegate* app = QVSAppDelegate::shared();
-    if (!app || !app->rootViewController) return;
-    app->rootViewController->pushViewController(std::make_shared<QVSAgreementViewController>(), true);
+    QVSNavigationController* container = app && app->rootViewController
+                                             ? app->rootViewController.get()
+                                             : dynamic_cast<QVSNavigationController*>(parentViewController());
+    if (container) container->pushViewController(std::make_shared<QVSAgreementViewController>(), true);
 }
 
 void QVSAboutViewController::updateButtonOnClick() {

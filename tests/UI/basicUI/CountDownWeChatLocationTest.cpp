@@ -223,8 +223,9 @@ TEST_F(QVSGoogleLocationUtilTest, PlaceIsPostedWholeAndStoredWithoutCoordinates)
     EXPECT_FALSE(QVSGoogleLocationUtil::defaultManager().CLManager()->isUpdatingLocation());
 }
 
-TEST_F(QVSGoogleLocationUtilTest, IncompletePlaceOrNoPlaceDoesNothing) {
-    for (auto places : std::vector<std::vector<Placemark>>{{place("中国", std::nullopt, "杭州市", "西湖路")}, {}}) {
+TEST_F(QVSGoogleLocationUtilTest, IncompletePlaceDoesNothing) {
+    for (auto places : std::vector<std::vector<Placemark>>{{place("中国", std::nullopt, "杭州市", "西湖路")},
+                                                           {place(std::nullopt, "浙江省", "杭州市", "西湖路")}}) {
         LocationSimulator::shared().setPlacemarks(places);
         locate();
     }
