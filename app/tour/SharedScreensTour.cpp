@@ -9,12 +9,14 @@
 #include "UI/basicUI/QVSAboutViewController.h"
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/basicUI/QVSScrollViewController.h"
+#include "UI/basicUI/QVSSelectView.h"
 #include "UI/basicUI/QVSWebViewController.h"
 #include "app/HeadlessTour.h"
 #include "app/tour/TourScenes.h"
 #include "basicframework/ColorExtension.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 
@@ -38,6 +40,9 @@ public:
         label->setTextAlignment(qvs::TextAlignment::Center);
         label->setFont(qvs::Font::systemFont(20));
         view()->addSubview(label);
+        // The floor filter and its share-style sibling, as a record page shows them.
+        view()->addSubview(std::make_shared<QVSSelectView>(qvs::Rect{0, 260, 320, 80}));
+        view()->addSubview(QVSSelectView::initWithShareSecretStyle({0, 340, 320, 80}));
     }
 
 private:
@@ -49,6 +54,10 @@ class SharedTourPagedScreen : public QVSBasicViewController {
 public:
     SharedTourPagedScreen() {
         naviTitle = "社区";
+        auto back = std::make_shared<qvs::Button>(qvs::Rect{0, 27, 30, 30});
+        back->setBackgroundImage(qvs::Image::named(kBackPicture), qvs::ControlState::Normal);
+        back->addTarget(this, [this](qvs::Control&) { goback(); }, qvs::ControlEvent::TouchUpInside);
+        backBtn = back;
         std::vector<std::shared_ptr<qvs::ViewController>> pages;
         const char* names[] = {"最新", "精华", "热门"};
         for (int i = 0; i < 3; ++i)
@@ -58,6 +67,7 @@ public:
     }
     void viewDidLoad() override {
         QVSBasicViewController::viewDidLoad();
+        navigationBar->backBtn()->setFrame({9, 27, 30, 30});
         double top = navigationBarHeight();
         qvs::Rect bounds = view()->bounds();
         addChildViewController(container);
