@@ -8,6 +8,7 @@
 #include "UI/account/QVSMineSelectItemViewController.h"
 #include "UI/basicUI/QVSAboutViewController.h"
 #include "UI/basicUI/QVSBasicViewController.h"
+#include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/basicUI/QVSScrollViewController.h"
 #include "UI/basicUI/QVSSelectView.h"
 #include "UI/basicUI/QVSWebViewController.h"
