@@ -11,6 +11,7 @@ class HeadlessTour;
 using TourScene = void (*)(HeadlessTour&);
 
 void photoViewerTour(HeadlessTour& tour);
+void sharedScreensTour(HeadlessTour& tour);
 
 // Name (for failure lines) and scene, in running order.
 const std::vector<std::pair<const char*, TourScene>>& tourScenes();

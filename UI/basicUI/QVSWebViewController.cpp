@@ -1,0 +1,101 @@
+#include "UI/basicUI/QVSWebViewController.h"
+
+#include <iostream>
+
+#include "UI/basicUI/QVSNavigationBar.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/view/Layer.h"
+
+using qvs::Rect;
+
+namespace {
+constexpr double kWebBoxCorner = 8;
+constexpr double kWebBoxAlpha = 0.7;
+}  // namespace
+
+QVSWebViewController::QVSWebViewController() = default;
+
+QVSWebViewController::~QVSWebViewController() {
+    if (webView_) webView_->setDelegate(nullptr);
+}
+
+void QVSWebViewController::viewDidLoad() {
+    if (!naviTitle) naviTitle = std::string();
+    view()->setBackgroundColor(qvs::Color::whiteColor());
+
+    auto back = std::make_shared<qvs::Button>(Rect{0, 0, kBackSize, kBackSize});
+    back->setBackgroundImage(qvs::Image::named(kBackPicture), qvs::ControlState::Normal);
+    back->setContentHorizontalAlignment(qvs::ContentHorizontalAlignment::Left);
+    back->addTarget(this, [this](qvs::Control&) { goback(); }, qvs::ControlEvent::TouchUpInside);
+    backBtn = back;
+    QVSBasicViewController::viewDidLoad();
+    navigationBar->backBtn()->setFrame({kBackX, kBackY, kBackSize, kBackSize});
+
+    Rect bounds = view()->bounds();
+    webView_ = std::make_shared<qvs::WebView>(Rect{0, 0, bounds.width(), bounds.height()});
+    webView_->setBackgroundColor(qvs::Color::whiteColor());
+    webView_->scrollView().setBackgroundColor(qvs::Color::whiteColor());
+    webView_->setDelegate(this);
+    view()->addSubview(webView_);
+    addNavigationBar();
+
+    const auto& title = navigationBar->titleView();
+    Rect titleFrame = title->frame();
+    title->setFrame({titleFrame.x(), titleFrame.y(), kTitleWidth, titleFrame.height()});
+    title->setLineBreakMode(qvs::LineBreakMode::TruncateTail);
+    title->setTextAlignment(qvs::TextAlignment::Center);
+    title->setCenter({navigationBar->frame().width() / 2, title->center().y});
+
+    // A dark box with a spinner while a page loads.
+    pageLoadingView_ = std::make_shared<qvs::View>(Rect{0, 0, kLoadingWidth, kLoadingHeight});
+    pageLoadingView_->setBackgroundColor(qvs::Color::white(0, kWebBoxAlpha));
+    pageLoadingView_->layer().setCornerRadius(kWebBoxCorner);
+    auto spinner = std::make_shared<qvs::ActivityIndicatorView>(qvs::ActivityIndicatorViewStyle::WhiteLarge);
+    spinner->setCenter({kLoadingWidth / 2, kLoadingHeight / 2});
+    pageLoadingView_->addSubview(spinner);
+    pageLoadingView_->setCenter({bounds.width() / 2, bounds.height() / 2});
+    view()->addSubview(pageLoadingView_);
+    showLoadingBox(false);
+
+    parseURL();
+    if (!qvs::WebView::isLoadableUrl(urlString)) {
+        std::clog << "web page not opened, not an http or https address: " << urlString << '\n';
+        return;
+    }
+    webView_->loadRequest(qvs::UrlRequest{urlString});
+}
+
+void QVSWebViewController::parseURL() {
+    std::size_t length = qvs::utf16::length(urlString);
+    if (length < 2 || urlString.front() != '\'') return;
+    urlString = qvs::utf16::substring(urlString, 1, length - 2);
+}
+
+void QVSWebViewController::showLoadingBox(bool shown) {
+    pageLoadingView_->setHidden(!shown);
+    for (const auto& sub : pageLoadingView_->subviews()) {
+        auto* spinner = dynamic_cast<qvs::ActivityIndicatorView*>(sub.get());
+        if (!spinner) continue;
+        if (shown)
+            spinner->startAnimating();
+        else
+            spinner->stopAnimating();
+    }
+}
+
+void QVSWebViewController::webViewDidStartLoad(qvs::WebView& view) {
+    showLoadingBox(true);
+    qvs::ScrollView& scroller = view.scrollView();
+    double barHeight = navigationBarHeight();
+    if (scroller.contentInset().top != barHeight) {
+        scroller.setContentOffset({0, -barHeight});
+        scroller.setContentInset({barHeight, 0, 0, 0});
+    }
+}
+
+void QVSWebViewController::webViewDidFinishLoad(qvs::WebView&) { showLoadingBox(false); }
