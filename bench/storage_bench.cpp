@@ -2,10 +2,12 @@
 // doctors: through the app's layers (business service → storage service → DAO → helper →
 // connection pool → SQLite → rows turned into beans), beside the same query run by SQLite
 // itself in process and by the sqlite3 shell on the same file. The ratio of our layers to
-// the shell's own time per query is printed at the end.
+// the shell's own CPU time per query is printed at the end.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -117,6 +119,22 @@ std::map<std::string, double>& perQuery()
 }
 
 // The query terms: a brand that picks a few hundred rows, and a word most names hold.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// User and system time of the ended child processes (the shell and the sh that starts it).
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 const std::vector<std::string>& terms() { static const std::vector<std::string> t = {"华美", "整形"}; return t; }
 
 std::string likeQuery(const std::string& term)
@@ -129,13 +147,15 @@ void BM_SuggestThroughOurLayers(benchmark::State& state)
     Fixture::shared();
     const std::string& term = terms()[static_cast<std::size_t>(state.range(0))];
     std::size_t rows = 0;
-    auto started = std::chrono::steady_clock::now();
+    // CPU time rather than wall time: the comparison holds on a busy machine too. The query
+    // runs on this thread.
+    const double started = threadCpuSeconds();
     for (auto _ : state) {
         auto found = QVSHospitalBiz::shareInstance().getHospitalLikeName(term);
         rows = found.size();
         benchmark::DoNotOptimize(found);
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    double seconds = threadCpuSeconds() - started;
     perQuery()["layers " + term] = seconds / static_cast<double>(state.iterations());
     state.counters["rows"] = static_cast<double>(rows);
     state.SetLabel(term);
@@ -168,7 +188,7 @@ void BM_SuggestInProcessSQLite(benchmark::State& state)
 }
 BENCHMARK(BM_SuggestInProcessSQLite)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Seconds the shell takes to run `queries` copies of the query on the file, output discarded.
+// CPU seconds the shell takes to run `queries` copies of the query on the file, output discarded.
 double shellSeconds(const std::string& file, const std::string& term, int queries)
 {
     fs::path script = fs::path(file).parent_path() / "bench.sql";
@@ -179,10 +199,9 @@ double shellSeconds(const std::string& file, const std::string& term, int querie
             out << likeQuery(term) << "\n";
     }
     std::string command = "sqlite3 -readonly '" + file + "' < '" + script.string() + "'";
-    auto started = std::chrono::steady_clock::now();
+    const double started = childrenCpuSeconds();
     int status = std::system(command.c_str());
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return status == 0 ? seconds : -1;
+    return status == 0 ? childrenCpuSeconds() - started : -1;
 }
 
 // Per iteration: one shell run of kBatch queries, less a run that only starts the shell and
@@ -229,7 +248,7 @@ int main(int argc, char** argv)
         auto shell = perQuery().find("shell " + term);
         if (layers == perQuery().end() || shell == perQuery().end() || shell->second <= 0)
             continue;
-        std::printf("\"%s\": our layers %.3f ms, sqlite3 shell %.3f ms per query: ratio %.2f\n", term.c_str(),
+        std::printf("\"%s\": our layers %.3f ms, sqlite3 shell %.3f ms of CPU per query: ratio %.2f\n", term.c_str(),
                     layers->second * 1e3, shell->second * 1e3, layers->second / shell->second);
     }
     return 0;

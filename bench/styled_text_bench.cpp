@@ -88,7 +88,8 @@ const std::string& recordHtml() {
         std::string out;
         int n = 0;
         while (out.size() < 30 * 1024) {
-            out += "<p>第" + std::to_string(++n) +
+            ++n;
+            out += "<p>第" + std::to_string(n) +
                    "天：<b>消肿</b>了很多，<font color='#fb7c6b'>伤口</font>恢复得不错😀。"
                    "详情看<a href='http://www.example.com/diary/" + std::to_string(n) +
                    "'>这里</a>，<i>the doctor said</i> it looks good.<br>"

@@ -25,6 +25,12 @@ function(qvs_unity target)
   endif()
 endfunction()
 
+# Test code is compiled without optimising: it is not where the time of a test run goes (the
+# layers under test stay optimised), and it compiles in little more than half the time.
+function(qvs_unoptimised target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # Each layer is one library made of every .cpp below its folder, so adding a
 # class never means editing a CMake file. Include paths start at the top of the
 # tree: #include "platform/foundation/RunLoop.h".
@@ -50,8 +56,23 @@ function(qvs_layer_tests name)
     return()
   endif()
   add_executable(${name}_tests ${srcs})
-  target_link_libraries(${name}_tests PRIVATE ${T_DEPS} qvs_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name}_tests PRIVATE ${T_DEPS} qvs_test_main qvs_test_support GTest::gtest GTest::gmock)
+  qvs_unoptimised(${name}_tests)
   qvs_precompile(${name}_tests <gtest/gtest.h>)
   qvs_unity(${name}_tests)
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  qvs_add_test_suites(${name}_tests)
+endfunction()
+
+# One ctest test per GoogleTest suite of `target`, found by listing the built executable when
+# ctest starts (so adding a case or suite never means re-running CMake).
+set(QVS_TEST_TIMEOUT 300 CACHE STRING "Seconds a test suite may run")
+function(qvs_add_test_suites target)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(QVS_TEST_EXECUTABLE \"$<TARGET_FILE:${target}>\")
+set(QVS_TEST_WORKING_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(QVS_TEST_TIMEOUT \"${QVS_TEST_TIMEOUT}\")
+include(\"${CMAKE_SOURCE_DIR}/cmake/GTestSuites.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

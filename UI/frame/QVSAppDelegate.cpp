@@ -56,11 +56,9 @@ const TabSpec kTabs[] = {
     {"我的", "1mine.png", "1mine_c.png", -24},
 };
 
-constexpr char kSelectedTitleColor[] = "#fb7c6b";
-constexpr char kNormalTitleColor[] = "#787878";
-constexpr char kBadgeColor[] = "#ff3535";
-
-qvs::Color tabColor(const char* text) { return ColorExtension::colorWithHexString(text).value_or(qvs::Color::blackColor()); }
+constexpr std::uint32_t kSelectedTitleColor = 0xfb7c6b;
+constexpr std::uint32_t kNormalTitleColor = 0x787878;
+constexpr std::uint32_t kBadgeColor = 0xff3535;
 
 // Whole seconds since 1970, cut towards zero.
 std::int64_t nowSeconds() { return static_cast<std::int64_t>(qvs::secondsSince1970(DateExtension::now())); }
@@ -127,8 +125,8 @@ std::shared_ptr<qvs::Button> QVSAppDelegate::makeTabButton(int index) {
     button->setImage(qvs::Image::named(tab.selectedImage), qvs::ControlState::Selected);
     button->setTitle(std::string(tab.title), qvs::ControlState::Normal);
     button->setTitle(std::string(tab.title), qvs::ControlState::Selected);
-    button->setTitleColor(tabColor(kSelectedTitleColor), qvs::ControlState::Selected);
-    button->setTitleColor(tabColor(kNormalTitleColor), qvs::ControlState::Normal);
+    button->setTitleColor(ColorExtension::fromHexValue(kSelectedTitleColor), qvs::ControlState::Selected);
+    button->setTitleColor(ColorExtension::fromHexValue(kNormalTitleColor), qvs::ControlState::Normal);
     button->setImageEdgeInsets({-10, 24, 0, 0});
     button->setTitleEdgeInsets({0, tab.titleInsetLeft, -30, 0});
     button->titleLabel()->setFont(qvs::Font::systemFont(10));
@@ -149,7 +147,7 @@ void QVSAppDelegate::initControllers() {
     auto& mineButton = screens[3]->tabbarButton;
     mineTips = std::make_shared<qvs::Label>(qvs::Rect{mineButton->frame().size.width - 28, 6, 17, 17});
     mineTips->setUserInteractionEnabled(true);
-    mineTips->setBackgroundColor(tabColor(kBadgeColor));
+    mineTips->setBackgroundColor(ColorExtension::fromHexValue(kBadgeColor));
     mineTips->layer().setCornerRadius(8);
     mineTips->setClipsToBounds(true);
     mineTips->setFont(qvs::Font::systemFont(10));

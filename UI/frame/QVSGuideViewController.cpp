@@ -13,10 +13,9 @@
 #include "platform/ui/lists/ScrollView.h"
 
 namespace {
-constexpr char kEnterColor[] = "#9acaff";
+constexpr std::uint32_t kEnterColor = 0x9acaff;
 constexpr char kEnterTitle[] = "进入Quvessa";
 
-qvs::Color guideColor(const char* text) { return ColorExtension::colorWithHexString(text).value_or(qvs::Color::blackColor()); }
 }  // namespace
 
 QVSGuideViewController::~QVSGuideViewController() {
@@ -40,10 +39,10 @@ void QVSGuideViewController::viewDidLoad() {
                 qvs::Rect{(width - kEnterWidth) / 2, height - kEnterRise, kEnterWidth, kEnterHeight});
             enterButton->setBackgroundColor(qvs::Color::whiteColor());
             enterButton->layer().setBorderWidth(1);
-            enterButton->layer().setBorderColor(guideColor(kEnterColor));
+            enterButton->layer().setBorderColor(ColorExtension::fromHexValue(kEnterColor));
             enterButton->layer().setCornerRadius(20);
             enterButton->setTitle(std::string(kEnterTitle), qvs::ControlState::Normal);
-            enterButton->setTitleColor(guideColor(kEnterColor), qvs::ControlState::Normal);
+            enterButton->setTitleColor(ColorExtension::fromHexValue(kEnterColor), qvs::ControlState::Normal);
             enterButton->titleLabel()->setFont(qvs::Font::systemFont(18));
             enterButton->addTarget(this, [this](qvs::Control& sender) { okclick(sender); },
                                    qvs::ControlEvent::TouchUpInside);

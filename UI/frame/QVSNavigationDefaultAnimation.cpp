@@ -13,8 +13,6 @@ using qvs::ViewController;
 
 namespace {
 
-double screenWidth() { return qvs::Screen::main().bounds().width(); }
-
 Rect atX(const View& view, double x) { return {x, 0, view.frame().width(), view.frame().height()}; }
 
 AffineTransform coveredScale() {
@@ -41,7 +39,7 @@ QVSNavigationDefaultAnimation::QVSNavigationDefaultAnimation() : maskView_(std::
 
 QVSNavigationDefaultAnimation::~QVSNavigationDefaultAnimation() = default;
 
-void QVSNavigationDefaultAnimation::pushViewInitFrame(View& view, bool) { view.setFrame(atX(view, screenWidth())); }
+void QVSNavigationDefaultAnimation::pushViewInitFrame(View& view, bool) { view.setFrame(atX(view, qvs::Screen::width())); }
 
 void QVSNavigationDefaultAnimation::popViewInitFrame(View& view, bool) {
     if (!maskView_->superview()) view.addSubview(maskView_);
@@ -80,7 +78,7 @@ void QVSNavigationDefaultAnimation::popViewControllerAnimation(const std::shared
     run(
         animated,
         [=] {
-            leaving->setFrame(atX(*leaving, screenWidth()));
+            leaving->setFrame(atX(*leaving, qvs::Screen::width()));
             uncovered->setTransform(AffineTransform::identity());
             mask->setAlpha(0);
         },
@@ -94,7 +92,7 @@ void QVSNavigationDefaultAnimation::popViewControllerAnimation(const std::shared
 void QVSNavigationDefaultAnimation::animationMovingOffset(double offset,
                                                           const std::shared_ptr<ViewController>& oldController,
                                                           const std::shared_ptr<ViewController>& newController, bool) {
-    double d = std::max(std::min(offset, screenWidth()), 0.0);
+    double d = std::max(std::min(offset, qvs::Screen::width()), 0.0);
     View& dragged = *oldController->view();
     dragged.setFrame(atX(dragged, newOriginal_.x() + d));
     double w = newOriginal_.width(), h = newOriginal_.height();
@@ -106,7 +104,7 @@ void QVSNavigationDefaultAnimation::animationMovingOffset(double offset,
     maskView_->setAlpha(w > 0 ? kMaskAlpha - kMaskAlpha * d / w : kMaskAlpha);
 }
 
-double QVSNavigationDefaultAnimation::movingEndOffestAnimated(bool) { return kThresholdFraction * screenWidth(); }
+double QVSNavigationDefaultAnimation::movingEndOffestAnimated(bool) { return kThresholdFraction * qvs::Screen::width(); }
 
 void QVSNavigationDefaultAnimation::animationMoving(int state, const std::shared_ptr<ViewController>& oldController,
                                                     const std::shared_ptr<ViewController>& newController, bool) {

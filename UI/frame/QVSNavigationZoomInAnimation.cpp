@@ -13,8 +13,6 @@ using qvs::ViewController;
 
 namespace {
 
-double zoomScreenWidth() { return qvs::Screen::main().bounds().width(); }
-
 // Scales the view about its centre and places its scaled frame's left edge at x, its centre
 // on the superview's middle (or its own height's middle without one).
 void place(View& view, double sx, double sy, double left) {
@@ -117,7 +115,7 @@ void QVSNavigationZoomInAnimation::animationMovingOffset(double offset,
     if (!animated) return;
     double w = newOriginal_.width(), h = newOriginal_.height();
     if (w <= 0 || h <= 0) return;
-    double d = std::max(std::min(offset, zoomScreenWidth()), 0.0);
+    double d = std::max(std::min(offset, qvs::Screen::width()), 0.0);
     View& dragged = *oldController->view();
     double sx = 1 - d / (2 * w), sy = 1 - d / (2 * h);
     place(dragged, sx, sy, newOriginal_.x() + d * (w + kGap) / w);
@@ -129,5 +127,5 @@ void QVSNavigationZoomInAnimation::animationMovingOffset(double offset,
 }
 
 double QVSNavigationZoomInAnimation::movingEndOffestAnimated(bool animated) {
-    return animated ? zoomScreenWidth() / 2 : 0;
+    return animated ? qvs::Screen::width() / 2 : 0;
 }

@@ -25,8 +25,9 @@ std::vector<std::shared_ptr<T>> beansOfClass(QVSBeanList&& beans)
     std::vector<std::shared_ptr<T>> typed;
     typed.reserve(beans.size());
     for (auto& bean : beans) {
-        if (auto one = std::dynamic_pointer_cast<T>(std::move(bean)))
-            typed.push_back(std::move(one));
+        // The aliasing move hands the reference over without touching the count.
+        if (T* one = dynamic_cast<T*>(bean.get()))
+            typed.emplace_back(std::move(bean), one);
     }
     return typed;
 }

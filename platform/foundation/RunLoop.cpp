@@ -11,14 +11,20 @@ namespace {
 // How long a wait on a manual clock listens for other threads before it moves the clock.
 constexpr std::chrono::milliseconds kManualStepWait{1};
 
+// Taken while the program starts, on its main thread: the main loop belongs to that thread
+// even when a worker thread is the first to post to it.
+const std::thread::id gProcessMainThread = std::this_thread::get_id();
+
 }  // namespace
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
+    static RunLoop loop(gProcessMainThread);
     return loop;
 }
 
-RunLoop::RunLoop() : thread_(std::this_thread::get_id()), clock_(std::make_shared<SteadyClock>()) {}
+RunLoop::RunLoop() : RunLoop(std::this_thread::get_id()) {}
+
+RunLoop::RunLoop(std::thread::id thread) : thread_(thread), clock_(std::make_shared<SteadyClock>()) {}
 
 RunLoop::~RunLoop() = default;
 

@@ -25,9 +25,10 @@ public:
     using Task = std::function<void()>;
     using TimerId = std::uint64_t;
 
-    // The process's main loop; the thread that first asks for it is its thread.
+    // The process's main loop, run by the thread the program started on.
     static RunLoop& main();
 
+    // A loop run by the thread that makes it.
     RunLoop();
     ~RunLoop();
     RunLoop(const RunLoop&) = delete;
@@ -92,6 +93,8 @@ private:
     bool runOnePosted();
     bool fireOneDueTimer(double upTo);
     double nextDeadline() const;
+
+    explicit RunLoop(std::thread::id thread);
 
     std::thread::id thread_;
     std::shared_ptr<Clock> clock_;

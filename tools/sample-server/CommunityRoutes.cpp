@@ -21,21 +21,15 @@ namespace qvs::sample {
 
 namespace {
 
-constexpr std::size_t kMaxPhotos = 9;
 constexpr std::size_t kMaxTitleBytes = 200;
-constexpr std::size_t kMaxContentBytes = 20000;
 constexpr std::size_t kMaxCommentBytes = 3000;
-
-long long now() { return static_cast<long long>(std::time(nullptr)); }
-
-SampleShapes shapes(SampleCall& call) { return SampleShapes(call.context.db, call.context.baseURL); }
 
 // A list of posts; pinned posts head the lists other than the newest.
 json postList(SampleCall& call, const char* where, const char* order, bool pinned = true) {
     const std::string sql = std::string("SELECT aid FROM articles WHERE kind = 1 AND deleted = 0 AND ") + where +
                             " ORDER BY " + (pinned ? "istop DESC, " : "") + order + " DESC, aid DESC LIMIT ?1 OFFSET ?2";
     SampleStatement query(call.context.db, sql);
-    auto s = shapes(call);
+    auto s = call.shapes();
     return SamplePaging::page(query, 1, call.pathPage(1), [&](long long aid) { return s.post(aid); });
 }
 
@@ -61,7 +55,7 @@ json floors(SampleCall& call, long long aid, std::optional<long long> author, in
                                  : "SELECT cid FROM comments WHERE aid = ?1 AND parentId = 0 AND deleted = 0 AND "
                                    "?2 = ?2 ORDER BY floor, cid LIMIT ?3 OFFSET ?4");
     query.with(aid, author.value_or(0));
-    auto s = shapes(call);
+    auto s = call.shapes();
     return SamplePaging::page(query, 3, page, [&](long long cid) { return s.floor(cid, true); });
 }
 
@@ -71,7 +65,7 @@ void notify(SampleDatabase& db, long long to, long long from, int type, long lon
     SampleStatement(db,
                     "INSERT INTO messages (userid, msgType, fromUserid, aid, cid, sourceCid, content, sourceContent, "
                     "createTime, isRead) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0)")
-        .with(to, type, from, aid, cid, sourceCid, content, source, now())
+        .with(to, type, from, aid, cid, sourceCid, content, source, sampleNow())
         .run();
 }
 
@@ -95,7 +89,7 @@ void CommunityRoutes::install(SampleRouter& router) {
 
     router.get(R"(/api/article/one/([^/]+))", [](SampleCall& call) {
         const long long aid = call.pathId(1);
-        json post = shapes(call).post(aid);
+        json post = call.shapes().post(aid);
         if (post.empty()) throw SampleRefusal::notFound();
         return post;
     });
@@ -136,7 +130,7 @@ void CommunityRoutes::install(SampleRouter& router) {
                               "SELECT cid FROM comments WHERE parentId = ?1 AND deleted = 0 ORDER BY cid "
                               "LIMIT ?2 OFFSET ?3");
         query.with(cid);
-        auto s = shapes(call);
+        auto s = call.shapes();
         return SamplePaging::page(query, 2, call.pathPage(2), [&](long long id) { return s.subComment(id); });
     });
 
@@ -144,15 +138,15 @@ void CommunityRoutes::install(SampleRouter& router) {
         const json& body = call.body();
         const long long userid = call.user();
         const std::string title = SampleCall::text(body, "title", kMaxTitleBytes);
-        const std::string content = SampleCall::text(body, "content", kMaxContentBytes);
+        const std::string content = SampleCall::text(body, "content", kSampleMaxContentBytes);
         if (title.empty() && content.empty()) throw SampleRefusal::badRequest("写点什么吧");
-        const std::string photoes = SampleShapes::storedPictures(SampleCall::optionalArray(body, "photoes"), kMaxPhotos);
+        const std::string photoes = SampleShapes::storedPictures(SampleCall::optionalArray(body, "photoes"), kSampleMaxPhotos);
         SampleStatement(call.context.db,
                         "INSERT INTO articles (kind, userid, gid, title, content, photoes, createTime, commentTime, "
                         "day, pain) VALUES (1, ?1, 0, ?2, ?3, ?4, ?5, ?5, 0, 0)")
-            .with(userid, title, content, photoes, now())
+            .with(userid, title, content, photoes, sampleNow())
             .run();
-        return shapes(call).post(call.context.db.lastInsertId());
+        return call.shapes().post(call.context.db.lastInsertId());
     });
 
     router.post(R"(/api/comment/([^/]+)/publish)", [](SampleCall& call) {
@@ -162,7 +156,7 @@ void CommunityRoutes::install(SampleRouter& router) {
         if (auto sent = SampleCall::optionalInteger(body, "aid"); sent && *sent != aid) throw SampleRefusal::badRequest();
         const Article article = visibleArticle(call, aid);
         const std::string content = SampleCall::text(body, "content", kMaxCommentBytes);
-        const std::string photoes = SampleShapes::storedPictures(SampleCall::optionalArray(body, "photoes"), kMaxPhotos);
+        const std::string photoes = SampleShapes::storedPictures(SampleCall::optionalArray(body, "photoes"), kSampleMaxPhotos);
         if (content.empty() && photoes == "[]") throw SampleRefusal::badRequest("写点什么吧");
         SampleStatement last(call.context.db, "SELECT coalesce(max(floor), 0) FROM comments WHERE aid = ?1 AND parentId = 0");
         last.with(aid);
@@ -170,12 +164,12 @@ void CommunityRoutes::install(SampleRouter& router) {
         SampleStatement(call.context.db,
                         "INSERT INTO comments (aid, userid, parentId, floor, content, photoes, touserid, createTime) "
                         "VALUES (?1, ?2, 0, ?3, ?4, ?5, NULL, ?6)")
-            .with(aid, userid, last.integer(0) + 1, content, photoes, now())
+            .with(aid, userid, last.integer(0) + 1, content, photoes, sampleNow())
             .run();
         const long long cid = call.context.db.lastInsertId();
-        SampleStatement(call.context.db, "UPDATE articles SET commentTime = ?1 WHERE aid = ?2").with(now(), aid).run();
+        SampleStatement(call.context.db, "UPDATE articles SET commentTime = ?1 WHERE aid = ?2").with(sampleNow(), aid).run();
         notify(call.context.db, article.userid, userid, article.kind == 2 ? 2 : 3, aid, cid, 0, content, "");
-        return shapes(call).floor(cid, true);
+        return call.shapes().floor(cid, true);
     });
 
     router.post(R"(/api/comment/sub/([^/]+)/publish)", [](SampleCall& call) {
@@ -202,7 +196,7 @@ void CommunityRoutes::install(SampleRouter& router) {
                                "VALUES (?1, ?2, ?3, ?4, ?5, '[]', ?6, ?7)");
         insert.with(aid, userid, floorId, floor.integer(2), content);
         if (touser) insert.bind(6, *touser); else insert.bindNull(6);
-        insert.bind(7, now()).run();
+        insert.bind(7, sampleNow()).run();
         const long long cid = call.context.db.lastInsertId();
         const int type = article.kind == 2 ? 6 : 4;
         notify(call.context.db, touser.value_or(floor.integer(1)), userid, type, aid, cid, floorId, content,

@@ -21,13 +21,7 @@ namespace qvs::sample {
 
 namespace {
 
-constexpr std::size_t kMaxPhotos = 9;
-constexpr std::size_t kMaxContentBytes = 20000;
 constexpr int kRelatedCount = 6;
-
-long long now() { return static_cast<long long>(std::time(nullptr)); }
-
-SampleShapes shapes(SampleCall& call) { return SampleShapes(call.context.db, call.context.baseURL); }
 
 // The newest visible record of each series that passes `filter` (SQL on the series with ?1 as
 // its one value), newest first, a page of cards.
@@ -37,7 +31,7 @@ json seriesCards(SampleCall& call, const std::string& filter, long long value, i
                             " ORDER BY " + time + " DESC, gid DESC LIMIT ?2 OFFSET ?3";
     SampleStatement query(call.context.db, sql);
     query.with(value);
-    auto s = shapes(call);
+    auto s = call.shapes();
     return SamplePaging::page(query, 2, page, [&](long long aid) { return s.card(aid); });
 }
 
@@ -100,7 +94,7 @@ void DiaryRoutes::install(SampleRouter& router) {
     router.get(R"(/api/beautify/listone/([^/]+)/public)", [](SampleCall& call) {
         const long long gid = call.pathId(1);
         seriesOwner(call, gid);
-        return shapes(call).seriesHead(gid);
+        return call.shapes().seriesHead(gid);
     });
     router.get(R"(/api/beautify/listone/([^/]+)/([^/]+))", [](SampleCall& call) {
         const long long gid = call.pathId(1);
@@ -109,13 +103,13 @@ void DiaryRoutes::install(SampleRouter& router) {
                               "SELECT aid FROM articles WHERE gid = ?1 AND kind = 2 AND deleted = 0 AND "
                               "(isPrivate = 0 OR userid = ?2) ORDER BY day, aid LIMIT ?3 OFFSET ?4");
         query.with(gid, call.viewer().value_or(-1));
-        auto s = shapes(call);
+        auto s = call.shapes();
         return SamplePaging::page(query, 3, call.pathPage(2), [&](long long aid) { return s.record(aid); });
     });
 
     router.get(R"(/api/beautify/one/([^/]+))", [](SampleCall& call) {
         const long long aid = call.pathId(1);
-        auto s = shapes(call);
+        auto s = call.shapes();
         if (!s.recordVisible(aid, call.viewer())) throw SampleRefusal::notFound();
         return s.recordPage(aid, call.viewer());
     });
@@ -138,7 +132,7 @@ void DiaryRoutes::install(SampleRouter& router) {
         SampleStatement query(call.context.db,
                               "SELECT publicAid FROM series WHERE publicAid IS NOT NULL AND gid != ?1 AND gid IN "
                               "(SELECT gid FROM series_items WHERE itemId = ?2) ORDER BY publicTime DESC LIMIT ?3");
-        auto s = shapes(call);
+        auto s = call.shapes();
         for (long long item : items) {
             query.reset();
             query.with(gid, item, kRelatedCount - static_cast<long long>(cards.size()));
@@ -152,7 +146,7 @@ void DiaryRoutes::install(SampleRouter& router) {
         const json& body = call.body();
         const long long userid = call.user();
         const long long date = SampleCall::integer(body, "date");
-        if (date < 0 || date > now() + 366 * 86400) throw SampleRefusal::badRequest("手术日期不正确");
+        if (date < 0 || date > sampleNow() + 366 * 86400) throw SampleRefusal::badRequest("手术日期不正确");
         const json* ids = SampleCall::optionalArray(body, "itemIds");
         if (!ids || ids->empty() || ids->size() > 10) throw SampleRefusal::badRequest("请选择项目");
         json items = json::array();
@@ -169,7 +163,7 @@ void DiaryRoutes::install(SampleRouter& router) {
                         "INSERT INTO series (userid, operationTime, topItemId, topItemName, items, hospitalId, "
                         "hospitalName, doctorId, doctorName, price, beforePhotoes, createTime) VALUES (?1, ?2, ?3, ?4, "
                         "?5, NULL, '', NULL, '', 0, '[]', ?6)")
-            .with(userid, date, category, top["itemName"].get<std::string>(), items.dump(), now())
+            .with(userid, date, category, top["itemName"].get<std::string>(), items.dump(), sampleNow())
             .run();
         const long long gid = call.context.db.lastInsertId();
         SampleStatement link(call.context.db, "INSERT OR IGNORE INTO series_items (gid, itemId) VALUES (?1, ?2)");
@@ -190,11 +184,11 @@ void DiaryRoutes::install(SampleRouter& router) {
         const long long date = SampleCall::integer(beautify, "date");
         const long long pain = SampleCall::integer(beautify, "pain");
         const long long isPrivate = SampleCall::optionalInteger(beautify, "isPrivate").value_or(0);
-        if (pain < 0 || pain > 5 || (isPrivate != 0 && isPrivate != 1) || date < 0 || date > now() + 86400)
+        if (pain < 0 || pain > 5 || (isPrivate != 0 && isPrivate != 1) || date < 0 || date > sampleNow() + 86400)
             throw SampleRefusal::badRequest();
-        const std::string content = SampleCall::text(body, "content", kMaxContentBytes);
+        const std::string content = SampleCall::text(body, "content", kSampleMaxContentBytes);
         if (content.empty()) throw SampleRefusal::badRequest("写点什么吧");
-        const std::string photoes = SampleShapes::storedPictures(SampleCall::optionalArray(body, "photoes"), kMaxPhotos);
+        const std::string photoes = SampleShapes::storedPictures(SampleCall::optionalArray(body, "photoes"), kSampleMaxPhotos);
         SampleStatement operation(call.context.db, "SELECT operationTime FROM series WHERE gid = ?1");
         operation.with(gid);
         operation.step();
@@ -206,7 +200,7 @@ void DiaryRoutes::install(SampleRouter& router) {
             .run();
         const long long aid = call.context.db.lastInsertId();
         SampleDataGenerator::refreshSeriesLatest(call.context.db, gid);
-        return shapes(call).recordPage(aid, userid);
+        return call.shapes().recordPage(aid, userid);
     });
 
     router.post(R"(/api/beautify/([^/]+)/operation/update)", [](SampleCall& call) {
@@ -216,7 +210,7 @@ void DiaryRoutes::install(SampleRouter& router) {
         auto [hospitalId, hospitalName] = pick(body, "hospital", "hospitalId", "hospitalName");
         auto [doctorId, doctorName] = pick(body, "doctor", "doctorId", "doctorName");
         const double price = SampleCall::number(body, "price");
-        const std::string before = SampleShapes::storedPictures(SampleCall::optionalArray(body, "beforePhotoes"), kMaxPhotos);
+        const std::string before = SampleShapes::storedPictures(SampleCall::optionalArray(body, "beforePhotoes"), kSampleMaxPhotos);
         SampleStatement update(call.context.db,
                                "UPDATE series SET hospitalId = ?1, hospitalName = ?2, doctorId = ?3, doctorName = ?4, "
                                "price = ?5, beforePhotoes = ?6 WHERE gid = ?7");
@@ -224,7 +218,7 @@ void DiaryRoutes::install(SampleRouter& router) {
         update.bind(2, hospitalName);
         if (doctorId) update.bind(3, *doctorId); else update.bindNull(3);
         update.bind(4, doctorName).bind(5, price).bind(6, before).bind(7, gid).run();
-        return shapes(call).group(gid);
+        return call.shapes().group(gid);
     });
 
     router.post(R"(/api/beautify/([^/]+)/private)", [](SampleCall& call) {

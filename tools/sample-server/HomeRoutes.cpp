@@ -19,10 +19,7 @@ namespace qvs::sample {
 
 namespace {
 
-constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr const char* kReferenceSign = "20150601-table-0001";
-
-SampleShapes shapes(SampleCall& call) { return SampleShapes(call.context.db, call.context.baseURL); }
 
 std::string meta(SampleDatabase& db, const char* key) {
     SampleStatement query(db, "SELECT value FROM meta WHERE key = ?1");
@@ -36,7 +33,7 @@ json card(SampleCall& call, const char* table, long long position) {
     SampleStatement query(call.context.db, sql);
     query.with(position);
     if (!query.step()) return json::object();
-    auto s = shapes(call);
+    auto s = call.shapes();
     const long long type = query.integer(0), target = query.integer(1);
     json card = {{"type", type}, {"url", s.pictureUrl(query.text(2))}, {"title", query.text(3)}};
     switch (type) {
@@ -73,7 +70,7 @@ void catalogue(SampleCall& call, httplib::Response& response, const std::string&
         reply["obj"] = obj;
     else if (emptyObjWhenCurrent)
         reply["obj"] = json::array();
-    response.set_content(reply.dump(), kJsonType);
+    response.set_content(reply.dump(), kSampleJsonType);
 }
 
 std::string escapeHtml(const std::string& text) {
@@ -188,7 +185,7 @@ void HomeRoutes::install(SampleRouter& router) {
                         {"h", upload->height},
                         {"status", 0},
                         {"desc", ""}};
-        response.set_content(envelopeText(0, picture, ""), kJsonType);
+        response.set_content(envelopeText(0, picture, ""), kSampleJsonType);
     });
 
     router.raw("GET", R"(/pic/([^/]+))", [](SampleCall& call, httplib::Response& response) {
@@ -211,21 +208,21 @@ void HomeRoutes::install(SampleRouter& router) {
     router.raw("GET", R"(/m/beautify/([^/]+))", [](SampleCall& call, httplib::Response& response) {
         auto lock = call.context.db.lock();
         const long long aid = call.pathId(1);
-        auto s = shapes(call);
+        auto s = call.shapes();
         if (!s.recordVisible(aid, std::nullopt)) throw SampleRefusal::notFound();
         json record = s.record(aid);
         response.set_content(page(record.value("title", ""), articleHtml(record)), "text/html; charset=utf-8");
     });
     router.raw("GET", R"(/m/article/([^/]+))", [](SampleCall& call, httplib::Response& response) {
         auto lock = call.context.db.lock();
-        json post = shapes(call).post(call.pathId(1));
+        json post = call.shapes().post(call.pathId(1));
         if (post.empty()) throw SampleRefusal::notFound();
         response.set_content(page(post.value("title", ""), articleHtml(post)), "text/html; charset=utf-8");
     });
     router.raw("GET", R"(/m/series/([^/]+))", [](SampleCall& call, httplib::Response& response) {
         auto lock = call.context.db.lock();
         const long long gid = call.pathId(1);
-        auto s = shapes(call);
+        auto s = call.shapes();
         json head = s.seriesHead(gid);
         if (head["group"].empty()) throw SampleRefusal::notFound();
         std::string body;

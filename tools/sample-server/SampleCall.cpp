@@ -1,9 +1,13 @@
 #include "tools/sample-server/SampleCall.h"
 
+#include <ctime>
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "tools/sample-server/SampleContext.h"
 #include "tools/sample-server/SampleRefusal.h"
+#include "tools/sample-server/SampleShapes.h"
 
 using nlohmann::json;
 
@@ -28,6 +32,10 @@ const json& member(const json& object, const char* key) {
 }
 
 }  // namespace
+
+long long sampleNow() { return static_cast<long long>(std::time(nullptr)); }
+
+SampleShapes SampleCall::shapes() const { return SampleShapes(context.db, context.baseURL); }
 
 std::optional<long long> parseId(const std::string& text) {
     if (text.empty() || text.size() > 15) return std::nullopt;

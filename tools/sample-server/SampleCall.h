@@ -17,6 +17,16 @@ struct Request;
 namespace qvs::sample {
 
 struct SampleContext;
+class SampleShapes;
+
+// The content type of every JSON answer.
+inline constexpr const char* kSampleJsonType = "application/json; charset=utf-8";
+// What one record or post may carry: photos, and bytes of text.
+inline constexpr std::size_t kSampleMaxPhotos = 9;
+inline constexpr std::size_t kSampleMaxContentBytes = 20000;
+
+// Seconds since 1970: the times the server stamps.
+long long sampleNow();
 
 class SampleCall {
 public:
@@ -33,6 +43,9 @@ public:
 
     // The JSON object of the body; refused when it is not one.
     const nlohmann::json& body() const;
+
+    // The reply shapes over this call's database and picture address.
+    SampleShapes shapes() const;
 
     // The signed-in user, or a refusal asking to log in.
     long long user() const;

@@ -19,11 +19,9 @@ namespace qvs::sample {
 
 namespace {
 
-constexpr const char* kJsonType = "application/json; charset=utf-8";
-
 void refuse(httplib::Response& response, const SampleRefusal& refusal) {
     response.status = refusal.status;
-    response.set_content(envelopeText(refusal.code, nullptr, refusal.what()), kJsonType);
+    response.set_content(envelopeText(refusal.code, nullptr, refusal.what()), kSampleJsonType);
 }
 
 }  // namespace
@@ -67,7 +65,7 @@ bool SampleRouter::misbehave(httplib::Response& response) {
         default: {
             // Promise a whole envelope, send half of it, then drop the connection.
             auto text = std::make_shared<std::string>(envelopeText(0, json::object(), ""));
-            response.set_content_provider(text->size(), kJsonType,
+            response.set_content_provider(text->size(), kSampleJsonType,
                                           [text](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                               if (offset == 0) sink.write(text->data(), text->size() / 2);
                                               return false;
@@ -95,7 +93,7 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
             obj = handler(call);
         }
         for (const auto& [name, value] : call.headers()) response.set_header(name, value);
-        response.set_content(envelopeText(0, obj, ""), kJsonType);
+        response.set_content(envelopeText(0, obj, ""), kSampleJsonType);
     } catch (const SampleRefusal& refusal) {
         refuse(response, refusal);
     } catch (const json::exception&) {
@@ -103,7 +101,7 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
     } catch (const std::exception& error) {
         if (context_.log) context_.log(std::string("error: ") + error.what());
         response.status = 500;
-        response.set_content(envelopeText(kBadRequest, nullptr, "服务器错误"), kJsonType);
+        response.set_content(envelopeText(kBadRequest, nullptr, "服务器错误"), kSampleJsonType);
     }
 }
 

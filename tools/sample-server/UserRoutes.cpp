@@ -26,10 +26,6 @@ constexpr long long kCodeLifetime = 30 * 60;
 constexpr std::size_t kMaxLikesPerBatch = 500;
 constexpr std::size_t kNameBytes = 60;
 
-long long now() { return static_cast<long long>(std::time(nullptr)); }
-
-SampleShapes shapes(SampleCall& call) { return SampleShapes(call.context.db, call.context.baseURL); }
-
 // The login code (a phone number): text as typed, or a number.
 std::string phoneOf(const json& body, const char* key) {
     auto found = body.find(key);
@@ -60,18 +56,18 @@ void checkCode(SampleDatabase& db, const std::string& phone, const char* purpose
                bool consume) {
     SampleStatement query(db, "SELECT code, createTime FROM sms WHERE phone = ?1 AND purpose = ?2");
     query.with(phone, purpose);
-    if (!query.step() || query.text(0) != code || now() - query.integer(1) > kCodeLifetime)
+    if (!query.step() || query.text(0) != code || sampleNow() - query.integer(1) > kCodeLifetime)
         throw SampleRefusal(kWrongCode, "验证码错误或已过期");
     if (consume) SampleStatement(db, "DELETE FROM sms WHERE phone = ?1 AND purpose = ?2").with(phone, purpose).run();
 }
 
 json signIn(SampleCall& call, long long userid) {
     auto& db = call.context.db;
-    SampleStatement(db, "UPDATE users SET loginTime = ?1 WHERE userid = ?2").with(now(), userid).run();
+    SampleStatement(db, "UPDATE users SET loginTime = ?1 WHERE userid = ?2").with(sampleNow(), userid).run();
     const std::string token = call.context.accounts.openSession(db, userid);
     call.addHeader("Set-Cookie",
                    std::string(SampleAccounts::kCookieName) + "=" + token + "; Path=/; Max-Age=2592000; HttpOnly");
-    return shapes(call).user(userid, true);
+    return call.shapes().user(userid, true);
 }
 
 json sendCode(SampleCall& call, const char* purpose) {
@@ -91,7 +87,7 @@ json sendCode(SampleCall& call, const char* purpose) {
     if (code.empty()) code = std::to_string(100000 + std::random_device()() % 900000);
     SampleStatement(call.context.db,
                     "INSERT OR REPLACE INTO sms (phone, purpose, code, createTime) VALUES (?1, ?2, ?3, ?4)")
-        .with(*phone, purpose, code, now())
+        .with(*phone, purpose, code, sampleNow())
         .run();
     if (call.context.log) call.context.log("SMS code for " + *phone + " (" + purpose + "): " + code);
     return json::object();
@@ -197,7 +193,7 @@ json likes(SampleCall& call, const char* kind, const char* idKey, const char* ta
         auto& statement = state ? like : unlike;
         statement.reset();
         if (state)
-            statement.with(userid, kind, id, now()).run();
+            statement.with(userid, kind, id, sampleNow()).run();
         else
             statement.with(userid, kind, id).run();
     }
@@ -238,7 +234,7 @@ void UserRoutes::install(SampleRouter& router) {
                         "VALUES (NULL, '', 1, ?1, ?2, 1, ?3, ?4, ?5, 1, 0, 0, 0, '', ?6, ?7, ?8, 0, '{}')")
             .with(SampleCall::optionalText(body, "nickname", kNameBytes).value_or(""), ref.value_or(""), age,
                   SampleCall::optionalText(body, "province", kNameBytes).value_or(""),
-                  SampleCall::optionalText(body, "city", kNameBytes).value_or(""), key, platform + 1, now())
+                  SampleCall::optionalText(body, "city", kNameBytes).value_or(""), key, platform + 1, sampleNow())
             .run();
         return signIn(call, call.context.db.lastInsertId());
     });
@@ -257,7 +253,7 @@ void UserRoutes::install(SampleRouter& router) {
                         "INSERT INTO users (loginCode, password, type, nickname, headUrl, sex, age, province, city, "
                         "level, money, approve, status, introduction, openid, source, createTime, loginTime, profile) "
                         "VALUES (?1, ?2, 1, '', '', 1, 0, '', '', 1, 0, 0, 0, '', NULL, 0, ?3, 0, '{}')")
-            .with(phone, SampleAccounts::hashPassword(digest), now())
+            .with(phone, SampleAccounts::hashPassword(digest), sampleNow())
             .run();
         return json{{"userid", call.context.db.lastInsertId()}};
     });
@@ -296,20 +292,20 @@ void UserRoutes::install(SampleRouter& router) {
         SampleStatement(call.context.db, "UPDATE users SET profile = ?1 WHERE userid = ?2")
             .with(profile.dump(), userid)
             .run();
-        return shapes(call).user(userid, true);
+        return call.shapes().user(userid, true);
     });
 
     router.post("/api/my/personinfo/update", [](SampleCall& call) {
         profileUpdate(call, 1, "userid", "nickname", {}, {"beautifyWhere", "wantWhere"});
-        return shapes(call).person(call.user());
+        return call.shapes().person(call.user());
     });
     router.post("/api/my/doctorinfo/update", [](SampleCall& call) {
         profileUpdate(call, 3, "doctorId", "doctorName", {"hospitalName", "position", "workTime"}, {"place"});
-        return shapes(call).person(call.user());
+        return call.shapes().person(call.user());
     });
     router.post("/api/my/hospitalinfo/update", [](SampleCall& call) {
         profileUpdate(call, 2, "hospitalId", "hospitalName", {"type", "buildTime", "address", "businessHours"}, {});
-        return shapes(call).person(call.user());
+        return call.shapes().person(call.user());
     });
 
     router.post("/api/doctor/applyjoin", [](SampleCall& call) {
@@ -321,12 +317,12 @@ void UserRoutes::install(SampleRouter& router) {
             SampleCall::optionalText(body, key, 2000);
         if (body.dump().size() > 20000) throw SampleRefusal::badRequest();
         SampleStatement(call.context.db, "INSERT INTO applications (userid, body, createTime) VALUES (?1, ?2, ?3)")
-            .with(userid, body.dump(), now())
+            .with(userid, body.dump(), sampleNow())
             .run();
         return json::object();
     });
 
-    router.get(R"(/api/home/([^/]+))", [](SampleCall& call) { return shapes(call).person(call.pathId(1)); });
+    router.get(R"(/api/home/([^/]+))", [](SampleCall& call) { return call.shapes().person(call.pathId(1)); });
 
     router.get(R"(/api/article/([^/]+)/([^/]+))", [](SampleCall& call) {
         const long long userid = call.pathId(1);
@@ -334,7 +330,7 @@ void UserRoutes::install(SampleRouter& router) {
                               "SELECT aid FROM articles WHERE kind = 1 AND deleted = 0 AND userid = ?1 "
                               "ORDER BY createTime DESC, aid DESC LIMIT ?2 OFFSET ?3");
         query.with(userid);
-        auto s = shapes(call);
+        auto s = call.shapes();
         return SamplePaging::page(query, 2, call.pathPage(2), [&](long long aid) { return s.post(aid); });
     });
 
@@ -344,7 +340,7 @@ void UserRoutes::install(SampleRouter& router) {
                               "l.kind = 'a' AND a.kind = 1 AND a.deleted = 0 ORDER BY l.createTime DESC, a.aid DESC "
                               "LIMIT ?2 OFFSET ?3");
         query.with(call.user());
-        auto s = shapes(call);
+        auto s = call.shapes();
         return SamplePaging::page(query, 2, call.pathPage(1), [&](long long aid) { return s.post(aid); });
     });
 
@@ -355,7 +351,7 @@ void UserRoutes::install(SampleRouter& router) {
                               "l.kind = 'a' AND a.kind = 2 AND a.deleted = 0 AND (a.isPrivate = 0 OR a.userid = ?1) "
                               "ORDER BY l.createTime DESC, a.aid DESC LIMIT ?2 OFFSET ?3");
         query.with(userid);
-        auto s = shapes(call);
+        auto s = call.shapes();
         return SamplePaging::page(query, 2, call.pathPage(1), [&](long long aid) { return s.card(aid); });
     });
 
@@ -364,7 +360,7 @@ void UserRoutes::install(SampleRouter& router) {
                               "SELECT cid FROM comments WHERE userid = ?1 AND deleted = 0 ORDER BY cid DESC "
                               "LIMIT ?2 OFFSET ?3");
         query.with(call.user());
-        auto s = shapes(call);
+        auto s = call.shapes();
         return SamplePaging::page(query, 2, call.pathPage(1), [&](long long cid) { return s.myReply(cid); });
     });
 
@@ -381,7 +377,7 @@ void UserRoutes::install(SampleRouter& router) {
         SampleStatement query(call.context.db,
                               "SELECT msgId FROM messages WHERE userid = ?1 ORDER BY msgId DESC LIMIT ?2 OFFSET ?3");
         query.with(userid);
-        auto s = shapes(call);
+        auto s = call.shapes();
         json list = SamplePaging::page(query, 2, page, [&](long long id) { return s.message(id); });
         // Opening the list reads the messages.
         if (page == 1) SampleStatement(call.context.db, "UPDATE messages SET isRead = 1 WHERE userid = ?1").with(userid).run();
@@ -411,7 +407,7 @@ void UserRoutes::install(SampleRouter& router) {
         exists.with(aid);
         if (!exists.step()) throw SampleRefusal::notFound();
         SampleStatement(call.context.db, "INSERT INTO reports (userid, aid, type, createTime) VALUES (?1, ?2, ?3, ?4)")
-            .with(userid, aid, type, now())
+            .with(userid, aid, type, sampleNow())
             .run();
         return json::object();
     });
@@ -425,7 +421,7 @@ void UserRoutes::install(SampleRouter& router) {
         if (gid < 0 || bid < 0 || aid < 0 || (gid == 0 && aid == 0)) throw SampleRefusal::badRequest();
         SampleStatement(call.context.db,
                         "INSERT INTO shares (userid, gid, bid, aid, createTime) VALUES (?1, ?2, ?3, ?4, ?5)")
-            .with(userid, gid, bid, aid, now())
+            .with(userid, gid, bid, aid, sampleNow())
             .run();
         return json::object();
     });

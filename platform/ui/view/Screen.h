@@ -14,6 +14,9 @@ public:
 
     // (0, 0, width, height) in points.
     Rect bounds() const;
+    // The main screen's width and height in points: what layouts measure against.
+    static double width() { return main().bounds().width(); }
+    static double height() { return main().bounds().height(); }
     double scale() const;
     // Bounds less the status bar when it shows (20 points at the top).
     Rect applicationFrame() const;
