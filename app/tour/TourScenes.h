@@ -12,3 +12,5 @@ using TourScene = void (*)(HeadlessTour&);
 
 // Name (for failure lines) and scene, in running order.
 const std::vector<std::pair<const char*, TourScene>>& tourScenes();
+
+void listsTour(HeadlessTour& tour);
