@@ -24,7 +24,7 @@ struct ListTourRow {
     int lines = 1;
 };
 
-constexpr double kListTourLineHeight = 20;
+constexpr double kListTourLineHeight = 22;
 constexpr double kListTourPadding = 12;
 constexpr char kListTourReuse[] = "tourRow";
 

@@ -84,7 +84,9 @@ TEST_F(ListOverSampleServerTest, AThousandRowsScrollToTheEndLoadingEachPageOnce)
         const bool atEnd = table.contentOffset().y >= table.maximumContentOffset().y - 0.5;
         if (atEnd && !list->morePages() && !list->isLoadingMore()) break;
         driver->drag({160, 520}, {160, 120}, 0.15, 6);
-        if (list->isLoadingMore()) ASSERT_TRUE(waitFor([&] { return !list->isLoadingMore(); }));
+        if (list->isLoadingMore()) {
+            ASSERT_TRUE(waitFor([&] { return !list->isLoadingMore(); }));
+        }
         host->advance(0.5);
     }
     host->advance(3);
