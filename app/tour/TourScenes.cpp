@@ -4,6 +4,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
     static const std::vector<std::pair<const char*, TourScene>> scenes = {
         {"photo viewer", photoViewerTour},
         {"shared screens", sharedScreensTour},
+        {"lists", listsTour},
     };
     return scenes;
 }

@@ -15,3 +15,5 @@ void sharedScreensTour(HeadlessTour& tour);
 
 // Name (for failure lines) and scene, in running order.
 const std::vector<std::pair<const char*, TourScene>>& tourScenes();
+
+void listsTour(HeadlessTour& tour);

@@ -15,6 +15,7 @@
 #include "tools/sample-server/CommunityRoutes.h"
 #include "tools/sample-server/DiaryRoutes.h"
 #include "tools/sample-server/HomeRoutes.h"
+#include "tools/sample-server/ListRoutes.h"
 #include "tools/sample-server/SampleAccounts.h"
 #include "tools/sample-server/SampleContext.h"
 #include "tools/sample-server/SampleDataGenerator.h"
@@ -107,6 +108,7 @@ void SampleServer::start() {
     DiaryRoutes::install(*router_);
     UserRoutes::install(*router_);
     HomeRoutes::install(*router_);
+    ListRoutes::install(*router_);
     http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (!response.body.empty()) return;
         const char* message = response.status == 404   ? "请求的内容不存在"
