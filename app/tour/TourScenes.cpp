@@ -2,6 +2,7 @@
 
 const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
     static const std::vector<std::pair<const char*, TourScene>> scenes = {
+        {"rich text", richTextTour},
     };
     return scenes;
 }
