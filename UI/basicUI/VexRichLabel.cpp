@@ -1,6 +1,7 @@
 #include "UI/basicUI/VexRichLabel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -25,11 +26,6 @@ constexpr double kMaxPictureHeight = 80;
 constexpr Size kMissingPicture{100, 80};
 constexpr double kPictureDrop = 4;  // pictures sit this far below the baseline before centring
 const char kDismissAction[] = "dismissBoundRectForTouch";
-
-bool vexLabelIsPlainName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
-}
 
 double vexLineHeight(const qvs::TextLine& line) { return line.ascent() + std::fabs(line.descent()) + line.leading(); }
 
@@ -91,10 +87,29 @@ void VexRichLabel::setLineBreakMode(int mode) {
     rebuildStyledText();
 }
 
+bool VexRichLabel::isPackagePictureName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos;
+}
+
+bool VexRichLabel::isAllowedLink(const std::string& href) {
+    std::string address = stripURL(href);
+    std::size_t colon = address.find(':');
+    if (colon == std::string::npos || colon == 0) return true;
+    std::string scheme = address.substr(0, colon);
+    // "www.a.cn:8080/x" has a host and port, not a scheme.
+    for (char& c : scheme) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-') return true;
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (!std::isalpha(static_cast<unsigned char>(scheme.front()))) return true;
+    return scheme == "http" || scheme == "https" || scheme == "userid" || scheme == "itembean";
+}
+
 Size VexRichLabel::pictureSize(const std::string& name) {
     auto& table = VexLabelImageSizes::shared();
     if (auto known = table.sizeFor(name)) return *known;
-    auto image = vexLabelIsPlainName(name) ? qvs::Image::named(name) : nullptr;
+    auto image = isPackagePictureName(name) ? qvs::Image::named(name) : nullptr;
     if (!image) return kMissingPicture;
     double w = image->size().width, h = image->size().height;
     double width = w, height = h;
@@ -323,7 +338,9 @@ std::shared_ptr<VexLabelComponent> VexRichLabel::componentAt(const VexLabelCompo
         const VexLabelComponent& c = **it;
         if (c.position < 0) continue;
         std::size_t start = std::size_t(c.position);
-        if (start <= index && index <= start + std::size_t(c.textLength())) return *it;
+        if (start > index || index > start + std::size_t(c.textLength())) continue;
+        if (c.tagLabel == "a" && !isAllowedLink(c.attribute("href").value_or(""))) continue;
+        return *it;
     }
     return nullptr;
 }

@@ -83,6 +83,13 @@ public:
     // A picture's size as every label measures it (the shared table, else the package picture
     // scaled into 172 by 80 points, else 100 by 80).
     static qvs::Size pictureSize(const std::string& name);
+    // Markup comes from other users: only a plain name (no folders, no "..") may name a package
+    // picture.
+    static bool isPackagePictureName(const std::string& name);
+    // Whether a tapped link goes to the delegate: web addresses (http, https or no scheme) and
+    // the app's own "userid:" and "itembean:" links; anything else (script, file, other apps)
+    // reads as a tap on plain text.
+    static bool isAllowedLink(const std::string& href);
 
     void draw(qvs::Canvas& canvas, const qvs::Rect& rect) override;
 

@@ -83,7 +83,7 @@ std::vector<U16> vexMarkupSplit(const U16& s) {
 void vexMarkupCollapseEquals(U16& s) {
     for (bool changed = true; changed;) {
         changed = false;
-        for (const U16 spaced : {U16(u"= "), U16(u" =")}) {
+        for (const char16_t* spaced : {u"= ", u" ="}) {
             for (std::size_t at = s.find(spaced); at != kNpos; at = s.find(spaced, at)) {
                 s.replace(at, 2, u"=");
                 changed = true;
@@ -98,12 +98,6 @@ int vexMarkupIntValue(const std::string& value) {
     while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
     long long v = std::strtoll(p, nullptr, 10);
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
-}
-
-// Names of package pictures only: markup comes from other users and must not reach files.
-bool vexMarkupIsPlainName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
 }
 
 // The steps of the scanner that walks the markup: white space at the scan position is passed
@@ -140,7 +134,7 @@ void vexMarkupStartTag(U16 body, std::size_t p, U16& plain, VexLabelComponentsSt
         if (auto src = component->attribute("src")) {
             std::string picture = VexRichLabel::stripURL(*src);
             component->attributes["src"] = picture;
-            if (vexMarkupIsPlainName(picture)) component->img = qvs::Image::named(picture);
+            if (VexRichLabel::isPackagePictureName(picture)) component->img = qvs::Image::named(picture);
             auto width = component->attribute("width");
             auto height = component->attribute("height");
             if (width && height) {

@@ -287,3 +287,29 @@ TEST_F(RichLabelTest, ToldWhenPicturesChangeTheHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RichLabelLinks, OnlyWebAndTheAppsOwnLinksAreReported) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"'userid:12'", true},       {"'itembean:3,双眼皮'", true}, {"'http://a.cn/x'", true},
+        {"'HTTPS://a.cn'", true},    {"'www.a.cn'", true},         {"'www.a.cn:8080/x'", true},
+        {"", true},                  {"'javascript:alert(1)'", false}, {"file:///etc/passwd", false},
+        {"'tel:10086'", false},      {"\"data:text/html,x\"", false},
+    };
+    for (const auto& [href, allowed] : cases) EXPECT_EQ(VexRichLabel::isAllowedLink(href), allowed) << href;
+}
+
+TEST_F(RichLabelTest, AForeignSchemeLinkReadsAsPlainText) {
+    Taps taps;
+    auto l = label("看<a href='javascript:alert(1)'>这里</a>吧");
+    l->setFrame(l->frame().offsetBy(10, 100));
+    l->delegate = &taps;
+    host->window()->addSubview(l);
+    host->render();
+    driver->tap(pointAt(*l, 2));
+    EXPECT_EQ(taps.log, std::vector<std::string>{"click"});
+    EXPECT_FALSE(l->currentLinkComponent());
+}
+
+}  // namespace
