@@ -5,6 +5,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"photo viewer", photoViewerTour},
         {"shared screens", sharedScreensTour},
         {"lists", listsTour},
+        {"rich text", richTextTour},
     };
     return scenes;
 }

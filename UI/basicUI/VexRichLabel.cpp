@@ -1,0 +1,402 @@
+#include "UI/basicUI/VexRichLabel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "UI/basicUI/VexLabelImageSizes.h"
+#include "UI/basicUI/VexLabelStyle.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Framesetter.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/TextFrame.h"
+#include "platform/ui/input/LongPressGestureRecognizer.h"
+#include "platform/ui/input/TapGestureRecognizer.h"
+
+using qvs::Rect;
+using qvs::Size;
+
+namespace {
+
+constexpr double kUnlimitedHeight = 1000000;
+constexpr double kMaxPictureWidth = 172;
+constexpr double kMaxPictureHeight = 80;
+constexpr Size kMissingPicture{100, 80};
+constexpr double kPictureDrop = 4;  // pictures sit this far below the baseline before centring
+const char kDismissAction[] = "dismissBoundRectForTouch";
+
+double vexLineHeight(const qvs::TextLine& line) { return line.ascent() + std::fabs(line.descent()) + line.leading(); }
+
+// The part of a glyph run that shows the units [from, to), newlines left out; empty when none.
+Rect vexRunPart(const qvs::GlyphRun& run, const qvs::AttributedString& text, std::size_t from, std::size_t to) {
+    double left = 0, right = 0;
+    bool any = false;
+    for (std::size_t g = 0; g < run.glyphCount(); ++g) {
+        std::size_t index = run.stringIndices[g];
+        if (index < from || index >= to) continue;
+        if (text.text({index, 1}) == "\n") continue;
+        double x0 = run.positions[g], x1 = x0 + run.advances[g];
+        left = any ? std::min(left, x0) : x0;
+        right = any ? std::max(right, x1) : x1;
+        any = true;
+    }
+    if (!any) return {};
+    return {left, -run.ascent, right - left, run.ascent + run.descent};
+}
+
+}  // namespace
+
+VexRichLabel::VexRichLabel(const Rect& frame) : View(frame), optimumSize_(frame.size) {
+    setBackgroundColor(qvs::Color::clearColor());
+    setOpaque(false);
+    setContentMode(qvs::ContentMode::Redraw);
+    setMultipleTouchEnabled(true);
+    singleTap_ = std::make_shared<qvs::TapGestureRecognizer>([this](qvs::GestureRecognizer& r) { singleTapClick(r); });
+    longPress_ = std::make_shared<qvs::LongPressGestureRecognizer>([this](qvs::GestureRecognizer& r) {
+        if (delegate && r.state() != qvs::GestureRecognizerState::Failed) delegate->vexEmojiLabelLongPress(*this);
+    });
+    longPress_->setMinimumPressDuration(kLongPressSeconds);
+    singleTap_->requireGestureRecognizerToFail(longPress_);
+    addGestureRecognizer(singleTap_);
+    addGestureRecognizer(longPress_);
+}
+
+VexRichLabel::~VexRichLabel() { qvs::RunLoop::main().cancelPrevious(this); }
+
+void VexRichLabel::setComponentsAndPlainText(std::shared_ptr<VexLabelComponentsStructure> structure) {
+    if (structure == structure_) return;
+    structure_ = std::move(structure);
+    rebuildStyledText();
+}
+
+void VexRichLabel::setTextColor(const qvs::Color& color) {
+    if (color == textColor_) return;
+    textColor_ = color;
+    rebuildStyledText();
+}
+
+void VexRichLabel::setTextAlignment(int alignment) {
+    textAlignment_ = alignment;
+    rebuildStyledText();
+}
+
+void VexRichLabel::setLineBreakMode(int mode) {
+    lineBreakMode_ = mode;
+    rebuildStyledText();
+}
+
+bool VexRichLabel::isPackagePictureName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos;
+}
+
+bool VexRichLabel::isAllowedLink(const std::string& href) {
+    std::string address = stripURL(href);
+    std::size_t colon = address.find(':');
+    if (colon == std::string::npos || colon == 0) return true;
+    std::string scheme = address.substr(0, colon);
+    // "www.a.cn:8080/x" has a host and port, not a scheme.
+    for (char& c : scheme) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-') return true;
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (!std::isalpha(static_cast<unsigned char>(scheme.front()))) return true;
+    return scheme == "http" || scheme == "https" || scheme == "userid" || scheme == "itembean";
+}
+
+Size VexRichLabel::pictureSize(const std::string& name) {
+    auto& table = VexLabelImageSizes::shared();
+    if (auto known = table.sizeFor(name)) return *known;
+    auto image = isPackagePictureName(name) ? qvs::Image::named(name) : nullptr;
+    if (!image) return kMissingPicture;
+    double w = image->size().width, h = image->size().height;
+    double width = w, height = h;
+    if (w > kMaxPictureWidth) {
+        width = kMaxPictureWidth;
+        height = kMaxPictureWidth * h / w;
+    }
+    if (height > kMaxPictureHeight) {
+        // Scaled from the natural size, as the width rule above is.
+        width = h > 0 ? kMaxPictureHeight * w / h : width;
+        height = kMaxPictureHeight;
+    } else if (height < 1) {
+        height = 1;
+    }
+    if (width < 1) width = 1;
+    Size size{width, height};
+    table.setSize(name, size);
+    return size;
+}
+
+void VexRichLabel::rebuildStyledText() {
+    if (!structure_) return;
+    styled_ = qvs::AttributedString(structure_->plainTextData);
+    qvs::TextAttributes base;
+    base.foregroundColor = textColor_;
+    base.paragraphStyle = VexLabelStyle::paragraphStyle(textAlignment_, {});
+    base.font = font_;
+    styled_.setAttributes({0, styled_.length()}, base);
+    for (std::size_t i = 0; i < structure_->components.size(); ++i) {
+        VexLabelComponent& component = *structure_->components[i];
+        component.componentIndex = static_cast<int>(i);
+        styleComponent(component);
+    }
+    setNeedsDisplay();
+}
+
+void VexRichLabel::styleComponent(VexLabelComponent& c) {
+    if (c.position < 0) return;
+    qvs::TextRange span{std::size_t(c.position), std::size_t(c.textLength())};
+    qvs::TextAttributes a;
+    const std::string& tag = c.tagLabel;
+    auto underlineColor = [&c]() -> std::optional<qvs::Color> {
+        auto value = c.attribute("color");
+        return value ? VexLabelStyle::colorFromValue(VexLabelStyle::withoutSingleQuotes(*value)) : std::nullopt;
+    };
+    if (tag == "i") {
+        a.font = qvs::Font::italicSystemFont(font_.pointSize());
+        a.foregroundColor = textColor_;
+    } else if (tag == "b") {
+        a.font = qvs::Font::boldSystemFont(font_.pointSize() + 1);
+        a.foregroundColor = textColor_;
+    } else if (tag == "a") {
+        a.font = qvs::Font::boldSystemFont(font_.pointSize() + 1);
+        a.foregroundColor = textColor_ == qvs::Color::whiteColor() ? textColor_ : *qvs::Color::fromHex(kLinkColor);
+    } else if (tag == "u") {
+        a.underlineStyle = qvs::UnderlineStyle::Single;
+        a.underlineColor = underlineColor();
+    } else if (tag == "underlined") {
+        a.underlineColor = underlineColor();
+    } else if (tag == "font") {
+        a = VexLabelStyle::fontAttributes(c.attributes, font_);
+    } else if (tag == "p") {
+        a.paragraphStyle = VexLabelStyle::paragraphStyle(textAlignment_, c.attributes);
+        if (lastLineRange_ && lastLineRange_->location == span.location) lastLineAttributes_ = c.attributes;
+    } else if (tag == "img") {
+        auto run = std::make_shared<qvs::RunDelegate>();
+        if (auto name = c.attribute("src")) {
+            Size size = pictureSize(*name);
+            run->name = *name;
+            run->width = size.width;
+            run->ascent = size.height;
+            run->image = c.img;
+        } else {
+            run->ascent = kMissingPicture.height;
+            run->descent = kPictureDrop;
+            run->width = kMissingPicture.width;
+        }
+        a.runDelegate = run;
+    } else {
+        return;
+    }
+    styled_.addAttributes(span, a);
+}
+
+void VexRichLabel::layout(qvs::Canvas* canvas) {
+    if (!structure_) return;
+    qvs::Framesetter framesetter(styled_);
+    const double width = bounds().width();
+    const bool limited = numberOfLine_ != 0 && VexLabelStyle::isTruncating(lineBreakMode_);
+
+    qvs::FrameOptions options;
+    if (limited && numberOfLine_ > 0) {
+        // The last allowed line shows where the text was cut.
+        options.maximumNumberOfLines = numberOfLine_;
+        options.truncation = VexLabelStyle::lineBreakModeFromNumber(lineBreakMode_);
+    }
+    frame_ = framesetter.createFrame({0, 0}, Rect{0, 0, width, bounds().height()}, options);
+    totalLines_ = framesetter.lineCount(width);
+    const double previousHeight = optimumSize_.height;
+
+    lastLineRange_.reset();
+    if (limited) {
+        qvs::TextRange measured{0, styled_.length()};
+        if (numberOfLine_ >= 2) {
+            auto tall = framesetter.createFrame({0, 0}, Rect{0, 0, width, kUnlimitedHeight});
+            if (!tall->lines().empty()) {
+                std::size_t line = std::min<std::size_t>(tall->lines().size(), std::size_t(numberOfLine_)) - 1;
+                lastLineRange_ = tall->lines()[line]->stringRange();
+                measured.length = lastLineRange_->end();
+            }
+        }
+        Size suggested = framesetter.suggestFrameSize(measured, {width, kUnlimitedHeight});
+        optimumSize_ = {std::ceil(suggested.width), std::ceil(suggested.height + 2)};
+        if (lastLineRange_ && lastLineRange_->end() < styled_.length()) {
+            qvs::TextAttributes last;
+            last.paragraphStyle = VexLabelStyle::paragraphStyle(textAlignment_, lastLineAttributes_.value_or(
+                                                                                    VexLabelComponent::Attributes{}));
+            last.paragraphStyle->lineBreakMode = VexLabelStyle::lineBreakModeFromNumber(lineBreakMode_);
+            styled_.addAttributes(*lastLineRange_, last);
+        }
+    } else {
+        optimumSize_ = framesetter.suggestFrameSize({0, 0}, {width, kUnlimitedHeight});
+    }
+
+    if (canvas) {
+        drawLinkHighlight(*canvas);
+        frame_->draw(*canvas);
+        drawPictures(*canvas);
+        if (sizeDelegate && !structure_->imgComponents.empty() &&
+            std::abs(static_cast<long>(optimumSize_.height - previousHeight)) > 10)
+            sizeDelegate->vexLabelDidChangedSize(*this, optimumSize_);
+    }
+    visibleRange_ = frame_->visibleStringRange();
+}
+
+void VexRichLabel::drawLinkHighlight(qvs::Canvas& canvas) const {
+    if (!currentLink_ || currentLink_->position < 0) return;
+    const std::size_t from = std::size_t(currentLink_->position);
+    const std::size_t to = from + std::size_t(currentLink_->textLength());
+    const auto& lines = frame_->lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const qvs::TextLine& line = *lines[i];
+        const qvs::Point origin = frame_->lineOrigins()[i];
+        const double L = vexLineHeight(line), A = line.ascent();
+        for (const auto& run : line.glyphRuns()) {
+            Rect part = vexRunPart(run, styled_, from, to);
+            if (part.width() <= 0 || part.height() <= 0) continue;
+            const double x = origin.x + part.x(), w = part.width(), h = part.height(), a = run.ascent;
+            Rect box;
+            if (h > 30) box = {x - 2, -a - 2, w + 4, h + 4};
+            else if (std::fabs(h - L) > 12) box = {x, -a - h / 8, w, 1.25 * h};
+            else box = {x - 4, -A - L / 8, w + 8, 1.25 * L};
+            box = box.offsetBy(0, origin.y);
+            canvas.save();
+            canvas.setShadow({2, 2}, 1, qvs::Color::white(0, 1.0 / 3));
+            canvas.setFillColor(qvs::Color::grayColor());
+            canvas.fillRoundedRect(box, box.height() / 10);
+            canvas.restore();
+        }
+    }
+}
+
+void VexRichLabel::drawPictures(qvs::Canvas& canvas) const {
+    static const qvs::Color kMissingColor = qvs::Color::rgba(221.0 / 255, 221.0 / 255, 221.0 / 255, 1);
+    const auto& lines = frame_->lines();
+    for (const auto& picture : structure_->imgComponents) {
+        if (picture->position < 0) continue;
+        const std::size_t from = std::size_t(picture->position);
+        const std::size_t to = from + std::size_t(picture->textLength());
+        auto name = picture->attribute("src");
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const qvs::TextLine& line = *lines[i];
+            qvs::TextRange range = line.stringRange();
+            if (from < range.location || to > range.end()) continue;
+            const qvs::Point origin = frame_->lineOrigins()[i];
+            for (const auto& run : line.glyphRuns()) {
+                if (run.stringRange.location > from || run.stringRange.end() < to || !run.attributes.runDelegate)
+                    continue;
+                auto glyph = std::find(run.stringIndices.begin(), run.stringIndices.end(), from);
+                if (glyph == run.stringIndices.end()) continue;
+                const auto& d = *run.attributes.runDelegate;
+                if (d.width <= 0 || d.ascent + d.descent <= 0) continue;
+                const double x = origin.x + run.positions[std::size_t(glyph - run.stringIndices.begin())];
+                const double h = name ? d.ascent : d.ascent + d.descent;
+                // Centred in the line's height, a little below the baseline.
+                const double raise = name ? (vexLineHeight(line) - h) / 2 : 0;
+                Rect rect{x, origin.y + kPictureDrop - raise - h, d.width, h};
+                if (name && picture->img) {
+                    canvas.drawImage(*picture->img, rect);
+                } else {
+                    canvas.save();
+                    canvas.setFillColor(kMissingColor);
+                    canvas.fillRect(rect);
+                    canvas.restore();
+                }
+            }
+        }
+    }
+}
+
+void VexRichLabel::draw(qvs::Canvas& canvas, const Rect& rect) {
+    View::draw(canvas, rect);
+    layout(&canvas);
+}
+
+void VexRichLabel::sizeToFit() {
+    layout(nullptr);
+    setFrame(Rect{frame().origin, optimumSize_});
+}
+
+std::string VexRichLabel::visibleText() const {
+    if (!structure_) return {};
+    if (!frame_) return structure_->plainTextData;
+    return styled_.text(visibleRange_);
+}
+
+void VexRichLabel::dismissBoundRectForTouch() {
+    currentLink_.reset();
+    currentImg_.reset();
+    setNeedsDisplay();
+}
+
+std::shared_ptr<VexLabelComponent> VexRichLabel::componentAt(const VexLabelComponentsStructure::ComponentList& list,
+                                                             std::size_t index) const {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        const VexLabelComponent& c = **it;
+        if (c.position < 0) continue;
+        std::size_t start = std::size_t(c.position);
+        if (start > index || index > start + std::size_t(c.textLength())) continue;
+        if (c.tagLabel == "a" && !isAllowedLink(c.attribute("href").value_or(""))) continue;
+        return *it;
+    }
+    return nullptr;
+}
+
+void VexRichLabel::singleTapClick(qvs::GestureRecognizer& recognizer) {
+    if (recognizer.state() == qvs::GestureRecognizerState::Cancelled) {
+        dismissBoundRectForTouch();
+        return;
+    }
+    if (recognizer.state() != qvs::GestureRecognizerState::Ended || !frame_ || !structure_) return;
+    const qvs::Point p = recognizer.locationInView(this);
+    const auto& lines = frame_->lines();
+    const auto& origins = frame_->lineOrigins();
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (origins[i].y - lines[i]->ascent() <= p.y && origins[i].x <= p.x) chosen = i;
+    }
+    if (!chosen) return;
+    const qvs::TextLine& lastLine = *lines.back();
+    if (p.y >= origins.back().y - lastLine.ascent() + vexLineHeight(lastLine)) return;
+
+    const qvs::TextLine& line = *lines[*chosen];
+    const double x = p.x - origins[*chosen].x;
+    bool hit = false;
+    for (const auto& run : line.glyphRuns()) {
+        if (run.glyphCount() == 0) continue;
+        if (run.x() + run.width() >= x) {
+            hit = true;
+            break;
+        }
+    }
+    if (!hit) {
+        if (delegate) delegate->vexEmojiLabelDidClick(*this);
+        return;
+    }
+
+    const std::size_t index = line.stringIndexForPosition(x);
+    std::shared_ptr<VexLabelComponent> link;
+    if (!(long(*chosen) == numberOfLine_ - 1 && index < 2)) link = componentAt(structure_->linkComponents, index);
+    if (link) {
+        currentLink_ = link;
+        setNeedsDisplay();
+    } else if (auto picture = componentAt(structure_->imgComponents, index)) {
+        currentImg_ = picture;
+        setNeedsDisplay();
+    }
+    // Scheduled first: a delegate that lets go of the label cancels it with the label.
+    qvs::RunLoop::main().cancelPrevious(this, kDismissAction);
+    qvs::RunLoop::main().postDelayed(kHighlightSeconds, [this] { dismissBoundRectForTouch(); }, this, kDismissAction);
+    if (delegate) {
+        if (link) {
+            std::string href = link->attribute("href").value_or("");
+            bool user = href.find("userid:") != std::string::npos;
+            delegate->vexEmojiLabelDidSelectLink(*this, href, user ? kUserLinkType : kOtherLinkType);
+        } else {
+            delegate->vexEmojiLabelDidClick(*this);
+        }
+    }
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The rich-text label: shows a parsed markup text (bold, italic, underlines, font and paragraph
+// spans, links, package pictures in the lines), measures itself at its width (height, line
+// count, the first lines only when a line limit truncates), highlights a tapped link for a
+// moment and reports taps on links, taps elsewhere on the text and long presses to its delegate.
+// Owners set font, colour, line limit and delegate, parse, hand the result over, then sizeToFit.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "UI/basicUI/VexEmojiLabelDelegate.h"
+#include "UI/basicUI/VexLabelComponentsStructure.h"
+#include "UI/basicUI/VexLabelSizeDelegate.h"
+#include "platform/foundation/TextRange.h"
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/ui/view/View.h"
+
+namespace qvs {
+class Framesetter;
+class TextFrame;
+class TapGestureRecognizer;
+class LongPressGestureRecognizer;
+class GestureRecognizer;
+}
+
+class VexRichLabel : public qvs::View {
+public:
+    static constexpr double kHighlightSeconds = 0.1;
+    static constexpr double kLongPressSeconds = 0.5;
+    static constexpr unsigned long kUserLinkType = 5;
+    static constexpr unsigned long kOtherLinkType = 0;
+    static constexpr char kLinkColor[] = "#fb7c6b";
+
+    explicit VexRichLabel(const qvs::Rect& frame = {});
+    ~VexRichLabel() override;
+
+    // The markup parse: the plain text and its components.
+    static std::shared_ptr<VexLabelComponentsStructure> extractTextStyle(const std::string& markup);
+    // One leading and one trailing quote (each optionally after a backslash) removed.
+    static std::string stripURL(const std::string& url);
+
+    const std::shared_ptr<VexLabelComponentsStructure>& componentsAndPlainText() const { return structure_; }
+    void setComponentsAndPlainText(std::shared_ptr<VexLabelComponentsStructure> structure);
+
+    const qvs::Font& font() const { return font_; }
+    // Takes effect when the text is next set.
+    void setFont(const qvs::Font& font) { font_ = font; }
+    const qvs::Color& textColor() const { return textColor_; }
+    void setTextColor(const qvs::Color& color);
+    int textAlignment() const { return textAlignment_; }
+    void setTextAlignment(int alignment);
+    int lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(int mode);
+    int numberOfLine() const { return numberOfLine_; }
+    void setNumberOfLine(int lines) { numberOfLine_ = lines; }
+
+    int totalLines() const { return totalLines_; }
+    qvs::Size optimumSize() const { return optimumSize_; }
+
+    VexEmojiLabelDelegate* delegate = nullptr;
+    VexLabelSizeDelegate* sizeDelegate = nullptr;
+    std::string paragraphReplacement = "\n";
+
+    const std::shared_ptr<VexLabelComponent>& currentLinkComponent() const { return currentLink_; }
+    const std::shared_ptr<VexLabelComponent>& currentImgComponent() const { return currentImg_; }
+    const std::shared_ptr<qvs::TapGestureRecognizer>& singleTap() const { return singleTap_; }
+    const std::shared_ptr<qvs::LongPressGestureRecognizer>& longPress() const { return longPress_; }
+
+    // Lays out without drawing, then takes the optimum size at the current origin.
+    void sizeToFit();
+    // The part of the plain text the last layout showed (all of it before any layout).
+    std::string visibleText() const override;
+    void dismissBoundRectForTouch();
+
+    // The styled string as last built, and the range of the last allowed line of the last layout.
+    const qvs::AttributedString& styledText() const { return styled_; }
+    std::optional<qvs::TextRange> lastLineRange() const { return lastLineRange_; }
+    // The frame of the last layout (line origins in the label's coordinates).
+    const std::shared_ptr<const qvs::TextFrame>& textFrame() const { return frame_; }
+    // A picture's size as every label measures it (the shared table, else the package picture
+    // scaled into 172 by 80 points, else 100 by 80).
+    static qvs::Size pictureSize(const std::string& name);
+    // Markup comes from other users: only a plain name (no folders, no "..") may name a package
+    // picture.
+    static bool isPackagePictureName(const std::string& name);
+    // Whether a tapped link goes to the delegate: web addresses (http, https or no scheme) and
+    // the app's own "userid:" and "itembean:" links; anything else (script, file, other apps)
+    // reads as a tap on plain text.
+    static bool isAllowedLink(const std::string& href);
+
+    void draw(qvs::Canvas& canvas, const qvs::Rect& rect) override;
+
+private:
+    void rebuildStyledText();
+    void styleComponent(VexLabelComponent& component);
+    void layout(qvs::Canvas* canvas);
+    void drawLinkHighlight(qvs::Canvas& canvas) const;
+    void drawPictures(qvs::Canvas& canvas) const;
+    void singleTapClick(qvs::GestureRecognizer& recognizer);
+    std::shared_ptr<VexLabelComponent> componentAt(const VexLabelComponentsStructure::ComponentList& list,
+                                                   std::size_t index) const;
+
+    qvs::Font font_ = qvs::Font::systemFont(14);
+    qvs::Color textColor_ = qvs::Color::rgba(46.0 / 255, 46.0 / 255, 46.0 / 255, 1);
+    int textAlignment_ = 0;
+    int lineBreakMode_ = 0;
+    int numberOfLine_ = 0;
+    int totalLines_ = 0;
+    qvs::Size optimumSize_;
+    std::shared_ptr<VexLabelComponentsStructure> structure_;
+    std::shared_ptr<VexLabelComponent> currentLink_;
+    std::shared_ptr<VexLabelComponent> currentImg_;
+    std::shared_ptr<qvs::TapGestureRecognizer> singleTap_;
+    std::shared_ptr<qvs::LongPressGestureRecognizer> longPress_;
+
+    qvs::AttributedString styled_;
+    std::shared_ptr<const qvs::TextFrame> frame_;
+    qvs::TextRange visibleRange_;
+    std::optional<qvs::TextRange> lastLineRange_;
+    std::optional<VexLabelComponent::Attributes> lastLineAttributes_;
+};

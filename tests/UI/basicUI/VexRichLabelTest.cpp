@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UI/basicUI/VexLabelImageSizes.h"
+#include "UI/basicUI/VexRichLabel.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Framesetter.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/TextFrame.h"
+#include "platform/ui/view/Renderer.h"
+#include "platform/ui/view/Window.h"
+#include "tests/UI/ScreenTestFixture.h"
+#include "tests/support/TempSandbox.h"
+
+using namespace qvs;
+
+namespace {
+
+struct Taps : VexEmojiLabelDelegate {
+    std::vector<std::string> log;
+    void vexEmojiLabelDidSelectLink(VexRichLabel&, const std::string& link, unsigned long type) override {
+        log.push_back("link " + link + " " + std::to_string(type));
+    }
+    void vexEmojiLabelLongPress(VexRichLabel&) override { log.push_back("long"); }
+    void vexEmojiLabelDidClick(VexRichLabel&) override { log.push_back("click"); }
+};
+
+// Solid pictures of given point sizes in a resource folder of the test's own.
+class RichLabelTest : public test::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        dir_ = temp_.root() / "resources";
+        std::filesystem::create_directories(dir_);
+        Bundle::main().setResourcePath(dir_);
+        Image::clearNamedCache();
+        VexLabelImageSizes::shared().resetForTesting();
+    }
+    void TearDown() override {
+        Bundle::main().setResourcePath({});
+        Image::clearNamedCache();
+        VexLabelImageSizes::shared().resetForTesting();
+        ScreenTest::TearDown();
+    }
+    void picture(const std::string& name, int w, int h) {
+        auto bitmap = Bitmap::create(w, h, PixelFormat::RGBA);
+        Canvas canvas(bitmap, 1);
+        canvas.setFillColor(Color::greenColor());
+        canvas.fillRect({0, 0, double(w), double(h)});
+        bitmap->markDirty();
+        ASSERT_TRUE(writeFileAtomically(dir_ / name, *ImageCodec::encodePNG(*Image::make(bitmap))));
+    }
+    std::shared_ptr<VexRichLabel> label(const std::string& markup, double width = 200) {
+        auto l = std::make_shared<VexRichLabel>(Rect{0, 0, width, 0});
+        l->setComponentsAndPlainText(VexRichLabel::extractTextStyle(markup));
+        l->sizeToFit();
+        return l;
+    }
+    // Where a unit of the plain text sits in the window, mid-height of its line.
+    static Point pointAt(const VexRichLabel& l, std::size_t index) {
+        const auto& frame = *l.textFrame();
+        for (std::size_t i = 0; i < frame.lines().size(); ++i) {
+            const auto& line = *frame.lines()[i];
+            if (!line.stringRange().contains(index)) continue;
+            double x = (line.offsetForStringIndex(index) + line.offsetForStringIndex(index + 1)) / 2;
+            Point o = frame.lineOrigins()[i];
+            return {l.frame().x() + o.x + x, l.frame().y() + o.y - line.ascent() / 2};
+        }
+        return {-1, -1};
+    }
+
+    // A window point of a picture drawn at the screen's scale.
+    static Rgba8 pixelAt(const Image& image, Point p) {
+        return image.bitmap().pixel(int(p.x * image.scale()), int(p.y * image.scale()));
+    }
+
+    test::TempSandbox temp_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(RichLabelTest, StylesEveryTag) {
+    auto l = label("<b>b</b><i>i</i><a href='x'>a</a><u color=blue>u</u><underlined color='#00ff00'>n</underlined>"
+                   "<font color=#0000ff size=20 kern=2 stroke=-3 underline=2>f</font><font color=#0f0 face=NoSuchFace>"
+                   "g</font><font color=nosuch style=bold>h</font><p align=right indent=7>p</p>");
+    const AttributedString& s = l->styledText();
+    const Color base = l->textColor();
+    EXPECT_EQ(s.attributesAt(0).font, Font::boldSystemFont(15));
+    EXPECT_EQ(s.attributesAt(1).font, Font::italicSystemFont(14));
+    EXPECT_EQ(s.attributesAt(2).font, Font::boldSystemFont(15));
+    EXPECT_EQ(s.attributesAt(2).foregroundColor, Color::fromHex("#fb7c6b"));
+    EXPECT_EQ(s.attributesAt(3).underlineStyle, UnderlineStyle::Single);
+    EXPECT_EQ(s.attributesAt(3).underlineColor, Color::blueColor());
+    EXPECT_EQ(s.attributesAt(4).underlineStyle, std::nullopt);
+    EXPECT_EQ(s.attributesAt(4).underlineColor, Color::fromHex("00ff00"));
+    const TextAttributes& f = s.attributesAt(5);
+    EXPECT_EQ(f.foregroundColor, Color::fromHex("0000ff"));
+    EXPECT_EQ(f.font, Font::systemFont(20));
+    EXPECT_EQ(f.kern, 2);
+    EXPECT_EQ(f.strokeWidth, -3);
+    EXPECT_EQ(f.underlineStyle, UnderlineStyle::Double);
+    // A short hex colour, an unknown colour name and a face that is not installed change nothing.
+    EXPECT_EQ(s.attributesAt(6).foregroundColor, base);
+    EXPECT_EQ(s.attributesAt(6).font, Font::systemFont(14));
+    EXPECT_EQ(s.attributesAt(7).foregroundColor, base);
+    EXPECT_EQ(s.attributesAt(7).font, Font::boldSystemFont(15));
+    ASSERT_TRUE(s.attributesAt(8).paragraphStyle);
+    EXPECT_EQ(s.attributesAt(8).paragraphStyle->alignment, TextAlignment::Right);
+    EXPECT_EQ(s.attributesAt(8).paragraphStyle->firstLineHeadIndent, 7);
+    EXPECT_EQ(s.attributesAt(0).paragraphStyle->lineSpacing, 5);
+    EXPECT_EQ(s.attributesAt(0).paragraphStyle->lineBreakMode, LineBreakMode::CharWrap);
+    for (std::size_t i = 0; i < l->componentsAndPlainText()->components.size(); ++i)
+        EXPECT_EQ(l->componentsAndPlainText()->components[i]->componentIndex, int(i));
+}
+
+TEST_F(RichLabelTest, WhiteTextMakesWhiteLinksAndFontWaitsForTheText) {
+    auto l = label("<a href='x'>link</a> text");
+    l->setTextColor(Color::whiteColor());
+    EXPECT_EQ(l->styledText().attributesAt(0).foregroundColor, Color::whiteColor());
+    l->setFont(Font::systemFont(20));
+    EXPECT_EQ(l->styledText().attributesAt(5).font, Font::systemFont(14));
+    l->setComponentsAndPlainText(VexRichLabel::extractTextStyle("x"));
+    EXPECT_EQ(l->styledText().attributesAt(0).font, Font::systemFont(20));
+}
+
+TEST_F(RichLabelTest, MeasuresPictures) {
+    picture("wide.png", 344, 100);
+    picture("tall.png", 100, 200);
+    picture("small.png", 20, 0 + 12);
+    struct Case {
+        std::string name;
+        Size size;
+        bool stored;
+    };
+    const std::vector<Case> cases = {
+        {"wide.png", {172, 50}, true}, {"tall.png", {40, 80}, true},   {"small.png", {20, 12}, true},
+        {"missing.png", {100, 80}, false}, {"../wide.png", {100, 80}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VexRichLabel::pictureSize(c.name), c.size) << c.name;
+        EXPECT_EQ(VexLabelImageSizes::shared().sizeFor(c.name).has_value(), c.stored) << c.name;
+    }
+    // A size written in the markup wins, for every label from then on.
+    label("<img src='wide.png' width=20 height=10>");
+    EXPECT_EQ(VexRichLabel::pictureSize("wide.png"), (Size{20, 10}));
+}
+
+TEST_F(RichLabelTest, LineLimitActsOnlyWithATruncatingMode) {
+    std::string ten;
+    for (int i = 1; i <= 10; ++i) ten += (i > 1 ? "\n第" : "第") + std::to_string(i) + "行";
+    auto limited = std::make_shared<VexRichLabel>(Rect{0, 0, 200, 0});
+    limited->setNumberOfLine(5);
+    limited->setLineBreakMode(4);
+    limited->setComponentsAndPlainText(VexRichLabel::extractTextStyle(ten));
+    limited->sizeToFit();
+    EXPECT_EQ(limited->totalLines(), 10);
+    Framesetter fs(limited->styledText());
+    ASSERT_TRUE(limited->lastLineRange());
+    TextRange five{0, limited->lastLineRange()->end()};
+    EXPECT_EQ(limited->styledText().text(five), "第1行\n第2行\n第3行\n第4行\n第5行\n");
+    EXPECT_EQ(limited->frame().height(), std::ceil(fs.suggestFrameSize(five, {200, 1e6}).height + 2));
+    EXPECT_EQ(limited->styledText().attributesAt(five.end() - 1).paragraphStyle->lineBreakMode,
+              LineBreakMode::TruncateTail);
+    limited->layoutIfNeeded();
+    ASSERT_TRUE(snapshotView(*limited, 1));
+    EXPECT_EQ(limited->textFrame()->lines().size(), 5u);
+
+    auto all = std::make_shared<VexRichLabel>(Rect{0, 0, 200, 0});
+    all->setNumberOfLine(5);
+    all->setComponentsAndPlainText(VexRichLabel::extractTextStyle(ten));
+    all->sizeToFit();
+    ASSERT_TRUE(snapshotView(*all, 1));
+    EXPECT_EQ(all->textFrame()->lines().size(), 10u);
+    EXPECT_GT(all->frame().height(), limited->frame().height() * 1.8);
+}
+
+TEST_F(RichLabelTest, LastAllowedLineEndsWithAnEllipsis) {
+    auto l = std::make_shared<VexRichLabel>(Rect{0, 0, 150, 0});
+    l->setNumberOfLine(2);
+    l->setLineBreakMode(4);
+    l->setComponentsAndPlainText(VexRichLabel::extractTextStyle(
+        "术后第七天，消肿了很多😀 the swelling is going down, 谢谢大家的关心和鼓励，明天继续更新 💕"));
+    l->sizeToFit();
+    ASSERT_TRUE(snapshotView(*l, 1));
+    const auto& lines = l->textFrame()->lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines.back()->isTruncated());
+    EXPECT_NE(lines.back()->displayedText().find("…"), std::string::npos);
+    EXPECT_GT(l->totalLines(), 2);
+}
+
+TEST_F(RichLabelTest, DrawsPicturesAndGreyBoxes) {
+    picture("badge.png", 20, 20);
+    auto l = label("<img src='badge.png'>Ann<img src='gone.png'>", 300);
+    auto image = snapshotView(*l, 1);
+    ASSERT_TRUE(image);
+    const auto& line = *l->textFrame()->lines().at(0);
+    Point origin = l->textFrame()->lineOrigins().at(0);
+    double L = line.ascent() + line.descent();
+    // The picture: centred in the line a little below the baseline.
+    double badgeTop = origin.y + 4 - (L - 20) / 2 - 20;
+    EXPECT_EQ(image->bitmap().pixel(int(origin.x + 10), int(badgeTop + 10)), (Rgba8{0, 255, 0, 255}));
+    // The missing picture: a #dddddd box 100 by 80.
+    double boxX = origin.x + line.offsetForStringIndex(4);
+    double boxTop = origin.y + 4 - (L - 80) / 2 - 80;
+    EXPECT_EQ(image->bitmap().pixel(int(boxX + 50), int(boxTop + 40)), (Rgba8{221, 221, 221, 255}));
+    EXPECT_EQ(line.offsetForStringIndex(5) - line.offsetForStringIndex(4), 100);
+}
+
+TEST_F(RichLabelTest, TapOnALinkReportsItAndHighlightsForATenthOfASecond) {
+    Taps taps;
+    auto l = label("回复<a href='userid:12'>Ann</a>:hi <a href='http://a.cn'>网址</a>");
+    l->setFrame(l->frame().offsetBy(10, 100));
+    l->delegate = &taps;
+    host->window()->setBackgroundColor(Color::whiteColor());
+    host->window()->addSubview(l);
+    host->render();
+
+    Point ann = pointAt(*l, 3);
+    auto before = host->render();
+    driver->tap(ann);
+    EXPECT_EQ(taps.log, std::vector<std::string>{"link 'userid:12' 5"});
+    ASSERT_TRUE(l->currentLinkComponent());
+    EXPECT_EQ(l->currentLinkComponent()->text, "Ann");
+    // The grey rounded highlight shows left of the link's first letter, then goes.
+    auto lit = host->render();
+    const auto& frame = *l->textFrame();
+    double linkLeft = l->frame().x() + frame.lineOrigins()[0].x + frame.lines()[0]->offsetForStringIndex(2);
+    Point margin{linkLeft - 2, ann.y};
+    EXPECT_EQ(pixelAt(*before, margin), (Rgba8{255, 255, 255, 255}));
+    Rgba8 grey = pixelAt(*lit, margin);
+    EXPECT_EQ(grey.r, grey.b);
+    EXPECT_LT(grey.r, 200);
+    advance(0.11);
+    EXPECT_FALSE(l->currentLinkComponent());
+    auto after = host->render();
+    EXPECT_EQ(pixelAt(*after, margin), pixelAt(*before, margin));
+
+    driver->tap(pointAt(*l, 10));
+    driver->tap(pointAt(*l, 7));
+    driver->tap({l->frame().x() + 5, l->frame().maxY() + 20});
+    EXPECT_EQ(taps.log, (std::vector<std::string>{"link 'userid:12' 5", "link 'http://a.cn' 0", "click"}));
+}
+
+TEST_F(RichLabelTest, TapsOffTheTextAndLongPresses) {
+    Taps taps;
+    auto l = label("短文本", 300);
+    l->setFrame(Rect{10, 100, 300, l->frame().height() + 40});
+    l->delegate = &taps;
+    host->window()->addSubview(l);
+    host->render();
+    const auto& frame = *l->textFrame();
+    double lineEnd = l->frame().x() + frame.lineOrigins()[0].x + frame.lines()[0]->width();
+    double midY = pointAt(*l, 1).y;
+    driver->tap({lineEnd + 30, midY});         // right of the text: no run reached
+    driver->tap({l->frame().x() + 20, l->frame().maxY() - 5});  // below the last line
+    EXPECT_EQ(taps.log, std::vector<std::string>{"click"});
+    taps.log.clear();
+    driver->longPress(pointAt(*l, 1));
+    ASSERT_FALSE(taps.log.empty());
+    for (const auto& entry : taps.log) EXPECT_EQ(entry, "long");
+}
+
+struct SizeWatch : VexLabelSizeDelegate {
+    std::vector<Size> sizes;
+    void vexLabelDidChangedSize(VexRichLabel&, Size size) override { sizes.push_back(size); }
+};
+
+TEST_F(RichLabelTest, ToldWhenPicturesChangeTheHeight) {
+    SizeWatch watch;
+    auto l = std::make_shared<VexRichLabel>(Rect{0, 0, 300, 20});
+    l->sizeDelegate = &watch;
+    l->setComponentsAndPlainText(VexRichLabel::extractTextStyle("x<img src='none.png'>"));
+    ASSERT_TRUE(snapshotView(*l, 1));
+    ASSERT_EQ(watch.sizes.size(), 1u);
+    EXPECT_GT(watch.sizes[0].height, 80);
+    ASSERT_TRUE(snapshotView(*l, 1));
+    EXPECT_EQ(watch.sizes.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RichLabelLinks, OnlyWebAndTheAppsOwnLinksAreReported) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"'userid:12'", true},       {"'itembean:3,双眼皮'", true}, {"'http://a.cn/x'", true},
+        {"'HTTPS://a.cn'", true},    {"'www.a.cn'", true},         {"'www.a.cn:8080/x'", true},
+        {"", true},                  {"'javascript:alert(1)'", false}, {"file:///etc/passwd", false},
+        {"'tel:10086'", false},      {"\"data:text/html,x\"", false},
+    };
+    for (const auto& [href, allowed] : cases) EXPECT_EQ(VexRichLabel::isAllowedLink(href), allowed) << href;
+}
+
+TEST_F(RichLabelTest, AForeignSchemeLinkReadsAsPlainText) {
+    Taps taps;
+    auto l = label("看<a href='javascript:alert(1)'>这里</a>吧");
+    l->setFrame(l->frame().offsetBy(10, 100));
+    l->delegate = &taps;
+    host->window()->addSubview(l);
+    host->render();
+    driver->tap(pointAt(*l, 2));
+    EXPECT_EQ(taps.log, std::vector<std::string>{"click"});
+    EXPECT_FALSE(l->currentLinkComponent());
+}
+
+}  // namespace
