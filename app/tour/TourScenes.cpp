@@ -2,6 +2,8 @@
 
 const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
     static const std::vector<std::pair<const char*, TourScene>> scenes = {
+        {"item picker", itemPickerTour},
+        {"share sheet", shareSheetTour},
     };
     return scenes;
 }

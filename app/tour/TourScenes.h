@@ -12,3 +12,6 @@ using TourScene = void (*)(HeadlessTour&);
 
 // Name (for failure lines) and scene, in running order.
 const std::vector<std::pair<const char*, TourScene>>& tourScenes();
+
+void itemPickerTour(HeadlessTour& tour);
+void shareSheetTour(HeadlessTour& tour);
