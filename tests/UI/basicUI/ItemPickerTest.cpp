@@ -25,6 +25,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/view/Screen.h"
 #include "tests/UI/ScreenTestFixture.h"
 #include "tests/support/TempSandbox.h"
 
@@ -141,6 +142,16 @@ TEST_F(ItemPickerTest, SlidesUpOverTheHostWithTheGridOfCategories) {
     EXPECT_EQ(picker->scrollView->contentSize(), (Size{0, 0}));
 }
 
+TEST_F(ItemPickerTest, TheGridScrollsOnlyWhenItsLastCaptionLiesBelow) {
+    Screen::main().setSize({320, 480});
+    composer = std::make_shared<QVSBasicViewController>();
+    host->setRootViewController(composer);
+    host->settle();
+    open();
+    // 66 + 414: the fourth row's caption ends at 439.
+    EXPECT_EQ(picker->scrollView->contentSize(), (Size{320, 439}));
+}
+
 TEST_F(ItemPickerTest, PressFeedbackOfACategory) {
     open();
     Button& b = category(1);
@@ -247,6 +258,14 @@ TEST_F(ItemPickerTest, CardCancelUntickAndClearingAChosenItem) {
     EXPECT_FALSE(list->dataSource[0]->isSelect);
     for (const auto& sub : *list->dataSource[0]->subTitle) EXPECT_FALSE(sub->isSelect);
     EXPECT_EQ(row(*list, 0).subtitleLabel->text(), "");
+
+    // An item without sub-items opens an empty card that cannot choose it.
+    ASSERT_TRUE(list->dataSource[3]->subTitle->empty());
+    tapRow(*list, 3);
+    ASSERT_TRUE(cardShown(*list));
+    EXPECT_DOUBLE_EQ(list->subViewController->contentView->frame().height(), 81);
+    tapOn(*list->subViewController->okbtn);
+    EXPECT_FALSE(list->dataSource[3]->isSelect);
 
     // Nothing chosen: "完成" posts an empty list and still closes.
     tapOn(*list->rightView);
