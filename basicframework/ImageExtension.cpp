@@ -114,6 +114,17 @@ std::optional<std::string> filePathWithServerSize(const ImagePtr& image, Size, d
     return writeUploadFile(qvs::ImageCodec::encodeJPEG(*image, zipPercent));
 }
 
+std::optional<std::string> writeJPEGFile(const ImagePtr& image, double zipPercent, const std::string& path) {
+    if (!image) return std::nullopt;
+    std::optional<std::string> jpeg = qvs::ImageCodec::encodeJPEG(*image, zipPercent);
+    if (!jpeg || jpeg->empty()) return std::nullopt;
+    std::filesystem::path file(path);
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    if (!qvs::writeFileAtomically(file, *jpeg)) return std::nullopt;
+    return path;
+}
+
 ImagePtr fixOrientation(const ImagePtr& image) {
     if (!image) return nullptr;
     if (image->orientation() == qvs::ImageOrientation::Up) return image;

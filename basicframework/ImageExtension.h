@@ -55,6 +55,9 @@ std::optional<std::string> filePathWithServerSize(const ImagePtr& image, qvs::Si
 // The share form: the image itself, not scaled, as JPEG of `zipPercent` (0 to 1) to the same
 // file.
 std::optional<std::string> filePathWithServerSize(const ImagePtr& image, qvs::Size size, double zipPercent);
+// The share form written to a file of the caller's instead (whole or not at all); its path, or
+// nothing when the picture cannot be encoded or the file cannot be written.
+std::optional<std::string> writeJPEGFile(const ImagePtr& image, double zipPercent, const std::string& path);
 
 // Shape and orientation.
 ImagePtr fixOrientation(const ImagePtr& image);

@@ -6,6 +6,8 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"shared screens", sharedScreensTour},
         {"lists", listsTour},
         {"rich text", richTextTour},
+        {"item picker", itemPickerTour},
+        {"share sheet", shareSheetTour},
     };
     return scenes;
 }

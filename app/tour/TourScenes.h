@@ -18,3 +18,5 @@ void richTextTour(HeadlessTour& tour);
 const std::vector<std::pair<const char*, TourScene>>& tourScenes();
 
 void listsTour(HeadlessTour& tour);
+void itemPickerTour(HeadlessTour& tour);
+void shareSheetTour(HeadlessTour& tour);
