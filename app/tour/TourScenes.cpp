@@ -2,6 +2,7 @@
 
 const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
     static const std::vector<std::pair<const char*, TourScene>> scenes = {
+        {"photo picking", photoPickingTour},
     };
     return scenes;
 }

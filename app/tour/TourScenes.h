@@ -10,5 +10,7 @@ class HeadlessTour;
 
 using TourScene = void (*)(HeadlessTour&);
 
+void photoPickingTour(HeadlessTour& tour);
+
 // Name (for failure lines) and scene, in running order.
 const std::vector<std::pair<const char*, TourScene>>& tourScenes();
