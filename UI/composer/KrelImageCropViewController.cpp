@@ -84,7 +84,6 @@ void KrelImageCropViewController::viewDidLoad() {
 
     doubleTapGestureRecognizer_ = std::make_shared<qvs::TapGestureRecognizer>([this](qvs::GestureRecognizer&) {
         resetZoomScale(true);
-        resetContentOffset(true);
     });
     doubleTapGestureRecognizer_->setNumberOfTapsRequired(2);
     doubleTapGestureRecognizer_->setDelaysTouchesEnded(false);
@@ -125,14 +124,21 @@ void KrelImageCropViewController::viewWillLayoutSubviews() {
         cropLayer_->setCornerRadius(maskRect_.height() / 2);
         view()->layer().addSublayer(cropLayer_);
     }
+    holdImageOverTheHole();
+}
+
+void KrelImageCropViewController::holdImageOverTheHole() {
     qvs::Size image = originalImage_ ? originalImage_->size() : qvs::Size{};
+    if (!cropLayer_ || image.width <= 0 || image.height <= 0) return;
     Rect hole = cropLayer_->frame();
-    if (image.width > 0 && image.height > 0)
-        imageScrollView_->setMinimumZoomScale(std::max(hole.height() / image.height, hole.width() / image.width));
+    imageScrollView_->setMinimumZoomScale(std::max(hole.height() / image.height, hole.width() / image.width));
 }
 
 void KrelImageCropViewController::viewDidLayoutSubviews() {
-    if (!imageScrollView_->zoomView()) displayImage();
+    if (imageScrollView_->zoomView()) return;
+    displayImage();
+    // Showing the image worked out the scroll view's own limits; the hole's minimum holds.
+    holdImageOverTheHole();
 }
 
 void KrelImageCropViewController::updateMaskRect() {
@@ -203,7 +209,17 @@ void KrelImageCropViewController::resetZoomScale(bool animated) {
     double h = view()->frame().height();
     qvs::Size image = originalImage_->size();
     if (image.width <= 0 || image.height <= 0) return;
-    imageScrollView_->setZoomScale(w > h ? h / image.height : w / image.width, animated);
+    double scale = w > h ? h / image.height : w / image.width;
+    if (!animated) {
+        imageScrollView_->setZoomScale(scale);
+        return;
+    }
+    // Animated, the zoom and the centring are one motion (a separate offset animation would
+    // stop the zoom half way): the image's middle, at the starting scale, fills the bounds.
+    qvs::Size b = imageScrollView_->bounds().size;
+    imageScrollView_->zoomToRect({(image.width - b.width / scale) / 2, (image.height - b.height / scale) / 2,
+                                  b.width / scale, b.height / scale},
+                                 true);
 }
 
 void KrelImageCropViewController::resetContentOffset(bool animated) {

@@ -100,6 +100,9 @@ public:
     const std::shared_ptr<qvs::Button>& chooseButton() const { return chooseButton_; }
 
 private:
+    // The smallest zoom at which the image still covers the hole's square.
+    void holdImageOverTheHole();
+
     qvs::ImagePtr originalImage_;
     qvs::Rect maskRect_;
     qvs::BezierPath maskPath_;

@@ -6,6 +6,7 @@
 
 #include "UI/composer/KrelImageCropViewController.h"
 #include "UI/composer/KrelImageScrollView.h"
+#include "UI/composer/KrelTouchView.h"
 #include "UI/composer/QVSImagePickerInfo.h"
 #include "UI/composer/QVSImagePickerObserver.h"
 #include "basicframework/ImageExtension.h"

@@ -56,10 +56,9 @@ protected:
         return folder;
     }
 
-    // Pumps the main loop until `done` (workers that wait for it keep going), holding the clock.
-    static bool pumpUntil(const std::function<bool()>& done) {
-        return RunLoop::main().runUntil(done, 30, RunLoop::ManualTime::Holds);
-    }
+    // Pumps the main loop until `done` (workers that wait for it keep going); the manual clock
+    // steps on while nothing else is due, so dismissals after a worker's result can end.
+    static bool pumpUntil(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 30); }
 
     TempSandbox sandbox;
     std::shared_ptr<LoggingScreen> root;

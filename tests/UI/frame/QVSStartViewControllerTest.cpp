@@ -14,7 +14,7 @@
 namespace qvs::test {
 namespace {
 
-struct Recorder : QVSStartViewControllerDelegate {
+struct StartDelegateRecorder : QVSStartViewControllerDelegate {
     int finished = 0;
     void startViewControllerAnimateFinish() override { ++finished; }
 };
@@ -28,7 +28,7 @@ protected:
         host->setRootViewController(splash);
         host->settle();
     }
-    Recorder recorder;
+    StartDelegateRecorder recorder;
     std::shared_ptr<QVSStartViewController> splash;
     std::unique_ptr<HeadlessHost> host;
 };
