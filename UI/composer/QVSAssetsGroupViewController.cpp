@@ -3,6 +3,7 @@
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "business/diary/QVSPickerImageBean.h"
+#include "platform/graphics/Image.h"
 #include "platform/media/AssetsGroup.h"
 #include "platform/media/AssetsLibrary.h"
 #include "platform/ui/controls/Button.h"
@@ -93,7 +94,9 @@ std::shared_ptr<qvs::TableViewCell> QVSAssetsGroupViewController::cellForRowAtIn
         cell->setSelectionStyle(qvs::TableViewCellSelectionStyle::None);
     }
     const auto& album = groupData_.at(static_cast<std::size_t>(indexPath.row));
-    cell->imageView().setImage(album->posterImage());
+    // Posters are pixel thumbnails; shown at the screen's scale they fit the row as on the phone.
+    qvs::ImagePtr poster = album->posterImage();
+    cell->imageView().setImage(poster ? qvs::Image::make(poster->bitmapPtr(), 2, poster->orientation()) : nullptr);
     cell->textLabel().setText(album->name() + "(" + std::to_string(album->numberOfAssets()) + ")");
     return cell;
 }

@@ -109,5 +109,4 @@ private:
     std::size_t animationCount_ = 0;
     std::mutex animationLock_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::shared_ptr<qvs::View> alertHolder_;
 };

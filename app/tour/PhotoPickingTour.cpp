@@ -6,6 +6,7 @@
 
 #include "UI/composer/KrelImageCropViewController.h"
 #include "UI/composer/QVSAssetsGroupViewController.h"
+#include "UI/composer/QVSAssetsPickerImageView.h"
 #include "UI/composer/QVSAssetsPickerViewController.h"
 #include "UI/composer/QVSImagePickerController.h"
 #include "UI/composer/QVSOperationInfoSelectViewController.h"
