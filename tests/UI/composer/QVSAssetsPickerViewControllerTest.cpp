@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <limits>
+#include <map>
 #include <thread>
 
 #include "UI/composer/QVSAssetsBottomView.h"
@@ -18,7 +21,10 @@
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertView.h"
 #include "platform/ui/view/Layer.h"
+#include "platform/graphics/ImageCodec.h"
 #include "tests/UI/composer/PhotoPickingFixture.h"
+#include "tests/support/CameraPicture.h"
+#include "tests/support/PictureCompare.h"
 
 namespace qvs::test {
 namespace {
@@ -171,6 +177,17 @@ TEST_F(AlbumPickerTest, EntryAnimationFliesTheTilesInThenUncoversTheGrid) {
     EXPECT_EQ(grid->animatingLayerCount(), 0u);
 }
 
+TEST_F(AlbumPickerTest, RefusedAccessLeavesBothScreensEmptyTitledAlbum) {
+    makeAlbum(3);
+    AssetsLibrary::setAuthorizationAnswer(false);
+    open(0, 0);
+    settleGrid();
+    EXPECT_TRUE(grid->images().empty());
+    EXPECT_EQ(grid->navigationBar->titleView()->text(), "相册");
+    EXPECT_TRUE(list->groupData().empty());
+    EXPECT_EQ(record.calls, 0);
+}
+
 TEST_F(AlbumPickerTest, AnEmptyAlbumShowsTheEmptyGridWithoutACover) {
     makeAlbum(0);
     open(0, 0);
@@ -200,6 +217,37 @@ TEST_F(AlbumPickerTest, FinishPreparesThePicksAndHandsThemBackOnTheMainThread) {
     EXPECT_EQ(grid->preparationOverlay()->superview(), nullptr);
     advance(1);
     EXPECT_EQ(nav->presentedViewController(), nullptr) << "styles 0 and 1 close after preparing";
+}
+
+TEST_F(AlbumPickerTest, OnlyFilesAboveThreeHundredKilobytesAreReencoded) {
+    // Two PNG photos narrower than 800 points: only the large file's picture passes through JPEG.
+    std::filesystem::path folder = makeAlbum(0);
+    struct Sample {
+        const char* file;
+        int width, height;
+    };
+    std::map<std::string, ImagePtr> stored;
+    for (Sample s : {Sample{"IMG_0001.PNG", 160, 120}, Sample{"IMG_0002.PNG", 600, 450}}) {
+        ImagePtr picture = Image::make(cameraBitmap(s.width, s.height));
+        auto png = ImageCodec::encodePNG(*picture);
+        ASSERT_TRUE(png);
+        std::ofstream(folder / s.file, std::ios::binary) << *png;
+        stored[s.file] = picture;
+    }
+    ASSERT_LT(std::filesystem::file_size(folder / "IMG_0001.PNG"), Grid::kReencodeAbove);
+    ASSERT_GT(std::filesystem::file_size(folder / "IMG_0002.PNG"), Grid::kReencodeAbove);
+    open(0, 0);
+    settleGrid();
+    tapTile(0);
+    tapTile(1);
+    finishPicking();
+    ASSERT_EQ(picks->size(), 2u);
+    EXPECT_EQ(picturePSNR(*picks->at(0)->fullScreenImage, *stored["IMG_0001.PNG"]),
+              std::numeric_limits<double>::infinity())
+        << "a small file keeps its picture";
+    double psnr = picturePSNR(*picks->at(1)->fullScreenImage, *stored["IMG_0002.PNG"]);
+    EXPECT_LT(psnr, 60) << "re-encoded as JPEG";
+    EXPECT_GT(psnr, 25) << "at quality 0.9";
 }
 
 TEST_F(AlbumPickerTest, SinglePickReplacesTheEarlierOneAndStaysOpen) {
