@@ -8,6 +8,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"rich text", richTextTour},
         {"item picker", itemPickerTour},
         {"share sheet", shareSheetTour},
+        {"photo picking", photoPickingTour},
     };
     return scenes;
 }

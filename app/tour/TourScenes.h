@@ -13,6 +13,7 @@ using TourScene = void (*)(HeadlessTour&);
 void photoViewerTour(HeadlessTour& tour);
 void sharedScreensTour(HeadlessTour& tour);
 void richTextTour(HeadlessTour& tour);
+void photoPickingTour(HeadlessTour& tour);
 
 // Name (for failure lines) and scene, in running order.
 const std::vector<std::pair<const char*, TourScene>>& tourScenes();
