@@ -316,7 +316,6 @@ std::shared_ptr<qvs::View> QVSPhotoView::viewForLink(qvs::HtmlLabel& label, cons
     return linkLabel;
 }
 
-void QVSPhotoView::vexEmojiLabelDidSelectLink(qvs::View* label, const std::string& link, int type) {
-    (void)label;
-    if (delegate) delegate->QVSPhotoViewRichTextClick(link, type);
+void QVSPhotoView::vexEmojiLabelDidSelectLink(VexRichLabel&, const std::string& link, unsigned long type) {
+    if (delegate) delegate->QVSPhotoViewRichTextClick(link, static_cast<int>(type));
 }

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "UI/basicUI/VexEmojiLabelDelegate.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/HtmlLabel.h"
 #include "platform/ui/view/View.h"
@@ -48,7 +49,7 @@ public:
     }
 };
 
-class QVSPhotoView : public qvs::View, public qvs::HtmlLabelDelegate {
+class QVSPhotoView : public qvs::View, public qvs::HtmlLabelDelegate, public VexEmojiLabelDelegate {
 public:
     static constexpr int kStripType3 = 0;
     static constexpr int kStripType4 = 1;
@@ -93,8 +94,10 @@ public:
     void setUpPostImageDicsJustNow(const std::vector<qvs::ImagePtr>& images);
     // Block without descriptions from URL dictionaries (kPicDic* keys).
     void setUpPostImageDicsOld(const nlohmann::json& dics);
-    // The rich-text label's link hook: passes the link on.
-    void vexEmojiLabelDidSelectLink(qvs::View* label, const std::string& link, int type);
+    // VexEmojiLabelDelegate: a link passes on to the delegate; the other touches mean nothing here.
+    void vexEmojiLabelDidSelectLink(VexRichLabel& label, const std::string& link, unsigned long type) override;
+    void vexEmojiLabelLongPress(VexRichLabel&) override {}
+    void vexEmojiLabelDidClick(VexRichLabel&) override {}
 
     // HtmlLabelDelegate: a tappable red label over each link of a description.
     std::shared_ptr<qvs::View> viewForLink(qvs::HtmlLabel& label, const qvs::HtmlLink& link,

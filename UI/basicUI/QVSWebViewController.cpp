@@ -3,20 +3,15 @@
 #include <iostream>
 
 #include "UI/basicUI/QVSNavigationBar.h"
+#include "UI/basicUI/QVSPageLoadingView.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/Layer.h"
 
 using qvs::Rect;
-
-namespace {
-constexpr double kWebBoxCorner = 8;
-constexpr double kWebBoxAlpha = 0.7;
-}  // namespace
 
 QVSWebViewController::QVSWebViewController() = default;
 
@@ -51,13 +46,7 @@ void QVSWebViewController::viewDidLoad() {
     title->setTextAlignment(qvs::TextAlignment::Center);
     title->setCenter({navigationBar->frame().width() / 2, title->center().y});
 
-    // A dark box with a spinner while a page loads.
-    pageLoadingView_ = std::make_shared<qvs::View>(Rect{0, 0, kLoadingWidth, kLoadingHeight});
-    pageLoadingView_->setBackgroundColor(qvs::Color::white(0, kWebBoxAlpha));
-    pageLoadingView_->layer().setCornerRadius(kWebBoxCorner);
-    auto spinner = std::make_shared<qvs::ActivityIndicatorView>(qvs::ActivityIndicatorViewStyle::WhiteLarge);
-    spinner->setCenter({kLoadingWidth / 2, kLoadingHeight / 2});
-    pageLoadingView_->addSubview(spinner);
+    pageLoadingView_ = std::make_shared<QVSPageLoadingView>(Rect{0, 0, kLoadingWidth, kLoadingHeight});
     pageLoadingView_->setCenter({bounds.width() / 2, bounds.height() / 2});
     view()->addSubview(pageLoadingView_);
     showLoadingBox(false);
@@ -77,15 +66,10 @@ void QVSWebViewController::parseURL() {
 }
 
 void QVSWebViewController::showLoadingBox(bool shown) {
-    pageLoadingView_->setHidden(!shown);
-    for (const auto& sub : pageLoadingView_->subviews()) {
-        auto* spinner = dynamic_cast<qvs::ActivityIndicatorView*>(sub.get());
-        if (!spinner) continue;
-        if (shown)
-            spinner->startAnimating();
-        else
-            spinner->stopAnimating();
-    }
+    if (shown)
+        pageLoadingView_->showLoadingView();
+    else
+        pageLoadingView_->dismissLoadingView();
 }
 
 void QVSWebViewController::webViewDidStartLoad(qvs::WebView& view) {

@@ -10,6 +10,8 @@
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "platform/ui/panels/WebView.h"
 
+class QVSPageLoadingView;
+
 class QVSWebViewController : public QVSBasicViewController, public qvs::WebViewDelegate {
 public:
     static constexpr double kLoadingWidth = 178;
@@ -33,11 +35,11 @@ public:
 
     std::string urlString;
     const std::shared_ptr<qvs::WebView>& webView() const { return webView_; }
-    const std::shared_ptr<qvs::View>& pageLoadingView() const { return pageLoadingView_; }
+    const std::shared_ptr<QVSPageLoadingView>& pageLoadingView() const { return pageLoadingView_; }
 
 private:
     void showLoadingBox(bool shown);
 
     std::shared_ptr<qvs::WebView> webView_;
-    std::shared_ptr<qvs::View> pageLoadingView_;
+    std::shared_ptr<QVSPageLoadingView> pageLoadingView_;
 };

@@ -102,8 +102,10 @@ void FrozenRequestStore::remove(const std::string& id) const {
     if (!isStoreId(id)) return;
     std::lock_guard lock(mutex_);
     std::error_code error;
-    std::filesystem::remove(directory_ / (id + ".json"), error);
+    // The body first: a record left without its body is found broken and cleared on the next
+    // load, whereas a body without its record would stay for ever.
     std::filesystem::remove(directory_ / (id + ".body"), error);
+    std::filesystem::remove(directory_ / (id + ".json"), error);
 }
 
 }  // namespace qvs

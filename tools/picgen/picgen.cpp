@@ -4,7 +4,8 @@
 //
 //   picgen DESCRIPTION.json... OUTPUT_DIR
 //
-// Shapes are shared: a picture of one file may use a shape named in another.
+// Shapes are shared: a picture of one file may use a shape named in another. A name (of a
+// picture or a shape) is described once in all the files.
 // Each picture has a name, a size in points and a list of drawing steps in points; it is
 // written at scale 2 as "<stem>@2x.png" (a name that already ends in "@2x.png" stays as it is).
 // Steps: "fill" (the whole picture), "rect" (x, y, w, h, optional corner radius), "circle"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -226,6 +228,7 @@ int main(int argc, char** argv) {
     const std::string outputDir = argv[argc - 1];
     json shapes = json::object();
     json pictures = json::array();
+    std::set<std::string> drawnNames;
     for (int i = 1; i < argc - 1; ++i) {
         std::ifstream in(argv[i]);
         json description = json::parse(in, nullptr, false);
@@ -241,7 +244,14 @@ int main(int argc, char** argv) {
             }
             shapes[name] = shape;
         }
-        for (json& picture : description["pictures"]) pictures.push_back(std::move(picture));
+        for (json& picture : description["pictures"]) {
+            const std::string name = picture.value("name", std::string());
+            if (!drawnNames.insert(name).second) {
+                std::cerr << "picgen: picture " << name << " is described twice\n";
+                return 1;
+            }
+            pictures.push_back(std::move(picture));
+        }
     }
     int failures = 0;
     for (const json& picture : pictures) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "UI/basicUI/QVSPhotoView.h"
+#include "UI/basicUI/VexRichLabel.h"
 #include "business/community/QVSPicBean.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageCodec.h"
@@ -227,7 +228,8 @@ TEST_F(QVSPhotoViewTest, LinksInDescriptionsAreTappableAndReportTheirAddress) {
     EXPECT_EQ(taps.links[0], "https://example.com/x");
     EXPECT_EQ(taps.linkType, 0);
 
-    block->vexEmojiLabelDidSelectLink(nullptr, "userid:7", 5);
+    VexRichLabel richLabel;
+    block->vexEmojiLabelDidSelectLink(richLabel, "userid:7", 5);
     EXPECT_EQ(taps.links.back(), "userid:7");
     EXPECT_EQ(taps.linkType, 5);
 }

@@ -6,6 +6,7 @@
 #include "UI/basicUI/QVSAboutViewController.h"
 #include "UI/basicUI/QVSAgreementViewController.h"
 #include "UI/basicUI/QVSNavigationBar.h"
+#include "UI/basicUI/QVSPageLoadingView.h"
 #include "UI/basicUI/QVSServerErrorView.h"
 #include "UI/basicUI/QVSWebViewController.h"
 #include "UI/frame/QVSNavigationController.h"

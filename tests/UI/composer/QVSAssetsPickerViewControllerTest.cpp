@@ -9,6 +9,7 @@
 #include <map>
 #include <thread>
 
+#include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/composer/QVSAssetsBottomView.h"
 #include "UI/composer/QVSAssetsGroupViewController.h"
 #include "UI/composer/QVSAssetsPickerImageView.h"
