@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 
 #include <curl/curl.h>
@@ -25,6 +26,11 @@ bool isHeaderToken(char c) {
 }
 
 }  // namespace
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 void applyCommonCurlOptions(void* easy, const std::string& url, char* errorBuffer) {
     static const std::string noProxy = noProxyList();

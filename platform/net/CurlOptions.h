@@ -7,6 +7,9 @@
 
 namespace qvs {
 
+// libcurl's global start-up, once per process, before the first handle.
+void initCurlOnce();
+
 // http and https only (after redirects too), redirects followed (at most 10), loopback never
 // through a proxy whatever the environment says, the error text written to `errorBuffer`
 // (CURL_ERROR_SIZE bytes). TLS peer and host verification stay at libcurl's defaults (on).

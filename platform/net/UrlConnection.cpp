@@ -102,12 +102,6 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return state->cancelled ? 1 : 0;
 }
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 void run(std::shared_ptr<UrlConnection::State> state, UrlRequest request)
 {
     CURL* easy = curl_easy_init();
