@@ -3,7 +3,8 @@
 # the start-up of a sanitized executable (most of a short case's time) off every case, while
 # suites still cannot leak process-wide state into one another.
 #
-# Expects: QVS_TEST_EXECUTABLE, QVS_TEST_WORKING_DIR, QVS_TEST_TIMEOUT.
+# Expects: QVS_TEST_EXECUTABLE, QVS_TEST_WORKING_DIR, QVS_TEST_TIMEOUT, QVS_TEST_COST (how early
+# ctest should start the suites when it has no timings of its own yet).
 if(NOT EXISTS "${QVS_TEST_EXECUTABLE}")
   add_test("${QVS_TEST_EXECUTABLE}_NOT_BUILT" "${QVS_TEST_EXECUTABLE}_NOT_BUILT")
   return()
@@ -24,6 +25,6 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     add_test("${suite}" "${QVS_TEST_EXECUTABLE}" "--gtest_filter=${suite}.*" "--gtest_brief=1")
     set_tests_properties("${suite}" PROPERTIES WORKING_DIRECTORY "${QVS_TEST_WORKING_DIR}"
-      TIMEOUT "${QVS_TEST_TIMEOUT}")
+      TIMEOUT "${QVS_TEST_TIMEOUT}" COST "${QVS_TEST_COST}")
   endif()
 endforeach()

@@ -50,7 +50,7 @@ endfunction()
 
 # One test executable per layer, made of every .cpp below tests/<layer>.
 function(qvs_layer_tests name)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "SLOW" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
   if(NOT srcs)
     return()
@@ -60,18 +60,25 @@ function(qvs_layer_tests name)
   qvs_unoptimised(${name}_tests)
   qvs_precompile(${name}_tests <gtest/gtest.h>)
   qvs_unity(${name}_tests)
-  qvs_add_test_suites(${name}_tests)
+  qvs_add_test_suites(${name}_tests ${T_SLOW})
 endfunction()
 
 # One ctest test per GoogleTest suite of `target`, found by listing the built executable when
 # ctest starts (so adding a case or suite never means re-running CMake).
 set(QVS_TEST_TIMEOUT 300 CACHE STRING "Seconds a test suite may run")
-function(qvs_add_test_suites target)
+# SLOW (end-to-end suites) marks them costly, so that a fresh run starts them first rather than
+# leaving one of them running alone at the end.
+function(qvs_add_test_suites target slow)
+  set(cost 0)
+  if(slow)
+    set(cost 1000)
+  endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(QVS_TEST_EXECUTABLE \"$<TARGET_FILE:${target}>\")
 set(QVS_TEST_WORKING_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
 set(QVS_TEST_TIMEOUT \"${QVS_TEST_TIMEOUT}\")
+set(QVS_TEST_COST \"${cost}\")
 include(\"${CMAKE_SOURCE_DIR}/cmake/GTestSuites.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
