@@ -21,12 +21,14 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/device/QVSSystemInfo.h"
 #include "basicframework/network/QVSNetworkManager.h"
+#include "business/frame/QVSBasicBiz.h"
 #include "business/user/QVSGetMessageCountHandler.h"
 #include "business/user/QVSMyLikeHandler.h"
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/host/HeadlessHost.h"
@@ -71,10 +73,16 @@ protected:
         QVSNetworkManager::resetForTesting();
         resetUsers();
         CameraPictureSource::shared().reset();
+        // What the business layer would show as a toast.
+        serverMessages_ = NotificationCenter::defaultCenter().addObserver(
+            QVSServerErrorNotification, [this](const Notification& note) {
+                if (note.object.is_string()) messages.push_back(note.object.get<std::string>());
+            });
         host = std::make_unique<HeadlessHost>();
         driver = std::make_unique<InputDriver>(host->window());
     }
     void TearDown() override {
+        NotificationCenter::defaultCenter().removeObserver(serverMessages_);
         for (auto& panel : AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
         advance(5);
         nav.reset();
@@ -94,10 +102,15 @@ protected:
         QVSUserDataCenter::shareInstance().resetForTesting();
         QVSUserBiz::shareInstance().resetForTesting();
     }
+    // The server answers on its own thread: wait for it with the clock held, and let the clock
+    // run in between so that pushes and pops can end.
     bool waitFor(const std::function<bool()>& done) {
-        bool ok = RunLoop::main().runUntil(done, 20, RunLoop::ManualTime::Holds);
+        for (int round = 0; round < 100 && !done(); ++round) {
+            RunLoop::main().runUntil(done, 0.2, RunLoop::ManualTime::Holds);
+            host->advance(0.5);
+        }
         host->advance(1);
-        return ok;
+        return done();
     }
     void tap(const std::shared_ptr<View>& view) {
         ASSERT_TRUE(view);
@@ -114,8 +127,10 @@ protected:
     std::unique_ptr<HeadlessHost> host;
     std::unique_ptr<InputDriver> driver;
     std::shared_ptr<QVSNavigationController> nav;
+    std::vector<std::string> messages;
 
 private:
+    NotificationCenter::Token serverMessages_ = 0;
     std::filesystem::path folder_;
 };
 
@@ -171,7 +186,8 @@ TEST_F(RegisterOverSampleServerTest, ANewUserRegistersAndCompletesTheProfile) {
     host->advance(1);
 
     tap(profile->headerView()->okBtn());
-    ASSERT_TRUE(waitFor([&] { return nav->viewControllers().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return nav->viewControllers().size() == 1; }))
+        << (messages.empty() ? std::string("no message") : messages.back());
     auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
     ASSERT_TRUE(user);
     EXPECT_EQ(user->nickname, "新姑娘");
