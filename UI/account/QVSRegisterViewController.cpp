@@ -1,5 +1,8 @@
 #include "UI/account/QVSRegisterViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "UI/account/QVSAccountForm.h"
@@ -68,15 +71,27 @@ void QVSRegisterViewController::buildLinks(double top, double width) {
                                             form::kLinkColor, 14);
     agreementButton_->setContentHorizontalAlignment(qvs::ContentHorizontalAlignment::Left);
     agreementButton_->sizeToFit();
+    Rect agreement = agreementButton_->frame();
+    if (agreement.maxX() > width - kSideMargin) {
+        // Kept whole on a narrow screen: a smaller font rather than a cut title.
+        const double room = width - kSideMargin - agreement.x();
+        agreementButton_->titleLabel()->setFont(qvs::Font::systemFont(std::floor(14 * room / agreement.width())));
+        agreementButton_->sizeToFit();
+        agreement = agreementButton_->frame();
+        agreementButton_->setFrame({agreement.x(), top, std::min(agreement.width(), room), 14});
+    }
     agreementButton_->addTarget(this, [this](qvs::Control&) { argementButtonOnClick(); },
                                 qvs::ControlEvent::TouchUpInside);
     view()->addSubview(agreementButton_);
 
-    loginButton_ = form::makeTextButton({width - 31 - 62, top, 62, 14}, "直接登录", form::kLinkColor, 14);
+    // The agreement's title is wider than the room beside "直接登录" on a narrow screen: the link
+    // moves to the next line there rather than over the title.
+    double loginTop = agreementButton_->frame().maxX() > width - 31 - 62 - 5 ? top + 14 + 16 : top;
+    loginButton_ = form::makeTextButton({width - 31 - 62, loginTop, 62, 14}, "直接登录", form::kLinkColor, 14);
     loginButton_->setContentHorizontalAlignment(qvs::ContentHorizontalAlignment::Right);
     loginButton_->addTarget(this, [this](qvs::Control&) { goback(); }, qvs::ControlEvent::TouchUpInside);
     view()->addSubview(loginButton_);
-    auto arrow = std::make_shared<qvs::Button>(Rect{loginButton_->frame().maxX() + 5, top + 1, 12, 12});
+    auto arrow = std::make_shared<qvs::Button>(Rect{loginButton_->frame().maxX() + 5, loginTop + 1, 12, 12});
     arrow->setImage(qvs::Image::named("login_arrows.png"), qvs::ControlState::Normal);
     arrow->addTarget(this, [this](qvs::Control&) { goback(); }, qvs::ControlEvent::TouchUpInside);
     view()->addSubview(arrow);
