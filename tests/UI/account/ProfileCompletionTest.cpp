@@ -97,6 +97,13 @@ TEST_F(ProfileCompletionTest, AnIncompleteLoginKeepsNicknameAndAvatar) {
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->placeholder, "阿花");
     EXPECT_EQ(editor->type, QVSOperationInfoSelectViewController::Nickname);
+    // Typed and saved in the chooser, the name comes back to the row.
+    editor->inputField()->setText("花花");
+    ASSERT_TRUE(editor->rightView);
+    tap(editor->rightView);
+    host->advance(1);
+    EXPECT_EQ(nav->topViewController(), profile);
+    EXPECT_EQ(profile->row(0)["value"], "花花");
 }
 
 TEST_F(ProfileCompletionTest, DoneChecksInOrder) {

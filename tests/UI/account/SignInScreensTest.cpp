@@ -68,6 +68,7 @@ TEST_F(SignInScreensTest, PhoneLoginSendsTheDigestOnceAndStoresACompleteUser) {
     EXPECT_EQ(lastToast(), "正在登录");
     // A second tap while the first login is out sends nothing.
     tap(login->finishButton());
+    EXPECT_TRUE(waitForToast("登录成功"));
     ASSERT_TRUE(waitFor([&] { return QVSUserDataCenter::shareInstance().getCurrentUser() != nullptr; }));
     ASSERT_EQ(server.requestsTo("/api/user/login").size(), 1u);
     json sent = json::parse(server.requestTo("/api/user/login").body);
@@ -173,6 +174,11 @@ TEST_F(SignInScreensTest, SocialLoginFailuresShowTheirTexts) {
     tap(login->sinaButton());
     host->advance(0.5);
     EXPECT_EQ(lastToast(), "第三方登录失败");
+    clearToasts();
+    sdk.programAuthorization(QVSThirdPartyFactory::Weibo, {"tok", "open-w"}, std::nullopt);  // no user data
+    tap(login->sinaButton());
+    host->advance(0.5);
+    EXPECT_EQ(lastToast(), "获取用户信息失败");
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
