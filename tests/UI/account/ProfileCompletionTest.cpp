@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "UI/account/QVSMyProfileTableViewCell.h"
 #include "UI/account/QVSRegisterProfileViewController.h"
+#include "UI/composer/QVSAssetsPickerCell.h"
+#include "UI/composer/QVSAssetsPickerImageView.h"
+#include "UI/composer/QVSAssetsPickerViewController.h"
 #include "UI/composer/QVSImagePickerController.h"
 #include "UI/composer/QVSOperationInfoSelectViewController.h"
 #include "basicframework/DateExtension.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/media/AssetsLibrary.h"
 #include "platform/media/CameraPictureSource.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
@@ -246,6 +252,50 @@ TEST_F(ProfileCompletionTest, ACameraAvatarIsCroppedUploadedAndSent) {
     EXPECT_EQ(sent["headUrl"], "http://pic/new.jpg");
     EXPECT_EQ(sent.size(), 6u);
     CameraPictureSource::shared().reset();
+}
+
+TEST_F(ProfileCompletionTest, AnAlbumAvatarIsCroppedInThePickerWhichThenCloses) {
+    AssetsLibrary::resetForTesting();
+    AssetsLibrary::setLibraryFolder(sandbox.root() / "PhotoLibrary");
+    std::filesystem::create_directories(AssetsLibrary::libraryFolder() / "相册");
+    for (const char* name : {"Landscape_1", "Portrait_3"})
+        std::filesystem::copy_file(testDataPath(std::string("exif-orientation/") + name + ".jpg"),
+                                   AssetsLibrary::libraryFolder() / "相册" / (std::string(name) + ".JPG"));
+    auto profile = openProfile();
+    profile->showPhotoLibary();
+    advance(0.2);
+    runUntilIdle();
+    host->advance(3);
+    auto container = profile->pickerNavi();
+    ASSERT_TRUE(container);
+    EXPECT_EQ(nav->presentedViewController(), container);
+    auto grid = std::dynamic_pointer_cast<QVSAssetsPickerViewController>(container->topViewController());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->type, 2);
+    EXPECT_EQ(grid->selectMax, 1);
+    QVSAssetsPickerImageView* tile = nullptr;
+    for (auto* base : grid->assetTable()->visibleCells())
+        if (auto* cell = dynamic_cast<QVSAssetsPickerCell*>(base))
+            for (const auto& shown : cell->picview())
+                if (!tile && !shown->isHidden()) tile = shown.get();
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(driver->tap(*tile));
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] { return std::dynamic_pointer_cast<KrelImageCropViewController>(container->topViewController()) != nullptr; },
+        30));
+    host->advance(1);
+    auto crop = std::dynamic_pointer_cast<KrelImageCropViewController>(container->topViewController());
+    EXPECT_EQ(crop->cropType, 1);
+    EXPECT_TRUE(profile->isWaitingForImage());
+    ASSERT_TRUE(driver->tap(*crop->chooseButton()));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return profile->uploadImage() != nullptr; }, 30));
+    host->advance(1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr) << "the picker went with the crop";
+    EXPECT_EQ(profile->headerView()->tipsLabel()->text(), "更换头像");
+    EXPECT_FALSE(profile->isWaitingForImage());
+    WorkQueue::global().waitIdle();
+    runUntilIdle();
+    AssetsLibrary::resetForTesting();
 }
 
 class ProfileRowCellTest : public ScreenTest {};
