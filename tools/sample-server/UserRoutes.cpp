@@ -11,6 +11,7 @@
 #include "tools/sample-server/SampleContext.h"
 #include "tools/sample-server/SampleDatabase.h"
 #include "tools/sample-server/SamplePaging.h"
+#include "tools/sample-server/SampleProfileAge.h"
 #include "tools/sample-server/SampleRefusal.h"
 #include "tools/sample-server/SampleRouter.h"
 #include "tools/sample-server/SampleShapes.h"
@@ -280,7 +281,7 @@ void UserRoutes::install(SampleRouter& router) {
     });
 
     router.post("/api/user/info/update", [](SampleCall& call) {
-        const json& body = call.body();
+        const json body = SampleProfileAge::withAgeInYears(call.body(), sampleNow());
         const long long userid = call.user();
         ownAccount(body, "userid", userid);
         updateCommon(call.context.db, userid, body, "nickname");
