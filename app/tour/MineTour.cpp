@@ -70,6 +70,10 @@ void mineTour(HeadlessTour& tour) {
     qvs::NotificationCenter::defaultCenter().post(QVSGETMESSAGECOUNTNOTIFICATION, 5);
     tour.advance(HeadlessTour::kSettle);
     tour.shoot("mine-signed-in");
+    // The last section lies under the tab bar until the menu is dragged up.
+    tour.drag({160, 400}, {160, 150}, 0.3);
+    tour.advance(2);
+    tour.shoot("mine-signed-in-end");
     mineTourTapRow(tour, *mine, 3, 1, "the settings row");
     tour.shoot("settings-signed-in");
     auto settings = mineTourSettings();

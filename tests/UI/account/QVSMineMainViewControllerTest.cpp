@@ -125,6 +125,21 @@ TEST_F(MineTabTest, ACountThatArrivesWhileTheRowIsNotOnScreenIsShownWhenItIs) {
     EXPECT_EQ(cellAt(1, 1)->messageNumLabel->text(), "7");
 }
 
+TEST_F(MineTabTest, ThePolledCountReachesTheMessagesRowAndTheTabButton) {
+    signIn(userRecord());
+    server_->on("GET", "/api/my/message/num", FixtureReply::json(R"({"code":0,"obj":{"msgNum":3}})"));
+    openMineTab();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            host().settle();
+            auto* cell = cellAt(1, 1);
+            return cell && !cell->messageNumLabel->isHidden();
+        },
+        5));
+    EXPECT_EQ(cellAt(1, 1)->messageNumLabel->text(), "3");
+    EXPECT_EQ(app().mineTips->text(), "3");
+}
+
 TEST_F(MineTabTest, ACountForNobodyLeavesNoTrace) {
     openMineTab();
     NotificationCenter::defaultCenter().post(QVSGETMESSAGECOUNTNOTIFICATION, 4);
