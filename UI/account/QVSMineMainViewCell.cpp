@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "UI/account/QVSAccountForm.h"
 #include "UI/basicUI/VexRichLabel.h"
 #include "basicframework/ColorExtension.h"
 #include "basicframework/StringExtension.h"
@@ -82,7 +83,7 @@ QVSMineMainViewCell::QVSMineMainViewCell(bool normalType, std::string reuseIdent
 
 QVSMineMainViewCell::~QVSMineMainViewCell() = default;
 
-double QVSMineMainViewCell::hairline() const { return qvs::Screen::main().scale() == 1 ? 1.0 : 0.5; }
+double QVSMineMainViewCell::hairline() const { return QVSAccountForm::hairline(); }
 
 void QVSMineMainViewCell::buildNormalRow(double width) {
     topLineLayer->setFrame({0, 0, width, hairline()});

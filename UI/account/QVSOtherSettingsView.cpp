@@ -1,5 +1,6 @@
 #include "UI/account/QVSOtherSettingsView.h"
 
+#include "UI/account/QVSAccountForm.h"
 #include "UI/account/QVSAccountScreens.h"
 #include "UI/account/QVSMineMainViewCell.h"
 #include "UI/basicUI/QVSAboutViewController.h"
@@ -36,7 +37,9 @@ void QVSOtherSettingsView::viewDidLoad() {
     topBtnType = NoTopButton;
     view()->setClipsToBounds(true);
     naviTitle = kTitle;
-    backBtn = QVSAccountScreens::makeBackButton(*this);
+    auto back = QVSAccountForm::makeBackButton();
+    back->addTarget(this, [this](qvs::Control&) { goback(); }, qvs::ControlEvent::TouchUpInside);
+    backBtn = back;
     QVSAutoFitTableViewController::viewDidLoad();
     addNavigationBar();
     if (navigationBar && navigationBar->backBtn()) navigationBar->backBtn()->setFrame({9, 27, 30, 30});
@@ -114,11 +117,11 @@ void QVSOtherSettingsView::didSelectRowAtIndexPath(qvs::TableView& tableView, co
 void QVSOtherSettingsView::clearCache() {
     // No second clearing can start while one runs.
     view()->setUserInteractionEnabled(false);
-    QVSAccountScreens::showToast(kClearingText);
+    QVSAccountForm::showWarningAlertView(kClearingText, view().get());
     std::weak_ptr<int> alive = alive_;
     QVSSandbox::clearDiskCache([this, alive] {
         if (alive.expired()) return;
-        QVSAccountScreens::showToast(kClearedText);
+        QVSAccountForm::showWarningAlertView(kClearedText, view().get());
         std::string size = QVSSandbox::getDiskCacheSize();
         if (size == kSettingsEmptySize) size = QVSMineMainViewCell::kZeroSize;
         auto clear = settingsRow(kClearTitle);

@@ -1,0 +1,187 @@
+// A new user through the screens against an in-process sample server: the login screen leads to
+// registration, the SMS code arrives, registering logs in and opens profile completion, and the
+// completed profile (with a camera avatar) is stored on the phone and on the server.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "UI/account/QVSLoginViewController.h"
+#include "UI/account/QVSRegisterProfileHeaderView.h"
+#include "UI/account/QVSRegisterProfileViewController.h"
+#include "UI/account/QVSRegisterViewController.h"
+#include "UI/composer/KrelImageCropViewController.h"
+#include "UI/composer/QVSImagePickerController.h"
+#include "UI/composer/QVSOperationInfoSelectViewController.h"
+#include "UI/frame/QVSNavigationController.h"
+#include "basicframework/device/QVSSystemInfo.h"
+#include "basicframework/network/QVSNetworkManager.h"
+#include "business/user/QVSGetMessageCountHandler.h"
+#include "business/user/QVSMyLikeHandler.h"
+#include "business/user/QVSUserBiz.h"
+#include "business/user/QVSUserDataCenter.h"
+#include "business/user/QVSUserInfoBean.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/host/InputDriver.h"
+#include "platform/media/CameraPictureSource.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/panels/AlertPanel.h"
+#include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/TempSandbox.h"
+#include "tests/support/TestData.h"
+#include "tools/sample-server/SampleDatabase.h"
+#include "tools/sample-server/SampleServer.h"
+#include "tools/sample-server/SampleStatement.h"
+
+namespace qvs::test {
+namespace {
+
+constexpr const char* kRegisterSmsCode = "246810";
+
+class RegisterOverSampleServerTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        folder_ = std::filesystem::temp_directory_path() / ("qvs-register-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        sample::SampleOptions options;
+        options.dataFile = (folder_ / "sample.sqlite").string();
+        options.fresh = true;
+        options.smsCode = kRegisterSmsCode;
+        options.resourcesDir = QVS_SAMPLE_TEST_RESOURCES_DIR;
+        options.sampleScale = 1;
+        options.quiet = true;
+        server = std::make_unique<sample::SampleServer>(options);
+        server->start();
+        Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
+                                                     [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
+        Settings::shared().set("apiHost", server->baseURL());
+        Settings::shared().set("picHost", server->baseURL());
+        QVSNetworkManager::resetForTesting();
+        resetUsers();
+        CameraPictureSource::shared().reset();
+        host = std::make_unique<HeadlessHost>();
+        driver = std::make_unique<InputDriver>(host->window());
+    }
+    void TearDown() override {
+        for (auto& panel : AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
+        advance(5);
+        nav.reset();
+        driver.reset();
+        host.reset();
+        resetUsers();
+        CameraPictureSource::shared().reset();
+        UiTest::TearDown();
+        QVSNetworkManager::resetForTesting();
+        Settings::shared().resetForTesting();
+        server.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    static void resetUsers() {
+        QVSMyLikeHandler::defaultHandler().resetForTesting();
+        QVSGetMessageCountHandler::shareInstance().resetForTesting();
+        QVSUserDataCenter::shareInstance().resetForTesting();
+        QVSUserBiz::shareInstance().resetForTesting();
+    }
+    bool waitFor(const std::function<bool()>& done) {
+        bool ok = RunLoop::main().runUntil(done, 20, RunLoop::ManualTime::Holds);
+        host->advance(1);
+        return ok;
+    }
+    void tap(const std::shared_ptr<View>& view) {
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(driver->tap(*view));
+        host->settle();
+    }
+    template <class T>
+    std::shared_ptr<T> top() {
+        return std::dynamic_pointer_cast<T>(nav->topViewController());
+    }
+
+    TempSandbox sandbox;
+    std::unique_ptr<sample::SampleServer> server;
+    std::unique_ptr<HeadlessHost> host;
+    std::unique_ptr<InputDriver> driver;
+    std::shared_ptr<QVSNavigationController> nav;
+
+private:
+    std::filesystem::path folder_;
+};
+
+TEST_F(RegisterOverSampleServerTest, ANewUserRegistersAndCompletesTheProfile) {
+    auto login = std::make_shared<QVSLoginViewController>();
+    nav = std::make_shared<QVSNavigationController>(login);
+    host->setRootViewController(nav);
+    host->settle();
+
+    tap(login->registerButton());
+    host->advance(1);
+    auto reg = top<QVSRegisterViewController>();
+    ASSERT_TRUE(reg);
+    reg->mobileTextField()->setText("13912345678");
+    tap(reg->verifyButton());
+    ASSERT_TRUE(waitFor([&] { return !reg->verifyButton()->isUserInteractionEnabled(); }));
+    host->advance(2);
+    EXPECT_EQ(reg->verifyButton()->currentTitle(), "57秒") << "the code is on its way; the count runs";
+    reg->verifyTextField()->setText(kRegisterSmsCode);
+    reg->passwordTextField()->setText("abc123");
+    tap(reg->finishButton());
+    ASSERT_TRUE(waitFor([&] { return top<QVSRegisterProfileViewController>() != nullptr; }));
+    auto profile = top<QVSRegisterProfileViewController>();
+    EXPECT_EQ(QVSUserDataCenter::shareInstance().getCurrentUser(), nullptr) << "not signed in before completion";
+
+    profile->QVSOperationInfoSelectViewControllerSelectFinish(QVSOperationInfoSelectViewController::Nickname, "新姑娘");
+    TableView* table = nullptr;
+    for (const auto& view : profile->view()->subviews())
+        if (!table) table = dynamic_cast<TableView*>(view.get());
+    ASSERT_TRUE(table);
+    profile->didSelectRowAtIndexPath(*table, {0, 1});
+    host->advance(1);
+    ASSERT_TRUE(AlertPanel::visiblePanels().back()->tapButtonAtIndex(0));
+    profile->didSelectRowAtIndexPath(*table, {0, 2});
+    host->advance(1);
+    tap(profile->pickerTopView()->okBtn());
+    profile->didSelectRowAtIndexPath(*table, {0, 3});
+    host->advance(1);
+    tap(profile->doublePickerTopView2()->okBtn());
+    host->advance(1);
+
+    profile->showImgPicker();
+    host->advance(1);
+    auto camera = std::dynamic_pointer_cast<QVSImagePickerController>(nav->presentedViewController());
+    ASSERT_TRUE(camera);
+    CameraPictureSource::shared().push(Image::fromFile(testDataPath("exif-orientation/Landscape_1.jpg")));
+    camera->savePhoto();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return camera->presentedViewController() != nullptr; }, 30));
+    auto crop = std::dynamic_pointer_cast<KrelImageCropViewController>(camera->presentedViewController());
+    ASSERT_TRUE(crop);
+    tap(crop->chooseButton());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return profile->uploadImage() != nullptr; }, 30));
+    host->advance(1);
+
+    tap(profile->headerView()->okBtn());
+    ASSERT_TRUE(waitFor([&] { return nav->viewControllers().size() == 1; }));
+    auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->nickname, "新姑娘");
+    EXPECT_FALSE(user->headUrl.value_or("").empty());
+    sample::SampleStatement query(server->database(), "SELECT nickname, province, city FROM users WHERE loginCode = ?1");
+    query.with(std::string("13912345678"));
+    ASSERT_TRUE(query.step());
+    EXPECT_EQ(query.text(0), "新姑娘");
+    EXPECT_EQ(query.text(1) + "  " + query.text(2), profile->row(3)["value"].get<std::string>());
+}
+
+}  // namespace
+}  // namespace qvs::test
