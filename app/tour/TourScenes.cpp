@@ -10,6 +10,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"share sheet", shareSheetTour},
         {"photo picking", photoPickingTour},
         {"mine", mineTour},
+        {"one-field editor", oneFieldEditorTour},
         {"account", accountTour},
     };
     return scenes;

@@ -23,3 +23,4 @@ void itemPickerTour(HeadlessTour& tour);
 void shareSheetTour(HeadlessTour& tour);
 void mineTour(HeadlessTour& tour);
 void accountTour(HeadlessTour& tour);
+void oneFieldEditorTour(HeadlessTour& tour);
