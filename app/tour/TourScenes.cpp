@@ -10,6 +10,8 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"share sheet", shareSheetTour},
         {"photo picking", photoPickingTour},
         {"diary cards", diaryCardsTour},
+        {"mine", mineTour},
+        {"one-field editor", oneFieldEditorTour},
         {"account", accountTour},
     };
     return scenes;

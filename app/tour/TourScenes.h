@@ -22,4 +22,6 @@ void listsTour(HeadlessTour& tour);
 void itemPickerTour(HeadlessTour& tour);
 void shareSheetTour(HeadlessTour& tour);
 void diaryCardsTour(HeadlessTour& tour);
+void mineTour(HeadlessTour& tour);
 void accountTour(HeadlessTour& tour);
+void oneFieldEditorTour(HeadlessTour& tour);
