@@ -104,6 +104,8 @@ void QVSLiveDetailMainCell::build() {
     contentLabel_->setBackgroundColor(qvs::Color::whiteColor());
     contentLabel_->setDefaultFontSize(15);
     contentLabel_->setDefaultTextColor(*ColorExtension::colorWithHexString("#585858"));
+    // Record and post texts link to web pages and to users ("userid:"), nothing else.
+    contentLabel_->setExtraLinkPrefixes({"userid:"});
     contentLabel_->setDelegate(this);
     contentLabel_->setUserInteractionEnabled(true);  // its link views take taps
     hostPostView_->addSubview(contentLabel_);

@@ -190,5 +190,19 @@ TEST_F(LiveDetailHeadTest, TapsOnTheAuthorReportAndTextLinksReachThePage) {
     EXPECT_EQ(record.calls, (std::vector<std::string>{"link http://www.quvessa.cn/diary/12 0", "report", "author"}));
 }
 
+TEST_F(LiveDetailHeadTest, TextLinksAreWebAndUserLinksOnly) {
+    auto bean = std::make_shared<QVSLiveDetailBean>();
+    bean->content = "<p><a href='userid:12'>小鹿</a>说：<a href='javascript:alert(1)'>点我</a>"
+                    "<script>alert(2)</script><a href='file:///etc/passwd'>文件</a></p>";
+    auto cell = head(false);
+    cell->refreshData(bean);
+    host->settle();
+    ASSERT_EQ(cell->contentLabel()->linkViews().size(), 1u);
+    auto* link = dynamic_cast<Label*>(cell->contentLabel()->linkViews()[0].get());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->text(), "userid:12");
+    EXPECT_EQ(cell->contentLabel()->attributedText().string().find("alert(2)"), std::string::npos) << "scripts are dropped";
+}
+
 }  // namespace
 }  // namespace qvs::test
