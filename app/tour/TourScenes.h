@@ -25,3 +25,4 @@ void diaryCardsTour(HeadlessTour& tour);
 void mineTour(HeadlessTour& tour);
 void accountTour(HeadlessTour& tour);
 void oneFieldEditorTour(HeadlessTour& tour);
+void recordHeadTour(HeadlessTour& tour);

@@ -57,15 +57,20 @@ std::optional<std::string> attribute(xmlNode* node, const char* name) {
     return out;
 }
 
-bool isWebAddress(std::string_view url) {
+bool isWebAddress(std::string_view url, const HtmlRenderOptions& options) {
     auto startsWith = [&](std::string_view prefix) {
         if (url.size() < prefix.size()) return false;
         for (std::size_t i = 0; i < prefix.size(); ++i) {
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+            if (std::tolower(static_cast<unsigned char>(url[i])) !=
+                std::tolower(static_cast<unsigned char>(prefix[i])))
+                return false;
         }
         return true;
     };
-    return (startsWith("http://") && url.size() > 7) || (startsWith("https://") && url.size() > 8);
+    if ((startsWith("http://") && url.size() > 7) || (startsWith("https://") && url.size() > 8)) return true;
+    for (const std::string& prefix : options.extraLinkPrefixes)
+        if (!prefix.empty() && url.size() > prefix.size() && startsWith(prefix)) return true;
+    return false;
 }
 
 // Only a plain file name may name a package picture: markup must not reach other files.
@@ -243,7 +248,7 @@ Style styleFor(xmlNode* node, std::string_view name, Style style, const HtmlRend
         style.underline = true;
     } else if (name == "a") {
         auto href = attribute(node, "href");
-        if (href && isWebAddress(trimmed(*href))) style.link = std::string(trimmed(*href));
+        if (href && isWebAddress(trimmed(*href), options)) style.link = std::string(trimmed(*href));
     } else if (name == "font") {
         if (auto c = attribute(node, "color")) {
             if (auto color = colorOf(*c)) style.color = color;

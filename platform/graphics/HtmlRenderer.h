@@ -26,6 +26,9 @@ struct HtmlRenderOptions {
     std::string defaultFontFamily;  // empty: the system font
     // Links are underlined in this colour, or in the text's colour when empty.
     std::optional<Color> linkColor;
+    // Besides http and https addresses, links whose address begins with one of these
+    // (compared without case, something must follow), such as an app's own scheme.
+    std::vector<std::string> extraLinkPrefixes;
 };
 
 struct HtmlLink {

@@ -32,6 +32,11 @@ void HtmlLabel::setLinkColor(std::optional<Color> color) {
     render();
 }
 
+void HtmlLabel::setExtraLinkPrefixes(std::vector<std::string> prefixes) {
+    options_.extraLinkPrefixes = std::move(prefixes);
+    render();
+}
+
 void HtmlLabel::setDelegate(HtmlLabelDelegate* delegate) {
     delegate_ = delegate;
     placeLinkViews();

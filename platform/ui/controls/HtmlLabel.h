@@ -38,6 +38,8 @@ public:
     const Color& defaultTextColor() const { return options_.defaultTextColor; }
     void setDefaultTextColor(const Color& color);
     void setLinkColor(std::optional<Color> color);
+    // Link addresses taken besides http and https (HtmlRenderOptions::extraLinkPrefixes).
+    void setExtraLinkPrefixes(std::vector<std::string> prefixes);
 
     HtmlLabelDelegate* delegate() const { return delegate_; }
     // Not owned.
