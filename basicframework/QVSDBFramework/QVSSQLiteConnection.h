@@ -17,6 +17,9 @@ class QVSSQLiteConnection {
 public:
     // A writer holding the file keeps a statement waiting this long before it gives up busy.
     static constexpr int kBusyTimeoutMs = 2000;
+    // The page cache of each connection, in KiB. The pool lends the last idle connection
+    // first, so most work lands on one or two caches.
+    static constexpr int kCacheKiB = 8192;
 
     explicit QVSSQLiteConnection(std::string path);
     ~QVSSQLiteConnection();
