@@ -19,8 +19,13 @@ Registry& registry()
 
 }  // namespace
 
-QVSBeanClass::QVSBeanClass(std::string name, Factory factory, std::vector<QVSBeanField> fields, const QVSBeanClass* base)
-    : name_(std::move(name)), factory_(std::move(factory)), fields_(std::move(fields)), base_(base)
+QVSBeanClass::QVSBeanClass(std::string name, Factory factory, std::vector<QVSBeanField> fields, const QVSBeanClass* base,
+                           BlockFactory blockFactory)
+    : name_(std::move(name)),
+      factory_(std::move(factory)),
+      blockFactory_(std::move(blockFactory)),
+      fields_(std::move(fields)),
+      base_(base)
 {
     std::lock_guard lock(registry().mutex);
     registry().classes.push_back(this);
@@ -43,6 +48,16 @@ const QVSBeanField* QVSBeanClass::field(std::string_view name) const
 }
 
 std::shared_ptr<QVSBean> QVSBeanClass::create() const { return factory_ ? factory_() : nullptr; }
+
+void QVSBeanClass::createBlock(std::size_t count, std::vector<std::shared_ptr<QVSBean>>& beans) const
+{
+    if (blockFactory_)
+        return blockFactory_(count, beans);
+    for (std::size_t i = 0; i < count && factory_; ++i) {
+        if (auto bean = factory_())
+            beans.push_back(std::move(bean));
+    }
+}
 
 bool QVSBeanClass::isSubclassOf(const QVSBeanClass& other) const
 {

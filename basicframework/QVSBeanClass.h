@@ -18,10 +18,13 @@
 class QVSBeanClass {
 public:
     using Factory = std::function<std::shared_ptr<QVSBean>()>;
+    // Appends `count` new beans to the list.
+    using BlockFactory = std::function<void(std::size_t count, std::vector<std::shared_ptr<QVSBean>>& beans)>;
     using DictionaryConstructor = std::function<std::shared_ptr<QVSBean>(const nlohmann::json&)>;
     using PropertyClass = std::function<const QVSBeanClass*(std::string_view property)>;
 
-    QVSBeanClass(std::string name, Factory factory, std::vector<QVSBeanField> fields, const QVSBeanClass* base = nullptr);
+    QVSBeanClass(std::string name, Factory factory, std::vector<QVSBeanField> fields, const QVSBeanClass* base = nullptr,
+                 BlockFactory blockFactory = nullptr);
     ~QVSBeanClass();
     QVSBeanClass(const QVSBeanClass&) = delete;
     QVSBeanClass& operator=(const QVSBeanClass&) = delete;
@@ -37,6 +40,10 @@ public:
     const QVSBeanField* field(std::string_view name) const;
     // A new bean with its members' defaults; nothing when the class cannot make one.
     std::shared_ptr<QVSBean> create() const;
+    // `count` new beans appended to `beans`, made in one allocation where the class can: each
+    // keeps the whole block alive, so that many beans cost one allocation and lie side by side.
+    // Nothing is appended when the class cannot make beans.
+    void createBlock(std::size_t count, std::vector<std::shared_ptr<QVSBean>>& beans) const;
     // True when the class derives from `other`, directly or not (a class does not derive from itself).
     bool isSubclassOf(const QVSBeanClass& other) const;
 
@@ -55,6 +62,7 @@ public:
 private:
     std::string name_;
     Factory factory_;
+    BlockFactory blockFactory_;
     std::vector<QVSBeanField> fields_;
     const QVSBeanClass* base_;
 };
@@ -63,5 +71,11 @@ template <class T>
 QVSBeanClass QVSBeanClass::of(std::vector<QVSBeanField> fields, const QVSBeanClass* base)
 {
     static_assert(std::is_base_of_v<QVSBean, T>, "bean classes derive from QVSBean");
-    return QVSBeanClass(std::string(T::beanClassName), [] { return std::make_shared<T>(); }, std::move(fields), base);
+    auto block = [](std::size_t count, std::vector<std::shared_ptr<QVSBean>>& beans) {
+        std::shared_ptr<T[]> made = std::make_shared<T[]>(count);
+        for (std::size_t i = 0; i < count; ++i)
+            beans.emplace_back(made, &made[i]);
+    };
+    return QVSBeanClass(std::string(T::beanClassName), [] { return std::make_shared<T>(); }, std::move(fields), base,
+                        block);
 }

@@ -14,18 +14,6 @@ namespace QVSBeanFieldDetail {
 
 namespace {
 
-template <class T>
-T clamped(long value)
-{
-    if constexpr (sizeof(T) < sizeof(long)) {
-        if (value > static_cast<long>(std::numeric_limits<T>::max()))
-            return std::numeric_limits<T>::max();
-        if (value < static_cast<long>(std::numeric_limits<T>::min()))
-            return std::numeric_limits<T>::min();
-    }
-    return static_cast<T>(value);
-}
-
 // A value as a number of type T: numbers and booleans by value, texts by their leading
 // number; nothing for the null value, arrays, dictionaries and data.
 template <class T>
@@ -38,7 +26,7 @@ std::optional<T> toNumber(const json& value)
         else if constexpr (std::is_same_v<T, bool>)
             return ObjectExtension::integerValue(text) != 0;
         else
-            return clamped<T>(ObjectExtension::integerValue(text));
+            return fromInteger<T>(ObjectExtension::integerValue(text));
     }
     if (!value.is_number() && !value.is_boolean())
         return std::nullopt;
@@ -47,7 +35,7 @@ std::optional<T> toNumber(const json& value)
     else if constexpr (std::is_floating_point_v<T>)
         return qvs::looseDouble(value);
     else
-        return clamped<T>(qvs::looseInteger(value));
+        return fromInteger<T>(qvs::looseInteger(value));
 }
 
 template <class T>
@@ -120,6 +108,14 @@ bool QVSBeanField::setText(QVSBean& bean, std::string_view text) const
     if (!textWriter_)
         return false;
     textWriter_(bean, text);
+    return true;
+}
+
+bool QVSBeanField::setInteger(QVSBean& bean, std::int64_t number) const
+{
+    if (!integerWriter_)
+        return false;
+    integerWriter_(bean, number);
     return true;
 }
 

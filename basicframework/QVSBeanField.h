@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,9 @@ public:
     // (rows read from a table fill their text columns this way); false, storing nothing,
     // when the member is not a text.
     bool setText(QVSBean& bean, std::string_view text) const;
+    // Stores an integer into a number member as `set` would store it, without a value in
+    // between; false, storing nothing, when the member is not a number.
+    bool setInteger(QVSBean& bean, std::int64_t number) const;
     // Stores a bean (nothing for a null pointer); members that hold no bean keep its dictionary.
     void setBean(QVSBean& bean, std::shared_ptr<QVSBean> value) const;
     // Stores a list; members that hold no beans keep the beans' dictionaries.
@@ -105,6 +109,7 @@ private:
     using BeanWriter = std::function<void(QVSBean&, std::shared_ptr<QVSBean>)>;
     using ListWriter = std::function<void(QVSBean&, const std::vector<QVSBeanListItem>&)>;
     using TextWriter = std::function<void(QVSBean&, std::string_view)>;
+    using IntegerWriter = std::function<void(QVSBean&, std::int64_t)>;
 
     QVSBeanField() = default;
     void finish(const QVSFieldOptions& options);
@@ -117,6 +122,7 @@ private:
     BeanWriter beanWriter_;
     ListWriter listWriter_;
     TextWriter textWriter_;
+    IntegerWriter integerWriter_;
 };
 
 // Conversions between members and values, one overload per supported member type.
@@ -172,6 +178,36 @@ inline constexpr Shape shapeOf<std::string> = {QVSFieldKind::Text, true, "NSStri
 template <class T>
 inline constexpr Shape shapeOf<std::optional<T>> = {shapeOf<T>.kind, true,
                                                     std::is_same_v<T, std::string> ? "NSString" : "NSNumber", ""};
+
+// A number member's type, optional or not; void for other members.
+template <class T>
+struct NumberOf {
+    using type = std::conditional_t<std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> ||
+                                        std::is_same_v<T, std::int64_t> || std::is_same_v<T, double>,
+                                    T, void>;
+};
+template <class T>
+struct NumberOf<std::optional<T>> : NumberOf<T> {};
+
+// An integer as a number member holds it: a boolean by being other than 0, a narrower integer
+// clamped to its range.
+template <class T>
+T fromInteger(std::int64_t number)
+{
+    if constexpr (std::is_same_v<T, bool>) {
+        return number != 0;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<T>(number);
+    } else {
+        if constexpr (sizeof(T) < sizeof(std::int64_t)) {
+            if (number > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+                return std::numeric_limits<T>::max();
+            if (number < static_cast<std::int64_t>(std::numeric_limits<T>::min()))
+                return std::numeric_limits<T>::min();
+        }
+        return static_cast<T>(number);
+    }
+}
 
 template <class T>
 struct IsBeanPointer : std::false_type {};
@@ -278,6 +314,13 @@ QVSBeanField QVSBeanField::make(std::string name, M B::*member, QVSFieldOptions 
                 } else if (m) {
                     m->emplace(text);
                 }
+            };
+        }
+        using Number = typename d::NumberOf<M>::type;
+        if constexpr (!std::is_void_v<Number>) {
+            field.integerWriter_ = [ownMutable](QVSBean& bean, std::int64_t number) {
+                if (M* m = ownMutable(bean))
+                    *m = d::fromInteger<Number>(number);
             };
         }
     }

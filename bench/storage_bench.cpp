@@ -146,7 +146,9 @@ void BM_SuggestThroughOurLayers(benchmark::State& state)
 {
     Fixture::shared();
     const std::string& term = terms()[static_cast<std::size_t>(state.range(0))];
-    std::size_t rows = 0;
+    // One query first, untimed: the shell's figure is that of a query among others on an open
+    // file too (its start-up run is taken off), not of a first one.
+    std::size_t rows = QVSHospitalBiz::shareInstance().getHospitalLikeName(term).size();
     // CPU time rather than wall time: the comparison holds on a busy machine too. The query
     // runs on this thread.
     const double started = threadCpuSeconds();

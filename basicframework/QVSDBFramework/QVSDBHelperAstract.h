@@ -10,11 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
-class QVSBean;
+#include "basicframework/QVSBean.h"
 
 using QVSBeanList = std::vector<std::shared_ptr<QVSBean>>;
 
@@ -25,8 +26,11 @@ std::vector<std::shared_ptr<T>> beansOfClass(QVSBeanList&& beans)
     std::vector<std::shared_ptr<T>> typed;
     typed.reserve(beans.size());
     for (auto& bean : beans) {
-        // The aliasing move hands the reference over without touching the count.
-        if (T* one = dynamic_cast<T*>(bean.get()))
+        // The aliasing move hands the reference over without touching the count. A bean of
+        // exactly the class, the usual case, skips the costlier search of dynamic_cast.
+        QVSBean* held = bean.get();
+        T* one = held && typeid(*held) == typeid(T) ? static_cast<T*>(held) : dynamic_cast<T*>(held);
+        if (one)
             typed.emplace_back(std::move(bean), one);
     }
     return typed;

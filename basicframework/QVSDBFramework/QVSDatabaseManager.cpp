@@ -1,10 +1,14 @@
 #include "basicframework/QVSDBFramework/QVSDatabaseManager.h"
 
+#include "basicframework/QVSDBFramework/QVSAllocatorTuning.h"
 #include "basicframework/QVSDBFramework/QVSConnectionPool.h"
 
 QVSDatabaseManager& QVSDatabaseManager::defaultManager()
 {
-    static QVSDatabaseManager* manager = new QVSDatabaseManager;
+    static QVSDatabaseManager* manager = [] {
+        QVSAllocatorTuning::keepFreedMemoryForReuse();
+        return new QVSDatabaseManager;
+    }();
     return *manager;
 }
 

@@ -49,6 +49,20 @@ bool bind(sqlite3_stmt* statement, int index, const json& value)
     }
 }
 
+// Holds the connection's mutex while a row is read. Its column calls take the same (recursive)
+// mutex again, which for the owning thread costs no atomic operation; without a mutex (a
+// connection opened without one) this does nothing.
+class RowLock {
+public:
+    explicit RowLock(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+    ~RowLock() { sqlite3_mutex_leave(mutex_); }
+    RowLock(const RowLock&) = delete;
+    RowLock& operator=(const RowLock&) = delete;
+
+private:
+    sqlite3_mutex* mutex_;
+};
+
 // A text column's bytes, valid until the statement moves on.
 std::string_view columnText(sqlite3_stmt* statement, int column)
 {
@@ -89,6 +103,10 @@ bool QVSSQLiteConnection::open()
         return false;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Room for a whole reference table (a name search reads every page of it): SQLite's default
+    // of 2 MB holds none of them, so each search per keystroke read the file over again.
+    const std::string cacheSize = "PRAGMA cache_size=-" + std::to_string(kCacheKiB);
+    sqlite3_exec(db, cacheSize.c_str(), nullptr, nullptr, nullptr);
     db_ = db;
     // The mode stays with the file; a file that cannot take it (read-only) keeps its own.
     executeQuery("PRAGMA journal_mode=WAL", nullptr, [](const json&, const json&) {});
@@ -103,6 +121,16 @@ void QVSSQLiteConnection::close()
 }
 
 bool QVSSQLiteConnection::readQuery(const std::string& sql, const json& arguments, const RowReader& row)
+{
+    if (!row)
+        return stepRows(sql, arguments, nullptr);
+    return stepRows(sql, arguments, [&](const Row& current) {
+        RowLock lock(db_);
+        row(current);
+    });
+}
+
+bool QVSSQLiteConnection::stepRows(const std::string& sql, const json& arguments, const RowReader& row)
 {
     if (!db_)
         return false;
@@ -132,18 +160,22 @@ bool QVSSQLiteConnection::readQuery(const std::string& sql, const json& argument
 bool QVSSQLiteConnection::executeQuery(const std::string& sql, const json& arguments, const RowHandler& row)
 {
     if (!row)
-        return readQuery(sql, arguments, nullptr);
+        return stepRows(sql, arguments, nullptr);
     json names;
-    return readQuery(sql, arguments, [&](const Row& current) {
-        int count = current.count();
-        if (names.is_null()) {
-            names = json::array();
-            for (int c = 0; c < count; ++c)
-                names.push_back(std::string(current.name(c)));
-        }
+    return stepRows(sql, arguments, [&](const Row& current) {
         json values = json::array();
-        for (int c = 0; c < count; ++c)
-            values.push_back(current.value(c));
+        {
+            // The handler runs unlocked: it may do anything.
+            RowLock lock(db_);
+            int count = current.count();
+            if (names.is_null()) {
+                names = json::array();
+                for (int c = 0; c < count; ++c)
+                    names.push_back(std::string(current.name(c)));
+            }
+            for (int c = 0; c < count; ++c)
+                values.push_back(current.value(c));
+        }
         row(names, values);
     });
 }
@@ -158,11 +190,28 @@ std::string_view QVSSQLiteConnection::Row::name(int column) const
 
 json QVSSQLiteConnection::Row::value(int column) const { return columnValue(statement_, column); }
 
-std::optional<std::string_view> QVSSQLiteConnection::Row::text(int column) const
+QVSSQLiteConnection::Row::Cell QVSSQLiteConnection::Row::cell(int column) const
 {
-    if (sqlite3_column_type(statement_, column) != SQLITE_TEXT)
-        return std::nullopt;
-    return columnText(statement_, column);
+    // One call that takes the connection's lock, then reads of the value that take none: the
+    // row's lock (RowLock, held while a row is read) guards the value.
+    sqlite3_value* value = sqlite3_column_value(statement_, column);
+    Cell cell;
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        cell.kind = Kind::Integer;
+        cell.integer = sqlite3_value_int64(value);
+        break;
+    case SQLITE_FLOAT: cell.kind = Kind::Real; break;
+    case SQLITE_TEXT: {
+        cell.kind = Kind::Text;
+        auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        cell.text = std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        break;
+    }
+    case SQLITE_BLOB: cell.kind = Kind::Blob; break;
+    default: break;
+    }
+    return cell;
 }
 
 bool QVSSQLiteConnection::executeUpdate(const std::string& sql, const json& arguments)

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +17,9 @@ class QVSSQLiteConnection {
 public:
     // A writer holding the file keeps a statement waiting this long before it gives up busy.
     static constexpr int kBusyTimeoutMs = 2000;
+    // The page cache of each connection, in KiB. The pool lends the last idle connection
+    // first, so most work lands on one or two caches.
+    static constexpr int kCacheKiB = 8192;
 
     explicit QVSSQLiteConnection(std::string path);
     ~QVSSQLiteConnection();
@@ -45,12 +47,21 @@ public:
     // skip the per-row arrays of executeQuery.
     class Row {
     public:
+        enum class Kind { Null, Integer, Real, Text, Blob };
+
+        // A column read once: its kind and, for an integer or a text, the value (a text's
+        // bytes stay valid until the next row).
+        struct Cell {
+            Kind kind = Kind::Null;
+            std::int64_t integer = 0;
+            std::string_view text;
+        };
+
         int count() const;
         std::string_view name(int column) const;
+        Cell cell(int column) const;
         // The value executeQuery would hand over: integer, real, text, binary or null.
         nlohmann::json value(int column) const;
-        // The column's text when it holds one, valid until the next row; nothing otherwise.
-        std::optional<std::string_view> text(int column) const;
 
     private:
         friend class QVSSQLiteConnection;
@@ -58,7 +69,9 @@ public:
         sqlite3_stmt* statement_;
     };
     using RowReader = std::function<void(const Row& row)>;
-    // executeQuery with the rows handed over as they stand in the statement.
+    // executeQuery with the rows handed over as they stand in the statement. The reader runs
+    // holding the connection's lock (taken once per row rather than on every column read):
+    // read the row and fill objects with it, but wait for no other thread.
     bool readQuery(const std::string& sql, const nlohmann::json& arguments, const RowReader& row);
 
     // The row id of the last successful insert on this connection.
@@ -67,6 +80,9 @@ public:
     std::string lastErrorMessage() const;
 
 private:
+    // readQuery without the lock: the reader takes it where it reads.
+    bool stepRows(const std::string& sql, const nlohmann::json& arguments, const RowReader& row);
+
     std::string path_;
     sqlite3* db_ = nullptr;
 };

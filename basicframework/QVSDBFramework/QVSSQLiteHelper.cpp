@@ -1,5 +1,9 @@
 #include "basicframework/QVSDBFramework/QVSSQLiteHelper.h"
 
+#include <algorithm>
+#include <deque>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "basicframework/QVSBeanClass.h"
@@ -61,7 +65,7 @@ public:
     {
         if (!beanClass)
             return nullptr;
-        auto bean = beanClass->create();
+        auto bean = nextBean(*beanClass);
         if (!bean)
             return nullptr;
         if (!resolved_) {
@@ -69,21 +73,46 @@ public:
                 fields_.push_back(beanClass->field(row.name(c)));
             resolved_ = true;
         }
+        using Kind = QVSSQLiteConnection::Row::Kind;
         for (std::size_t c = 0; c < fields_.size(); ++c) {
             const QVSBeanField* field = fields_[c];
             if (!field)
                 continue;
-            // Texts, the bulk of a row, go straight into text members.
-            auto text = row.text(static_cast<int>(c));
-            if (!text || !field->setText(*bean, *text))
-                field->set(*bean, row.value(static_cast<int>(c)));
+            // Texts and integers, the bulk of a row, go straight into members of their kind.
+            const int column = static_cast<int>(c);
+            const auto cell = row.cell(column);
+            if (cell.kind == Kind::Text && field->setText(*bean, cell.text))
+                continue;
+            if (cell.kind == Kind::Integer && field->setInteger(*bean, cell.integer))
+                continue;
+            field->set(*bean, row.value(column));
         }
         return bean;
     }
 
 private:
+    // Beans are made in blocks that grow with the rows read, up to kLargestBlock: a long list
+    // costs few allocations, a short one makes few beans it does not use.
+    static constexpr std::size_t kLargestBlock = 64;
+
+    std::shared_ptr<QVSBean> nextBean(const QVSBeanClass& beanClass)
+    {
+        if (next_ == spare_.size()) {
+            spare_.clear();
+            next_ = 0;
+            beanClass.createBlock(std::clamp<std::size_t>(made_, 1, kLargestBlock), spare_);
+            made_ += spare_.size();
+            if (spare_.empty())
+                return nullptr;
+        }
+        return std::move(spare_[next_++]);
+    }
+
     std::vector<const QVSBeanField*> fields_;
     bool resolved_ = false;
+    std::vector<std::shared_ptr<QVSBean>> spare_;
+    std::size_t next_ = 0;
+    std::size_t made_ = 0;
 };
 
 bool isVersionText(const std::string& version)
@@ -133,19 +162,21 @@ bool QVSSQLiteHelper::update(const std::string& sql, const json& arguments)
 
 QVSBeanList QVSSQLiteHelper::query(const std::string& className, const std::string& sql, const json& arguments)
 {
-    QVSBeanList beans;
+    // Rows gather in small pieces and the list is made once at its final size: a growing list
+    // of thousands of beans would be copied over and over, each time into fresh memory.
+    std::deque<std::shared_ptr<QVSBean>> gathered;
     const QVSBeanClass* beanClass = QVSBeanClass::named(className);
     inConnection([&](QVSSQLiteConnection& connection) {
         ColumnFields fields;
         bool read = connection.readQuery(sql, arguments, [&](const QVSSQLiteConnection::Row& row) {
             if (auto bean = fields.beanOf(beanClass, row))
-                beans.push_back(std::move(bean));
+                gathered.push_back(std::move(bean));
         });
         // A query that fails part-way answers nothing rather than the rows read so far.
         if (!read)
-            beans.clear();
+            gathered.clear();
     });
-    return beans;
+    return QVSBeanList(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
 }
 
 bool QVSSQLiteHelper::createBean(const QVSBean& bean)

@@ -148,7 +148,8 @@ TEST_F(QVSSQLiteHelperColumnsTest, EveryFieldKindTakesEveryValueKindAsTheRowDict
     const std::vector<std::string> values = {"null", "0", "1", "-7", "9007199254740993", "2147483648", "3.75",
                                              "-0.5", "1e300", "''", "'12'", "'12.5'", "'true'", "'abc'",
                                              "'北京整形'", "'[1,\"a\"]'", "'{\"name\":\"x\"}'", "x'00ff10'",
-                                             "x''"};
+                                             "x''", "9223372036854775807", "-9223372036854775808",
+                                             "-2147483649", "2147483647"};
     for (const auto& value : values) {
         std::string insert = "insert into QVSColumnsKindsBean (extra";
         for (const auto& column : columns)
@@ -180,4 +181,76 @@ TEST_F(QVSSQLiteHelperColumnsTest, AClassThatIsNotRegisteredGivesNoBeansButTheSt
     ASSERT_TRUE(helper->excuteUpdateSQL("create table t (a)", nullptr));
     EXPECT_TRUE(helper->excuteQuerySQL("NoSuchBeanClass", "insert into t values (1)", nullptr).empty());
     EXPECT_EQ(helper->getCount("select count(*) from t", nullptr), 1);
+}
+
+TEST_F(QVSSQLiteHelperColumnsTest, ManyRowsReadBackExactlyAndEachBeanOutlivesItsList)
+{
+    ASSERT_TRUE(helper->excuteUpdateSQL("create table QVSColumnsKindsBean (_ID integer primary key, optLong, "
+                                        "optText, count, flag)",
+                                        nullptr));
+    // Enough rows for beans made many at a time, with a last batch left part-used.
+    constexpr int kRows = 333;
+    auto textOf = [](int i) { return "第" + std::to_string(i) + "家整形美容医院 with a name too long to sit inline"; };
+    ASSERT_TRUE(helper->inTransaction([&] {
+        for (int i = 0; i < kRows; ++i) {
+            if (!helper->excuteUpdateSQL("insert into QVSColumnsKindsBean (optLong, optText, count, flag) "
+                                         "values (?, ?, ?, ?)",
+                                         json::array({std::int64_t{1} << 40 | i, textOf(i), i - 100, i % 2})))
+                return false;
+        }
+        return true;
+    }));
+
+    std::shared_ptr<QVSBean> kept;
+    {
+        auto beans = helper->excuteQuerySQL("QVSColumnsKindsBean", "select * from QVSColumnsKindsBean order by _ID",
+                                            nullptr);
+        ASSERT_EQ(beans.size(), static_cast<std::size_t>(kRows));
+        for (int i = 0; i < kRows; ++i) {
+            auto* bean = dynamic_cast<ColumnsKindsBean*>(beans[static_cast<std::size_t>(i)].get());
+            ASSERT_NE(bean, nullptr) << i;
+            EXPECT_EQ(bean->optLong, std::optional<std::int64_t>(std::int64_t{1} << 40 | i)) << i;
+            EXPECT_EQ(bean->optText, std::optional<std::string>(textOf(i))) << i;
+            EXPECT_EQ(bean->count, i - 100) << i;
+            EXPECT_EQ(bean->flag, i % 2 == 1) << i;
+            EXPECT_FALSE(bean->optDouble) << i;
+        }
+        // Beans are separate objects: changing one leaves its neighbours alone.
+        auto* first = dynamic_cast<ColumnsKindsBean*>(beans[10].get());
+        first->optText = "changed";
+        EXPECT_EQ(dynamic_cast<ColumnsKindsBean*>(beans[11].get())->optText, std::optional<std::string>(textOf(11)));
+        kept = beans[200];
+    }
+    // The list is gone; a bean kept from it still reads (the sanitizers catch a freed one).
+    auto* bean = dynamic_cast<ColumnsKindsBean*>(kept.get());
+    ASSERT_NE(bean, nullptr);
+    EXPECT_EQ(bean->optText, std::optional<std::string>(textOf(200)));
+    EXPECT_EQ(QVSBeanField::beanDictionary(*kept)["count"], 100);
+}
+
+TEST(QVSBeanClassBlocks, ABlockHoldsDistinctFreshBeansOfTheClass)
+{
+    const QVSBeanClass& table = ColumnsKindsBean::staticBeanClass();
+    std::vector<std::shared_ptr<QVSBean>> beans = {table.create()};
+    table.createBlock(5, beans);
+    table.createBlock(0, beans);
+    ASSERT_EQ(beans.size(), 6u);
+    json fresh = QVSBeanField::beanDictionary(*table.create());
+    for (std::size_t i = 1; i < beans.size(); ++i) {
+        ASSERT_TRUE(beans[i]);
+        EXPECT_EQ(&beans[i]->beanClass(), &table);
+        EXPECT_EQ(QVSBeanField::beanDictionary(*beans[i]), fresh) << i;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(beans[i].get(), beans[j].get());
+    }
+    // A class that makes beans only one at a time still makes a whole block.
+    const QVSBeanClass single("QVSColumnsSingleBean", [] { return std::make_shared<ColumnsNestedBean>(); }, {});
+    std::vector<std::shared_ptr<QVSBean>> made;
+    single.createBlock(3, made);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_NE(made[0].get(), made[1].get());
+    // And one that cannot make beans makes none.
+    const QVSBeanClass none("QVSColumnsNoBean", nullptr, {});
+    none.createBlock(3, made);
+    EXPECT_EQ(made.size(), 3u);
 }

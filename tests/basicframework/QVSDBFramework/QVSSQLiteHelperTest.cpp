@@ -349,11 +349,15 @@ TEST_F(QVSSQLiteHelperTest, AWriterDoesNotWaitForAReaderMidQuery)
         ASSERT_GT(helper->addBean(storage_test::hospital(i, "医院")), 0);
 
     std::string journal;
+    long cacheSize = 0;
     manager.executeDatabaseInPool(path, [&](QVSSQLiteConnection* c) {
         ASSERT_TRUE(c);
         c->executeQuery("PRAGMA journal_mode", nullptr, [&](const json&, const json& v) { journal = v[0].get<std::string>(); });
+        c->executeQuery("PRAGMA cache_size", nullptr, [&](const json&, const json& v) { cacheSize = v[0].get<long>(); });
     });
     EXPECT_EQ(journal, "wal");
+    // A page cache that holds a whole reference table (negative: in KiB).
+    EXPECT_EQ(cacheSize, -QVSSQLiteConnection::kCacheKiB);
 
     // A reader stops after its first row, holding its read open, until the writer is done.
     std::mutex mutex;
