@@ -42,21 +42,13 @@ void QVSDiaryPagedListController::requestFirstPage(const ListCall& call, nlohman
         dic, type,
         [this, alive, sent, dic](long code, const LiveList& lives) {
             if (!alive.lock()) return;
-            if (sent != generation_) {
-                resumeHeader();
-                staleReplyDropped();
-                return;
-            }
+            if (sent != generation_) return resumeHeader();
             showFirstPage(code, lives, diaryListHasNext(*dic));
         },
         [this, alive, sent](long, const QVSNetworkError*) {
             if (!alive.lock()) return;
             resumeHeader();
-            if (sent != generation_) {
-                staleReplyDropped();
-                return;
-            }
-            showNodataIfEmpty();
+            if (sent == generation_) showNodataIfEmpty();
         });
 }
 
@@ -83,11 +75,7 @@ void QVSDiaryPagedListController::requestNextPage(const ListCall& call, nlohmann
         dic, type,
         [this, alive, sent, dic](long, const LiveList& lives) {
             if (!alive.lock()) return;
-            if (sent != generation_) {
-                resumeFooter();
-                staleReplyDropped();
-                return;
-            }
+            if (sent != generation_) return resumeFooter();
             ++currentPage;
             hasNext = diaryListHasNext(*dic);
             const long start = rowCount();
@@ -95,10 +83,8 @@ void QVSDiaryPagedListController::requestNextPage(const ListCall& call, nlohmann
             insertCells(start, static_cast<long>(lives.size()));
             resumeFooter();
         },
-        [this, alive, sent](long, const QVSNetworkError*) {
-            if (!alive.lock()) return;
-            resumeFooter();
-            if (sent != generation_) staleReplyDropped();
+        [this, alive](long, const QVSNetworkError*) {
+            if (alive.lock()) resumeFooter();
         });
 }
 

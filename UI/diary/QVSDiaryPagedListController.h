@@ -5,8 +5,8 @@
 // only close the header or the load-more state. The empty-list view shows in the table while
 // there are no rows.
 //
-// Each request carries the list's generation; changing what the list shows (setting a new
-// generation) makes the replies still on their way stale: they only close what they opened.
+// Each request carries the list's generation; changing what the list shows (a new generation)
+// makes the replies still on their way stale: they only close the header or load-more state.
 
 #include <functional>
 #include <memory>
@@ -37,6 +37,7 @@ public:
     qvs::TableView& table() const { return *_tableView; }
     std::shared_ptr<QVSLiveBean> liveAt(long row) const;
     const std::shared_ptr<QVSNodataView>& nodataView() const { return nodataView_; }
+    const std::shared_ptr<QVSTopButtonView>& floatingButtons() const { return topBtnView; }
 
 protected:
     // Asks for page `currentPage` with `params` ("page" is filled in): the first page replaces
@@ -49,8 +50,6 @@ protected:
     virtual void firstPageShown() {}
     // Makes the replies on their way stale.
     void newGeneration() { ++generation_; }
-    // A stale first-page or next-page reply came back (after its header or footer closed).
-    virtual void staleReplyDropped() {}
     void showNodataIfEmpty();
 
     std::shared_ptr<QVSNodataView> nodataView_;

@@ -115,7 +115,7 @@ protected:
         host->advance(1);
     }
     void flickUp() {
-        driver->drag({160, 500}, {160, 100}, 0.15, 6);
+        driver->drag({160, 420}, {160, 80}, 0.15, 6);
         host->advance(0.5);
     }
     std::vector<std::string> pathsAsked() const {
