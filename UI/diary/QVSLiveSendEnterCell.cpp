@@ -73,11 +73,14 @@ QVSLiveSendEnterCell::QVSLiveSendEnterCell(qvs::TableViewCellStyle style, std::s
     card_->addSubview(dateLabel_);
     const Rect date = dateLabel_->frame();
     liveNumLabel_ = enterCellLabel({date.x(), date.maxY() + 6.5, 77, date.height()}, "#787878");
+    // The counts shrink rather than cut: "已有26篇记录" is wider than its 77 points.
     liveNumLabel_->setAdjustsFontSizeToFitWidth(true);
+    liveNumLabel_->setMinimumScaleFactor(kCountMinimumScale);
     card_->addSubview(liveNumLabel_);
     secretNumLabel_ = enterCellLabel({liveNumLabel_->frame().maxX() + 5, date.maxY() + 6.5, 82, date.height()},
                                      "#a0a0a0");
     secretNumLabel_->setAdjustsFontSizeToFitWidth(true);
+    secretNumLabel_->setMinimumScaleFactor(kCountMinimumScale);
     card_->addSubview(secretNumLabel_);
 
     const double hairline = qvs::Screen::main().scale() == 1 ? 1.0 : 0.5;

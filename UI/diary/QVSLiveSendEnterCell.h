@@ -39,6 +39,7 @@ public:
     static constexpr double kButtonWidth = 142;
     static constexpr double kButtonHeight = 46;
     static constexpr char kPlaceholder[] = "pic_s.png";
+    static constexpr double kCountMinimumScale = 0.5;
 
     explicit QVSLiveSendEnterCell(qvs::TableViewCellStyle style = qvs::TableViewCellStyle::Default,
                                   std::string reuseIdentifier = {});

@@ -110,6 +110,7 @@ void QVSLiveViewController::buildBarButtons() {
     choiceButton_->setTitle(std::string(kLiveChoiceTitle), qvs::ControlState::Normal);
     choiceButton_->titleLabel()->setFont(qvs::Font::systemFont(16));
     choiceButton_->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    choiceButton_->titleLabel()->setMinimumScaleFactor(0.5);
     choiceButton_->setContentHorizontalAlignment(qvs::ContentHorizontalAlignment::Left);
     choiceButton_->addTarget(this, [this](qvs::Control& sender) {
         sender.setAlpha(1);

@@ -68,6 +68,9 @@ void diaryTourShowList(HeadlessTour& tour, const std::shared_ptr<List>& list, co
     tour.push(list);
     diaryTourWait([&] { return list->rowCount() > 0 || !list->isRefreshing(); });
     tour.advance(HeadlessTour::kSettle);
+    // The cards' pictures come from the picture host.
+    diaryTourWait([] { return false; }, 1.5);
+    tour.advance(0.1);
     tour.shoot(shot);
 }
 
@@ -84,6 +87,8 @@ void diaryListsTour(HeadlessTour& tour) {
     tour.tapTab(1);
     diaryTourWait([&] { return tab->rowCount() > 0 || !tab->isRefreshing(); });
     tour.advance(HeadlessTour::kSettle);
+    diaryTourWait([] { return false; }, 1.5);
+    tour.advance(0.1);
     tour.shoot("diary-tab-top");
 
     if (!tab->selectItems().empty()) {
