@@ -11,6 +11,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"photo picking", photoPickingTour},
         {"diary cards", diaryCardsTour},
         {"record head", recordHeadTour},
+        {"diary lists", diaryListsTour},
     };
     return scenes;
 }

@@ -23,3 +23,4 @@ void itemPickerTour(HeadlessTour& tour);
 void shareSheetTour(HeadlessTour& tour);
 void diaryCardsTour(HeadlessTour& tour);
 void recordHeadTour(HeadlessTour& tour);
+void diaryListsTour(HeadlessTour& tour);
