@@ -110,6 +110,11 @@ std::string QVSTypeConverter::getReplyToUserString(long userId, std::string_view
            std::string(text);
 }
 
+std::string QVSTypeConverter::markupText(std::string_view text)
+{
+    return ::markupText(text);
+}
+
 std::string QVSTypeConverter::getDoctorItemLink(long itemId, std::string_view itemName)
 {
     return "<a href='itembean:" + std::to_string(itemId) + "," + hrefText(itemName) + "'>" + markupText(itemName) +

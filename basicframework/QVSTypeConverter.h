@@ -38,6 +38,9 @@ public:
     template <class Items>
     static std::string getDoctorItemsString(const Items& items);
     static std::string getDoctorItemLink(long itemId, std::string_view itemName);
+    // Text from outside made safe to stand between markup tags ("<" and ">" as the label's
+    // two entities).
+    static std::string markupText(std::string_view text);
 
     // Position 1 to 10 of a project item; 0 for an id not in the table.
     static int getProjectItemByID(long itemId);
