@@ -46,7 +46,14 @@ inline nlohmann::json floorJson(long cid, long floor, long userId, const std::st
             {"subComments", subs}};
 }
 
-inline std::shared_ptr<QVSReplyBean> floorBean(const nlohmann::json& dic) { return QVSDiscussBiz::convertReplyBean(dic); }
+// A floor with its replies, as the comment lists build it.
+inline std::shared_ptr<QVSReplyBean> floorBean(const nlohmann::json& dic) {
+    auto floor = QVSDiscussBiz::convertReplyBean(dic);
+    floor->replys = std::make_shared<QVSDiscussBiz::ReplyCommentList>();
+    if (dic.contains("subComments"))
+        for (const auto& sub : dic["subComments"]) floor->replys->push_back(QVSDiscussBiz::convertReplyCommentBean(sub));
+    return floor;
+}
 
 inline bool signInReader(long id, const std::string& nickname = "读者") {
     nlohmann::json user = floorUser(id, nickname);
