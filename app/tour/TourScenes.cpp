@@ -9,6 +9,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"item picker", itemPickerTour},
         {"share sheet", shareSheetTour},
         {"photo picking", photoPickingTour},
+        {"diary cards", diaryCardsTour},
     };
     return scenes;
 }

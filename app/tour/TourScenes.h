@@ -21,3 +21,4 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes();
 void listsTour(HeadlessTour& tour);
 void itemPickerTour(HeadlessTour& tour);
 void shareSheetTour(HeadlessTour& tour);
+void diaryCardsTour(HeadlessTour& tour);

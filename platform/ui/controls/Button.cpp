@@ -5,6 +5,7 @@
 
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/input/Touch.h"
 
 namespace qvs {
 
@@ -339,6 +340,15 @@ View* Button::hitTest(Point point, const Event* event) {
         if (std::optional<View*> decided = hook(*this, point, event)) return *decided;
     }
     return View::hitTest(point, event);
+}
+
+bool Button::insideForTracking(const Touch& touch) const {
+    if (const HitTestHook& hook = hitTestHook()) {
+        auto& self = const_cast<Button&>(*this);
+        std::optional<View*> decided = hook(self, touch.locationInView(this), nullptr);
+        if (decided && *decided == this) return true;
+    }
+    return Control::insideForTracking(touch);
 }
 
 }  // namespace qvs

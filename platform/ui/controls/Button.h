@@ -100,6 +100,9 @@ public:
 
 protected:
     void stateDidChange() override;
+    // A touch lifted where the hit-test hook takes it for this button also counts as inside,
+    // so an enlarged touch area works for the whole tap.
+    bool insideForTracking(const Touch& touch) const override;
 
 private:
     template <class T> static std::optional<T> lookup(const std::map<ControlStates, T>& values, ControlStates state);

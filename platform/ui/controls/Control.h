@@ -106,6 +106,8 @@ public:
 protected:
     // Any state change: subclasses redraw or lay out again.
     virtual void stateDidChange();
+    // Whether a followed touch counts as inside: the bounds grown by kTrackingSlop.
+    virtual bool insideForTracking(const Touch& touch) const;
 
 private:
     struct Target {
@@ -114,7 +116,6 @@ private:
         ControlEvents events;
     };
 
-    bool insideForTracking(const Touch& touch) const;
     const Touch* followed(const TouchList& touches) const;
     void forget();
 

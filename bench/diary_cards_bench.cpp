@@ -1,0 +1,171 @@
+// Diary cards on the main thread: a page of 20 from the reply's text to beans, to heights on a
+// sizing card, to a drawn frame of the cards on screen (the goal at the phone's size is under
+// 8 ms); and a scroll step through 1,000 cards whose heights are known, each step laying out the
+// cards that come into view and drawing the frame.
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "UI/diary/QVSLiveCell.h"
+#include "business/diary/QVSLiveBean.h"
+#include "business/diary/QVSLiveBiz.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/view/ViewController.h"
+#include "platform/ui/view/Window.h"
+#include "tools/sample-server/SampleServer.h"
+
+namespace {
+
+using namespace qvs;
+using Beans = std::vector<std::shared_ptr<QVSLiveBean>>;
+
+// The sample server in-process for the whole run: the cards' photos and avatars come from it.
+// It is kept until the process ends, so that no download outlives it.
+sample::SampleServer& diaryCardsBenchServer() {
+    static sample::SampleServer* server = [] {
+        auto folder = std::filesystem::temp_directory_path() / ("qvs-cards-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        sample::SampleOptions options;
+        options.dataFile = (folder / "sample.sqlite").string();
+        options.fresh = true;
+        options.resourcesDir = QVS_SAMPLE_BENCH_RESOURCES_DIR;
+        options.quiet = true;
+        auto* started = new sample::SampleServer(options);
+        started->start();
+        return started;
+    }();
+    return *server;
+}
+
+// A page of 20 diaries (the sample server pages by 10: its first two pages together), as the
+// reply's text; the app finds its picture host in the addresses the reply holds.
+const std::string& diaryCardsBenchReply() {
+    static const std::string reply = [] {
+        httplib::Client client(diaryCardsBenchServer().baseURL());
+        nlohmann::json page = nlohmann::json::object();
+        for (int number : {1, 2}) {
+            auto got = client.Get("/api/beautify/list/" + std::to_string(number));
+            auto body = nlohmann::json::parse(got ? got->body : "{}", nullptr, false);
+            if (!body.is_object() || !body["obj"].is_object() || !body["obj"]["listData"].is_array()) continue;
+            if (page.empty()) {
+                page = body;
+                continue;
+            }
+            for (auto& item : body["obj"]["listData"]) page["obj"]["listData"].push_back(item);
+        }
+        return page.dump();
+    }();
+    return reply;
+}
+
+// Lets the downloads the cards started finish before their views go.
+void diaryCardsBenchSettle() {
+    RunLoop::main().runUntil([] { return false; }, 2, RunLoop::ManualTime::Holds);
+}
+
+Beans diaryCardsBenchBeans(const std::string& text) {
+    Beans beans;
+    auto reply = nlohmann::json::parse(text, nullptr, false);
+    if (!reply.is_object() || !reply["obj"].is_object() || !reply["obj"]["listData"].is_array()) return beans;
+    for (const auto& item : reply["obj"]["listData"]) beans.push_back(QVSLiveBiz::convertLiveBean(item));
+    return beans;
+}
+
+// A bare table of diary cards with given heights.
+class CardTable : public TableViewDataSource, public TableViewDelegate {
+public:
+    Beans beans;
+    std::vector<double> heights;
+    long numberOfRowsInSection(TableView&, long) override { return static_cast<long>(heights.size()); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
+        auto cell = std::dynamic_pointer_cast<QVSLiveCell>(table.dequeueReusableCell("card"));
+        if (!cell) cell = std::make_shared<QVSLiveCell>(TableViewCellStyle::Default, "card", QVSLiveCell::TabCard);
+        cell->refreshCell(beans[static_cast<std::size_t>(path.row) % beans.size()], path.row);
+        return cell;
+    }
+    std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath& path) override {
+        return heights[static_cast<std::size_t>(path.row)];
+    }
+};
+
+struct CardScreen {
+    CardScreen() {
+        RunLoop::main().useManualClock(0);
+        host = std::make_unique<HeadlessHost>();
+        root = std::make_shared<ViewController>();
+        host->setRootViewController(root);
+        table = std::make_shared<TableView>(root->view()->bounds());
+        table->setDataSource(&cards);
+        table->setDelegate(&cards);
+        root->view()->addSubview(table);
+    }
+    ~CardScreen() { host->setRootViewController(nullptr); }
+
+    CardTable cards;
+    std::unique_ptr<HeadlessHost> host;
+    std::shared_ptr<ViewController> root;
+    std::shared_ptr<TableView> table;
+};
+
+void BM_DiaryCardsPageReplyToFrame(benchmark::State& state) {
+    const std::string& text = diaryCardsBenchReply();
+    CardScreen screen;
+    QVSLiveCell sizing(TableViewCellStyle::Default, "calCell", QVSLiveCell::TabCard);
+    for (auto _ : state) {
+        Beans beans = diaryCardsBenchBeans(text);
+        std::vector<double> heights;
+        for (std::size_t row = 0; row < beans.size(); ++row)
+            heights.push_back(sizing.calculateCellHeight(beans[row], static_cast<long>(row)));
+        screen.cards.beans = std::move(beans);
+        screen.cards.heights = std::move(heights);
+        if (screen.cards.beans.empty()) {
+            state.SkipWithError("the sample server gave no diaries");
+            break;
+        }
+        screen.table->reloadData();
+        benchmark::DoNotOptimize(screen.host->render());
+    }
+    state.counters["cards"] = double(screen.cards.heights.size());
+    diaryCardsBenchSettle();
+}
+BENCHMARK(BM_DiaryCardsPageReplyToFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DiaryCardsScrollStep(benchmark::State& state) {
+    CardScreen screen;
+    Beans page = diaryCardsBenchBeans(diaryCardsBenchReply());
+    if (page.empty()) {
+        state.SkipWithError("the sample server gave no diaries");
+        return;
+    }
+    QVSLiveCell sizing(TableViewCellStyle::Default, "calCell", QVSLiveCell::TabCard);
+    for (long row = 0; row < 1000; ++row)
+        screen.cards.heights.push_back(sizing.calculateCellHeight(page[static_cast<std::size_t>(row) % page.size()], row));
+    screen.cards.beans = page;
+    screen.table->reloadData();
+    TableView& table = *screen.table;
+    const double end = std::max(0.0, table.contentSize().height - table.bounds().height());
+    constexpr double kStep = 40;
+    double offset = 0;
+    for (auto _ : state) {
+        offset = offset + kStep > end ? 0 : offset + kStep;
+        table.setContentOffset({0, offset});
+        benchmark::DoNotOptimize(screen.host->render());
+    }
+    diaryCardsBenchSettle();
+}
+BENCHMARK(BM_DiaryCardsScrollStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
