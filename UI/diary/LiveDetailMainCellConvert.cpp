@@ -7,6 +7,7 @@
 
 #include "UI/diary/QVSOperationInfoView.h"
 #include "UI/diary/QVSOprCommentView.h"
+#include "UI/diary/QVSUserInfoView.h"
 #include "basicframework/DateExtension.h"
 #include "basicframework/StringExtension.h"
 #include "business/community/QVSDiscussBean.h"
@@ -23,20 +24,6 @@ using nlohmann::json;
 
 namespace {
 
-// The user-info keys of the title block and the author line.
-constexpr char kConvertHeader[] = "QVSUserInfoHeader";
-constexpr char kConvertUserName[] = "QVSUserInfoUserName";
-constexpr char kConvertRenzhen[] = "QVSUserInfoRenzhen";
-constexpr char kConvertOneFloor[] = "QVSUserInfoOneFloor";
-constexpr char kConvertAge[] = "QVSUserInfoAge";
-constexpr char kConvertLocation[] = "QVSUserInfoLocation";
-constexpr char kConvertLevel[] = "QVSUserInfoLevel";
-constexpr char kConvertFloor[] = "QVSUserInfoFloor";
-constexpr char kConvertPosition[] = "QVSUserInfoPosition";
-constexpr char kConvertTitle[] = "QVSUserInfoTitle";
-constexpr char kConvertDeepCount[] = "QVSUserInfoDeepCount";
-constexpr char kConvertIsTop[] = "QVSUserInfoIsTop";
-constexpr char kConvertIsGood[] = "QVSUserInfoIsGood";
 constexpr char kConvertFirstFloor[] = "1楼";
 
 template <class T> void putIfPresent(json& dic, const char* key, const std::optional<T>& value) {
@@ -54,14 +41,14 @@ std::string convertDay(long seconds) {
 
 // The author line of a record or post from the server: the author is the diary's owner.
 void convertAuthorLine(json& user, const QVSUserInfoBean& author, const std::optional<std::string>& location) {
-    putIfPresent(user, kConvertUserName, author.nickname);
-    putIfPresent(user, kConvertAge, author.age);
-    putIfPresent(user, kConvertLevel, author.levelString);
-    putIfPresent(user, kConvertHeader, author.headUrl);
-    putIfPresent(user, kConvertRenzhen, author.approve);
-    putIfPresent(user, kConvertLocation, location);
-    user[kConvertFloor] = kConvertFirstFloor;
-    user[kConvertOneFloor] = true;
+    putIfPresent(user, QVSUserInfoUserName, author.nickname);
+    putIfPresent(user, QVSUserInfoAge, author.age);
+    putIfPresent(user, QVSUserInfoLevel, author.levelString);
+    putIfPresent(user, QVSUserInfoHeader, author.headUrl);
+    putIfPresent(user, QVSUserInfoRenzhen, author.approve);
+    putIfPresent(user, QVSUserInfoLocation, location);
+    user[QVSUserInfoFloor] = kConvertFirstFloor;
+    user[QVSUserInfoOneFloor] = true;
 }
 
 bool convertHasText(const json& value) {
@@ -77,9 +64,9 @@ QVSLiveDetailInfo convertDetailBeanToDic(const QVSLiveDetailBean& bean) {
     json& dic = info.dic();
 
     json title = json::object();
-    putIfPresent(title, kConvertTitle, bean.title);
-    putIfPresent(title, kConvertDeepCount, bean.pain);
-    if (bean.topItem) title[kConvertPosition] = bean.topItem->itemId;
+    putIfPresent(title, QVSUserInfoTitle, bean.title);
+    putIfPresent(title, QVSUserInfoDeepCount, bean.pain);
+    if (bean.topItem) title[QVSUserInfoPosition] = bean.topItem->itemId;
     dic[_kQVSLiveDetailInfoTitleDic_] = title;
 
     json user = json::object();
@@ -134,10 +121,10 @@ QVSLiveDetailInfo convertDiscussBeanToDic(const QVSDiscussBean& bean, const std:
     json& dic = info.dic();
 
     json title = json::object();
-    putIfPresent(title, kConvertTitle, bean.title);
+    putIfPresent(title, QVSUserInfoTitle, bean.title);
     if (bean.istop) {
-        title[kConvertIsTop] = *bean.istop != 0;
-        title[kConvertIsGood] = bean.hightlight.value_or(0) != 0;
+        title[QVSUserInfoIsTop] = *bean.istop != 0;
+        title[QVSUserInfoIsGood] = bean.hightlight.value_or(0) != 0;
     }
     dic[_kQVSLiveDetailInfoTitleDic_] = title;
 
@@ -170,28 +157,28 @@ QVSLiveDetailInfo convertPostBeanToDic(QVSLivePostBean& bean, bool isDiscuss) {
     json& dic = info.dic();
 
     json title = json::object();
-    putIfPresent(title, kConvertTitle, bean.postTitle);
+    putIfPresent(title, QVSUserInfoTitle, bean.postTitle);
     if (isDiscuss) {
-        title[kConvertIsTop] = bean.isTopPost;
-        title[kConvertIsGood] = bean.isRecommend;
+        title[QVSUserInfoIsTop] = bean.isTopPost;
+        title[QVSUserInfoIsGood] = bean.isRecommend;
     } else {
-        title[kConvertDeepCount] = bean.painLevel;
-        title[kConvertPosition] = bean.position;
+        title[QVSUserInfoDeepCount] = bean.painLevel;
+        title[QVSUserInfoPosition] = bean.position;
     }
     dic[_kQVSLiveDetailInfoTitleDic_] = title;
 
     json user = json::object();
     const QVSUserInfoBean* author = bean.userInfoBean.get();
     if (author) {
-        putIfPresent(user, kConvertUserName, author->nickname);
-        putIfPresent(user, kConvertAge, author->age);
-        putIfPresent(user, kConvertLevel, author->levelString);
-        putIfPresent(user, kConvertRenzhen, author->approve);
+        putIfPresent(user, QVSUserInfoUserName, author->nickname);
+        putIfPresent(user, QVSUserInfoAge, author->age);
+        putIfPresent(user, QVSUserInfoLevel, author->levelString);
+        putIfPresent(user, QVSUserInfoRenzhen, author->approve);
     }
-    user[kConvertLocation] = convertPlace(author ? author->fromProvince : std::nullopt, author ? author->fromCity : std::nullopt);
-    user[kConvertOneFloor] = bean.isOneFloor;
-    if (author) putIfPresent(user, kConvertHeader, author->headUrl);
-    user[kConvertFloor] = kConvertFirstFloor;
+    user[QVSUserInfoLocation] = convertPlace(author ? author->fromProvince : std::nullopt, author ? author->fromCity : std::nullopt);
+    user[QVSUserInfoOneFloor] = bean.isOneFloor;
+    if (author) putIfPresent(user, QVSUserInfoHeader, author->headUrl);
+    user[QVSUserInfoFloor] = kConvertFirstFloor;
     dic[_kQVSLiveDetailInfoUserDic_] = user;
 
     info.hasPicArray = true;
