@@ -1,9 +1,12 @@
 #include "UI/diary/DiaryListSupport.h"
 
+#include <nlohmann/json.hpp>
+
 #include "UI/basicUI/ButtonClickFrameChange.h"
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSNavigationController.h"
+#include "basicframework/DateExtension.h"
 #include "business/diary/QVSLiveBean.h"
 #include "business/diary/QVSLiveSerieBean.h"
 #include "business/diary/QVSLiveSerieHeadBean.h"
@@ -96,6 +99,18 @@ std::shared_ptr<QVSLiveSerieBean> serieRecordFromLive(const QVSLiveBean& live) {
     record->expandInfo = live.expandInfo;
     record->summery = live.summery;
     return record;
+}
+
+bool hasNextPage(const nlohmann::json& params) {
+    const auto more = params.find("hasNext");
+    if (more == params.end()) return false;
+    if (more->is_boolean()) return more->get<bool>();
+    if (more->is_number()) return more->get<double>() != 0;
+    return false;
+}
+
+std::string operationDayText(long seconds) {
+    return DateExtension::stringWithDateFormat(qvs::dateFromSeconds(static_cast<double>(seconds)), "yyyy-MM-dd");
 }
 
 std::string joinedItemNames(const QVSItemList& items) {

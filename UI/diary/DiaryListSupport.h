@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "business/reference/QVSItemBean.h"
 
 namespace qvs {
@@ -60,6 +62,12 @@ void pushOnRoot(qvs::ViewController& from, std::shared_ptr<qvs::ViewController> 
 std::shared_ptr<QVSLiveSerieHeadBean> serieHeadFromLive(const QVSLiveBean& live);
 // The card's record as a day record of its series (the operation time in opertion_time).
 std::shared_ptr<QVSLiveSerieBean> serieRecordFromLive(const QVSLiveBean& live);
+
+// "hasNext" as a business call wrote it back into the page parameters: a flag or a number.
+bool hasNextPage(const nlohmann::json& params);
+
+// An operation day (seconds since 1970) written "yyyy-MM-dd" in local time.
+std::string operationDayText(long seconds);
 
 // The non-empty item names joined by ","; empty without items.
 std::string joinedItemNames(const QVSItemList& items);

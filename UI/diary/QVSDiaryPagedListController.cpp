@@ -2,20 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "UI/diary/DiaryListSupport.h"
 #include "UI/basicUI/QVSNodataView.h"
 #include "business/diary/QVSLiveBean.h"
 #include "platform/ui/lists/TableView.h"
 
 namespace {
 
-// "hasNext" as the business call wrote it back: a flag or a number.
-bool diaryListHasNext(const nlohmann::json& dic) {
-    const auto more = dic.find("hasNext");
-    if (more == dic.end()) return false;
-    if (more->is_boolean()) return more->get<bool>();
-    if (more->is_number()) return more->get<double>() != 0;
-    return false;
-}
 
 }  // namespace
 
@@ -43,7 +36,7 @@ void QVSDiaryPagedListController::requestFirstPage(const ListCall& call, nlohman
         [this, alive, sent, dic](long code, const LiveList& lives) {
             if (!alive.lock()) return;
             if (sent != generation_) return resumeHeader();
-            showFirstPage(code, lives, diaryListHasNext(*dic));
+            showFirstPage(code, lives, DiaryListSupport::hasNextPage(*dic));
         },
         [this, alive, sent](long, const QVSNetworkError*) {
             if (!alive.lock()) return;
@@ -77,7 +70,7 @@ void QVSDiaryPagedListController::requestNextPage(const ListCall& call, nlohmann
             if (!alive.lock()) return;
             if (sent != generation_) return resumeFooter();
             ++currentPage;
-            hasNext = diaryListHasNext(*dic);
+            hasNext = DiaryListSupport::hasNextPage(*dic);
             const long start = rowCount();
             for (const auto& live : lives) _dataSource.emplace_back(live);
             insertCells(start, static_cast<long>(lives.size()));

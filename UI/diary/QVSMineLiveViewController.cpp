@@ -25,10 +25,6 @@ using qvs::Rect;
 
 namespace {
 
-std::string mineLiveDay(long seconds) {
-    return DateExtension::stringWithDateFormat(qvs::dateFromSeconds(static_cast<double>(seconds)), "yyyy-MM-dd");
-}
-
 bool mineLiveBlank(const std::optional<std::string>& text) {
     return !text || StringExtension::trim(*text).empty();
 }
@@ -168,7 +164,7 @@ std::shared_ptr<QVSLiveSendBean> QVSMineLiveViewController::getSendBeanFrom(cons
         if (cut != std::string::npos) send->title = send->title->substr(0, cut);
     }
     if (mineLiveBlank(send->title)) send->title = DiaryListSupport::joinedItemNames(live.items);
-    if (live.operationTime) send->dateString = mineLiveDay(*live.operationTime);
+    if (live.operationTime) send->dateString = DiaryListSupport::operationDayText(*live.operationTime);
     if (mineLiveHasUrls(live.operationAfterUrls)) {
         send->imgURL = live.operationAfterUrls->front();
         send->isHasRecord = true;
@@ -201,7 +197,7 @@ std::shared_ptr<QVSLivePostBean> QVSMineLiveViewController::getPostBeanFromLiveB
     post->hospitalBean->hospitalName = live.hospitalName;
     post->hospital = live.hospitalName.value_or("");
     if (live.price) post->price = static_cast<long>(*live.price);
-    post->operationTime = live.operationTime ? mineLiveDay(*live.operationTime) : std::string();
+    post->operationTime = live.operationTime ? DiaryListSupport::operationDayText(*live.operationTime) : std::string();
     if (live.content) post->content = live.content;
     if (live.operationAfterBigBeans) post->contentPics = live.operationAfterBigBeans;
     if (live.operationBeforeBigUrls) post->oprImgUrls = live.operationBeforeBigUrls;
