@@ -12,6 +12,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"diary cards", diaryCardsTour},
         {"record head", recordHeadTour},
         {"diary lists", diaryListsTour},
+        {"series", seriesTour},
     };
     return scenes;
 }

@@ -24,3 +24,4 @@ void shareSheetTour(HeadlessTour& tour);
 void diaryCardsTour(HeadlessTour& tour);
 void recordHeadTour(HeadlessTour& tour);
 void diaryListsTour(HeadlessTour& tour);
+void seriesTour(HeadlessTour& tour);
