@@ -205,6 +205,8 @@ std::string QVSTypeConverter::checkStringHasURL(std::string_view text)
     return out;
 }
 
+std::string QVSTypeConverter::markupPlainText(std::string_view text) { return markupText(text); }
+
 std::string QVSTypeConverter::checkStyle(std::string_view text) { return std::string(text); }
 
 std::string QVSTypeConverter::getDefaultStypeString(std::string_view text) { return std::string(text); }

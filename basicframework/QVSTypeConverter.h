@@ -57,6 +57,8 @@ public:
     static int totalStringLength(std::string_view text);
     // Plain text to markup: every web address becomes "<a href='..'>..</a>".
     static std::string checkStringHasURL(std::string_view text);
+    // Plain text (a nickname) to markup that shows it as it is.
+    static std::string markupPlainText(std::string_view text);
     static std::string checkStyle(std::string_view text);
     static std::string getDefaultStypeString(std::string_view text);
     // Level icon markup: "x" heart, "z" diamond, "h" crown, anything else heart.

@@ -13,6 +13,7 @@
 #include "UI/basicUI/QVSThirdPartyFactory.h"
 #include "UI/community/QVSDiscussViewController.h"
 #include "UI/community/QVSMainPageViewController.h"
+#include "UI/diary/QVSLiveSerieViewController.h"
 #include "UI/diary/QVSLiveViewController.h"
 #include "UI/frame/QVSImageCacheRegistration.h"
 #include "UI/frame/QVSNavigationController.h"
@@ -111,6 +112,8 @@ void QVSAppDelegate::initResource() {
         if (auto* app = shared(); app && app->rootViewController)
             app->rootViewController->pushViewController(std::make_shared<QVSLoginViewController>(), true);
     });
+    // The diary lists and the record page open series pages through their openers.
+    QVSLiveSerieViewController::installOpeners();
 }
 
 void QVSAppDelegate::updateResources() { QVSUpdateResourcesHandler::defaultHandler().updateResources(); }

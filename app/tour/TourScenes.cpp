@@ -14,6 +14,8 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"one-field editor", oneFieldEditorTour},
         {"account", accountTour},
         {"record head", recordHeadTour},
+        {"diary lists", diaryListsTour},
+        {"series", seriesTour},
     };
     return scenes;
 }

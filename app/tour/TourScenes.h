@@ -26,3 +26,5 @@ void mineTour(HeadlessTour& tour);
 void accountTour(HeadlessTour& tour);
 void oneFieldEditorTour(HeadlessTour& tour);
 void recordHeadTour(HeadlessTour& tour);
+void diaryListsTour(HeadlessTour& tour);
+void seriesTour(HeadlessTour& tour);

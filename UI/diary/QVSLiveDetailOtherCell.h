@@ -1,0 +1,148 @@
+#pragma once
+// One comment floor: author line, text, up to nine pictures, time, "删除" for its author, the
+// like and comment counters, and an embedded non-scrolling list of its replies (with a "more"
+// row when the floor has more than five). Used by the diary record page and the community's
+// post page. The cell never talks to the server: every decision goes to its delegate.
+
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UI/basicUI/QVSAutoFitTableViewCell.h"
+#include "UI/basicUI/VexEmojiLabelDelegate.h"
+#include "UI/diary/QVSBottomButtonView.h"
+#include "UI/diary/QVSLiveDetailReplyCell.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/panels/ActionSheet.h"
+
+namespace qvs {
+class Button;
+class Image;
+class ImageView;
+class Label;
+class TableView;
+}
+class QVSLiveDetailOtherCell;
+class QVSReplyBean;
+class QVSUserInfoView;
+class VexRichLabel;
+
+class QVSLiveDetailOtherCellDelegate {
+public:
+    virtual ~QVSLiveDetailOtherCellDelegate() = default;
+    // The user confirmed deleting one of his own replies.
+    virtual void deleteComment(QVSLiveDetailOtherCell& cell, long commentIndex) = 0;
+    virtual void clickMoreComment(QVSLiveDetailOtherCell& cell) = 0;
+    // -1: the floor itself, else the index of the reply answered.
+    virtual void replyComment(QVSLiveDetailOtherCell& cell, long commentIndex) = 0;
+    virtual void picClick(const std::vector<std::shared_ptr<const qvs::Image>>& images, long index) = 0;
+    // The floor's "删除"; the host asks first.
+    virtual void deleteReplyComment(QVSLiveDetailOtherCell& cell) = 0;
+    virtual void userHeaderClick(QVSLiveDetailOtherCell& cell) = 0;
+    // type 5 a user link, 0 another link, -1 (link nothing) the text outside links; index -1 for
+    // the floor's own text.
+    virtual void cellLabelClick(QVSLiveDetailOtherCell& cell, long type, const std::optional<std::string>& link,
+                                long commentIndex) = 0;
+    virtual void senderClick(QVSLiveDetailOtherCell& cell, long commentIndex) = 0;
+    // true: now liked; false: the like was taken back.
+    virtual void likeComment(QVSLiveDetailOtherCell& cell, bool status) = 0;
+};
+
+class QVSLiveDetailOtherCell : public QVSAutoFitTableViewCell,
+                               public VexEmojiLabelDelegate,
+                               public QVSBottomButtonViewDelegate,
+                               public qvs::TableViewDataSource,
+                               public qvs::TableViewDelegate,
+                               public qvs::ActionSheetDelegate,
+                               public QVSLiveDetailReplyCellDelegate {
+public:
+    enum Kind : long { FullFloor = 0, CompactFloor = 1 };
+    static constexpr std::size_t kMaxPictures = 9;
+    static constexpr double kPictureWidthPixels = 508;
+    static constexpr double kSeparatorHeight = 10;
+    static constexpr double kReplyListWidth = 254;
+    static constexpr long kRepliesShown = 5;
+    static constexpr char kReuseIdentifier[] = "cell";
+    static constexpr char kSizingIdentifier[] = "calCell";
+    static constexpr char kPictureFadeKey[] = "picDownload";
+
+    // Any type but 0 or 1 gives nothing.
+    static std::shared_ptr<QVSLiveDetailOtherCell> make(std::string reuseIdentifier = kReuseIdentifier,
+                                                        long type = FullFloor);
+    QVSLiveDetailOtherCell(std::string reuseIdentifier, long type);
+    ~QVSLiveDetailOtherCell() override;
+
+    // data: std::shared_ptr<QVSReplyBean>. Lays everything out for the floor and answers the
+    // height; the row is not used.
+    double calculateCellHeight(const std::any& data, long row) override;
+    void refreshCell(const std::any& data, long row);
+    qvs::TableView* getReplyTable() const { return replyTableView_.get(); }
+    // A just-sent floor the server has confirmed: counters and "删除" usable again.
+    void setBottomViewEnable(bool enable);
+
+    // The reply menu's actions.
+    void copyText();
+    void deleteReply();
+    bool canBecomeFirstResponder() const override { return true; }
+
+    long celltype = FullFloor;
+    QVSLiveDetailOtherCellDelegate* delegate = nullptr;
+    const std::shared_ptr<QVSReplyBean>& replyBean() const { return replyBean_; }
+    long longPressRow = -1;
+
+    // Views, for hosts and tests.
+    const std::shared_ptr<QVSUserInfoView>& userInfoView() const { return userInfoView_; }
+    const std::shared_ptr<VexRichLabel>& contentLabel() const { return contentLabel_; }
+    const std::vector<std::shared_ptr<qvs::ImageView>>& pics() const { return pics_; }
+    const std::shared_ptr<qvs::Label>& timeLabel() const { return timeLabel_; }
+    const std::shared_ptr<qvs::Button>& deleteBtn() const { return deleteBtn_; }
+    const std::shared_ptr<QVSBottomButtonView>& bottomView() const { return bottomView_; }
+    const std::shared_ptr<qvs::View>& cellLayer() const { return cellLayer_; }
+
+    // Rich label.
+    void vexEmojiLabelDidSelectLink(VexRichLabel& label, const std::string& link, unsigned long type) override;
+    void vexEmojiLabelLongPress(VexRichLabel&) override {}
+    void vexEmojiLabelDidClick(VexRichLabel& label) override;
+    // Counter bar.
+    void QVSBottomButtonViewOnClickFromButtonType(long type) override;
+    // Reply list.
+    long numberOfRowsInSection(qvs::TableView& tableView, long section) override;
+    std::shared_ptr<qvs::TableViewCell> cellForRowAtIndexPath(qvs::TableView& tableView,
+                                                              const qvs::IndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(qvs::TableView& tableView, const qvs::IndexPath& indexPath) override;
+    // Reply rows.
+    void QVSLiveDetailReplyCellLongPress(QVSLiveDetailReplyCell& row) override;
+    void QVSLiveDetailReplyCellClick(QVSLiveDetailReplyCell& row, long type,
+                                     const std::optional<std::string>& link) override;
+    void QVSLiveDetailReplyCellSenderClick(QVSLiveDetailReplyCell& row) override;
+    // The delete question of an own reply.
+    void actionSheetClickedButtonAtIndex(qvs::ActionSheet& sheet, long buttonIndex) override;
+
+private:
+    void buildFullFloor();
+    void buildCompactFloor();
+    void buildUserLine(bool fullFrames);
+    void buildContent();
+    void buildTimeAndBar();
+    void picClicked(std::size_t index);
+    long replyIndexOf(QVSLiveDetailReplyCell& row);
+    bool hasMoreRow() const;
+    bool isOwnReply(long index) const;
+    long replyCount() const;
+    // The pictures the floor shows: its just-sent images or its picture beans, at most nine.
+    std::size_t pictureCount() const;
+
+    std::shared_ptr<QVSReplyBean> replyBean_;
+    std::shared_ptr<QVSUserInfoView> userInfoView_;
+    std::shared_ptr<VexRichLabel> contentLabel_;
+    std::vector<std::shared_ptr<qvs::ImageView>> pics_;
+    std::shared_ptr<qvs::Label> timeLabel_;
+    std::shared_ptr<qvs::Button> deleteBtn_;
+    std::shared_ptr<QVSBottomButtonView> bottomView_;
+    std::shared_ptr<qvs::TableView> replyTableView_;
+    std::shared_ptr<QVSLiveDetailReplyCell> commentCell_;
+    std::shared_ptr<qvs::View> cellLayer_;
+    std::shared_ptr<qvs::ActionSheet> deleteSheet_;
+};

@@ -1,0 +1,286 @@
+// The record page against a loopback server: opening by bean, by record id and by a jump to a
+// comment, paging, the owner filter, writing and failing comments, replies, deletions that
+// wait for the server, reports, shares and likes.
+
+#include <gtest/gtest.h>
+
+#include "UI/basicUI/QVSShareContentHandler.h"
+#include "UI/basicUI/QVSShareView.h"
+#include "UI/diary/QVSInputView.h"
+#include "UI/diary/QVSLiveDetailViewController.h"
+#include "UI/frame/QVSNavigationController.h"
+#include "business/community/QVSReplyCommentBean.h"
+#include "business/diary/QVSLiveDetailBean.h"
+#include "business/user/QVSShareContent.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/panels/AlertPanel.h"
+#include "tests/UI/diary/FloorTestSupport.h"
+#include "tests/UI/frame/AppFrameFixture.h"
+#include "tests/support/RunLoopPump.h"
+
+namespace qvs::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr long kAid = 77;
+constexpr long kAuthor = 42;
+
+json recordReply(long dingNum = 3, long commentNum = 8) {
+    return {{"code", 0},
+            {"obj",
+             {{"article",
+               {{"aid", kAid},
+                {"title", "第30天"},
+                {"content", "<p>恢复得不错</p>"},
+                {"summery", ""},
+                {"createTime", 1'699'990'000},
+                {"user", floorUser(kAuthor, "日记作者")},
+                {"photoes", json::array()},
+                {"articleNum", {{"dingNum", dingNum}, {"commentNum", commentNum}, {"viewNum", 100}}},
+                {"beautify", {{"gid", 5}, {"pain", 2}, {"day", 30}, {"isPrivate", 0}}}}},
+              {"group", json::object()}}}};
+}
+
+json floorsReply(long firstCid, int count, bool hasNext, json extra = json::object()) {
+    json list = json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(floorJson(firstCid + i, firstCid + i, i == 0 ? kAuthor : 100 + i, "楼层" + std::to_string(firstCid + i)));
+    json obj = {{"listData", list}, {"hasNext", hasNext}};
+    obj.update(extra);
+    return {{"code", 0}, {"obj", obj}};
+}
+
+class RecordPageTest : public AppFrameTest {
+protected:
+    void SetUp() override {
+        AppFrameTest::SetUp();
+        server_->on("GET", "/api/beautify/one/77", FixtureReply::json(recordReply().dump()));
+        launch(true);
+        passSplash();
+    }
+    void TearDown() override {
+        page.reset();
+        AppFrameTest::TearDown();
+    }
+    void open(std::function<void(QVSLiveDetailViewController&)> setUp) {
+        page = std::make_shared<QVSLiveDetailViewController>();
+        setUp(*page);
+        app().rootViewController->pushViewController(page, true);
+        host().advance(0.6);
+    }
+    bool waitFor(std::function<bool()> done) {
+        return pumpUntil([&] {
+            host().settle();
+            return done();
+        }, 5);
+    }
+    std::size_t requestsTo(const std::string& path) {
+        std::size_t n = 0;
+        for (const auto& request : server_->requests()) n += request.path == path;
+        return n;
+    }
+    // Scrolls to the end and pushes on past it, as a reader asking for more.
+    void pullForMore() {
+        host().advance(1);  // the refresh header has closed
+        TableView& table = *page->table();
+        table.setContentOffset(table.maximumContentOffset());
+        host().settle();
+        input().drag({160, 500}, {160, 400}, 0.6, 12);
+        host().advance(0.1);
+    }
+    void showRow(long row) {
+        page->table()->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableViewScrollPosition::Top, false);
+        host().settle();
+    }
+    RecordedRequest lastRequestTo(const std::string& path) {
+        RecordedRequest found;
+        for (const auto& request : server_->requests())
+            if (request.path == path) found = request;
+        return found;
+    }
+    static json sentBody(const RecordedRequest& request) { return json::parse(request.body); }
+    std::shared_ptr<QVSLiveDetailViewController> page;
+};
+
+TEST_F(RecordPageTest, OpenedByRecordIdItLoadsTheRecordThenAllFloorsAndPagesOn) {
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 10, true).dump()));
+    server_->on("GET", "/api/comment/77/list/2", FixtureReply::json(floorsReply(11, 3, false).dump()));
+    open([](QVSLiveDetailViewController& p) {
+        p.detailType = QVSLiveDetailViewController::RecordIdOnly;
+        p.skipaid = kAid;
+    });
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10; }));
+    EXPECT_EQ(page->detailType, QVSLiveDetailViewController::WithBean);
+    ASSERT_TRUE(page->liveDetailHeaderBean);
+    EXPECT_EQ(page->liveDetailHeaderBean->title.value_or(""), "第30天");
+    EXPECT_EQ(page->commentNum, 8);
+    EXPECT_TRUE(page->floorAt(0)->isOnefloor) << "the record author's floor is marked";
+    EXPECT_FALSE(page->floorAt(1)->isOnefloor);
+
+    pullForMore();
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 13; }));
+    EXPECT_EQ(requestsTo("/api/comment/77/list/2"), 1u);
+}
+
+TEST_F(RecordPageTest, AJumpShowsTheCommentsPageScrolledToItAndTheNextMoreAsksThePageAfter) {
+    server_->on("GET", "/api/comment/skip/77/555",
+                FixtureReply::json(floorsReply(21, 10, true, {{"pn", 3}, {"index", 8}}).dump()));
+    server_->on("GET", "/api/comment/77/list/4", FixtureReply::json(floorsReply(31, 2, false).dump()));
+    open([](QVSLiveDetailViewController& p) {
+        p.detailType = QVSLiveDetailViewController::JumpToComment;
+        p.skipaid = kAid;
+        p.skipcid = 555;
+    });
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10; }));
+    EXPECT_EQ(page->detailType, QVSLiveDetailViewController::WithBean);
+    EXPECT_GT(page->table()->contentOffset().y, 0) << "row 8 scrolled into the middle";
+    pullForMore();
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 12; }));
+    EXPECT_EQ(requestsTo("/api/comment/77/list/3"), 0u) << "page 3 is already shown";
+}
+
+TEST_F(RecordPageTest, TheOwnerFilterAsksForTheAuthorsFloorsAndRetitlesThePage) {
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 3, false).dump()));
+    server_->on("GET", "/api/comment/77/owner/42/1", FixtureReply::json(floorsReply(1, 1, false).dump()));
+    auto bean = std::make_shared<QVSLiveDetailBean>();
+    nlohmann::json record = recordReply()["obj"];
+    bean->initWithDic(&record);
+    open([&](QVSLiveDetailViewController& p) { p.liveDetailHeaderBean = bean; });
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 3; }));
+    EXPECT_EQ(page->table()->tableHeaderView(), page->mainCell().get()) << "a given bean shows at once";
+
+    ASSERT_TRUE(input().tap(*page->selectButton()));
+    host().advance(0.3);
+    EXPECT_TRUE(page->isTopSelected());
+    EXPECT_DOUBLE_EQ(page->selectView()->frame().y(), QVSLiveDetailViewController::kFilterOpenY);
+    ASSERT_TRUE(input().tap(*page->selectView()->onlySelectView()));
+    host().advance(1);
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 1; }));
+    EXPECT_EQ(page->selectType(), 1);
+    EXPECT_EQ(requestsTo("/api/comment/77/owner/42/1"), 1u);
+    EXPECT_TRUE(host().findViewWithText("只看楼主"));
+}
+
+class WritingTest : public RecordPageTest {
+protected:
+    void SetUp() override {
+        RecordPageTest::SetUp();
+        ASSERT_TRUE(signInReader(7, "读者"));
+        server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 2, false).dump()));
+        open([](QVSLiveDetailViewController& p) {
+            p.detailType = QVSLiveDetailViewController::RecordIdOnly;
+            p.skipaid = kAid;
+        });
+        ASSERT_TRUE(waitFor([&] { return page->floorCount() == 2; }));
+    }
+};
+
+TEST_F(WritingTest, ACommentShowsAtOnceEscapedAndTakesTheServersCopy) {
+    server_->on("POST", "/api/comment/77/publish",
+                FixtureReply::json(json{{"code", 0}, {"obj", {{"cid", 900}, {"floor", 3}}}}.dump()).after(0.2));
+    page->QVSInputViewDidComment("看<b>这里</b>", {});
+    ASSERT_EQ(page->floorCount(), 3);
+    auto floor = page->floorAt(2);
+    EXPECT_TRUE(floor->_isSending);
+    EXPECT_EQ(floor->content.value_or(""), "看&lt;b&gt;这里&lt;/b&gt;");
+    EXPECT_EQ(page->sendRow(), 2);
+    ASSERT_TRUE(waitFor([&] { return !floor->_isSending; }));
+    EXPECT_EQ(floor->cid.value_or(0), 900);
+    EXPECT_EQ(page->commentNum, 9) << "one more than the record said";
+    EXPECT_EQ(sentBody(lastRequestTo("/api/comment/77/publish"))["aid"], 77);
+}
+
+TEST_F(WritingTest, AFailedCommentGoesAwayAndItsTextReturnsToTheBar) {
+    server_->on("POST", "/api/comment/77/publish", FixtureReply::withStatus(500));
+    page->QVSInputViewDidComment("会失败的评论", {});
+    ASSERT_EQ(page->floorCount(), 3);
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 2; }));
+    EXPECT_EQ(page->commentInputView()->textView()->text(), "会失败的评论");
+    EXPECT_EQ(page->commentNum, 8);
+}
+
+TEST_F(WritingTest, AnEmptyCommentAsksForText) {
+    page->QVSInputViewDidComment("   ", {});
+    EXPECT_EQ(page->floorCount(), 2);
+    EXPECT_TRUE(host().findViewWithText(QVSLiveDetailViewController::kEmptyReplyMessage));
+}
+
+TEST_F(WritingTest, ADeletedFloorGoesOnlyWhenTheServerAccepted) {
+    server_->on("POST", "/api/comment/2/delete", FixtureReply::json(json{{"code", 1}, {"message", "不能删除"}}.dump()));
+    showRow(1);
+    auto* cell = dynamic_cast<QVSLiveDetailOtherCell*>(page->table()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(cell);
+    page->deleteReplyComment(*cell);
+    auto panels = AlertPanel::visiblePanels();
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0]->title(), "确定删除回复?");
+    ASSERT_TRUE(panels[0]->tapButtonAtIndex(1));
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/2/delete") == 1; }));
+    host().advance(0.2);
+    EXPECT_EQ(page->floorCount(), 2) << "refused: the floor stays";
+
+    server_->on("POST", "/api/comment/2/delete", FixtureReply::json(json{{"code", 0}, {"obj", 1}}.dump()));
+    page->deleteReplyComment(*cell);
+    ASSERT_TRUE(AlertPanel::visiblePanels().at(0)->tapButtonAtIndex(1));
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 1; }));
+    EXPECT_EQ(page->floorAt(0)->cid.value_or(0), 1);
+}
+
+TEST_F(WritingTest, AReplyToAReplyCarriesTheReplyToMarkupButSendsOnlyTheText) {
+    auto floor = page->floorAt(1);
+    floor->replys = std::make_shared<std::vector<std::shared_ptr<QVSReplyCommentBean>>>();
+    nlohmann::json answered = floorReplyJson(500, 55, "被回复者", "原回复");
+    floor->replys->push_back(QVSDiscussBiz::convertReplyCommentBean(answered));
+    server_->on("POST", "/api/comment/sub/2/publish", FixtureReply::json(json{{"code", 0}, {"obj", {{"cid", 901}}}}.dump()));
+    showRow(1);
+    auto* cell = dynamic_cast<QVSLiveDetailOtherCell*>(page->table()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(cell);
+    page->replyComment(*cell, 0);
+    ASSERT_TRUE(page->replyCommentIndexPath());
+    page->QVSInputViewDidReply("谢谢", {});
+    ASSERT_EQ(floor->replys->size(), 2u);
+    auto reply = floor->replys->back();
+    EXPECT_EQ(reply->content.value_or(""), "回复<a href='userid:55'>被回复者</a>:谢谢");
+    EXPECT_EQ(reply->serverContent.value_or(""), "谢谢");
+    ASSERT_TRUE(waitFor([&] { return !reply->_isSending; }));
+    EXPECT_EQ(reply->cid.value_or(0), 901);
+    auto sent = lastRequestTo("/api/comment/sub/2/publish");
+    EXPECT_EQ(sentBody(sent)["touser"]["userid"], 55);
+    EXPECT_EQ(sentBody(sent)["content"], "谢谢");
+}
+
+TEST_F(WritingTest, AReportSaysSuccessOnlyWhenAccepted) {
+    server_->on("POST", "/api/report", FixtureReply::json(json{{"code", 3}, {"message", "稍后再试"}}.dump()));
+    page->QVSLiveDetailMainCellReportButtonOnClick();
+    auto sheet = AlertPanel::visiblePanels().at(0);
+    EXPECT_EQ(sheet->title(), "请选择举报理由");
+    ASSERT_TRUE(sheet->tapButtonAtIndex(3));  // "男人闯入"
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/report") == 1; }));
+    host().advance(0.2);
+    EXPECT_FALSE(host().findViewWithText("举报成功", true));
+    EXPECT_EQ(sentBody(lastRequestTo("/api/report"))["type"], 4);
+
+    server_->on("POST", "/api/report", FixtureReply::json(json{{"code", 0}, {"obj", nullptr}}.dump()));
+    page->QVSLiveDetailMainCellReportButtonOnClick();
+    ASSERT_TRUE(AlertPanel::visiblePanels().at(0)->tapButtonAtIndex(0));
+    ASSERT_TRUE(waitFor([&] { return host().findViewWithText("举报成功", true) != nullptr; }));
+}
+
+TEST_F(WritingTest, ShareAndLikesUseTheRecord) {
+    page->QVSShareViewContentWithType(22);
+    ASSERT_TRUE(page->lastShareContent());
+    EXPECT_EQ(page->lastShareContent()->title, "第30天");
+    EXPECT_EQ(page->lastShareContent()->url,
+              Settings::shared().string(QVSShareContentHandler::kSiteAddressSetting) + "/m/beautify/77");
+
+    int before = page->likeNum;
+    page->QVSDetailTableViewBottomLikeOnClick();
+    EXPECT_EQ(page->likeNum, before + 1);
+    EXPECT_EQ(page->likeOperateDic().at("77"), 1);
+}
+
+}  // namespace
+}  // namespace qvs::test
