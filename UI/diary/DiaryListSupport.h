@@ -38,8 +38,6 @@ struct PendingScreens {
     std::function<std::shared_ptr<qvs::ViewController>(std::shared_ptr<QVSLivePostBean>)> addRecordComposer;
     // The operation information editor of a diary.
     std::function<std::shared_ptr<qvs::ViewController>(std::shared_ptr<QVSLivePostBean>)> operationInfoEditor;
-    // The record page opened by ids (detail type 2).
-    std::function<std::shared_ptr<qvs::ViewController>(long aid, long gid)> recordPage;
     // A person's page from the author of a card.
     std::function<std::shared_ptr<qvs::ViewController>(const QVSLiveBean&)> personPage;
 };

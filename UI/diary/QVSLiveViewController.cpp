@@ -8,6 +8,7 @@
 #include "UI/basicUI/QVSTopButtonView.h"
 #include "UI/basicUI/QVSWebViewController.h"
 #include "UI/diary/DiaryListSupport.h"
+#include "UI/diary/QVSLiveDetailViewController.h"
 #include "UI/frame/QVSShowPicAnimationHandler.h"
 #include "basicframework/QVSTypeConverter.h"
 #include "business/diary/QVSLiveBean.h"
@@ -269,8 +270,11 @@ void QVSLiveViewController::openDiary(long row) {
     if (!live) return;  // the load-more row
     auto& screens = DiaryListSupport::pendingScreens();
     if (liveControllerType == LikedDiaries) {
-        if (screens.recordPage)
-            DiaryListSupport::pushOnRoot(*this, screens.recordPage(live->aid.value_or(0), live->gid.value_or(0)));
+        auto record = std::make_shared<QVSLiveDetailViewController>();
+        record->detailType = QVSLiveDetailViewController::RecordIdOnly;
+        record->skipaid = live->aid;
+        record->skipgid = live->gid;
+        DiaryListSupport::pushOnRoot(*this, record);
         return;
     }
     if (screens.seriePage)

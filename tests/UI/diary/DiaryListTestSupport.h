@@ -62,7 +62,6 @@ struct OpenedScreen {
     long fetchType = -1;
     bool isSelfPost = false;
     std::shared_ptr<QVSLivePostBean> post;
-    long aid = 0, gid = 0;
 };
 
 class DiaryListTest : public ScreenTest {
@@ -157,12 +156,6 @@ private:
         screens.operationInfoEditor = [this](auto post) {
             OpenedScreen what{"operationInfo"};
             what.post = post;
-            return note(what);
-        };
-        screens.recordPage = [this](long aid, long gid) {
-            OpenedScreen what{"record"};
-            what.aid = aid;
-            what.gid = gid;
             return note(what);
         };
         screens.personPage = [this](const QVSLiveBean&) { return note({"person"}); };

@@ -11,6 +11,7 @@
 #include "UI/basicUI/QVSNodataView.h"
 #include "UI/basicUI/QVSTopButtonView.h"
 #include "UI/basicUI/QVSWebViewController.h"
+#include "UI/diary/QVSLiveDetailViewController.h"
 #include "UI/diary/QVSLiveViewController.h"
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
 #include "business/diary/QVSLiveBean.h"
@@ -238,10 +239,12 @@ TEST_F(QVSLiveViewControllerTest, RowsOpenTheSeriesPageOrInLikedModeTheRecordPag
     EXPECT_EQ(liked->table().frame().height(), liked->view()->bounds().height() - 66 - 38);
     liked->didSelectRowAtIndexPath(liked->table(), {0, 0});
     host->advance(1);
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[1].name, "record");
-    EXPECT_EQ(opened[1].aid, 7);
-    EXPECT_EQ(opened[1].gid, 107);
+    EXPECT_EQ(opened.size(), 1u);
+    auto* record = dynamic_cast<QVSLiveDetailViewController*>(nav->topViewController().get());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->detailType, QVSLiveDetailViewController::RecordIdOnly);
+    EXPECT_EQ(record->skipaid, 7);
+    EXPECT_EQ(record->skipgid, 107);
 }
 
 TEST_F(QVSLiveViewControllerTest, CardCallbacksOpenLinksItemListsAndCollectLikes) {

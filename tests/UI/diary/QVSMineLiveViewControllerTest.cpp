@@ -66,7 +66,7 @@ TEST_F(QVSMineLiveViewControllerTest, EmptyOrFailedFirstPageShowsTheNoDiaryPictu
     // A refresh that fails leaves the empty list as it is; a later page of diaries removes it.
     server.on("GET", "/api/my/beautify/1", FixtureReply::withStatus(500));
     mine->refreshTable(false);
-    waitFor([&] { return server.requestCount() == 2; });
+    waitFor([&] { return server.requestCount() == 2 && !mine->isRefreshing(); });
     EXPECT_EQ(mine->nodataView()->superview(), &mine->table());
     server.on("GET", "/api/my/beautify/1", FixtureReply::json(diaryPage({8}, false)));
     host->advance(1);
