@@ -97,7 +97,8 @@ void QVSLiveDetailViewController::viewDidLoad() {
     double width = view()->bounds().width();
     selectView_ = std::make_shared<QVSSelectView>(qvs::Rect{0, kFilterClosedY, width, 82});
     selectView_->setBackgroundColor(ColorExtension::fromHexValue(0xf5f5f5));
-    selectView_->setAlpha(0.9);
+    // Hidden until first opened: under the translucent bar it would show through.
+    selectView_->setAlpha(0);
     selectView_->delegate = this;
     view()->addSubview(selectView_);
 

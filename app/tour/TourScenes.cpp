@@ -10,6 +10,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"share sheet", shareSheetTour},
         {"photo picking", photoPickingTour},
         {"diary cards", diaryCardsTour},
+        {"record page", recordPageTour},
     };
     return scenes;
 }

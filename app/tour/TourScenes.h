@@ -22,3 +22,4 @@ void listsTour(HeadlessTour& tour);
 void itemPickerTour(HeadlessTour& tour);
 void shareSheetTour(HeadlessTour& tour);
 void diaryCardsTour(HeadlessTour& tour);
+void recordPageTour(HeadlessTour& tour);

@@ -11,6 +11,7 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "business/community/QVSReplyCommentBean.h"
 #include "business/diary/QVSLiveDetailBean.h"
+#include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSShareContent.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/controls/Button.h"
@@ -280,6 +281,61 @@ TEST_F(WritingTest, ShareAndLikesUseTheRecord) {
     page->QVSDetailTableViewBottomLikeOnClick();
     EXPECT_EQ(page->likeNum, before + 1);
     EXPECT_EQ(page->likeOperateDic().at("77"), 1);
+}
+
+}  // namespace
+}  // namespace qvs::test
+
+namespace qvs::test {
+namespace {
+
+class LeadingTest : public WritingTest {
+protected:
+    void TearDown() override {
+        QVSLiveDetailViewController::openers() = {};
+        WritingTest::TearDown();
+    }
+};
+
+TEST_F(LeadingTest, FloorsLeadToTheFloorPageAndUserLinksToAPersonalPageOfAnOrdinaryUser) {
+    long floorRow = -1, personKind = 0, personId = 0;
+    std::shared_ptr<QVSReplyBean> handed;
+    QVSLiveDetailViewController::openers().floorPage = [&](long row, const std::shared_ptr<QVSReplyBean>& floor) {
+        floorRow = row;
+        handed = floor;
+        return std::make_shared<QVSBasicViewController>();
+    };
+    QVSLiveDetailViewController::openers().personPage = [&](long kind, const std::shared_ptr<QVSPersonInfoBean>& person) {
+        personKind = kind;
+        personId = person ? person->userid.value_or(0) : 0;
+        return std::make_shared<QVSBasicViewController>();
+    };
+    showRow(1);
+    auto* cell = dynamic_cast<QVSLiveDetailOtherCell*>(page->table()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(cell);
+    std::size_t screens = app().rootViewController->viewControllers().size();
+    page->clickMoreComment(*cell);
+    EXPECT_EQ(floorRow, 1);
+    EXPECT_EQ(handed, page->floorAt(1)) << "the floor itself, not a copy";
+    EXPECT_EQ(app().rootViewController->viewControllers().size(), screens + 1);
+
+    page->cellLabelClick(*cell, 5, std::string("'userid:12'"), -1);
+    EXPECT_EQ(personKind, 1);
+    EXPECT_EQ(personId, 12);
+}
+
+TEST_F(LeadingTest, ThePrivacyMenuTurnsTheRecordPrivateWhenTheServerAgrees) {
+    server_->on("POST", "/api/beautify/77/private", FixtureReply::json(json{{"code", 0}, {"obj", nullptr}}.dump()));
+    page->moreButtonOnClick(*page->view());
+    host().advance(0.3);
+    ASSERT_TRUE(page->rightSelectView());
+    EXPECT_DOUBLE_EQ(page->rightSelectView()->frame().y(), QVSLiveDetailViewController::kFilterOpenY);
+    page->privacyMenuDidSelect(2);
+    ASSERT_TRUE(waitFor([&] { return page->liveDetailHeaderBean->isPrivate.value_or(0) == 1; }));
+    EXPECT_EQ(sentBody(lastRequestTo("/api/beautify/77/private"))["isPrivate"], 1);
+    EXPECT_TRUE(page->rightSelectView()->isPrivate);
+    host().advance(0.3);
+    EXPECT_DOUBLE_EQ(page->rightSelectView()->frame().y(), QVSLiveDetailViewController::kFilterClosedY);
 }
 
 }  // namespace
