@@ -141,6 +141,22 @@ void BM_DiaryCardsPageReplyToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DiaryCardsPageReplyToFrame)->Unit(benchmark::kMillisecond);
 
+// The same page without the frame: what the reply, the beans and the heights cost alone.
+void BM_DiaryCardsPageReplyToHeights(benchmark::State& state) {
+    const std::string& text = diaryCardsBenchReply();
+    RunLoop::main().useManualClock(0);
+    QVSLiveCell sizing(TableViewCellStyle::Default, "calCell", QVSLiveCell::TabCard);
+    double total = 0;
+    for (auto _ : state) {
+        Beans beans = diaryCardsBenchBeans(text);
+        for (std::size_t row = 0; row < beans.size(); ++row)
+            total += sizing.calculateCellHeight(beans[row], static_cast<long>(row));
+    }
+    benchmark::DoNotOptimize(total);
+    diaryCardsBenchSettle();
+}
+BENCHMARK(BM_DiaryCardsPageReplyToHeights)->Unit(benchmark::kMillisecond);
+
 void BM_DiaryCardsScrollStep(benchmark::State& state) {
     CardScreen screen;
     Beans page = diaryCardsBenchBeans(diaryCardsBenchReply());

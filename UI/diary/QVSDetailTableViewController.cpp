@@ -83,7 +83,9 @@ std::shared_ptr<qvs::Label> QVSDetailTableViewController::makeCountLabel(double 
     label->setBackgroundColor(barColor);
     label->setFont(qvs::Font::systemFont(kDetailCountHeight));
     label->setTextColor(*ColorExtension::colorWithHexString(kCountColor));
+    // Large counts ("喜欢(1万+)") shrink rather than being cut.
     label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.5);
     bottomView_->addSubview(label);
     // A strip in the bar's colour over the label's top two points.
     auto cover = std::make_shared<qvs::Layer>();

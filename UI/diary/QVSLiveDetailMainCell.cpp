@@ -1,5 +1,7 @@
 #include "UI/diary/QVSLiveDetailMainCell.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "UI/basicUI/ButtonClickFrameChange.h"
@@ -393,8 +395,10 @@ std::shared_ptr<qvs::View> QVSLiveDetailMainCell::viewForLink(qvs::HtmlLabel&, c
     label->setFont(qvs::Font::systemFont(14));
     label->setBackgroundColor(qvs::Color::whiteColor());
     label->setText(link.url);
+    // Fitted to the address, but kept inside the text's width (a long address is cut).
     double fitted = label->sizeThatFits({frame.width(), frame.height()}).width;
-    label->setFrame({frame.x(), frame.y(), fitted, frame.height()});
+    double room = contentLabel_->frame().width() - frame.x();
+    label->setFrame({frame.x(), frame.y(), room > 0 ? std::min(fitted, room) : fitted, frame.height()});
     qvs::Label* raw = label.get();
     label->addGestureRecognizer(std::make_shared<qvs::TapGestureRecognizer>([this, raw](qvs::GestureRecognizer&) {
         if (delegate) delegate->QVSLiveDetailMainCellDidSelectLink(*this, raw->text(), 0);

@@ -11,6 +11,8 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"photo picking", photoPickingTour},
         {"diary cards", diaryCardsTour},
         {"record page", recordPageTour},
+        {"record head", recordHeadTour},
+        {"diary lists", diaryListsTour},
     };
     return scenes;
 }

@@ -23,3 +23,5 @@ void itemPickerTour(HeadlessTour& tour);
 void shareSheetTour(HeadlessTour& tour);
 void diaryCardsTour(HeadlessTour& tour);
 void recordPageTour(HeadlessTour& tour);
+void recordHeadTour(HeadlessTour& tour);
+void diaryListsTour(HeadlessTour& tour);

@@ -1,0 +1,67 @@
+#pragma once
+// What the diary list screens share: pushing a screen on the app's navigation container, and
+// turning a diary card into the series head and day record a series page starts from.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "business/reference/QVSItemBean.h"
+
+namespace qvs {
+class Button;
+class ViewController;
+}  // namespace qvs
+
+class QVSBasicViewController;
+class QVSLiveBean;
+class QVSLivePostBean;
+class QVSLiveSerieBean;
+class QVSLiveSerieHeadBean;
+
+namespace DiaryListSupport {
+
+// Screens the diary lists open that the app does not have yet. Each factory stays empty until
+// its screen exists; while empty, the list opens nothing there.
+struct PendingScreens {
+    using SerieRecords = std::vector<std::shared_ptr<QVSLiveSerieBean>>;
+    // The series page: head, day records, related items, fetch type, the user's own diary.
+    std::function<std::shared_ptr<qvs::ViewController>(std::shared_ptr<QVSLiveSerieHeadBean>, SerieRecords,
+                                                       QVSItemList, long fetchType, bool isSelfPost)>
+        seriePage;
+    // The composer's first step of a new diary.
+    std::function<std::shared_ptr<qvs::ViewController>()> newDiaryComposer;
+    // The composer's record step for a new record of a diary.
+    std::function<std::shared_ptr<qvs::ViewController>(std::shared_ptr<QVSLivePostBean>)> addRecordComposer;
+    // The operation information editor of a diary.
+    std::function<std::shared_ptr<qvs::ViewController>(std::shared_ptr<QVSLivePostBean>)> operationInfoEditor;
+    // The record page opened by ids (detail type 2).
+    std::function<std::shared_ptr<qvs::ViewController>(long aid, long gid)> recordPage;
+    // A person's page from the author of a card.
+    std::function<std::shared_ptr<qvs::ViewController>(const QVSLiveBean&)> personPage;
+};
+PendingScreens& pendingScreens();
+
+// The bar's back button: "back.png", aligned left, popping the screen, its touch area widened.
+std::shared_ptr<qvs::Button> makeBackButton(QVSBasicViewController& screen);
+// The bar's "记录新手术" button, 80 wide and bar-high at x, aligned right, running `action`.
+std::shared_ptr<qvs::Button> makeNewDiaryButton(QVSBasicViewController& screen, double x,
+                                                std::function<void()> action);
+// "记录新手术": the composer for a signed-in user, else the record login alert.
+void startNewDiary(qvs::ViewController& from);
+
+// Pushes animated on the application delegate's root container, or, without one (a screen shown
+// on its own), on the container that holds `from`; nothing when there is neither.
+void pushOnRoot(qvs::ViewController& from, std::shared_ptr<qvs::ViewController> screen);
+
+// The series head of a card: author, title, ids, main item, doctor, hospital, photos before the
+// operation, operation time and price, as the card holds them.
+std::shared_ptr<QVSLiveSerieHeadBean> serieHeadFromLive(const QVSLiveBean& live);
+// The card's record as a day record of its series (the operation time in opertion_time).
+std::shared_ptr<QVSLiveSerieBean> serieRecordFromLive(const QVSLiveBean& live);
+
+// The non-empty item names joined by ","; empty without items.
+std::string joinedItemNames(const QVSItemList& items);
+
+}  // namespace DiaryListSupport
