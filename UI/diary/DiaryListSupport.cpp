@@ -2,6 +2,7 @@
 
 #include "UI/basicUI/ButtonClickFrameChange.h"
 #include "UI/basicUI/QVSBasicViewController.h"
+#include "UI/diary/QVSLiveDetailViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "business/diary/QVSLiveBean.h"
@@ -17,8 +18,20 @@
 
 namespace DiaryListSupport {
 
+PendingScreens defaultScreens() {
+    PendingScreens made;
+    made.recordPage = [](long aid, long gid) -> std::shared_ptr<qvs::ViewController> {
+        auto page = std::make_shared<QVSLiveDetailViewController>();
+        page->detailType = QVSLiveDetailViewController::RecordIdOnly;
+        page->skipaid = aid;
+        page->skipgid = gid;
+        return page;
+    };
+    return made;
+}
+
 PendingScreens& pendingScreens() {
-    static PendingScreens screens;
+    static PendingScreens screens = defaultScreens();
     return screens;
 }
 

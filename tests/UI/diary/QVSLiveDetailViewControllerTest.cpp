@@ -132,6 +132,17 @@ TEST_F(RecordPageTest, OpenedByRecordIdItLoadsTheRecordThenAllFloorsAndPagesOn) 
     EXPECT_EQ(requestsTo("/api/comment/77/list/2"), 1u);
 }
 
+TEST_F(RecordPageTest, TheDiaryListsOpenThisPageByIdsWithTheSeries) {
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 3, false).dump()));
+    page = std::dynamic_pointer_cast<QVSLiveDetailViewController>(DiaryListSupport::pendingScreens().recordPage(kAid, 9));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->skipgid.value_or(0), 9);
+    app().rootViewController->pushViewController(page, true);
+    host().advance(0.6);
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 3; }));
+    EXPECT_EQ(page->liveDetailHeaderBean->title.value_or(""), "第30天");
+}
+
 TEST_F(RecordPageTest, AJumpShowsTheCommentsPageScrolledToItAndTheNextMoreAsksThePageAfter) {
     server_->on("GET", "/api/comment/skip/77/555",
                 FixtureReply::json(floorsReply(21, 10, true, {{"pn", 3}, {"index", 8}}).dump()));
