@@ -31,7 +31,7 @@ void QVSLiveDetailViewController::sendRelateAction() {
         [this, alive](long, const QVSLiveBeans& lives) {
             if (alive.expired()) return;
             releateBeans_ = lives;
-            if (releateBeans_.empty() || !_tableView) return;
+            if (releateBeans_.empty() || !_tableView || !releateView_) return;
             releateView_->refreshCell(&releateBeans_, 0);
             _tableView->setTableFooterView(releateView_);
             std::optional<std::string> title;
