@@ -4,6 +4,7 @@
 
 #include "UI/basicUI/ButtonClickFrameChange.h"
 #include "UI/basicUI/QVSBasicViewController.h"
+#include "UI/diary/QVSLiveDetailViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/DateExtension.h"
@@ -20,8 +21,20 @@
 
 namespace DiaryListSupport {
 
+PendingScreens defaultScreens() {
+    PendingScreens made;
+    made.recordPage = [](long aid, long gid) -> std::shared_ptr<qvs::ViewController> {
+        auto page = std::make_shared<QVSLiveDetailViewController>();
+        page->detailType = QVSLiveDetailViewController::RecordIdOnly;
+        page->skipaid = aid;
+        page->skipgid = gid;
+        return page;
+    };
+    return made;
+}
+
 PendingScreens& pendingScreens() {
-    static PendingScreens screens;
+    static PendingScreens screens = defaultScreens();
     return screens;
 }
 

@@ -38,10 +38,14 @@ struct PendingScreens {
     std::function<std::shared_ptr<qvs::ViewController>(std::shared_ptr<QVSLivePostBean>)> addRecordComposer;
     // The operation information editor of a diary.
     std::function<std::shared_ptr<qvs::ViewController>(std::shared_ptr<QVSLivePostBean>)> operationInfoEditor;
+    // The record page opened by ids (detail type 2); the record page itself unless replaced.
+    std::function<std::shared_ptr<qvs::ViewController>(long aid, long gid)> recordPage;
     // A person's page from the author of a card.
     std::function<std::shared_ptr<qvs::ViewController>(const QVSLiveBean&)> personPage;
 };
 PendingScreens& pendingScreens();
+// The makers the app has now: the record page.
+PendingScreens defaultScreens();
 
 // The bar's back button: "back.png", aligned left, popping the screen, its touch area widened.
 std::shared_ptr<qvs::Button> makeBackButton(QVSBasicViewController& screen);

@@ -266,6 +266,8 @@ double QVSLiveDetailOtherCell::calculateCellHeight(const std::any& data, long) {
             listHeight += commentCell_->calculateCellHeight(std::any((*floor.replys)[i]), static_cast<long>(i));
     if (hasMoreRow()) listHeight += QVSLiveDetailReplyCell::kMoreRowHeight;
     replyTableView_->setFrame({replyTableView_->frame().x(), timeLabel_->frame().maxY() + 12, kReplyListWidth, listHeight});
+    // An empty list would still draw its border as a line.
+    replyTableView_->setHidden(listHeight <= 0);
     return replyTableView_->frame().maxY() + 10 + 25;
 }
 

@@ -5,7 +5,10 @@
 #include "UI/basicUI/ButtonClickFrameChange.h"
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/frame/QVSShowPicAnimationHandler.h"
+#include "UI/diary/DiaryListSupport.h"
 #include "UI/diary/QVSInputView.h"
+#include "UI/diary/QVSLiveReleateView.h"
+#include "UI/diary/QVSLiveViewController.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/ColorExtension.h"
 #include "business/community/QVSDiscussBiz.h"
@@ -36,8 +39,27 @@ qvs::ImagePtr detailPicture(const char* name) { return qvs::Image::named(name); 
 
 }  // namespace
 
+QVSLiveDetailViewController::Openers QVSLiveDetailViewController::defaultOpeners() {
+    Openers makers;
+    makers.itemList = [](int mode, long itemId, const std::string& title) -> std::shared_ptr<qvs::ViewController> {
+        auto list = std::make_shared<QVSLiveViewController>();
+        list->setLiveControllerType(mode);
+        list->setItemid(itemId);
+        list->setNaviTitle(title);
+        return list;
+    };
+    // One place registers the series page: the diary lists' maker serves this page too.
+    makers.seriesPage = [](const std::shared_ptr<QVSLiveSerieHeadBean>& head, int fetchType,
+                           const std::vector<std::shared_ptr<QVSLiveSerieBean>>& serieBeans,
+                           const QVSItemList& items) -> std::shared_ptr<qvs::ViewController> {
+        auto& seriePage = DiaryListSupport::pendingScreens().seriePage;
+        return seriePage ? seriePage(head, serieBeans, items, fetchType, false) : nullptr;
+    };
+    return makers;
+}
+
 QVSLiveDetailViewController::Openers& QVSLiveDetailViewController::openers() {
-    static Openers makers;
+    static Openers makers = defaultOpeners();
     return makers;
 }
 
@@ -51,6 +73,7 @@ QVSLiveDetailViewController::~QVSLiveDetailViewController() {
     if (deleteAlert_) deleteAlert_->setDelegate(nullptr);
     if (reportSheet_) reportSheet_->setDelegate(nullptr);
     if (mainCell_) mainCell_->delegate = nullptr;
+    if (releateView_) releateView_->delegate = nullptr;
 }
 
 std::shared_ptr<QVSReplyBean> QVSLiveDetailViewController::floorAt(long row) const {
@@ -97,7 +120,8 @@ void QVSLiveDetailViewController::viewDidLoad() {
     double width = view()->bounds().width();
     selectView_ = std::make_shared<QVSSelectView>(qvs::Rect{0, kFilterClosedY, width, 82});
     selectView_->setBackgroundColor(ColorExtension::fromHexValue(0xf5f5f5));
-    selectView_->setAlpha(0.9);
+    // Hidden until first opened: under the translucent bar it would show through.
+    selectView_->setAlpha(0);
     selectView_->delegate = this;
     view()->addSubview(selectView_);
 
@@ -145,6 +169,9 @@ void QVSLiveDetailViewController::viewDidLoad() {
     }
 
     sendRow_ = -1;
+    // The related-diaries footer waits here until a related list arrives.
+    releateView_ = std::make_shared<QVSLiveReleateView>(qvs::Rect{0, 0, view()->bounds().width(), 0});
+    releateView_->delegate = this;
     updateButtomLikeNum(postBean ? static_cast<int>(postBean->ding_Num.value_or(0)) : 0);
     updateButtomCommentNum(postBean ? static_cast<int>(postBean->comment_Num.value_or(0)) : 0);
     setBottomButtonForbidden(true);

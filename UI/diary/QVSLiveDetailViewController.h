@@ -30,6 +30,8 @@
 #include "UI/diary/QVSInputView.h"
 #include "UI/diary/QVSLiveDetailMainCell.h"
 #include "UI/diary/QVSLiveDetailOtherCell.h"
+#include "UI/diary/QVSRelatedDiaryBox.h"
+#include "business/reference/QVSItemBean.h"
 #include "platform/ui/panels/ActionSheet.h"
 #include "platform/ui/panels/AlertView.h"
 
@@ -42,6 +44,7 @@ class QVSLiveDetailBean;
 class QVSLivePostBean;
 class QVSLiveSerieHeadBean;
 class QVSLiveSerieBean;
+class QVSLiveReleateView;
 class QVSPersonInfoBean;
 class QVSReplyBean;
 class QVSShowPicAnimationHandler;
@@ -55,6 +58,7 @@ class QVSLiveDetailViewController : public QVSDetailTableViewController,
                                     public qvs::ActionSheetDelegate,
                                     public QVSShareViewDelegate,
                                     public QVSShareContentHandlerDelegate,
+                                    public QVSLiveSerieOtherViewDelegate,
                                     public QVSInputViewHost {
 public:
     using Images = std::vector<std::shared_ptr<const qvs::Image>>;
@@ -68,7 +72,8 @@ public:
     static constexpr char kShareAddressFormat[] = "/m/beautify/%lld";
 
     // Makers of the screens this page opens that other parts of the app provide. An unset
-    // maker leaves the tap without effect.
+    // maker leaves the tap without effect. The item list is the diary list; the series page is
+    // whatever the diary lists open as their series page.
     struct Openers {
         // (floor row, the floor itself: not a copy)
         std::function<std::shared_ptr<qvs::ViewController>(long row, const std::shared_ptr<QVSReplyBean>& floor)>
@@ -79,12 +84,13 @@ public:
         // (series head, fetch type, the series' records, operation items)
         std::function<std::shared_ptr<qvs::ViewController>(
             const std::shared_ptr<QVSLiveSerieHeadBean>& head, int fetchType,
-            const std::vector<std::shared_ptr<QVSLiveSerieBean>>& serieBeans, const nlohmann::json& relatedItems)>
+            const std::vector<std::shared_ptr<QVSLiveSerieBean>>& serieBeans, const QVSItemList& relatedItems)>
             seriesPage;
         // (list mode: 3 item, 4 top item; item id; title)
         std::function<std::shared_ptr<qvs::ViewController>(int mode, long itemId, const std::string& title)> itemList;
     };
     static Openers& openers();
+    static Openers defaultOpeners();
 
     QVSLiveDetailViewController();
     ~QVSLiveDetailViewController() override;
@@ -95,7 +101,7 @@ public:
     std::optional<long> skipaid;
     std::optional<long> skipcid;
     std::optional<long> skipgid;
-    std::shared_ptr<nlohmann::json> relatedItems;
+    QVSItemList relatedItems;  // the operation's items; nothing until set
     int fetchType = 0;
     bool isSendPost = false;
     int sendPostType = 0;
@@ -172,7 +178,17 @@ public:
     void moreButtonOnClick(qvs::View& sender);
     void privacyMenuDidSelect(int value);
 
+    // ---- Related diaries (the footer; no screen asks for it yet) ----
+    void sendRelateAction();
+    void QVSLiveSerieOtherViewButtonOnTap(long type, long index) override;
+    void QVSLiveSerieOtherViewTitleOnTap() override;
+    // A diary card's record as a record bean, its title and author from the series head.
+    static std::shared_ptr<QVSLiveDetailBean> getLiveDetailBean(const QVSLiveSerieHeadBean& head,
+                                                                const QVSLiveSerieBean& serieBean);
+
     // ---- For tests ----
+    const QVSLiveBeans& releateBeans() const { return releateBeans_; }
+    const std::shared_ptr<QVSLiveReleateView>& releateView() const { return releateView_; }
     int selectType() const { return selectType_; }
     long sendRow() const { return sendRow_; }
     bool isTopSelected() const { return isTopSelected_; }
@@ -235,6 +251,8 @@ private:
     std::shared_ptr<QVSShareContentHandler> shareHandler_;
     std::shared_ptr<QVSShareContent> lastShareContent_;
     std::shared_ptr<QVSSelectView> rightSelectView_;
+    std::shared_ptr<QVSLiveReleateView> releateView_;
+    QVSLiveBeans releateBeans_;
     bool isRightTopSelected_ = false;
     std::shared_ptr<qvs::AlertView> deleteAlert_;
     std::shared_ptr<qvs::AlertView> messageAlert_;

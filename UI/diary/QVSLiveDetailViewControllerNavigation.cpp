@@ -176,7 +176,7 @@ void QVSLiveDetailViewController::QVSOperationDaysViewTitleOnClick() {
     nlohmann::json empty = nlohmann::json::object();
     auto head = std::make_shared<QVSLiveSerieHeadBean>(&empty);
     head->gid = liveDetailHeaderBean->gid;
-    pushScreen(openers().seriesPage(head, 2, {}, relatedItems ? *relatedItems : nlohmann::json::array()));
+    pushScreen(openers().seriesPage(head, 2, {}, relatedItems));
 }
 
 // ---- Privacy ----

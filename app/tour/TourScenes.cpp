@@ -13,6 +13,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"mine", mineTour},
         {"one-field editor", oneFieldEditorTour},
         {"account", accountTour},
+        {"record page", recordPageTour},
         {"record head", recordHeadTour},
         {"diary lists", diaryListsTour},
         {"series", seriesTour},

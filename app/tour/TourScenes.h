@@ -25,6 +25,7 @@ void diaryCardsTour(HeadlessTour& tour);
 void mineTour(HeadlessTour& tour);
 void accountTour(HeadlessTour& tour);
 void oneFieldEditorTour(HeadlessTour& tour);
+void recordPageTour(HeadlessTour& tour);
 void recordHeadTour(HeadlessTour& tour);
 void diaryListsTour(HeadlessTour& tour);
 void seriesTour(HeadlessTour& tour);

@@ -82,7 +82,7 @@ protected:
         host->settle();
     }
     void TearDown() override {
-        DiaryListSupport::pendingScreens() = {};
+        DiaryListSupport::pendingScreens() = DiaryListSupport::defaultScreens();
         QVSUserDataCenter::shareInstance().resetForTesting();
         QVSMyLikeHandler::defaultHandler().resetForTesting();
         QVSUserBiz::shareInstance().resetForTesting();

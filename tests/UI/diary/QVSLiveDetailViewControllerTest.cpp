@@ -8,14 +8,21 @@
 #include "UI/basicUI/QVSShareView.h"
 #include "UI/diary/QVSInputView.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
+#include "UI/diary/QVSLiveReleateView.h"
+#include "UI/diary/QVSLiveViewController.h"
+#include "business/diary/QVSLiveBean.h"
+#include "business/diary/QVSLiveSerieBean.h"
+#include "business/diary/QVSLiveSerieHeadBean.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "business/community/QVSReplyCommentBean.h"
 #include "business/diary/QVSLiveDetailBean.h"
+#include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSShareContent.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
+#include "tests/UI/diary/DiaryListTestSupport.h"
 #include "tests/UI/diary/FloorTestSupport.h"
 #include "tests/UI/frame/AppFrameFixture.h"
 #include "tests/support/RunLoopPump.h"
@@ -123,6 +130,17 @@ TEST_F(RecordPageTest, OpenedByRecordIdItLoadsTheRecordThenAllFloorsAndPagesOn) 
     pullForMore();
     ASSERT_TRUE(waitFor([&] { return page->floorCount() == 13; }));
     EXPECT_EQ(requestsTo("/api/comment/77/list/2"), 1u);
+}
+
+TEST_F(RecordPageTest, TheDiaryListsOpenThisPageByIdsWithTheSeries) {
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 3, false).dump()));
+    page = std::dynamic_pointer_cast<QVSLiveDetailViewController>(DiaryListSupport::pendingScreens().recordPage(kAid, 9));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->skipgid.value_or(0), 9);
+    app().rootViewController->pushViewController(page, true);
+    host().advance(0.6);
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 3; }));
+    EXPECT_EQ(page->liveDetailHeaderBean->title.value_or(""), "第30天");
 }
 
 TEST_F(RecordPageTest, AJumpShowsTheCommentsPageScrolledToItAndTheNextMoreAsksThePageAfter) {
@@ -280,6 +298,158 @@ TEST_F(WritingTest, ShareAndLikesUseTheRecord) {
     page->QVSDetailTableViewBottomLikeOnClick();
     EXPECT_EQ(page->likeNum, before + 1);
     EXPECT_EQ(page->likeOperateDic().at("77"), 1);
+}
+
+}  // namespace
+}  // namespace qvs::test
+
+namespace qvs::test {
+namespace {
+
+class LeadingTest : public WritingTest {
+protected:
+    void TearDown() override {
+        QVSLiveDetailViewController::openers() = QVSLiveDetailViewController::defaultOpeners();
+        WritingTest::TearDown();
+    }
+};
+
+TEST_F(LeadingTest, FloorsLeadToTheFloorPageAndUserLinksToAPersonalPageOfAnOrdinaryUser) {
+    long floorRow = -1, personKind = 0, personId = 0;
+    std::shared_ptr<QVSReplyBean> handed;
+    QVSLiveDetailViewController::openers().floorPage = [&](long row, const std::shared_ptr<QVSReplyBean>& floor) {
+        floorRow = row;
+        handed = floor;
+        return std::make_shared<QVSBasicViewController>();
+    };
+    QVSLiveDetailViewController::openers().personPage = [&](long kind, const std::shared_ptr<QVSPersonInfoBean>& person) {
+        personKind = kind;
+        personId = person ? person->userid.value_or(0) : 0;
+        return std::make_shared<QVSBasicViewController>();
+    };
+    showRow(1);
+    auto* cell = dynamic_cast<QVSLiveDetailOtherCell*>(page->table()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(cell);
+    std::size_t screens = app().rootViewController->viewControllers().size();
+    page->clickMoreComment(*cell);
+    EXPECT_EQ(floorRow, 1);
+    EXPECT_EQ(handed, page->floorAt(1)) << "the floor itself, not a copy";
+    EXPECT_EQ(app().rootViewController->viewControllers().size(), screens + 1);
+
+    page->cellLabelClick(*cell, 5, std::string("'userid:12'"), -1);
+    EXPECT_EQ(personKind, 1);
+    EXPECT_EQ(personId, 12);
+}
+
+TEST_F(LeadingTest, ThePrivacyMenuTurnsTheRecordPrivateWhenTheServerAgrees) {
+    server_->on("POST", "/api/beautify/77/private", FixtureReply::json(json{{"code", 0}, {"obj", nullptr}}.dump()));
+    page->moreButtonOnClick(*page->view());
+    host().advance(0.3);
+    ASSERT_TRUE(page->rightSelectView());
+    EXPECT_DOUBLE_EQ(page->rightSelectView()->frame().y(), QVSLiveDetailViewController::kFilterOpenY);
+    page->privacyMenuDidSelect(2);
+    ASSERT_TRUE(waitFor([&] { return page->liveDetailHeaderBean->isPrivate.value_or(0) == 1; }));
+    EXPECT_EQ(sentBody(lastRequestTo("/api/beautify/77/private"))["isPrivate"], 1);
+    EXPECT_TRUE(page->rightSelectView()->isPrivate);
+    host().advance(0.3);
+    EXPECT_DOUBLE_EQ(page->rightSelectView()->frame().y(), QVSLiveDetailViewController::kFilterClosedY);
+}
+
+QVSItemList detailItems(const std::vector<long>& ids) {
+    auto items = std::make_shared<std::vector<std::shared_ptr<QVSItemBean>>>();
+    for (long id : ids) {
+        auto item = std::make_shared<QVSItemBean>();
+        item->itemId = id;
+        items->push_back(item);
+    }
+    return items;
+}
+
+TEST_F(LeadingTest, TheRelatedFooterAsksBySeriesAndItemsAndItsCardsLeadOn) {
+    json related = json::array({diaryCard(301), diaryCard(302, "隆鼻第9天")});
+    server_->on("GET", "/api/beautify/related/5/510002,510003",
+                FixtureReply::json(json{{"code", 0}, {"obj", related}}.dump()));
+    page->relatedItems = detailItems({510002, 0, 510003});  // an item without id is left out
+    page->sendRelateAction();
+    ASSERT_TRUE(waitFor([&] { return page->releateBeans().size() == 2; }));
+    EXPECT_EQ(page->table()->tableFooterView(), page->releateView().get());
+    EXPECT_GT(page->releateView()->frame().height(), 0);
+    EXPECT_NE(page->releateView()->getHeaderTitle().find("其他变美记"), std::string::npos);
+
+    page->QVSLiveSerieOtherViewButtonOnTap(1, 0);
+    EXPECT_TRUE(page->releateBeans()[0]->isLike);
+    page->QVSLiveSerieOtherViewButtonOnTap(1, 0);
+    EXPECT_FALSE(page->releateBeans()[0]->isLike);
+
+    std::shared_ptr<QVSLiveSerieHeadBean> head;
+    std::vector<std::shared_ptr<QVSLiveSerieBean>> records;
+    QVSItemList items;
+    QVSLiveDetailViewController::openers().seriesPage = [&](const std::shared_ptr<QVSLiveSerieHeadBean>& h, int,
+                                                           const std::vector<std::shared_ptr<QVSLiveSerieBean>>& r,
+                                                           const QVSItemList& i) {
+        head = h;
+        records = r;
+        items = i;
+        return std::make_shared<QVSBasicViewController>();
+    };
+    page->QVSLiveSerieOtherViewButtonOnTap(3, 0);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->gid.value_or(0), 401);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->aid.value_or(0), 301);
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->size(), 2u);
+
+    page->QVSLiveSerieOtherViewButtonOnTap(2, 1);
+    host().advance(0.6);
+    auto other = std::dynamic_pointer_cast<QVSLiveDetailViewController>(app().rootViewController->viewControllers().back());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->liveDetailHeaderBean);
+    EXPECT_EQ(other->liveDetailHeaderBean->aid.value_or(0), 302);
+    EXPECT_EQ(other->liveDetailHeaderBean->content.value_or(""), "消肿了");
+    ASSERT_TRUE(other->relatedItems);
+    EXPECT_NE(other->relatedItems, page->relatedItems) << "a copy of the items";
+    EXPECT_EQ(other->relatedItems->size(), 3u);
+
+    // Out of range: nothing.
+    std::size_t screens = app().rootViewController->viewControllers().size();
+    page->QVSLiveSerieOtherViewButtonOnTap(2, 7);
+    EXPECT_EQ(app().rootViewController->viewControllers().size(), screens);
+}
+
+TEST_F(LeadingTest, NoItemsAsksNothingAndAFailedAnswerLeavesNoFooter) {
+    page->sendRelateAction();
+    host().advance(0.5);
+    EXPECT_EQ(requestsTo("/api/beautify/related/5/"), 0u);
+
+    server_->on("GET", "/api/beautify/related/5/8", FixtureReply::json("{\"code\": 0, \"obj\": {\"oops\": 1}}"));
+    page->relatedItems = detailItems({8});
+    page->sendRelateAction();
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/beautify/related/5/8") == 1; }));
+    host().advance(0.5);
+    EXPECT_TRUE(page->releateBeans().empty());
+    EXPECT_NE(page->table()->tableFooterView(), page->releateView().get());
+}
+
+TEST_F(LeadingTest, TheTopItemAndTheRelatedTitleOpenTheDiaryListOfTheItem) {
+    auto top = std::make_shared<QVSItemBean>();
+    top->itemId = 2934;
+    top->itemName = "眼部";
+    page->liveDetailHeaderBean->topItem = top;
+    page->QVSiveDetailMainCellTopItemClick();
+    host().advance(0.6);
+    auto list = std::dynamic_pointer_cast<QVSLiveViewController>(app().rootViewController->viewControllers().back());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->liveControllerType, QVSLiveViewController::TopItemDiaries);
+    EXPECT_EQ(list->itemid, 2934);
+
+    page->relatedItems = detailItems({510002});
+    page->QVSLiveSerieOtherViewTitleOnTap();
+    host().advance(0.6);
+    list = std::dynamic_pointer_cast<QVSLiveViewController>(app().rootViewController->viewControllers().back());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->liveControllerType, QVSLiveViewController::ItemDiaries);
+    EXPECT_EQ(list->itemid, 510002);
 }
 
 }  // namespace
