@@ -12,6 +12,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"mine", mineTour},
         {"one-field editor", oneFieldEditorTour},
         {"account", accountTour},
+        {"profile picker sheets", profilePickerSheetsTour},
     };
     return scenes;
 }

@@ -24,3 +24,4 @@ void shareSheetTour(HeadlessTour& tour);
 void mineTour(HeadlessTour& tour);
 void accountTour(HeadlessTour& tour);
 void oneFieldEditorTour(HeadlessTour& tour);
+void profilePickerSheetsTour(HeadlessTour& tour);
