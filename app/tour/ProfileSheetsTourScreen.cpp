@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "UI/account/QVSAccountForm.h"
 #include "UI/account/QVSBirthDateSheet.h"
 #include "UI/account/QVSFoundingDateSheet.h"
 #include "UI/account/QVSPlacePickerSheet.h"
@@ -13,13 +14,13 @@
 #include "platform/graphics/Color.h"
 #include "platform/ui/controls/Label.h"
 
-ProfileSheetsTourScreen::ProfileSheetsTourScreen(int currentYear) : currentYear_(currentYear) {
-    naviTitle = "编辑资料";
-}
+ProfileSheetsTourScreen::ProfileSheetsTourScreen(int currentYear) : currentYear_(currentYear) {}
 
 ProfileSheetsTourScreen::~ProfileSheetsTourScreen() = default;
 
 void ProfileSheetsTourScreen::viewDidLoad() {
+    // The account forms' bar, for its back button; no right-hand action here.
+    QVSAccountForm::prepareBar(*this, "编辑资料", "", 0, [this] { goback(); }, [] {});
     QVSBasicViewController::viewDidLoad();
     addNavigationBar();
     const qvs::Rect bounds = view()->bounds();
