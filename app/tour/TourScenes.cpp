@@ -17,6 +17,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"record head", recordHeadTour},
         {"diary lists", diaryListsTour},
         {"series", seriesTour},
+        {"profile picker sheets", profilePickerSheetsTour},
     };
     return scenes;
 }

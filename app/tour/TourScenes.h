@@ -29,3 +29,4 @@ void recordPageTour(HeadlessTour& tour);
 void recordHeadTour(HeadlessTour& tour);
 void diaryListsTour(HeadlessTour& tour);
 void seriesTour(HeadlessTour& tour);
+void profilePickerSheetsTour(HeadlessTour& tour);

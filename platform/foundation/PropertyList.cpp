@@ -39,7 +39,8 @@ std::string base64(const char* data, std::size_t size)
     return out;
 }
 
-std::optional<nlohmann::json> convert(plist_t node, int depth)
+template <class Json>
+std::optional<Json> convert(plist_t node, int depth)
 {
     if (!node || depth > kMaxDepth)
         return std::nullopt;
@@ -47,24 +48,24 @@ std::optional<nlohmann::json> convert(plist_t node, int depth)
     case PLIST_BOOLEAN: {
         std::uint8_t value = 0;
         plist_get_bool_val(node, &value);
-        return nlohmann::json(value != 0);
+        return Json(value != 0);
     }
     case PLIST_UINT: {
         // This libplist keeps every integer as 64 unsigned bits; negative ones are stored
         // in two's complement, so they are read back as signed.
         std::uint64_t value = 0;
         plist_get_uint_val(node, &value);
-        return nlohmann::json(static_cast<std::int64_t>(value));
+        return Json(static_cast<std::int64_t>(value));
     }
     case PLIST_REAL: {
         double value = 0;
         plist_get_real_val(node, &value);
-        return nlohmann::json(value);
+        return Json(value);
     }
     case PLIST_STRING: {
         char* text = nullptr;
         plist_get_string_val(node, &text);
-        nlohmann::json value = text ? std::string(text) : std::string();
+        Json value = text ? std::string(text) : std::string();
         std::free(text);
         return value;
     }
@@ -72,25 +73,25 @@ std::optional<nlohmann::json> convert(plist_t node, int depth)
         char* data = nullptr;
         std::uint64_t size = 0;
         plist_get_data_val(node, &data, &size);
-        nlohmann::json value = base64(data, data ? size : 0);
+        Json value = base64(data, data ? size : 0);
         std::free(data);
         return value;
     }
     case PLIST_DATE: {
         std::int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        return nlohmann::json(kPlistEpochSince1970 + sec + usec / 1e6);
+        return Json(kPlistEpochSince1970 + sec + usec / 1e6);
     }
     case PLIST_UID: {
         std::uint64_t value = 0;
         plist_get_uid_val(node, &value);
-        return nlohmann::json(value);
+        return Json(value);
     }
     case PLIST_ARRAY: {
-        nlohmann::json array = nlohmann::json::array();
+        Json array = Json::array();
         std::uint32_t count = plist_array_get_size(node);
         for (std::uint32_t i = 0; i < count; ++i) {
-            auto item = convert(plist_array_get_item(node, i), depth + 1);
+            auto item = convert<Json>(plist_array_get_item(node, i), depth + 1);
             if (!item)
                 return std::nullopt;
             array.push_back(std::move(*item));
@@ -98,7 +99,7 @@ std::optional<nlohmann::json> convert(plist_t node, int depth)
         return array;
     }
     case PLIST_DICT: {
-        nlohmann::json object = nlohmann::json::object();
+        Json object = Json::object();
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
         bool ok = true;
@@ -110,23 +111,22 @@ std::optional<nlohmann::json> convert(plist_t node, int depth)
                 std::free(key);
                 break;
             }
-            auto item = convert(value, depth + 1);
+            auto item = convert<Json>(value, depth + 1);
             ok = item && key;
             if (ok)
                 object[key] = std::move(*item);
             std::free(key);
         }
         std::free(it);
-        return ok ? std::optional<nlohmann::json>(std::move(object)) : std::nullopt;
+        return ok ? std::optional<Json>(std::move(object)) : std::nullopt;
     }
     default:
         return std::nullopt;
     }
 }
 
-}  // namespace
-
-std::optional<nlohmann::json> parsePropertyList(std::string_view bytes)
+template <class Json>
+std::optional<Json> parseAs(std::string_view bytes)
 {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
@@ -136,10 +136,17 @@ std::optional<nlohmann::json> parsePropertyList(std::string_view bytes)
         return std::nullopt;
     std::unique_ptr<void, void (*)(plist_t)> owner(root, plist_free);
     try {
-        return convert(root, 0);
+        return convert<Json>(root, 0);
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> parsePropertyList(std::string_view bytes)
+{
+    return parseAs<nlohmann::json>(bytes);
 }
 
 std::optional<nlohmann::json> readPropertyList(const std::filesystem::path& file)
@@ -148,6 +155,14 @@ std::optional<nlohmann::json> readPropertyList(const std::filesystem::path& file
     if (!bytes)
         return std::nullopt;
     return parsePropertyList(*bytes);
+}
+
+std::optional<nlohmann::ordered_json> readOrderedPropertyList(const std::filesystem::path& file)
+{
+    auto bytes = readWholeFile(file);
+    if (!bytes)
+        return std::nullopt;
+    return parseAs<nlohmann::ordered_json>(*bytes);
 }
 
 }  // namespace qvs

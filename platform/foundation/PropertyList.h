@@ -14,5 +14,7 @@ namespace qvs {
 
 std::optional<nlohmann::json> readPropertyList(const std::filesystem::path& file);
 std::optional<nlohmann::json> parsePropertyList(std::string_view bytes);
+// As readPropertyList, with dictionaries keeping their keys in the file's order.
+std::optional<nlohmann::ordered_json> readOrderedPropertyList(const std::filesystem::path& file);
 
 }  // namespace qvs

@@ -8,6 +8,9 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 using nlohmann::json;
 
@@ -93,4 +96,28 @@ TEST(PropertyList, TooDeepIsRefused)
         xml += "</array>";
     xml += "</plist>";
     EXPECT_FALSE(qvs::parsePropertyList(xml));
+}
+
+TEST(PropertyList, OrderedReadKeepsTheFileOrderOfKeys)
+{
+    qvs::test::TempSandbox temp;
+    const std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                            "<key>zeta</key><array><string>z1</string></array>"
+                            "<key>alpha</key><array/>"
+                            "<key>mid</key><dict><key>y</key><true/><key>b</key><false/></dict>"
+                            "</dict></plist>";
+    const std::vector<std::pair<std::string, std::string>> files{{"x.plist", xml}, {"b.plist", toBinary(xml.c_str())}};
+    for (const auto& [name, body] : files) {
+        auto file = temp.root() / name;
+        ASSERT_TRUE(qvs::writeFileAtomically(file, body));
+        auto list = qvs::readOrderedPropertyList(file);
+        ASSERT_TRUE(list) << name;
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : list->items())
+            keys.push_back(key);
+        EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid"})) << name;
+        EXPECT_EQ(list->at("mid").begin().key(), "y") << name;
+        EXPECT_EQ(list->at("zeta").at(0), "z1") << name;
+    }
+    EXPECT_FALSE(qvs::readOrderedPropertyList(temp.root() / "missing.plist"));
 }

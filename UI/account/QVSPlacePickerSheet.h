@@ -1,0 +1,39 @@
+#pragma once
+// The two-wheel sheet of a province and its city. Provinces are listed in the order of the
+// packaged list; the city wheel stays empty until a province is turned to, and "确定" before
+// that shows the alert "请把信息选择完整" and keeps the sheet up.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "UI/account/QVSListPickerSheet.h"
+
+namespace qvs {
+class AlertView;
+}
+
+class QVSPlacePickerSheet : public QVSListPickerSheet {
+public:
+    using Provinces = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+    QVSPlacePickerSheet(const qvs::Rect& bounds, Provinces provinces);
+    ~QVSPlacePickerSheet() override;
+
+    // The package's "ProvincesAndCities" list in its own order; empty when missing or malformed.
+    static Provinces packagedProvinces();
+    // "province  city", two spaces as in a record's location.
+    static std::string placeText(const std::string& province, const std::string& city);
+
+    std::function<void(const std::string& province, const std::string& city)> onPick;
+
+protected:
+    std::vector<std::string> secondListFor(long firstRow) override;
+    bool confirm() override;
+
+private:
+    Provinces provinces_;
+    std::shared_ptr<qvs::AlertView> alert_;
+};
