@@ -50,23 +50,6 @@ long signedInUserId() {
     const auto& user = QVSUserDataCenter::shareInstance().currentUserInfo;
     return user ? user->userid.value_or(0) : 0;
 }
-
-nlohmann::json serieItemsJson(const QVSItemList& items) {
-    nlohmann::json list = nlohmann::json::array();
-    if (items)
-        for (const auto& item : *items)
-            if (item) list.push_back({{"itemId", item->itemId}, {"itemName", item->itemName}});
-    return list;
-}
-
-QVSItemList serieItemsFromJson(const nlohmann::json& list) {
-    auto items = std::make_shared<std::vector<std::shared_ptr<QVSItemBean>>>();
-    if (list.is_array())
-        for (const auto& item : list) items->push_back(std::make_shared<QVSItemBean>(&item));
-    return items;
-}
-
-
 }  // namespace
 
 QVSLiveSerieViewController::QVSLiveSerieViewController() = default;
@@ -84,11 +67,11 @@ void QVSLiveSerieViewController::installOpeners() {
         return std::static_pointer_cast<qvs::ViewController>(page);
     };
     QVSLiveDetailViewController::openers().seriesPage = [](const std::shared_ptr<QVSLiveSerieHeadBean>& head, int type,
-                                                           const SerieRecords& records, const nlohmann::json& items) {
+                                                           const SerieRecords& records, const QVSItemList& items) {
         auto page = std::make_shared<QVSLiveSerieViewController>();
         page->headerBean = head;
         page->serieBeans = records;
-        page->relatedItems = serieItemsFromJson(items);
+        page->relatedItems = items;
         page->fetchType = type;
         return std::static_pointer_cast<qvs::ViewController>(page);
     };
@@ -311,7 +294,7 @@ void QVSLiveSerieViewController::didSelectRowAtIndexPath(qvs::TableView&, const 
     auto record = recordAt(indexPath.row);
     if (!record) return;
     auto page = std::make_shared<QVSLiveDetailViewController>();
-    page->relatedItems = std::make_shared<nlohmann::json>(serieItemsJson(relatedItems));
+    page->relatedItems = relatedItems;
     page->liveDetailHeaderBean = getLiveDetailBean(headerBean.get(), *record);
     DiaryListSupport::pushOnRoot(*this, page);
 }
