@@ -9,6 +9,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"item picker", itemPickerTour},
         {"share sheet", shareSheetTour},
         {"photo picking", photoPickingTour},
+        {"mine", mineTour},
         {"account", accountTour},
     };
     return scenes;

@@ -21,4 +21,5 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes();
 void listsTour(HeadlessTour& tour);
 void itemPickerTour(HeadlessTour& tour);
 void shareSheetTour(HeadlessTour& tour);
+void mineTour(HeadlessTour& tour);
 void accountTour(HeadlessTour& tour);

@@ -1,0 +1,125 @@
+// "其他设置" opened from the mine tab: the rows and the sign-out button by state, the cache
+// size as the image cache holds it, clearing (once, however often tapped), the about screen
+// and signing out back to the tab.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "UI/account/QVSOtherSettingsView.h"
+#include "UI/basicUI/QVSAboutViewController.h"
+#include "UI/frame/QVSNavigationController.h"
+#include "basicframework/ColorExtension.h"
+#include "business/user/QVSUserDataCenter.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/net/ImageCache.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/TableView.h"
+#include "tests/UI/account/MineTabFixture.h"
+#include "tests/support/RunLoopPump.h"
+
+namespace qvs::test {
+namespace {
+
+class OtherSettingsTest : public MineTabTest {
+protected:
+    void fillImageCache(std::size_t bytes, const std::string& url = "http://pic.example.com/a.jpg") {
+        auto picture = Image::make(Bitmap::create(4, 4, PixelFormat::RGB));
+        ImageCache::shared().storeImage(picture, std::string(bytes, 'x'), url);
+        ImageCache::shared().waitForDiskWork();
+    }
+    // Opens "其他设置" from the mine tab, signed in or not.
+    QVSOtherSettingsView& openSettings() {
+        openMineTab();
+        const long section = mine().isSignedInLayout() ? 3 : 0;
+        if (section == 3) scrollMineToEnd();
+        EXPECT_TRUE(cellAt(section, 1));
+        if (cellAt(section, 1)) {
+            EXPECT_TRUE(input().tap(*cellAt(section, 1)));
+        }
+        host().advance(0.6);
+        auto settings = std::dynamic_pointer_cast<QVSOtherSettingsView>(topScreen());
+        EXPECT_TRUE(settings);
+        return *settings;
+    }
+    QVSMineMainViewCell* settingsCell(QVSOtherSettingsView& settings, long row) {
+        return dynamic_cast<QVSMineMainViewCell*>(settings.tableView()->cellForRowAtIndexPath({0, row}));
+    }
+};
+
+TEST_F(OtherSettingsTest, SignedOutTwoRowsAndNoButton) {
+    auto& settings = openSettings();
+    EXPECT_EQ(settings.tableView()->numberOfRowsInSection(0), 2);
+    EXPECT_FALSE(settings.loginoutButton);
+    EXPECT_FALSE(host().findViewWithText("退出登录"));
+    ASSERT_TRUE(settingsCell(settings, 1));
+    EXPECT_EQ(settingsCell(settings, 1)->titleLabel->text(), "关于Quvessa");
+    EXPECT_EQ(settingsCell(settings, 1)->titleLabel->frame().x(), 16);
+    EXPECT_EQ(settingsCell(settings, 0)->capacityLabel->text(), "0B");
+
+    ASSERT_TRUE(input().tap(*settingsCell(settings, 1)));
+    host().advance(0.6);
+    EXPECT_TRUE(std::dynamic_pointer_cast<QVSAboutViewController>(topScreen()));
+}
+
+TEST_F(OtherSettingsTest, TheSizeIsReadAtEachOpeningInTheSandboxFormat) {
+    fillImageCache(500 * 1024, "http://pic.example.com/a.jpg");
+    auto& first = openSettings();
+    EXPECT_EQ(first.cacheCapacity(), "500KB");
+    ASSERT_TRUE(settingsCell(first, 0));
+    EXPECT_EQ(settingsCell(first, 0)->capacityLabel->text(), "500KB");
+    first.goback();
+    host().advance(0.6);
+
+    fillImageCache(1548 * 1024, "http://pic.example.com/b.jpg");
+    ASSERT_TRUE(input().tap(*cellAt(0, 1)));
+    host().advance(0.6);
+    auto again = std::dynamic_pointer_cast<QVSOtherSettingsView>(topScreen());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->cacheCapacity(), "2MB");
+}
+
+TEST_F(OtherSettingsTest, ClearingRunsOnceAndShowsAGreyZero) {
+    fillImageCache(3 * 1024);
+    auto& settings = openSettings();
+    EXPECT_EQ(settings.cacheCapacity(), "3KB");
+    auto* clearRow = settingsCell(settings, 0);
+    ASSERT_TRUE(clearRow);
+    ASSERT_TRUE(input().tap(*clearRow));
+    EXPECT_TRUE(host().findViewWithText("正在清理"));
+    // The screen takes no touches until the clearing is done.
+    EXPECT_FALSE(settings.view()->isUserInteractionEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return settings.view()->isUserInteractionEnabled(); }, 5));
+    host().settle();
+    EXPECT_TRUE(host().findViewWithText("清理完成"));
+    EXPECT_EQ(settings.cacheCapacity(), "0KB");
+    ASSERT_TRUE(settingsCell(settings, 0));
+    EXPECT_EQ(settingsCell(settings, 0)->capacityLabel->textColor(),
+              ColorExtension::fromHexValue(QVSMineMainViewCell::kZeroSizeColor));
+}
+
+TEST_F(OtherSettingsTest, SigningOutReturnsToTheTabWhichThenShowsTheLoginHeader) {
+    signIn(userRecord());
+    auto& settings = openSettings();
+    ASSERT_TRUE(settings.loginoutButton);
+    EXPECT_EQ(settings.loginoutButton->frame().y(), 172);
+    EXPECT_TRUE(host().findViewWithText("退出登录"));
+    // The tab's profile refresh finds no record here; its toast goes first.
+    host().advance(5);
+    ASSERT_TRUE(input().tap(*settings.loginoutButton));
+    host().advance(0.6);
+    EXPECT_FALSE(QVSUserDataCenter::shareInstance().getCurrentUser());
+    EXPECT_EQ(app().rootViewController->viewControllers().size(), 1u);
+    EXPECT_TRUE(mine().tableView()->tableHeaderView());
+
+    // The next opening has no button.
+    ASSERT_TRUE(input().tap(*cellAt(0, 1)));
+    host().advance(0.6);
+    auto again = std::dynamic_pointer_cast<QVSOtherSettingsView>(topScreen());
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->loginoutButton);
+}
+
+}  // namespace
+}  // namespace qvs::test
