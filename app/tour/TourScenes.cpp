@@ -10,6 +10,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"share sheet", shareSheetTour},
         {"photo picking", photoPickingTour},
         {"mine", mineTour},
+        {"profile-editor", profileEditorTour},
         {"account", accountTour},
     };
     return scenes;

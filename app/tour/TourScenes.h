@@ -22,4 +22,5 @@ void listsTour(HeadlessTour& tour);
 void itemPickerTour(HeadlessTour& tour);
 void shareSheetTour(HeadlessTour& tour);
 void mineTour(HeadlessTour& tour);
+void profileEditorTour(HeadlessTour& tour);
 void accountTour(HeadlessTour& tour);
