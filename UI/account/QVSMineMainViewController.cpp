@@ -5,6 +5,7 @@
 #include "UI/account/QVSAccountScreens.h"
 #include "UI/account/QVSLoginViewController.h"
 #include "UI/account/QVSMineMainViewCell.h"
+#include "UI/account/QVSMyProfileViewController.h"
 #include "UI/account/QVSOtherSettingsView.h"
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/frame/QVSAppDelegate.h"
@@ -243,6 +244,13 @@ std::shared_ptr<qvs::ViewController> QVSMineMainViewController::makeScreen(Targe
     switch (target) {
     case Target::Login: return std::make_shared<QVSLoginViewController>();
     case Target::Settings: return std::make_shared<QVSOtherSettingsView>();
+    case Target::Profile: {
+        auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
+        if (!user) return nullptr;
+        auto profile = std::make_shared<QVSMyProfileViewController>();
+        profile->setType(user->type.value_or(0));
+        return profile;
+    }
     default: return nullptr;
     }
 }

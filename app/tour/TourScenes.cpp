@@ -12,6 +12,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"diary cards", diaryCardsTour},
         {"mine", mineTour},
         {"one-field editor", oneFieldEditorTour},
+        {"profile-editor", profileEditorTour},
         {"account", accountTour},
         {"record page", recordPageTour},
         {"record head", recordHeadTour},

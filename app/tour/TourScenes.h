@@ -23,6 +23,7 @@ void itemPickerTour(HeadlessTour& tour);
 void shareSheetTour(HeadlessTour& tour);
 void diaryCardsTour(HeadlessTour& tour);
 void mineTour(HeadlessTour& tour);
+void profileEditorTour(HeadlessTour& tour);
 void accountTour(HeadlessTour& tour);
 void oneFieldEditorTour(HeadlessTour& tour);
 void recordPageTour(HeadlessTour& tour);

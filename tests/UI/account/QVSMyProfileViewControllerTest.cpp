@@ -1,0 +1,260 @@
+// The profile editor on the headless host over the loopback fixture server: the rows of each
+// account kind, their heights, the expandable introduction, and saving field by field.
+
+#include <gtest/gtest.h>
+
+#include "UI/account/QVSMyProfileViewController.h"
+#include "business/user/QVSPersonInfoBean.h"
+#include "business/user/QVSUserInfoBean.h"
+#include "platform/ui/lists/TableView.h"
+#include "tests/UI/account/AccountScreenFixture.h"
+
+namespace qvs::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr long kProfileUserId = 501;
+const char* const kLongIntro =
+    "做了双眼皮以后恢复得很好，医生很耐心，前后复查了三次，每一次都很仔细地讲解注意事项。"
+    "术后第一周肿得厉害，第二周开始慢慢消下去，第三周基本自然了，朋友都说看起来很精神。"
+    "如果你也在考虑，建议多看几家医院，多问几个医生，选自己最放心的那一个，然后好好护理。"
+    "饮食清淡，按时冰敷，不要熬夜，坚持涂药，这些都比想象中更重要。祝大家都变得更美。";
+
+json profileReply(long type) {
+    json obj{{"userid", kProfileUserId}, {"type", type}};
+    if (type == 1)
+        obj["user"] = {{"nickname", "小 美"},    {"headUrl", "http://pic/h.jpg"}, {"sex", 1},
+                       {"age", 631152000},     {"province", "浙江"},           {"city", "杭州"},
+                       {"createTime", 1420070400}, {"introduction", kLongIntro},
+                       {"beautifyWhere", json::array({{{"itemId", 1}, {"itemName", "眼部"}}})},
+                       {"wantWhere", json::array()}};
+    else if (type == 3)
+        obj["doctor"] = {{"doctorName", "王医生"}, {"headUrl", "http://pic/d.jpg"}, {"sex", 2},
+                         {"province", "上海"},     {"city", "上海"},                {"hospitalName", "华美"},
+                         {"hospitalId", 3},        {"position", "主任"},            {"workTime", "2001-至今"},
+                         {"place", json::array({{{"itemId", 2}, {"itemName", "鼻部"}}})}};
+    else
+        obj["hospital"] = {{"hospitalName", "华美医院"}, {"headUrl", "http://pic/p.jpg"}, {"type", "民营"},
+                           {"buildTime", "1998-05"},     {"province", "北京"},            {"city", "北京"},
+                           {"address", "长安街1号"},     {"businessHours", "08:00-17:30"}};
+    return obj;
+}
+
+class MyProfileTest : public AccountScreenTest {
+protected:
+    void signInAs(long type) {
+        json user = accountCompleteUser();
+        user["type"] = type;
+        ASSERT_TRUE(QVSUserDataCenter::shareInstance().storeUserInfo(std::make_shared<QVSUserInfoBean>(&user)));
+        server.on("GET", "/api/home/501", accountOk(profileReply(type)));
+    }
+    std::shared_ptr<QVSMyProfileViewController> openProfile(long type) {
+        auto screen = std::make_shared<QVSMyProfileViewController>();
+        screen->setType(type);
+        open(screen);
+        EXPECT_TRUE(waitFor([&] { return screen->personBean() != nullptr; }));
+        host->settle();
+        return screen;
+    }
+    std::vector<long> rowCounts(QVSMyProfileViewController& screen) {
+        auto& table = *screen.profileTableView();
+        std::vector<long> counts;
+        for (long s = 0; s < screen.numberOfSectionsInTableView(table).value_or(0); ++s)
+            counts.push_back(screen.numberOfRowsInSection(table, s));
+        return counts;
+    }
+    std::vector<std::string> keys(QVSMyProfileViewController& screen, long section) {
+        std::vector<std::string> out;
+        for (const auto& row : screen.dataSource(section)) out.push_back(row.value("key", ""));
+        return out;
+    }
+    std::string valueOf(QVSMyProfileViewController& screen, const std::string& key) {
+        const json* row = screen.rowForKey(key);
+        return row && (*row)["value"].is_string() ? (*row)["value"].get<std::string>() : std::string("<none>");
+    }
+    void tapRow(QVSMyProfileViewController& screen, long section, long row) {
+        auto& table = *screen.profileTableView();
+        table.scrollToRowAtIndexPath({section, row}, TableViewScrollPosition::Middle, false);
+        host->settle();
+        auto* cell = table.cellForRowAtIndexPath({section, row});
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(driver->tap(*cell));
+        host->advance(1);
+    }
+    std::size_t sent(const std::string& path) {
+        std::size_t n = 0;
+        for (const auto& request : server.requests()) n += request.path == path;
+        return n;
+    }
+};
+
+TEST_F(MyProfileTest, RowsOfEachAccountKind) {
+    struct Case {
+        long type;
+        std::vector<long> counts;
+        std::vector<std::string> first;
+        std::vector<std::pair<std::string, std::string>> values;
+    };
+    const Case cases[] = {
+        {1, {5, 2, 1, 1}, {"头像", "昵称", "性别", "年龄", "居住地"},
+         {{"昵称", "小 美"}, {"性别", "女"}, {"居住地", "浙江  杭州"}, {"注册日期", "2015-01-01"}}},
+        {3, {6, 2, 1, 1}, {"头像", "姓名", "性别", "居住地", "所在医院", "职务"},
+         {{"从医时间", "2001-至今"}, {"所在医院", "华美"}, {"性别", "男"}, {"注册日期", ""}}},
+        {2, {7, 1, 1, 1}, {"头像", "医院名称", "医院类型", "成立时间", "所在地", "地址", "营业时间"},
+         {{"入驻医生", "0"}, {"营业时间", "08:00-17:30"}, {"注册日期", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        signInAs(c.type);
+        FixtureReply slow = accountOk(profileReply(c.type));
+        slow.delay = 0.5;
+        server.on("GET", "/api/home/501", slow);
+        auto screen = std::make_shared<QVSMyProfileViewController>();
+        screen->setType(c.type);
+        open(screen);
+        // Nothing before the reply.
+        EXPECT_EQ(screen->numberOfSectionsInTableView(*screen->profileTableView()), 0);
+        ASSERT_TRUE(waitFor([&] { return screen->personBean() != nullptr; }));
+        EXPECT_EQ(rowCounts(*screen), c.counts);
+        EXPECT_EQ(keys(*screen, 0), c.first);
+        for (const auto& [key, value] : c.values) EXPECT_EQ(valueOf(*screen, key), value) << key;
+
+        auto& table = *screen->profileTableView();
+        EXPECT_EQ(screen->heightForRowAtIndexPath(table, {0, 0}), QVSMyProfileTableViewCell::kAvatarRowHeight);
+        for (long s = 0; s < 4; ++s)
+            for (long r = s == 0 ? 1 : 0; r < c.counts[s]; ++r)
+                EXPECT_GT(screen->heightForRowAtIndexPath(table, {s, r}).value_or(0), 20) << s << "," << r;
+        // The registration date shows no arrow and opens nothing.
+        table.scrollToRowAtIndexPath({3, 0}, TableViewScrollPosition::Bottom, false);
+        host->settle();
+        auto* dateCell = dynamic_cast<QVSMyProfileTableViewCell*>(table.cellForRowAtIndexPath({3, 0}));
+        ASSERT_TRUE(dateCell);
+        EXPECT_TRUE(dateCell->indicator()->isHidden());
+        const std::size_t before = server.requests().size();
+        tapRow(*screen, 3, 0);
+        EXPECT_EQ(nav->topViewController(), screen);
+        EXPECT_EQ(server.requests().size(), before);
+        nav->popViewControllerAnimated(false);
+        host->advance(1);
+    }
+}
+
+TEST_F(MyProfileTest, AnUnknownKindShowsNothing) {
+    signInAs(1);
+    auto screen = std::make_shared<QVSMyProfileViewController>();
+    screen->setType(7);
+    open(screen);
+    ASSERT_TRUE(waitFor([&] { return screen->personBean() != nullptr; }));
+    EXPECT_EQ(screen->numberOfSectionsInTableView(*screen->profileTableView()), 0);
+}
+
+TEST_F(MyProfileTest, TheIntroductionExpandsAndStaysExpandedThroughReloads) {
+    signInAs(1);
+    auto screen = openProfile(1);
+    auto& table = *screen->profileTableView();
+    const double collapsed = screen->heightForRowAtIndexPath(table, {2, 0}).value_or(0);
+    table.scrollToRowAtIndexPath({2, 0}, TableViewScrollPosition::Middle, false);
+    host->settle();
+    auto* cell = dynamic_cast<QVSMyProfileTableViewCell*>(table.cellForRowAtIndexPath({2, 0}));
+    ASSERT_TRUE(cell);
+    ASSERT_FALSE(cell->expandBtn()->isHidden());
+    tap(cell->expandBtn());
+    host->advance(1);
+    const double expanded = screen->heightForRowAtIndexPath(table, {2, 0}).value_or(0);
+    EXPECT_GT(expanded, collapsed);
+    table.reloadData();
+    host->settle();
+    EXPECT_EQ(screen->heightForRowAtIndexPath(table, {2, 0}).value_or(0), expanded);
+}
+
+TEST_F(MyProfileTest, ANicknameIsSavedAndStoredAsTheSignedInUser) {
+    signInAs(1);
+    server.on("POST", "/api/my/personinfo/update", accountOk());
+    auto screen = openProfile(1);
+    tapRow(*screen, 0, 1);
+    auto chooser = std::dynamic_pointer_cast<QVSOperationInfoSelectViewController>(nav->topViewController());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->placeholder.value_or(""), "小美");  // spaces taken out
+    chooser->inputField()->setText("新名字");
+    chooser->nextBtnClick();
+    EXPECT_EQ(valueOf(*screen, "昵称"), "新名字");
+    ASSERT_TRUE(waitFor([&] {
+        auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
+        return user && user->nickname.value_or("") == "新名字";
+    }));
+    EXPECT_EQ(nav->topViewController(), screen);
+    const json body = json::parse(server.requestTo("/api/my/personinfo/update").body);
+    EXPECT_EQ(body.value("nickname", ""), "新名字");
+}
+
+TEST_F(MyProfileTest, ARefusedChangeGoesBackAndSaysSo) {
+    signInAs(3);
+    server.on("POST", "/api/my/doctorinfo/update", accountRefused("不能修改"));
+    auto screen = openProfile(3);
+    screen->QVSOperationInfoSelectViewControllerSelectFinish(QVSOperationInfoSelectViewController::Nickname, "李医生");
+    EXPECT_EQ(valueOf(*screen, "姓名"), "李医生");
+    ASSERT_TRUE(waitHeld([&] { return valueOf(*screen, "姓名") == "王医生"; }));
+    EXPECT_EQ(screen->personBean()->name.value_or(""), "王医生");
+    EXPECT_TRUE(waitHeld([&] {
+        auto all = toasts();
+        return std::find(all.begin(), all.end(), QVSMyProfileViewController::kSaveFailedText) != all.end();
+    }));
+}
+
+TEST_F(MyProfileTest, AHospitalNameKeepsItsOwnColons) {
+    signInAs(3);
+    server.on("POST", "/api/my/doctorinfo/update", accountOk());
+    auto screen = openProfile(3);
+    screen->QVSOperationInfoSelectViewControllerSelectFinish(QVSOperationInfoSelectViewController::OwnHospital,
+                                                             "华美:东院:12");
+    EXPECT_EQ(valueOf(*screen, "所在医院"), "华美:东院");
+    EXPECT_EQ(screen->personBean()->hospitalId, 12);
+    ASSERT_TRUE(waitFor([&] { return !server.requestsTo("/api/my/doctorinfo/update").empty(); }));
+    const json body = json::parse(server.requestTo("/api/my/doctorinfo/update").body);
+    EXPECT_EQ(body.value("hospitalName", ""), "华美:东院");
+    EXPECT_EQ(body.value("hospitalId", 0L), 12);
+
+    const std::pair<std::string, std::pair<std::string, std::optional<long>>> splits[] = {
+        {"华美", {"华美", std::nullopt}}, {"华美:0", {"华美", 0}}, {"a:b:x", {"a:b", 0}}, {":7", {"", 7}}};
+    for (const auto& [in, out] : splits) EXPECT_EQ(QVSMyProfileViewController::splitNameAndId(in), out) << in;
+}
+
+TEST_F(MyProfileTest, TheLastChangeMadeIsStoredWhateverTheOrderOfReplies) {
+    signInAs(1);
+    // The first change's reply comes late.
+    server.on("POST", "/api/my/personinfo/update", [](const RecordedRequest& request) {
+        FixtureReply reply = accountOk();
+        if (json::parse(request.body, nullptr, false).value("nickname", "") == "旧名") reply.delay = 1.0;
+        return reply;
+    });
+    auto screen = openProfile(1);
+    screen->QVSOperationInfoSelectViewControllerSelectFinish(QVSOperationInfoSelectViewController::Nickname, "旧名");
+    RunLoop::main().runUntil([] { return false; }, 0.2, RunLoop::ManualTime::Holds);
+    screen->QVSOperationInfoSelectViewControllerSelectFinish(QVSOperationInfoSelectViewController::Nickname, "新名");
+    ASSERT_TRUE(waitFor([&] { return server.requestsTo("/api/my/personinfo/update").size() == 2; }));
+    RunLoop::main().runUntil([] { return false; }, 1.5, RunLoop::ManualTime::Holds);
+    host->advance(1);
+    auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->nickname.value_or(""), "新名");
+    EXPECT_EQ(valueOf(*screen, "昵称"), "新名");
+}
+
+TEST_F(MyProfileTest, SexSheets) {
+    signInAs(3);
+    server.on("POST", "/api/my/doctorinfo/update", accountOk());
+    auto screen = openProfile(3);
+    tapRow(*screen, 0, 2);
+    ASSERT_TRUE(screen->sexSheet());
+    EXPECT_EQ(screen->sexSheet()->title(), QVSMyProfileViewController::kDoctorSexTitle);
+    screen->actionSheetClickedButtonAtIndex(*screen->sexSheet(), 2);  // cancel
+    EXPECT_EQ(valueOf(*screen, "性别"), "男");
+    screen->actionSheetClickedButtonAtIndex(*screen->sexSheet(), 0);
+    EXPECT_EQ(valueOf(*screen, "性别"), "女");
+    ASSERT_TRUE(waitFor([&] { return !server.requestsTo("/api/my/doctorinfo/update").empty(); }));
+    EXPECT_EQ(json::parse(server.requestsTo("/api/my/doctorinfo/update").back().body).value("sex", 0L), 1);
+}
+
+}  // namespace
+}  // namespace qvs::test
