@@ -109,6 +109,21 @@ ImagePtr Canvas::makeImage() const {
     return Image::make(std::move(copy), scale_);
 }
 
+ImagePtr Canvas::takeImage() {
+    if (!cr_) return nullptr;
+    if (target_.use_count() != 1 || target_->format() == PixelFormat::Gray) {
+        ImagePtr copy = makeImage();
+        cairo_destroy(cr_);
+        cr_ = nullptr;
+        return copy;
+    }
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    states_.clear();
+    target_->flush();
+    return Image::make(std::move(target_), scale_);
+}
+
 void Canvas::save() {
     if (!cr_) return;
     cairo_save(cr_);

@@ -42,6 +42,10 @@ public:
     const std::shared_ptr<Bitmap>& target() const { return target_; }
     // A copy of what is drawn so far, at the canvas scale, orientation up.
     ImagePtr makeImage() const;
+    // Ends drawing and hands the canvas's own bitmap to the image without copying it (a frame
+    // is megabytes); a canvas drawing into a bitmap shared with others copies as makeImage does.
+    // The canvas is invalid afterwards.
+    ImagePtr takeImage();
 
     // State: colours, line, alpha, shadow, transform and clip are saved and restored together.
     void save();

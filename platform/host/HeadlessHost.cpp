@@ -50,7 +50,7 @@ std::shared_ptr<const Image> HeadlessHost::render() {
     renderView(*window_, canvas);
     window_->clearNeedsRedraw();
     ++renderCount_;
-    auto frame = canvas.makeImage();
+    auto frame = canvas.takeImage();
     window_->setLastDrawnFrame(frame);
     return frame;
 }

@@ -72,6 +72,31 @@ TEST(Canvas, FillsStrokesAndClips) {
     EXPECT_EQ(at(img, 17.5, 2.5), kClear);  // inside the stroked square
 }
 
+TEST(Canvas, TakingTheImageKeepsItsOwnBitmapAndCopiesASharedOne) {
+    Canvas own(Size{10, 10}, 2);
+    own.setFillColor(Color::redColor());
+    own.fillRect(Rect{0, 0, 5, 10});
+    auto taken = own.takeImage();
+    ASSERT_TRUE(taken);
+    EXPECT_FALSE(own.isValid());
+    EXPECT_EQ(taken->scale(), 2);
+    EXPECT_EQ(at(taken, 2, 5), kRed);
+    EXPECT_EQ(at(taken, 7, 5), kClear);
+    EXPECT_FALSE(own.takeImage());
+
+    // A window's backing store goes on being drawn: the image must not change with it.
+    auto store = Bitmap::create(10, 10, PixelFormat::RGBA);
+    Canvas shared(store, 1);
+    shared.setFillColor(Color::blueColor());
+    shared.fillRect(Rect{0, 0, 10, 10});
+    auto frame = shared.takeImage();
+    Canvas later(store, 1);
+    later.setFillColor(Color::redColor());
+    later.fillRect(Rect{0, 0, 10, 10});
+    later.target()->flush();
+    EXPECT_EQ(at(frame, 5, 5), kBlue);
+}
+
 TEST(Canvas, EvenOddLeavesTheHole) {
     for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
         Canvas c(Size{20, 20});
