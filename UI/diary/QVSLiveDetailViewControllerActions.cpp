@@ -492,11 +492,6 @@ void QVSLiveDetailViewController::QVSShareContentHandlerSuccess() {
 }
 
 void QVSLiveDetailViewController::QVSShareContentHandlerFail(int code) {
-    switch (code) {
-    case 0: showAlertView("分享失败"); break;
-    case 2: showAlertView("请先安装微博"); break;
-    case 3: showAlertView("请先安装微信"); break;
-    case 4: showAlertView("请先安装QQ"); break;
-    default: break;
-    }
+    const std::string text = QVSShareContentHandler::failureText(code);
+    if (!text.empty()) showAlertView(text);
 }

@@ -482,13 +482,8 @@ void QVSLiveSerieViewController::QVSShareContentHandlerSuccess() {
 }
 
 void QVSLiveSerieViewController::QVSShareContentHandlerFail(int code) {
-    switch (code) {
-    case 0: showTips("分享失败"); break;
-    case 2: showTips("请先安装微博"); break;
-    case 3: showTips("请先安装微信"); break;
-    case 4: showTips("请先安装QQ"); break;
-    default: break;
-    }
+    const std::string text = QVSShareContentHandler::failureText(code);
+    if (!text.empty()) showTips(text);
 }
 
 // ---- Conversions ----
