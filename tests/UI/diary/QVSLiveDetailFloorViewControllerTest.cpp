@@ -175,6 +175,8 @@ TEST_F(FloorWritingTest, AnswersGoToTheFloorOrToATappedReplyAndShowAtOnce) {
     EXPECT_EQ(lastBodyTo("/api/comment/sub/9/publish")["content"], "看&lt;b&gt;这里&lt;/b&gt;");
 
     // A tap on another reader's reply answers that reply.
+    page->commentInput()->dismissInputView();
+    host().advance(0.5);
     auto* other = rowCell(1);
     ASSERT_TRUE(other);
     ASSERT_TRUE(input().tap(*other));
@@ -275,7 +277,9 @@ TEST_F(FloorWritingTest, TheFloorIsDeletedAndThePageLeftOnlyWhenTheServerAgrees)
     ASSERT_TRUE(input().tap(*head->deleteBtn()));
     host().settle();
     ASSERT_TRUE(AlertPanel::visiblePanels().at(0)->tapButtonAtIndex(1));
-    ASSERT_TRUE(waitFor([&] { return app().rootViewController->viewControllers().size() == screens - 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/9/delete") == 2; }));
+    host().advance(0.6);
+    EXPECT_EQ(app().rootViewController->viewControllers().size(), screens - 1);
 }
 
 TEST_F(FloorWritingTest, ALikeOfTheFloorCountsAtOnceInTheSharedFloorAndIsBatched) {
@@ -347,13 +351,13 @@ TEST_F(FloorWritingTest, ARecordPageFloorOpensThisPageWithTheFloorItself) {
     ASSERT_TRUE(waitFor([&] { return record_page->floorCount() == 1; }));
     host().advance(1);
 
+    record_page->table()->scrollToRowAtIndexPath(IndexPath::forRow(0, 0), TableViewScrollPosition::Bottom, false);
+    host().settle();
     auto* cell = dynamic_cast<QVSLiveDetailOtherCell*>(record_page->table()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
     ASSERT_TRUE(cell);
     TableView& replies = *cell->getReplyTable();
     auto* more = replies.cellForRowAtIndexPath(IndexPath::forRow(5, 0));
     ASSERT_TRUE(more) << "the more row under five replies";
-    record_page->table()->scrollRectToVisible(record_page->table()->convertRectFromView(more->bounds(), more), false);
-    host().settle();
     ASSERT_TRUE(input().tap(*more));
     host().advance(0.6);
     auto opened =
