@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "UI/basicUI/ButtonClickFrameChange.h"
 #include "UI/basicUI/VexRichLabel.h"
 #include "UI/diary/QVSLiveDetailOtherCell.h"
 #include "UI/diary/QVSUserInfoView.h"
@@ -49,15 +48,9 @@ QVSFloorHeaderView::QVSFloorHeaderView(const qvs::Rect& frame) : qvs::View(frame
     timeLabel_->setFont(qvs::Font::systemFont(12));
     addSubview(timeLabel_);
 
-    deleteBtn_ = std::make_shared<qvs::Button>(qvs::ButtonType::Custom, qvs::Rect{127, timeLabel_->frame().y(), 24, 12});
-    deleteBtn_->setBackgroundColor(qvs::Color::whiteColor());
-    deleteBtn_->titleLabel()->setFont(qvs::Font::systemFont(12));
-    deleteBtn_->setTitleColor(floorHeadGrey(), qvs::ControlState::Normal);
-    deleteBtn_->setTitle("删除", qvs::ControlState::Normal);
-    deleteBtn_->addTarget(this, [this](qvs::Control&) {
+    deleteBtn_ = QVSLiveDetailOtherCell::makeDeleteButton(timeLabel_->frame().y(), [this] {
         if (delegate) delegate->deleteReplyComment(*this);
-    }, qvs::ControlEvent::TouchUpInside);
-    ClickFrameChange::setEnlargeEdgeWithTop(*deleteBtn_, 5, 5, 5, 5);
+    });
     addSubview(deleteBtn_);
 
     bottomView_ = QVSBottomButtonView::initTwoButtonStyleWithFrame({170, textBottom + 14, 149, 20});

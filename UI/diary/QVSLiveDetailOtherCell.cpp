@@ -96,15 +96,9 @@ void QVSLiveDetailOtherCell::buildFullFloor() {
     }
     buildTimeAndBar();
 
-    deleteBtn_ = std::make_shared<qvs::Button>(qvs::ButtonType::Custom, qvs::Rect{127, timeLabel_->frame().y(), 24, 12});
-    deleteBtn_->setBackgroundColor(qvs::Color::whiteColor());
-    deleteBtn_->titleLabel()->setFont(qvs::Font::systemFont(12));
-    deleteBtn_->setTitleColor(floorColor(0xa0a0a0), qvs::ControlState::Normal);
-    deleteBtn_->setTitle("删除", qvs::ControlState::Normal);
-    deleteBtn_->addTarget(this, [this](qvs::Control&) {
+    deleteBtn_ = makeDeleteButton(timeLabel_->frame().y(), [this] {
         if (delegate) delegate->deleteReplyComment(*this);
-    }, qvs::ControlEvent::TouchUpInside);
-    ClickFrameChange::setEnlargeEdgeWithTop(*deleteBtn_, 5, 5, 5, 5);
+    });
     addSubview(deleteBtn_);
 
     replyTableView_ = std::make_shared<qvs::TableView>(qvs::Rect{55, timeLabel_->frame().maxY() + 12, kReplyListWidth, 1000});
@@ -285,6 +279,18 @@ void QVSLiveDetailOtherCell::refreshUserLine(QVSUserInfoView& line, const QVSRep
     line.setViewFrame(QVSUserInfoLocation, {age.maxX(), age.y(), location.width(), 12});
     line.setViewFrame(QVSUserInfoLevel, {name.x(), name.maxY(), 40, 12});
     line.refreshView(2, userLineInfo(floor));
+}
+
+std::shared_ptr<qvs::Button> QVSLiveDetailOtherCell::makeDeleteButton(double y, std::function<void()> tapped) {
+    auto button = std::make_shared<qvs::Button>(qvs::ButtonType::Custom, qvs::Rect{127, y, 24, 12});
+    button->setBackgroundColor(qvs::Color::whiteColor());
+    button->titleLabel()->setFont(qvs::Font::systemFont(12));
+    button->setTitleColor(floorColor(0xa0a0a0), qvs::ControlState::Normal);
+    button->setTitle("删除", qvs::ControlState::Normal);
+    button->addTarget(button.get(), [tapped = std::move(tapped)](qvs::Control&) { tapped(); },
+                      qvs::ControlEvent::TouchUpInside);
+    ClickFrameChange::setEnlargeEdgeWithTop(*button, 5, 5, 5, 5);
+    return button;
 }
 
 nlohmann::json QVSLiveDetailOtherCell::counterInfo(const QVSReplyBean& floor) {

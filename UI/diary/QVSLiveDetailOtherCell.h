@@ -96,6 +96,8 @@ public:
     static double layoutText(VexRichLabel& label, const std::string& content, double y, double width);
     // The author line's dictionary of a floor (type 2).
     static nlohmann::json userLineInfo(const QVSReplyBean& floor);
+    // The author's grey "删除" at (127, y), its touch area 5 points larger on every side.
+    static std::shared_ptr<qvs::Button> makeDeleteButton(double y, std::function<void()> tapped);
     // The counter bar's dictionary of a floor.
     static nlohmann::json counterInfo(const QVSReplyBean& floor);
     // A hidden, rounded, touchable picture view that calls `tapped`.

@@ -18,6 +18,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"record head", recordHeadTour},
         {"diary lists", diaryListsTour},
         {"series", seriesTour},
+        {"floor page", floorPageTour},
         {"profile picker sheets", profilePickerSheetsTour},
     };
     return scenes;

@@ -30,4 +30,5 @@ void recordPageTour(HeadlessTour& tour);
 void recordHeadTour(HeadlessTour& tour);
 void diaryListsTour(HeadlessTour& tour);
 void seriesTour(HeadlessTour& tour);
+void floorPageTour(HeadlessTour& tour);
 void profilePickerSheetsTour(HeadlessTour& tour);
