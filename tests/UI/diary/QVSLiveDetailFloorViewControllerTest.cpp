@@ -324,6 +324,30 @@ TEST_F(FloorWritingTest, RepliesWrittenHereAreReplacedByTheNextPageEvenAfterAFai
     EXPECT_EQ(firsts, 1) << "shown once";
 }
 
+TEST_F(FloorWritingTest, AnswerToAReplyLiftsItOntoTheBarAndHoldsTheNextPageWhileTheKeyboardIsUp) {
+    open(0, floorJson(kFloorCid, 1, kFloorAuthor, "楼"), 10, true);
+    auto* other = rowCell(2);
+    ASSERT_TRUE(other);
+    double before = page->table()->contentOffset().y;
+    ASSERT_TRUE(input().tap(*other));
+    host().advance(0.5);
+    ASSERT_EQ(page->replyRow(), 2);
+    ASSERT_TRUE(page->isKeyboardShow());
+    auto* answered = page->table()->cellForRowAtIndexPath(IndexPath::forRow(2, 0));
+    ASSERT_TRUE(answered);
+    double rowBottom = page->view()->convertPointFromView({0, answered->bounds().height()}, answered).y;
+    EXPECT_NEAR(rowBottom, page->commentInput()->frame().y(), 1) << "the answered row sits on the bar";
+
+    page->fetchMoreData();
+    host().advance(0.5);
+    EXPECT_EQ(requestsTo(kListPath + "2"), 0u) << "no next page while answering a reply";
+
+    page->commentInput()->dismissInputView();
+    host().advance(0.5);
+    EXPECT_FALSE(page->isKeyboardShow());
+    EXPECT_DOUBLE_EQ(page->table()->contentOffset().y, before);
+}
+
 TEST_F(FloorWritingTest, ARecordPageFloorOpensThisPageWithTheFloorItself) {
     QVSLiveDetailFloorViewController::installOpeners();
     json record = {{"code", 0},
