@@ -302,14 +302,16 @@ void QVSLiveDetailFloorViewController::likeComment(bool status) {
 // ---- Keyboard ----
 
 void QVSLiveDetailFloorViewController::keyboardWillShow(const qvs::Notification& notification, bool showing) {
-    if (replyRow_ == -1) return;
     if (!showing) {
+        // Undone whatever the target is now: the reader may have switched to the floor while
+        // the keyboard was up, and a flag left set would hold the next pages for good.
         if (!isKeyboardShow_) return;
         _tableView->setContentOffset({0, replyYOffest_});
         replyYOffest_ = 0;
         isKeyboardShow_ = false;
         return;
     }
+    if (replyRow_ == -1) return;
     auto* cell = _tableView->cellForRowAtIndexPath(qvs::IndexPath::forRow(replyRow_, 0));
     if (!cell) return;
     qvs::Point bottom = _tableView->convertPointFromView({0, cell->bounds().height()}, cell);

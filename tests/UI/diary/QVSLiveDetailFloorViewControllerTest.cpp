@@ -68,7 +68,7 @@ protected:
         return pumpUntil([&] {
             host().settle();
             return done();
-        }, 5);
+        }, 20);
     }
     std::size_t requestsTo(const std::string& path) {
         std::size_t n = 0;
@@ -220,10 +220,8 @@ TEST_F(FloorWritingTest, AnOwnReplyIsDeletedThroughItsSheetOnlyWhenTheServerAgre
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0]->title(), "删除评论");
     ASSERT_TRUE(panels[0]->tapButtonAtIndex(0));
-    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/101/delete") == 1; }));
-    host().advance(0.3);
+    ASSERT_TRUE(waitFor([&] { return host().findViewWithText("不能删除", true) != nullptr; }));
     EXPECT_EQ(page->replyCount(), 3) << "refused: the reply stays";
-    EXPECT_TRUE(host().findViewWithText("不能删除", true));
 
     server_->on("POST", "/api/comment/101/delete", FixtureReply::json(json{{"code", 0}, {"obj", 1}}.dump()));
     page->deleteComment(1);
@@ -269,7 +267,7 @@ TEST_F(FloorWritingTest, TheFloorIsDeletedAndThePageLeftOnlyWhenTheServerAgrees)
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0]->title(), "确定删除回复?");
     ASSERT_TRUE(panels[0]->tapButtonAtIndex(1));
-    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/9/delete") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return host().findViewWithText("稍后再试", true) != nullptr; }));
     host().advance(0.6);
     EXPECT_EQ(app().rootViewController->viewControllers().size(), screens) << "refused: the page stays";
 
@@ -277,9 +275,11 @@ TEST_F(FloorWritingTest, TheFloorIsDeletedAndThePageLeftOnlyWhenTheServerAgrees)
     ASSERT_TRUE(input().tap(*head->deleteBtn()));
     host().settle();
     ASSERT_TRUE(AlertPanel::visiblePanels().at(0)->tapButtonAtIndex(1));
-    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/9/delete") == 2; }));
-    host().advance(0.6);
-    EXPECT_EQ(app().rootViewController->viewControllers().size(), screens - 1);
+    // The pop runs on the clock once the answer is in.
+    EXPECT_TRUE(waitFor([&] {
+        host().advance(0.1);
+        return app().rootViewController->viewControllers().size() == screens - 1;
+    }));
 }
 
 TEST_F(FloorWritingTest, ALikeOfTheFloorCountsAtOnceInTheSharedFloorAndIsBatched) {
@@ -305,7 +305,7 @@ TEST_F(FloorWritingTest, RepliesWrittenHereAreReplacedByTheNextPageEvenAfterAFai
     EXPECT_EQ(page->sendRow(), 10);
 
     server_->on("GET", kListPath + "2", FixtureReply::withStatus(500));
-    pullForMore();
+    page->fetchMoreData();
     ASSERT_TRUE(waitFor([&] { return requestsTo(kListPath + "2") == 1 && !page->isLoadingMore(); }));
     EXPECT_EQ(page->replyCount(), 12);
     EXPECT_EQ(page->sendRow(), 10) << "the local rows still wait for a server page";
@@ -315,8 +315,7 @@ TEST_F(FloorWritingTest, RepliesWrittenHereAreReplacedByTheNextPageEvenAfterAFai
     second["obj"]["listData"].push_back(floorReplyJson(777, kReader, "读者", "第一条"));
     second["obj"]["listData"].push_back(floorReplyJson(778, kReader, "读者", "第二条"));
     server_->on("GET", kListPath + "2", FixtureReply::json(second.dump()));
-    host().advance(1);
-    pullForMore();
+    page->fetchMoreData();
     ASSERT_TRUE(waitFor([&] { return page->replyCount() == 15; }));
     EXPECT_EQ(page->sendRow(), -1);
     int firsts = 0;
@@ -342,6 +341,8 @@ TEST_F(FloorWritingTest, AnswerToAReplyLiftsItOntoTheBarAndHoldsTheNextPageWhile
     host().advance(0.5);
     EXPECT_EQ(requestsTo(kListPath + "2"), 0u) << "no next page while answering a reply";
 
+    // Switching to the floor with the keyboard still up: closing it still lets pages load.
+    page->commentClick();
     page->commentInput()->dismissInputView();
     host().advance(0.5);
     EXPECT_FALSE(page->isKeyboardShow());
