@@ -10,6 +10,8 @@
 #include "app/tour/TourScenes.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/community/QVSDiscussBiz.h"
+#include "business/user/QVSUserDataCenter.h"
+#include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -77,12 +79,21 @@ void postPageTour(HeadlessTour& tour) {
     tour.advance(HeadlessTour::kSettle);
     tour.backToHome();
 
-    // A post just written, with two photos, published by the page.
+    // A post just written by a signed-in writer, with two photos, published by the page. The
+    // writer is known on this device only: the server may refuse the post, and the failure
+    // question shows then.
+    const nlohmann::json writer = {{"userid", 100002}, {"nickname", "小桃"}, {"headUrl", "http://127.0.0.1:1/h.jpg"},
+                                   {"age", 27},        {"city", "成都"},    {"province", "四川"},
+                                   {"sex", 1},         {"type", 1}};
+    auto user = std::make_shared<QVSUserInfoBean>(&writer);
+    bool signedIn = QVSUserDataCenter::shareInstance().storeUserInfo(user);
     auto written = std::make_shared<QVSDiscussBean>();
     nlohmann::json dic = {{"title", "隆鼻一个月，说说恢复"},
                           {"content", "消肿比想象中快，第三周就基本看不出来了。医生说要避免碰撞，眼镜先别戴。"},
                           {"mark", ""}};
     written->initWithDic(&dic);
+    written->userid = user->userid;
+    written->_userInfo = user;
     auto sending = std::make_shared<QVSDiscussDetailViewController>();
     sending->setDiscussBean(written);
     sending->setIsSendPost(true);
@@ -100,4 +111,5 @@ void postPageTour(HeadlessTour& tour) {
     written->_isSending = false;
     tour.advance(HeadlessTour::kSettle);
     tour.backToHome();
+    if (signedIn) QVSUserDataCenter::shareInstance().removeCurrentUser();
 }
