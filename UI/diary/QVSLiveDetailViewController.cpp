@@ -1,5 +1,7 @@
 #include "UI/diary/QVSLiveDetailViewController.h"
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "UI/basicUI/ButtonClickFrameChange.h"
@@ -172,6 +174,10 @@ void QVSLiveDetailViewController::viewDidLoad() {
     // The related-diaries footer waits here until a related list arrives.
     releateView_ = std::make_shared<QVSLiveReleateView>(qvs::Rect{0, 0, view()->bounds().width(), 0});
     releateView_->delegate = this;
+    startLoading();
+}
+
+void QVSLiveDetailViewController::startLoading() {
     updateButtomLikeNum(postBean ? static_cast<int>(postBean->ding_Num.value_or(0)) : 0);
     updateButtomCommentNum(postBean ? static_cast<int>(postBean->comment_Num.value_or(0)) : 0);
     setBottomButtonForbidden(true);
@@ -273,7 +279,10 @@ void QVSLiveDetailViewController::recordArrived(const std::shared_ptr<QVSLiveDet
     setBottomButtonForbidden(false);
     if (rightSelectView_ && record->isPrivate.value_or(0) != 0) rightSelectView_->setPrivateStatus(true);
     resumeHeader();
+    askForFloors(params);
+}
 
+void QVSLiveDetailViewController::askForFloors(const std::shared_ptr<nlohmann::json>& params) {
     std::weak_ptr<int> alive = alive_;
     auto floors = [this, alive, params](long, const FloorList& list) {
         if (alive.expired()) return;
@@ -303,7 +312,10 @@ void QVSLiveDetailViewController::recordArrived(const std::shared_ptr<QVSLiveDet
                 currentPage = pn + 1;
                 jumpArrived(list, index);
             },
-            nothing);
+            // A jump that failed is not tried again: the next refresh loads the first page.
+            [this, alive](long, const QVSNetworkError*) {
+                if (!alive.expired()) detailType = WithBean;
+            });
     }
 }
 
@@ -339,17 +351,7 @@ bool QVSLiveDetailViewController::fetchMoreData() {
             for (const auto& floor : list) _dataSource.emplace_back(floor);
             insertCells(start, count);
         } else {
-            // The comments written here since the first page are on the server's pages now.
-            std::vector<qvs::IndexPath> gone;
-            for (long row = sendRow_; row < floorCount(); ++row) gone.push_back(qvs::IndexPath::forRow(row, 0));
-            _dataSource.erase(_dataSource.begin() + sendRow_, _dataSource.end());
-            _tableView->deleteRowsAtIndexPaths(gone, qvs::TableViewRowAnimation::Fade);
-            long start = floorCount();
-            for (const auto& floor : list) _dataSource.emplace_back(floor);
-            for (long row = sendRow_; row < floorCount() + static_cast<long>(gone.size()); ++row)
-                clearCacheForKey(detailRowKey(row));
-            sendRow_ = -1;
-            insertCells(start, count);
+            appendPageOverWrittenFloors(list);
         }
         resumeFooter();
     };
@@ -363,6 +365,31 @@ bool QVSLiveDetailViewController::fetchMoreData() {
         QVSDiscussBiz::shareInstance().requestDiscussComments(params, 1, more, failed);
     }
     return true;
+}
+
+// The floors written on this page sit at the end from sendRow on. Each stays until the server's
+// copy of it has come: one that this page does not hold (still sending, or further on) stays
+// behind the new floors.
+void QVSLiveDetailViewController::appendPageOverWrittenFloors(const FloorList& list) {
+    std::set<long> arrived;
+    for (const auto& floor : list)
+        if (floor && floor->cid.value_or(0) != 0) arrived.insert(*floor->cid);
+    long oldCount = floorCount();
+    std::vector<std::any> kept;
+    std::vector<qvs::IndexPath> gone;
+    for (long row = sendRow_; row < oldCount; ++row) {
+        gone.push_back(qvs::IndexPath::forRow(row, 0));
+        long cid = floorAt(row)->cid.value_or(0);
+        if (cid == 0 || !arrived.count(cid)) kept.push_back(_dataSource[row]);
+    }
+    long start = sendRow_;
+    _dataSource.erase(_dataSource.begin() + start, _dataSource.end());
+    _tableView->deleteRowsAtIndexPaths(gone, qvs::TableViewRowAnimation::Fade);
+    for (const auto& floor : list) _dataSource.emplace_back(floor);
+    _dataSource.insert(_dataSource.end(), kept.begin(), kept.end());
+    for (long row = start; row < std::max(oldCount, floorCount()); ++row) clearCacheForKey(detailRowKey(row));
+    sendRow_ = kept.empty() ? -1 : floorCount() - static_cast<long>(kept.size());
+    insertCells(start, floorCount() - start);
 }
 
 bool QVSLiveDetailViewController::isNeedMore() { return !_dataSource.empty(); }

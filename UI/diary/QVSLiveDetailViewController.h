@@ -119,7 +119,7 @@ public:
                                                       const qvs::IndexPath& indexPath) override;
     void scrollViewDidScroll(qvs::ScrollView& scrollView) override;
     bool canBecomeFirstResponder() const override { return true; }
-    void backAction(qvs::View& sender);
+    virtual void backAction(qvs::View& sender);
 
     // ---- Floor filter ----
     void selectButtonOnClick();
@@ -207,17 +207,24 @@ public:
     // The share of the last QVSShareViewContentWithType, as handed to the share handler.
     const std::shared_ptr<QVSShareContent>& lastShareContent() const { return lastShareContent_; }
 
-private:
-    void initTableHeaderView();
+protected:
+    // What differs between the pages that show one piece of content above its floors: how the
+    // head is made, who wrote the content, its id, and what the page does once loaded.
+    virtual void initTableHeaderView();
+    virtual long recordAuthorId() const;
+    virtual long recordAid() const;
+    virtual void startLoading();
+    // Asks for the floors the opening road and the filter call for, with the head's parameters.
+    void askForFloors(const std::shared_ptr<nlohmann::json>& params);
+
     void initMaskView();
     void putHeadAgain();
     void filterAnimation(bool refresh);
     void dropDown(QVSSelectView& menu, bool open, std::function<void()> closed);
     void floorsArrived(const std::vector<std::shared_ptr<QVSReplyBean>>& floors);
     void jumpArrived(const std::vector<std::shared_ptr<QVSReplyBean>>& floors, long index);
+    void appendPageOverWrittenFloors(const std::vector<std::shared_ptr<QVSReplyBean>>& floors);
     void recordArrived(const std::shared_ptr<QVSLiveDetailBean>& record, const std::shared_ptr<nlohmann::json>& params);
-    long recordAuthorId() const;
-    long recordAid() const;
     // The row of a floor cell on screen, or -1.
     long rowOfCell(QVSLiveDetailOtherCell& cell);
     long rowOfFloorId(long cid) const;

@@ -15,6 +15,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"profile-editor", profileEditorTour},
         {"account", accountTour},
         {"record page", recordPageTour},
+        {"post page", postPageTour},
         {"record head", recordHeadTour},
         {"diary lists", diaryListsTour},
         {"series", seriesTour},

@@ -27,6 +27,7 @@ void profileEditorTour(HeadlessTour& tour);
 void accountTour(HeadlessTour& tour);
 void oneFieldEditorTour(HeadlessTour& tour);
 void recordPageTour(HeadlessTour& tour);
+void postPageTour(HeadlessTour& tour);
 void recordHeadTour(HeadlessTour& tour);
 void diaryListsTour(HeadlessTour& tour);
 void seriesTour(HeadlessTour& tour);

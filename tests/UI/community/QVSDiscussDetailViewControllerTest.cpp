@@ -1,0 +1,416 @@
+// The post page against a loopback server: opening with the post, by post id and by a jump to
+// a comment, all floors and the author's floors, paging with floors written on the page, and a
+// new post being published: progress, uploads one after another, failures and the questions.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "UI/basicUI/QVSBasicViewController.h"
+#include "UI/basicUI/QVSNavigationBar.h"
+#include "UI/basicUI/QVSProcessView.h"
+#include "UI/community/QVSDiscussDetailViewController.h"
+#include "UI/frame/QVSNavigationController.h"
+#include "business/community/QVSDiscussBean.h"
+#include "business/photo/QVSPhotoBiz.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/panels/AlertPanel.h"
+#include "tests/UI/diary/FloorTestSupport.h"
+#include "tests/UI/frame/AppFrameFixture.h"
+#include "tests/support/RunLoopPump.h"
+#include "tests/support/TestData.h"
+
+namespace qvs::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr long kPostAid = 77;
+constexpr long kPoster = 42;
+
+json postObject(long commentNum = 8) {
+    return {{"aid", kPostAid},
+            {"title", "鼻综合三个月"},
+            {"content", "<p>消肿了</p>"},
+            {"summery", ""},
+            {"createTime", 1'699'990'000},
+            {"user", floorUser(kPoster, "楼主")},
+            {"photoes", json::array()},
+            {"articleNum", {{"dingNum", 5}, {"commentNum", commentNum}, {"viewNum", 100}}}};
+}
+
+json postFloors(long firstCid, int count, bool hasNext, json extra = json::object()) {
+    json list = json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(floorJson(firstCid + i, firstCid + i, i == 0 ? kPoster : 100 + i, "楼层" + std::to_string(firstCid + i)));
+    json obj = {{"listData", list}, {"hasNext", hasNext}};
+    obj.update(extra);
+    return {{"code", 0}, {"obj", obj}};
+}
+
+FixtureReply ok(const json& obj) { return FixtureReply::json(json{{"code", 0}, {"obj", obj}}.dump()); }
+
+json uploaded(int n) {
+    return {{"url", "http://pic.example/" + std::to_string(n) + ".jpg"}, {"w", 800}, {"h", 600}, {"status", 0}, {"desc", ""}};
+}
+
+class PostPageTest : public AppFrameTest {
+protected:
+    void SetUp() override {
+        AppFrameTest::SetUp();
+        QVSPhotoBiz::shareInstance().resetForTesting();
+        server_->on("GET", "/api/article/one/77", ok(postObject()));
+        launch(true);
+        passSplash();
+    }
+    void TearDown() override {
+        page.reset();
+        QVSPhotoBiz::shareInstance().resetForTesting();
+        AppFrameTest::TearDown();
+    }
+    void open(std::function<void(QVSDiscussDetailViewController&)> setUp) {
+        page = std::make_shared<QVSDiscussDetailViewController>();
+        setUp(*page);
+        app().rootViewController->pushViewController(page, true);
+        host().advance(0.6);
+    }
+    bool waitFor(std::function<bool()> done) {
+        return pumpUntil([&] {
+            host().settle();
+            return done();
+        }, 10);
+    }
+    std::size_t requestsTo(const std::string& path) { return server_->requestsTo(path).size(); }
+    void pullForMore() {
+        host().advance(1);
+        TableView& table = *page->table();
+        table.setContentOffset(table.maximumContentOffset());
+        host().settle();
+        input().drag({160, 500}, {160, 400}, 0.6, 12);
+        host().advance(0.1);
+    }
+    static std::shared_ptr<AlertPanel> shownAlert() {
+        auto panels = AlertPanel::visiblePanels();
+        return panels.empty() ? nullptr : panels.back();
+    }
+    std::shared_ptr<QVSDiscussDetailViewController> page;
+};
+
+TEST_F(PostPageTest, OpenedWithThePostItShowsItAtOnceThenLoadsItAndAllFloors) {
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(postFloors(1, 3, false).dump()));
+    auto given = std::make_shared<QVSDiscussBean>();
+    json obj = postObject(2);
+    given->initWithDic(&obj);
+    open([&](QVSDiscussDetailViewController& p) { p.setDiscussBean(given); });
+    EXPECT_EQ(page->table()->tableHeaderView(), page->mainCell().get()) << "the given post shows at once";
+    EXPECT_TRUE(page->mainCell()->isDiscuss());
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 3; }));
+    EXPECT_EQ(requestsTo("/api/article/one/77"), 1u);
+    EXPECT_NE(page->discussBean, given) << "the server's post replaces the given one";
+    EXPECT_EQ(page->commentNum, 8);
+    EXPECT_EQ(page->likeNum, 5);
+    EXPECT_TRUE(page->bottomView()->isUserInteractionEnabled());
+    EXPECT_TRUE(page->floorAt(0)->isOnefloor) << "the poster's floor is marked";
+    EXPECT_FALSE(page->floorAt(1)->isOnefloor);
+    EXPECT_TRUE(host().findViewWithText("鼻综合三个月"));
+}
+
+TEST_F(PostPageTest, OpenedByIdItLoadsAllFloorsWhateverTheFilterAndPagesOnWithTheFilter) {
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(postFloors(1, 10, true).dump()));
+    server_->on("GET", "/api/comment/77/owner/42/2", FixtureReply::json(postFloors(11, 2, false).dump()));
+    open([](QVSDiscussDetailViewController& p) {
+        p.detailType = QVSLiveDetailViewController::RecordIdOnly;
+        p.skipaid = kPostAid;
+    });
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10; }));
+    EXPECT_EQ(page->detailType, QVSLiveDetailViewController::WithBean);
+    EXPECT_EQ(page->discussBean->title.value_or(""), "鼻综合三个月");
+
+    // The author-only filter: first page of the author's floors, further pages of them too.
+    server_->on("GET", "/api/comment/77/owner/42/1", FixtureReply::json(postFloors(1, 9, true).dump()));
+    ASSERT_TRUE(input().tap(*page->selectButton()));
+    host().advance(0.3);
+    ASSERT_TRUE(input().tap(*page->selectView()->onlySelectView()));
+    host().advance(1);
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 9; }));
+    EXPECT_EQ(page->selectType(), 1);
+    EXPECT_TRUE(host().findViewWithText("只看楼主"));
+    pullForMore();
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 11; }));
+    EXPECT_EQ(requestsTo("/api/comment/77/owner/42/2"), 1u);
+}
+
+TEST_F(PostPageTest, AJumpScrollsTheCommentToTheMiddleAndAFailedJumpIsNotRetried) {
+    server_->on("GET", "/api/comment/skip/77/555",
+                FixtureReply::json(postFloors(21, 10, true, {{"pn", 3}, {"index", 8}}).dump()));
+    open([](QVSDiscussDetailViewController& p) {
+        p.detailType = QVSLiveDetailViewController::JumpToComment;
+        p.skipaid = kPostAid;
+        p.skipcid = 555;
+    });
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10; }));
+    EXPECT_EQ(page->detailType, QVSLiveDetailViewController::WithBean);
+    TableView& table = *page->table();
+    Rect row = table.rectForRowAtIndexPath(IndexPath::forRow(8, 0));
+    double middle = table.contentOffset().y + table.frame().height() / 2;
+    EXPECT_NEAR(row.midY(), middle, row.height()) << "the commented floor sits in the middle";
+    server_->on("GET", "/api/comment/77/list/4", FixtureReply::json(postFloors(31, 2, false).dump()));
+    pullForMore();
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 12; }));
+
+    // Another page whose jump fails takes the ordinary road on its next refresh.
+    server_->on("GET", "/api/comment/skip/77/556", FixtureReply::withStatus(500));
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(postFloors(1, 2, false).dump()));
+    auto second = std::make_shared<QVSDiscussDetailViewController>();
+    second->detailType = QVSLiveDetailViewController::JumpToComment;
+    second->skipaid = kPostAid;
+    second->skipcid = 556;
+    app().rootViewController->pushViewController(second, true);
+    host().advance(0.6);
+    ASSERT_TRUE(waitFor([&] { return second->detailType == QVSLiveDetailViewController::WithBean; }));
+    host().advance(1);
+    second->refreshTable(true);
+    host().advance(0.6);
+    ASSERT_TRUE(waitFor([&] { return second->floorCount() == 2; }));
+    EXPECT_EQ(requestsTo("/api/comment/skip/77/556"), 1u);
+}
+
+TEST_F(PostPageTest, AFailedHeadEndsTheLoadingAndKeepsTheBarOff) {
+    server_->on("GET", "/api/article/one/77", FixtureReply::withStatus(500));
+    open([](QVSDiscussDetailViewController& p) {
+        p.detailType = QVSLiveDetailViewController::RecordIdOnly;
+        p.skipaid = kPostAid;
+    });
+    // The header closes half a second after the failure has come back.
+    ASSERT_TRUE(waitFor([&] {
+        host().advance(0.1);
+        return requestsTo("/api/article/one/77") == 1u && !page->isRefreshing();
+    }));
+    EXPECT_FALSE(page->bottomView()->isUserInteractionEnabled());
+    EXPECT_EQ(page->floorCount(), 0);
+    EXPECT_EQ(requestsTo("/api/comment/77/list/1"), 0u);
+}
+
+TEST_F(PostPageTest, AFloorWrittenHereStaysUntilTheServersCopyOfItArrives) {
+    ASSERT_TRUE(signInReader(7, "读者"));
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(postFloors(1, 10, true).dump()));
+    server_->on("GET", "/api/comment/77/list/2", FixtureReply::json(postFloors(11, 2, true).dump()));
+    json written = floorJson(900, 13, 7, "我的评论");
+    server_->on("GET", "/api/comment/77/list/3",
+                FixtureReply::json(json{{"code", 0}, {"obj", {{"listData", json::array({written})}, {"hasNext", false}}}}.dump()));
+    server_->on("POST", "/api/comment/77/publish", ok({{"cid", 900}, {"floor", 13}}));
+    open([](QVSDiscussDetailViewController& p) {
+        p.detailType = QVSLiveDetailViewController::RecordIdOnly;
+        p.skipaid = kPostAid;
+    });
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10; }));
+    page->QVSInputViewDidComment("我的评论", {});
+    auto mine = page->floorAt(10);
+    ASSERT_TRUE(waitFor([&] { return !mine->_isSending; }));
+    EXPECT_EQ(page->sendRow(), 10);
+
+    pullForMore();
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 13; }));
+    EXPECT_EQ(page->floorAt(12), mine) << "not on page 2: it stays at the end";
+    EXPECT_EQ(page->sendRow(), 12);
+
+    pullForMore();
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/77/list/3") == 1u && page->sendRow() == -1; }));
+    ASSERT_EQ(page->floorCount(), 13) << "the server's copy replaces it, no duplicate";
+    EXPECT_NE(page->floorAt(12), mine);
+    EXPECT_EQ(page->floorAt(12)->cid.value_or(0), 900);
+}
+
+// ---- Publishing a new post ----
+
+class SendingTest : public PostPageTest {
+protected:
+    void SetUp() override {
+        PostPageTest::SetUp();
+        ASSERT_TRUE(signInReader(kPoster, "楼主"));
+        // The composer stand-in beneath the page: leaving returns past it.
+        app().rootViewController->pushViewController(std::make_shared<QVSBasicViewController>(), false);
+        host().settle();
+    }
+    static ImagePtr picture(const char* name) {
+        return Image::fromFile(testDataPath(std::string("exif-orientation/") + name + ".jpg"));
+    }
+    // The i-th upload from now on gets replies[i] (the last one repeats).
+    void answerUploads(std::vector<FixtureReply> replies) {
+        auto count = std::make_shared<std::atomic<std::size_t>>(0);
+        server_->on("POST", "/api/imgupload", [replies = std::move(replies), count](const RecordedRequest&) {
+            std::size_t i = (*count)++;
+            return replies[std::min(i, replies.size() - 1)];
+        });
+    }
+    void openNewPost(std::optional<QVSDiscussDetailViewController::Pictures> pictures,
+                     const std::string& content = "第一次发帖") {
+        auto post = std::make_shared<QVSDiscussBean>();
+        json dic = {{"title", "新帖"}, {"content", content}, {"mark", ""}};
+        post->initWithDic(&dic);
+        open([&](QVSDiscussDetailViewController& p) {
+            p.setDiscussBean(post);
+            p.setIsSendPost(true);
+            p.setSendImage(pictures);
+        });
+    }
+    std::vector<std::string> paths() {
+        std::vector<std::string> seen;
+        for (const auto& request : server_->requests())
+            if (request.path == "/api/imgupload" || request.path == "/api/article/publish") seen.push_back(request.path);
+        return seen;
+    }
+    json published(std::size_t index = 0) { return json::parse(server_->requestTo("/api/article/publish", index).body); }
+    void answer(long button) {
+        auto alert = shownAlert();
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(alert->tapButtonAtIndex(button));
+        host().settle();
+    }
+    std::size_t stackSize() { return app().rootViewController->viewControllers().size(); }
+};
+
+TEST_F(SendingTest, AllPicturesAreUploadedInTurnThenThePostIsPublishedWithProgress) {
+    answerUploads({ok(uploaded(1)), ok(uploaded(2)), ok(uploaded(3))});
+    server_->on("POST", "/api/article/publish", ok({{"aid", 501}, {"title", "新帖"}}));
+    openNewPost(QVSDiscussDetailViewController::Pictures{picture("Landscape_1"), picture("Portrait_1"), picture("Landscape_3")},
+                "看 http://www.example.com/x 这里");
+    EXPECT_TRUE(page->discussBean->_isSending);
+    EXPECT_FALSE(page->processView->isHidden());
+    EXPECT_FALSE(page->bottomView()->isUserInteractionEnabled());
+    EXPECT_EQ(page->mainCell()->sendingPics.size(), 3u) << "the head shows the local pictures";
+    EXPECT_TRUE(paths().empty()) << "nothing goes out before the strip reaches 0.4";
+    host().advance(1);
+    EXPECT_DOUBLE_EQ(page->processView->endValue, 0.4);
+    ASSERT_TRUE(waitFor([&] { return !page->discussBean->_isSending; }));
+    EXPECT_EQ(paths(), (std::vector<std::string>{"/api/imgupload", "/api/imgupload", "/api/imgupload", "/api/article/publish"}));
+    json sent = published();
+    EXPECT_EQ(sent["photoes"], json::array({uploaded(1), uploaded(2), uploaded(3)}));
+    EXPECT_EQ(sent["content"], "看 <a href='http://www.example.com/x'>http://www.example.com/x</a> 这里")
+        << "the address marked once";
+    EXPECT_EQ(page->discussBean->aid.value_or(0), 501);
+    ASSERT_TRUE(page->discussBean->_userInfo);
+    EXPECT_EQ(page->discussBean->_userInfo->userid.value_or(0), kPoster);
+    EXPECT_FALSE(page->sendImage.has_value());
+    host().advance(1.1);
+    EXPECT_TRUE(page->processView->isHidden()) << "full, then hidden";
+    EXPECT_TRUE(page->bottomView()->isUserInteractionEnabled());
+
+    ASSERT_TRUE(input().tap(*page->navigationBar->backBtn()));
+    host().advance(1);
+    EXPECT_EQ(stackSize(), 1u) << "back past the composer";
+}
+
+TEST_F(SendingTest, APostWithoutPicturesIsPublishedAtOnce) {
+    server_->on("POST", "/api/article/publish", ok({{"aid", 502}}));
+    openNewPost(std::nullopt);
+    host().advance(1);
+    ASSERT_TRUE(waitFor([&] { return !page->discussBean->_isSending; }));
+    EXPECT_EQ(paths(), std::vector<std::string>{"/api/article/publish"});
+    EXPECT_FALSE(published().contains("photoes"));
+    host().advance(1.1);
+    EXPECT_TRUE(page->bottomView()->isUserInteractionEnabled());
+}
+
+// A failure at each step asks the question; "重新发布" uploads what was not uploaded and publishes
+// every picture, whichever failed.
+TEST_F(SendingTest, AFailureAtEachStepAsksAndAResendPublishesEveryPicture) {
+    const FixtureReply refused = FixtureReply::json(R"({"code":3,"message":"上传失败"})");
+    struct Case {
+        const char* name;
+        std::vector<FixtureReply> firstUploads;
+        bool publishFails;
+        std::size_t keptAnswers;
+        std::size_t notUploaded;
+        std::size_t uploadsInAll;
+    };
+    const Case cases[] = {
+        {"first picture", {refused}, false, 0, 3, 1 + 3},
+        {"second picture", {ok(uploaded(1)), refused}, false, 1, 2, 2 + 2},
+        {"third picture", {ok(uploaded(1)), ok(uploaded(2)), refused}, false, 2, 1, 3 + 1},
+        {"publishing", {ok(uploaded(1)), ok(uploaded(2)), ok(uploaded(3))}, true, 0, 3, 3 + 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->clearRequests();
+        answerUploads(c.firstUploads);
+        server_->on("POST", "/api/article/publish",
+                    c.publishFails ? FixtureReply::withStatus(500) : ok({{"aid", 503}}));
+        openNewPost(QVSDiscussDetailViewController::Pictures{picture("Landscape_1"), picture("Portrait_1"),
+                                                             picture("Landscape_3")});
+        host().advance(1);
+        ASSERT_TRUE(waitFor([&] { return page->isAlerting(); }));
+        auto alert = shownAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->visibleText(), QVSDiscussDetailViewController::kAlertTitle);
+        EXPECT_TRUE(page->processView->isHidden());
+        EXPECT_TRUE(page->discussBean->_isSending);
+        EXPECT_EQ(page->sendSuccessImgBean().size(), c.keptAnswers);
+        EXPECT_EQ(page->sendFailImg().size(), c.notUploaded);
+
+        int n = 10;
+        answerUploads({ok(uploaded(n++)), ok(uploaded(n++)), ok(uploaded(n++))});
+        server_->on("POST", "/api/article/publish", ok({{"aid", 503}}));
+        answer(0);  // "重新发布"
+        host().advance(1);
+        ASSERT_TRUE(waitFor([&] { return !page->discussBean->_isSending; }));
+        EXPECT_EQ(requestsTo("/api/imgupload"), c.uploadsInAll);
+        json sent = published(c.publishFails ? 1 : 0);
+        EXPECT_EQ(sent["photoes"].size(), 3u) << "every picture is published";
+        EXPECT_EQ(sent["content"], "第一次发帖");
+        host().advance(1.1);
+        app().rootViewController->popViewControllerAnimated(false);
+        host().settle();
+        page.reset();
+    }
+}
+
+TEST_F(SendingTest, GivingUpLeavesToTheFirstScreenAndALateAnswerActsOnNothing) {
+    server_->on("POST", "/api/article/publish", FixtureReply::withStatus(500));
+    openNewPost(std::nullopt);
+    EXPECT_EQ(stackSize(), 3u);
+    host().advance(1);
+    ASSERT_TRUE(waitFor([&] { return page->isAlerting(); }));
+    EXPECT_EQ(shownAlert()->tag(), QVSDiscussDetailViewController::kSendFailAlertTag);
+    answer(1);  // "删除不发了"
+    host().advance(1);
+    EXPECT_FALSE(page->discussBean->_isSending);
+    EXPECT_EQ(stackSize(), 1u);
+}
+
+TEST_F(SendingTest, LeavingWhileSendingAsksAndAFailureMeanwhileIsAskedAfterwards) {
+    server_->on("POST", "/api/article/publish", FixtureReply::withStatus(500).after(0.5));
+    openNewPost(std::nullopt);
+    ASSERT_TRUE(input().tap(*page->navigationBar->backBtn()));
+    host().settle();
+    ASSERT_TRUE(page->isAlerting());
+    EXPECT_EQ(shownAlert()->tag(), QVSDiscussDetailViewController::kLeaveAlertTag);
+    EXPECT_EQ(stackSize(), 3u) << "the page stays while the question is open";
+
+    host().advance(1);  // the strip reaches 0.4 and the post goes out; it fails meanwhile
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/article/publish") == 1u && page->processView->isHidden(); }));
+    EXPECT_EQ(AlertPanel::visiblePanels().size(), 1u) << "no second question while one is open";
+    answer(0);  // "继续等待"
+    ASSERT_TRUE(page->isAlerting()) << "the failure is asked about now";
+    EXPECT_EQ(shownAlert()->tag(), QVSDiscussDetailViewController::kSendFailAlertTag);
+
+    server_->on("POST", "/api/article/publish", ok({{"aid", 504}}).after(0.5));
+    answer(0);  // "重新发布"
+    host().advance(1);
+    ASSERT_TRUE(input().tap(*page->navigationBar->backBtn()));
+    host().settle();
+    answer(1);  // "狠心离开"
+    host().advance(1);
+    EXPECT_EQ(stackSize(), 1u);
+    std::weak_ptr<QVSDiscussDetailViewController> gone = page;
+    page.reset();
+    // The publish answer arrives after the page has gone: nothing is touched.
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/article/publish") == 2u; }));
+    pumpFor(1);
+    host().advance(2);
+    EXPECT_TRUE(gone.expired());
+}
+
+}  // namespace
+}  // namespace qvs::test
