@@ -20,7 +20,7 @@ public:
     enum Row : long { NameRow = 0, HospitalRow = 1, PositionRow = 2, PhoneRow = 3, EmailRow = 4, kRowCount = 5 };
     static constexpr char kTitle[] = "医生加入";
     static constexpr char kSubmitText[] = "提交";
-    static constexpr char kSentText[] = "申请已提交，请等待审核";
+    static constexpr char kSentText[] = "申请已提交";
     static constexpr char kReuseIdentifier[] = "CELL_ID";
     static constexpr double kSectionHeight = 10;
 

@@ -523,44 +523,58 @@ void QVSMyProfileViewController::commitChange(const std::string& key,
                                               const std::function<void(QVSPersonInfoBean&)>& apply,
                                               const std::function<void(QVSPersonInfoBean&)>& revert,
                                               bool userInfoPath) {
-    if (!personBean_) return;
+    if (!personBean_ || type_ < User || type_ > Doctor) return;
     apply(*personBean_);
     refreshRows();
     const long change = ++lastChangeSent_;
     lastChangeOfRow_[key] = change;
+    ++changesPending_;
+    unsent_.push_back({change, key, revert, userInfoPath});
+    sendNextChange();
+}
 
-    // The record as this change left it: a late reply of an older change must not store
-    // values older than those a newer accepted change stored.
+void QVSMyProfileViewController::sendNextChange() {
+    // One update at a time: each carries the whole record, so two on the way at once could
+    // reach the server in either order and the older one would overwrite the newer.
+    if (sending_ || unsent_.empty() || !personBean_) return;
+    const UnsentChange next = unsent_.front();
+    unsent_.pop_front();
+    sending_ = true;
+    // The record as it is now, with every change made so far.
     auto sent = std::make_shared<QVSPersonInfoBean>(*personBean_);
     json body;
     switch (type_) {
     case User: body = personBean_->getUserDic(); break;
     case Doctor: body = personBean_->getDoctorDic(); break;
-    case Hospital: body = personBean_->getHospitalDic(); break;
-    default: return;
+    default: body = personBean_->getHospitalDic(); break;
     }
     std::weak_ptr<int> alive = alive_;
-    ++changesPending_;
+    const long change = next.change;
     auto accepted = [this, alive, change, sent](long) {
         if (alive.expired()) return;
         --changesPending_;
-        if (change < lastChangeStored_) return;
-        lastChangeStored_ = change;
-        auto& center = QVSUserDataCenter::shareInstance();
-        if (auto current = center.getCurrentUser()) center.refreshUserInfo(sent->change2UserInfoBean(*current));
+        sending_ = false;
+        if (change >= lastChangeStored_) {
+            lastChangeStored_ = change;
+            auto& center = QVSUserDataCenter::shareInstance();
+            if (auto current = center.getCurrentUser()) center.refreshUserInfo(sent->change2UserInfoBean(*current));
+        }
+        sendNextChange();
     };
-    auto refused = [this, alive, change, key, revert](long, const QVSNetworkError*) {
+    auto refused = [this, alive, next](long, const QVSNetworkError*) {
         if (alive.expired()) return;
         --changesPending_;
+        sending_ = false;
         // Undone only while no later change of the same row stands over it.
-        auto latest = lastChangeOfRow_.find(key);
-        if (personBean_ && latest != lastChangeOfRow_.end() && latest->second == change) {
-            revert(*personBean_);
+        auto latest = lastChangeOfRow_.find(next.key);
+        if (personBean_ && latest != lastChangeOfRow_.end() && latest->second == next.change) {
+            next.revert(*personBean_);
             refreshRows();
         }
         QVSAccountForm::showWarningAlertView(kSaveFailedText, view().get());
+        sendNextChange();
     };
-    if (userInfoPath) userBiz_->requestUpdateUserInfo(body, accepted, refused);
+    if (next.userInfoPath) userBiz_->requestUpdateUserInfo(body, accepted, refused);
     else if (type_ == User) userBiz_->requestPersonInfoUpdate(body, accepted, refused);
     else if (type_ == Doctor) userBiz_->requestDoctorInfoUpdate(body, accepted, refused);
     else userBiz_->requestHospitalInfoUpdate(body, accepted, refused);

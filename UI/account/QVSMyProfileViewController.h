@@ -5,6 +5,7 @@
 // sent to the kind's update path; a refused change goes back to the old value with a message,
 // and the stored signed-in user is rebuilt from the newest change the server accepted.
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -125,6 +126,7 @@ public:
 
 private:
     void requestUserInfo();
+    void sendNextChange();
     void buildSheets();
     void buildBirthDateSheet();
     void addSheet(const std::shared_ptr<QVSProfilePickerSheet>& sheet);
@@ -155,6 +157,15 @@ private:
     long lastChangeSent_ = 0;
     long lastChangeStored_ = 0;
     long changesPending_ = 0;
+    // Changes made while an update is on its way; sent one after another.
+    struct UnsentChange {
+        long change;
+        std::string key;
+        std::function<void(QVSPersonInfoBean&)> revert;
+        bool userInfoPath;
+    };
+    std::deque<UnsentChange> unsent_;
+    bool sending_ = false;
     std::map<std::string, long> lastChangeOfRow_;
     // The list the item grid edits in place, as it was when the grid opened.
     QVSItemList editedItems_;

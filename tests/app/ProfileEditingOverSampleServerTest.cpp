@@ -271,6 +271,7 @@ TEST_F(ProfileEditingOverSampleServerTest, AUserEditsEveryFieldAndSeesItAgain) {
     screen->birthDateSheet()->datePicker()->setDate(dateFromSeconds(631152000));  // 1990-01-01
     confirm(*screen->birthDateSheet());
     EXPECT_EQ(screen->personBean()->age, 631152000);
+    const std::string age = valueOf(*screen, "年龄");
 
     tapRow(*screen, 0, 4);
     auto& place = *screen->placeSheet();
@@ -296,6 +297,7 @@ TEST_F(ProfileEditingOverSampleServerTest, AUserEditsEveryFieldAndSeesItAgain) {
     auto again = openEditor(QVSMyProfileViewController::User);
     EXPECT_EQ(valueOf(*again, "昵称"), "编辑后的名字");
     EXPECT_EQ(valueOf(*again, "性别"), "女");
+    EXPECT_EQ(valueOf(*again, "年龄"), age);
     EXPECT_EQ(valueOf(*again, "居住地"), placeText);
     EXPECT_EQ(itemIdsOf(*again, "美过哪里"), changed);
     EXPECT_EQ(itemIdsOf(*again, "想美哪里"), wanted);
@@ -358,6 +360,7 @@ TEST_F(ProfileEditingOverSampleServerTest, ADoctorEditsEveryFieldAndSeesItAgain)
     tapRow(*screen, 2, 0);
     writeIntro("擅长眼部与鼻部整形");
     close(screen);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
 
     auto again = openEditor(QVSMyProfileViewController::Doctor);
     EXPECT_EQ(valueOf(*again, "姓名"), "林医生");
