@@ -303,11 +303,10 @@ TEST_F(ProfileEditingOverSampleServerTest, AUserEditsEveryFieldAndSeesItAgain) {
     EXPECT_EQ(itemIdsOf(*again, "想美哪里"), wanted);
     EXPECT_EQ(valueOf(*again, "个人简介"), "喜欢记录每一天的变化");
     // The server keeps years; the birth date arrived as one.
-    sample::SampleStatement age(server->database(), "SELECT age FROM users WHERE userid = ?1");
-    age.with(static_cast<long long>(userid));
-    ASSERT_TRUE(age.step());
-    EXPECT_GE(age.integer(0), 30);
-    EXPECT_LE(age.integer(0), 130 - 90);
+    sample::SampleStatement years(server->database(), "SELECT age FROM users WHERE userid = ?1");
+    years.with(static_cast<long long>(userid));
+    ASSERT_TRUE(years.step());
+    EXPECT_EQ(std::to_string(years.integer(0)) + "岁", age);
     auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
     ASSERT_TRUE(user);
     EXPECT_EQ(user->nickname, "编辑后的名字") << "the signed-in user follows";
