@@ -169,9 +169,13 @@ double QVSMyProfileTableViewCell::calculateItems(const nlohmann::json& items, qv
         std::snprintf(picture, sizeof picture, "%d_person.png", QVSTypeConverter::getProjectItemByID(bean.itemId));
         auto icon = std::make_shared<qvs::ImageView>(Rect{x, y, kIconSize, kIconSize});
         icon->setImage(qvs::Image::named(picture));
-        auto name = std::make_shared<qvs::Label>(Rect{x - 5, y + kIconSize + 3, kIconSize + 10, 11});
+        // As wide as the step between icons allows, so a four-character name fits at its own
+        // size; a longer one shrinks rather than being cut.
+        const double nameWidth = kItemStep - 2;
+        auto name = std::make_shared<qvs::Label>(Rect{x + (kIconSize - nameWidth) / 2, y + kIconSize + 3, nameWidth, 11});
         name->setTextAlignment(qvs::TextAlignment::Center);
         name->setAdjustsFontSizeToFitWidth(true);
+        name->setMinimumScaleFactor(0.7);
         name->setFont(qvs::Font::systemFont(11));
         name->setTextColor(qvs::Color::blackColor());
         name->setBackgroundColor(qvs::Color::whiteColor());

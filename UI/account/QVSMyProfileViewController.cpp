@@ -3,11 +3,20 @@
 #include <cstdio>
 
 #include "UI/account/QVSAccountForm.h"
+#include "UI/account/QVSAvatarSource.h"
+#include "UI/account/QVSBirthDateSheet.h"
+#include "UI/account/QVSFoundingDateSheet.h"
+#include "UI/account/QVSPlacePickerSheet.h"
+#include "UI/account/QVSSpanPickerSheet.h"
+#include "UI/account/QVSTitlePickerSheet.h"
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/ColorExtension.h"
 #include "basicframework/DateExtension.h"
 #include "basicframework/QVSTypeConverter.h"
+#include "business/community/QVSPicBean.h"
+#include "business/photo/QVSPhotoBiz.h"
+#include "business/reference/QVSProjectItemBiz.h"
 #include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
@@ -62,6 +71,12 @@ QVSMyProfileViewController::~QVSMyProfileViewController() {
     }
     if (calculateExpandCell_) calculateExpandCell_->delegate = nullptr;
     if (sheet_) sheet_->setDelegate(nullptr);
+    // The sheets live in the view, which may outlast this screen for a moment.
+    if (birthDateSheet_) birthDateSheet_->onPick = nullptr;
+    if (spanSheet_) spanSheet_->onPick = nullptr;
+    if (foundingSheet_) foundingSheet_->onPick = nullptr;
+    if (placeSheet_) placeSheet_->onPick = nullptr;
+    if (titleSheet_) titleSheet_->onPick = nullptr;
 }
 
 std::string QVSMyProfileViewController::registrationText(const std::optional<long>& regTime) {
@@ -104,6 +119,103 @@ void QVSMyProfileViewController::viewDidLoad() {
     pickerBackgroudView_->setAlpha(0);
     pickerBackgroudView_->setUserInteractionEnabled(false);
     view()->addSubview(pickerBackgroudView_);
+
+    buildSheets();
+    avatarSource_ = std::make_shared<QVSAvatarSource>(*this, [this](const qvs::ImagePtr& image) { uploadAvatar(image); });
+}
+
+void QVSMyProfileViewController::addSheet(const std::shared_ptr<QVSProfilePickerSheet>& sheet) {
+    sheet->setDimmingView(pickerBackgroudView_);
+    view()->addSubview(sheet);
+}
+
+void QVSMyProfileViewController::buildSheets() {
+    if (currentYear_ == 0) currentYear_ = DateExtension::year(DateExtension::now());
+    const Rect bounds = view()->bounds();
+    auto& catalogue = QVSProjectItemBiz::shareInstance();
+    if (type_ == Doctor || type_ == Hospital) {
+        spanSheet_ = std::make_shared<QVSSpanPickerSheet>(
+            bounds, type_ == Doctor ? QVSSpanPickerSheet::Kind::PracticeYears : QVSSpanPickerSheet::Kind::OpeningHours,
+            currentYear_);
+        spanSheet_->onPick = [this](const std::string& text) { pickSpan(text); };
+        addSheet(spanSheet_);
+        titleSheet_ = std::make_shared<QVSTitlePickerSheet>(
+            bounds, type_ == Doctor ? catalogue.getDoctorTitles() : catalogue.getHospitalTypes());
+        titleSheet_->onPick = [this](const std::string& title) { pickTitle(title); };
+        addSheet(titleSheet_);
+    }
+    if (type_ == Hospital) {
+        foundingSheet_ = std::make_shared<QVSFoundingDateSheet>(bounds, currentYear_);
+        foundingSheet_->onPick = [this](const std::string& text) {
+            commitText("成立时间", &QVSPersonInfoBean::hosipitalBuildTime, text);
+        };
+        addSheet(foundingSheet_);
+    }
+    placeSheet_ = std::make_shared<QVSPlacePickerSheet>(bounds, QVSPlacePickerSheet::packagedProvinces());
+    placeSheet_->onPick = [this](const std::string& province, const std::string& city) { pickPlace(province, city); };
+    addSheet(placeSheet_);
+}
+
+void QVSMyProfileViewController::buildBirthDateSheet() {
+    if (birthDateSheet_ || !personBean_ || !view()) return;
+    birthDateSheet_ = std::make_shared<QVSBirthDateSheet>(view()->bounds(), static_cast<double>(personBean_->age.value_or(0)));
+    birthDateSheet_->onPick = [this](std::int64_t seconds, int) {
+        if (!personBean_) return;
+        auto old = personBean_->age;
+        commitChange("年龄", [seconds](QVSPersonInfoBean& r) { r.age = static_cast<long>(seconds); },
+                     [old](QVSPersonInfoBean& r) { r.age = old; });
+    };
+    addSheet(birthDateSheet_);
+}
+
+void QVSMyProfileViewController::pickPlace(const std::string& province, const std::string& city) {
+    if (!personBean_) return;
+    const QVSPersonInfoBean& p = *personBean_;
+    auto oldProvince = p.province, oldCity = p.city, oldLocation = p.location;
+    const std::string location = QVSPlacePickerSheet::placeText(province, city);
+    commitChange(
+        type_ == Hospital ? "所在地" : "居住地",
+        [province, city, location](QVSPersonInfoBean& r) {
+            r.province = province;
+            r.city = city;
+            r.location = location;
+        },
+        [oldProvince, oldCity, oldLocation](QVSPersonInfoBean& r) {
+            r.province = oldProvince;
+            r.city = oldCity;
+            r.location = oldLocation;
+        });
+}
+
+void QVSMyProfileViewController::commitText(const std::string& key, TextField field, const std::string& value) {
+    if (!personBean_) return;
+    auto old = (*personBean_).*field;
+    commitChange(key, [field, value](QVSPersonInfoBean& r) { r.*field = value; },
+                 [field, old](QVSPersonInfoBean& r) { r.*field = old; });
+}
+
+void QVSMyProfileViewController::pickTitle(const std::string& title) {
+    if (type_ == Doctor) commitText("职务", &QVSPersonInfoBean::title, title);
+    else if (type_ == Hospital) commitText("医院类型", &QVSPersonInfoBean::hosipitalType, title);
+}
+
+void QVSMyProfileViewController::pickSpan(const std::string& text) {
+    if (type_ == Doctor) commitText("从医时间", &QVSPersonInfoBean::doctortime, text);
+    else if (type_ == Hospital) commitText("营业时间", &QVSPersonInfoBean::hosiptitaltime, text);
+}
+
+void QVSMyProfileViewController::uploadAvatar(const qvs::ImagePtr& image) {
+    if (!image) return;
+    if (!photoBiz_) photoBiz_ = &QVSPhotoBiz::shareInstance();
+    std::weak_ptr<int> alive = alive_;
+    // The row changes only once the host has the picture; a failed upload changes nothing.
+    photoBiz_->uploadPhoto(
+        image,
+        [this, alive](long, const std::shared_ptr<QVSPicBean>& pic) {
+            if (alive.expired() || !pic || !pic->picurl) return;
+            commitText("头像", &QVSPersonInfoBean::headurl, *pic->picurl);
+        },
+        [](long, const QVSNetworkError*) {});
 }
 
 void QVSMyProfileViewController::requestUserInfo() {
@@ -117,6 +229,7 @@ void QVSMyProfileViewController::requestUserInfo() {
         [this, alive](long, const std::shared_ptr<QVSPersonInfoBean>& person) {
             if (alive.expired() || !person) return;
             personBean_ = person;
+            if (type_ == User) buildBirthDateSheet();
             refreshRows();
         },
         [](long, const QVSNetworkError*) {});
@@ -343,9 +456,12 @@ void QVSMyProfileViewController::didSelectRowAtIndexPath(qvs::TableView& tableVi
     else if (key == "擅长项目") itemGrid(3, p.projectItems, nullptr, nullptr);
     else if (key == "性别" && type_ == User) sexSheet(kUserSexTitle, {}, "取消");
     else if (key == "性别" && type_ == Doctor) sexSheet(kDoctorSexTitle, {"男"}, "取消");
-    else if (key == "入驻医生") {
-        if (openSheet) openSheet(*this, key);  // the hospital's doctors list opens from here
-    } else if (openSheet) openSheet(*this, key);
+    else if (key == "头像") avatarSource_->popUploadHeaderActionSheet(*view());
+    else if (key == "年龄" && birthDateSheet_) birthDateSheet_->show();
+    else if ((key == "居住地" || key == "所在地") && placeSheet_) placeSheet_->show();
+    else if ((key == "职务" || key == "医院类型") && titleSheet_) titleSheet_->show();
+    else if ((key == "从医时间" || key == "营业时间") && spanSheet_) spanSheet_->show();
+    else if (key == "成立时间" && foundingSheet_) foundingSheet_->show();
 }
 
 void QVSMyProfileViewController::QVSOperationInfoSelectViewControllerSelectFinish(long kind, const std::string& data) {
@@ -353,9 +469,7 @@ void QVSMyProfileViewController::QVSOperationInfoSelectViewControllerSelectFinis
     using Chooser = QVSOperationInfoSelectViewController;
     QVSPersonInfoBean& p = *personBean_;
     if ((type_ == User || type_ == Doctor) && kind == Chooser::Nickname) {
-        auto old = p.name;
-        commitChange(type_ == User ? "昵称" : "姓名", [data](QVSPersonInfoBean& r) { r.name = data; },
-                     [old](QVSPersonInfoBean& r) { r.name = old; });
+        commitText(type_ == User ? "昵称" : "姓名", &QVSPersonInfoBean::name, data);
     } else if (type_ == Doctor && kind == Chooser::OwnHospital) {
         auto [name, id] = splitNameAndId(data);
         auto oldName = p.hospitalName;
@@ -371,28 +485,16 @@ void QVSMyProfileViewController::QVSOperationInfoSelectViewControllerSelectFinis
                 r.hospitalId = oldId;
             });
     } else if (type_ == Hospital && kind == Chooser::HospitalName) {
-        auto name = splitNameAndId(data).first;
-        auto old = p.name;
-        commitChange("医院名称", [name](QVSPersonInfoBean& r) { r.name = name; },
-                     [old](QVSPersonInfoBean& r) { r.name = old; });
+        commitText("医院名称", &QVSPersonInfoBean::name, splitNameAndId(data).first);
     } else if (type_ == Hospital && kind == Chooser::Address) {
-        auto old = p.address;
-        commitChange("地址", [data](QVSPersonInfoBean& r) { r.address = data; },
-                     [old](QVSPersonInfoBean& r) { r.address = old; });
+        commitText("地址", &QVSPersonInfoBean::address, data);
     }
 }
 
 void QVSMyProfileViewController::QVSHospitalInputViewDidSave(const std::string& text, long) {
     if (!personBean_) return;
-    if (type_ == Hospital) {
-        auto old = personBean_->hosipitalIntro;
-        commitChange("医院简介", [text](QVSPersonInfoBean& r) { r.hosipitalIntro = text; },
-                     [old](QVSPersonInfoBean& r) { r.hosipitalIntro = old; });
-    } else {
-        auto old = personBean_->personIntro;
-        commitChange(type_ == User ? "个人简介" : "医生简介", [text](QVSPersonInfoBean& r) { r.personIntro = text; },
-                     [old](QVSPersonInfoBean& r) { r.personIntro = old; });
-    }
+    if (type_ == Hospital) commitText("医院简介", &QVSPersonInfoBean::hosipitalIntro, text);
+    else commitText(type_ == User ? "个人简介" : "医生简介", &QVSPersonInfoBean::personIntro, text);
     QVSMyProfileTableViewCellExpandBtnClick(calculateExpandCell_ && calculateExpandCell_->isExpand());
 }
 
@@ -421,40 +523,58 @@ void QVSMyProfileViewController::commitChange(const std::string& key,
                                               const std::function<void(QVSPersonInfoBean&)>& apply,
                                               const std::function<void(QVSPersonInfoBean&)>& revert,
                                               bool userInfoPath) {
-    if (!personBean_) return;
+    if (!personBean_ || type_ < User || type_ > Doctor) return;
     apply(*personBean_);
     refreshRows();
     const long change = ++lastChangeSent_;
     lastChangeOfRow_[key] = change;
+    ++changesPending_;
+    unsent_.push_back({change, key, revert, userInfoPath});
+    sendNextChange();
+}
 
-    // The record as this change left it: a late reply of an older change must not store
-    // values older than those a newer accepted change stored.
+void QVSMyProfileViewController::sendNextChange() {
+    // One update at a time: each carries the whole record, so two on the way at once could
+    // reach the server in either order and the older one would overwrite the newer.
+    if (sending_ || unsent_.empty() || !personBean_) return;
+    const UnsentChange next = unsent_.front();
+    unsent_.pop_front();
+    sending_ = true;
+    // The record as it is now, with every change made so far.
     auto sent = std::make_shared<QVSPersonInfoBean>(*personBean_);
     json body;
     switch (type_) {
     case User: body = personBean_->getUserDic(); break;
     case Doctor: body = personBean_->getDoctorDic(); break;
-    case Hospital: body = personBean_->getHospitalDic(); break;
-    default: return;
+    default: body = personBean_->getHospitalDic(); break;
     }
     std::weak_ptr<int> alive = alive_;
+    const long change = next.change;
     auto accepted = [this, alive, change, sent](long) {
-        if (alive.expired() || change < lastChangeStored_) return;
-        lastChangeStored_ = change;
-        auto& center = QVSUserDataCenter::shareInstance();
-        if (auto current = center.getCurrentUser()) center.refreshUserInfo(sent->change2UserInfoBean(*current));
-    };
-    auto refused = [this, alive, change, key, revert](long, const QVSNetworkError*) {
         if (alive.expired()) return;
+        --changesPending_;
+        sending_ = false;
+        if (change >= lastChangeStored_) {
+            lastChangeStored_ = change;
+            auto& center = QVSUserDataCenter::shareInstance();
+            if (auto current = center.getCurrentUser()) center.refreshUserInfo(sent->change2UserInfoBean(*current));
+        }
+        sendNextChange();
+    };
+    auto refused = [this, alive, next](long, const QVSNetworkError*) {
+        if (alive.expired()) return;
+        --changesPending_;
+        sending_ = false;
         // Undone only while no later change of the same row stands over it.
-        auto latest = lastChangeOfRow_.find(key);
-        if (personBean_ && latest != lastChangeOfRow_.end() && latest->second == change) {
-            revert(*personBean_);
+        auto latest = lastChangeOfRow_.find(next.key);
+        if (personBean_ && latest != lastChangeOfRow_.end() && latest->second == next.change) {
+            next.revert(*personBean_);
             refreshRows();
         }
         QVSAccountForm::showWarningAlertView(kSaveFailedText, view().get());
+        sendNextChange();
     };
-    if (userInfoPath) userBiz_->requestUpdateUserInfo(body, accepted, refused);
+    if (next.userInfoPath) userBiz_->requestUpdateUserInfo(body, accepted, refused);
     else if (type_ == User) userBiz_->requestPersonInfoUpdate(body, accepted, refused);
     else if (type_ == Doctor) userBiz_->requestDoctorInfoUpdate(body, accepted, refused);
     else userBiz_->requestHospitalInfoUpdate(body, accepted, refused);

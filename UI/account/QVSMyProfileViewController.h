@@ -5,6 +5,7 @@
 // sent to the kind's update path; a refused change goes back to the old value with a message,
 // and the stored signed-in user is rebuilt from the newest change the server accepted.
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,10 +21,19 @@
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/composer/QVSOperationInfoSelectViewController.h"
 #include "business/reference/QVSItemBean.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/lists/TableViewDataSource.h"
 #include "platform/ui/panels/ActionSheet.h"
 
+class QVSAvatarSource;
+class QVSBirthDateSheet;
+class QVSFoundingDateSheet;
 class QVSPersonInfoBean;
+class QVSPhotoBiz;
+class QVSPlacePickerSheet;
+class QVSProfilePickerSheet;
+class QVSSpanPickerSheet;
+class QVSTitlePickerSheet;
 class QVSUserBiz;
 namespace qvs {
 class TableView;
@@ -74,9 +84,6 @@ public:
     static constexpr char kDoctorSexTitle[] = "请选择性别";
 
     // ---- Editing ----
-    // Rows whose editor is a picker sheet or the avatar source sheet call this with the row's
-    // label; nothing is opened while it is empty.
-    std::function<void(QVSMyProfileViewController&, const std::string& key)> openSheet;
     // Writes a change of the field shown in row `key` into the record and sends the record;
     // when the server refuses, `revert` puts the old value back unless a later change of
     // the same row came since, and the failure is told.
@@ -86,6 +93,22 @@ public:
     static std::pair<std::string, std::optional<long>> splitNameAndId(const std::string& value);
     const std::shared_ptr<qvs::ActionSheet>& sexSheet() const { return sheet_; }
 
+    // ---- Avatar ----
+    // Uploads the cropped avatar; once the host answers, the row shows the picture at the
+    // returned address and the record is sent with it.
+    void uploadAvatar(const qvs::ImagePtr& image);
+    const std::shared_ptr<QVSAvatarSource>& avatarSource() const { return avatarSource_; }
+
+    // ---- Picker sheets; null for a kind that has none (the birth date until the profile came) ----
+    const std::shared_ptr<QVSBirthDateSheet>& birthDateSheet() const { return birthDateSheet_; }
+    const std::shared_ptr<QVSSpanPickerSheet>& spanSheet() const { return spanSheet_; }
+    const std::shared_ptr<QVSFoundingDateSheet>& foundingSheet() const { return foundingSheet_; }
+    const std::shared_ptr<QVSPlacePickerSheet>& placeSheet() const { return placeSheet_; }
+    const std::shared_ptr<QVSTitlePickerSheet>& titleSheet() const { return titleSheet_; }
+    const std::shared_ptr<qvs::View>& pickerBackgroudView() const { return pickerBackgroudView_; }
+    // The year the year wheels end with; the calendar's current year unless set before loading.
+    void setCurrentYear(int year) { currentYear_ = year; }
+
     // ---- State, for the tests and the tour ----
     const std::vector<nlohmann::json>& dataSource(long section) const;
     // The row with this label, or null.
@@ -93,6 +116,8 @@ public:
     const std::shared_ptr<QVSPersonInfoBean>& personBean() const { return personBean_; }
     const std::shared_ptr<qvs::TableView>& profileTableView() const { return profileTableView_; }
     const std::shared_ptr<QVSMyProfileTableViewCell>& calculateExpandCell() const { return calculateExpandCell_; }
+    // Whether a sent change still waits for its answer.
+    bool isSaving() const { return changesPending_ > 0; }
     // Rebuilds the rows from the record and reloads the list.
     void refreshRows();
 
@@ -101,6 +126,16 @@ public:
 
 private:
     void requestUserInfo();
+    void sendNextChange();
+    void buildSheets();
+    void buildBirthDateSheet();
+    void addSheet(const std::shared_ptr<QVSProfilePickerSheet>& sheet);
+    using TextField = std::optional<std::string> QVSPersonInfoBean::*;
+    // commitChange() of one text field of the record.
+    void commitText(const std::string& key, TextField field, const std::string& value);
+    void pickPlace(const std::string& province, const std::string& city);
+    void pickTitle(const std::string& title);
+    void pickSpan(const std::string& text);
     void fillRows();
     // The reuse identifier and cell kind of a row.
     std::pair<std::string, long> cellStyle(const qvs::IndexPath& indexPath) const;
@@ -121,11 +156,29 @@ private:
     // refusal undoes only its own change.
     long lastChangeSent_ = 0;
     long lastChangeStored_ = 0;
+    long changesPending_ = 0;
+    // Changes made while an update is on its way; sent one after another.
+    struct UnsentChange {
+        long change;
+        std::string key;
+        std::function<void(QVSPersonInfoBean&)> revert;
+        bool userInfoPath;
+    };
+    std::deque<UnsentChange> unsent_;
+    bool sending_ = false;
     std::map<std::string, long> lastChangeOfRow_;
     // The list the item grid edits in place, as it was when the grid opened.
     QVSItemList editedItems_;
     std::vector<std::shared_ptr<QVSItemBean>> itemsBefore_;
     std::string editedItemsKey_;
     std::shared_ptr<qvs::ActionSheet> sheet_;
+    std::shared_ptr<QVSBirthDateSheet> birthDateSheet_;
+    std::shared_ptr<QVSSpanPickerSheet> spanSheet_;
+    std::shared_ptr<QVSFoundingDateSheet> foundingSheet_;
+    std::shared_ptr<QVSPlacePickerSheet> placeSheet_;
+    std::shared_ptr<QVSTitlePickerSheet> titleSheet_;
+    std::shared_ptr<QVSAvatarSource> avatarSource_;
+    QVSPhotoBiz* photoBiz_ = nullptr;
+    int currentYear_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -3,18 +3,13 @@
 #include <cstdio>
 
 #include "UI/account/QVSAccountForm.h"
+#include "UI/account/QVSAvatarSource.h"
 #include "UI/account/QVSMyProfileTableViewCell.h"
-#include "UI/composer/QVSAssetsGroupViewController.h"
-#include "UI/composer/QVSImagePickerController.h"
-#include "UI/composer/QVSImagePickerInfo.h"
-#include "UI/composer/QVSImagePickerObserver.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/DateExtension.h"
-#include "basicframework/ImageExtension.h"
 #include "basicframework/QVSTypeConverter.h"
 #include "basicframework/StringExtension.h"
 #include "business/community/QVSPicBean.h"
-#include "business/diary/QVSPickerImageBean.h"
 #include "business/photo/QVSPhotoBiz.h"
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserInfoBean.h"
@@ -39,7 +34,6 @@ constexpr long kProfileSexRow = 1;
 constexpr long kProfileAgeRow = 2;
 constexpr long kProfilePlaceRow = 3;
 constexpr const char* kProfileRowKeys[] = {"昵称", "性别", "年龄", "居住地"};
-constexpr double kProfileServerWidth = 800;
 
 bool profileIsBlank(const std::optional<std::string>& text) {
     return !text || StringExtension::trim(*text).empty();
@@ -48,10 +42,12 @@ bool profileIsBlank(const std::optional<std::string>& text) {
 }  // namespace
 
 QVSRegisterProfileViewController::QVSRegisterProfileViewController()
-    : userBiz_(&QVSUserBiz::shareInstance()), photoBiz_(&QVSPhotoBiz::shareInstance()) {}
+    : userBiz_(&QVSUserBiz::shareInstance()), photoBiz_(&QVSPhotoBiz::shareInstance()),
+      avatarSource_(std::make_shared<QVSAvatarSource>(*this, [this](const qvs::ImagePtr& image) {
+          imageDidFinishEdit(image);
+      })) {}
 
 QVSRegisterProfileViewController::~QVSRegisterProfileViewController() {
-    if (observer_) observer_->stop();
     if (headerView_) headerView_->delegate = nullptr;
     if (pickerTopView_) pickerTopView_->delegate = nullptr;
     if (doublePickerTopView2_) doublePickerTopView2_->delegate = nullptr;
@@ -301,90 +297,28 @@ void QVSRegisterProfileViewController::pickerViewDidSelectRow(qvs::PickerView&, 
 void QVSRegisterProfileViewController::QVSRegisterProfileHeaderViewHeaderViewClick() { popUploadHeaderActionSheet(); }
 
 void QVSRegisterProfileViewController::popUploadHeaderActionSheet() {
-    sheet_ = std::make_shared<qvs::ActionSheet>("", this, std::string("取消"), std::nullopt,
-                                                std::vector<std::string>{"拍照", "相册"});
-    sheet_->setTag(kAvatarSheetTag);
-    sheet_->showInView(*view());
+    avatarSource_->popUploadHeaderActionSheet(*view());
+    sheet_ = avatarSource_->actionSheet();
 }
 
-void QVSRegisterProfileViewController::actionSheetClickedButtonAtIndex(qvs::ActionSheet& sheet, long buttonIndex) {
-    if (sheet.tag() == kSexSheetTag) {
-        // Only women are admitted: either button sets "女".
-        setRow(kProfileSexRow, "女");
-        return;
-    }
-    if (buttonIndex == sheet.firstOtherButtonIndex())
-        showImgPicker();
-    else if (buttonIndex == sheet.firstOtherButtonIndex() + 1)
-        showPhotoLibary();
+void QVSRegisterProfileViewController::actionSheetClickedButtonAtIndex(qvs::ActionSheet& sheet, long) {
+    // Only women are admitted: either button sets "女".
+    if (sheet.tag() == kSexSheetTag) setRow(kProfileSexRow, "女");
 }
 
-bool QVSRegisterProfileViewController::isWaitingForImage() const { return observer_ && observer_->isObserving(); }
+bool QVSRegisterProfileViewController::isWaitingForImage() const { return avatarSource_->isWaitingForImage(); }
 
-void QVSRegisterProfileViewController::watchForImage() {
-    if (observer_) observer_->stop();
-    std::weak_ptr<QVSRegisterProfileViewController> weak = sharedAs<QVSRegisterProfileViewController>();
-    observer_ = QVSImagePickerObserver::observe([weak](const QVSImagePickerInfo& info, const void* sender) {
-        if (auto self = weak.lock()) self->imageDidFinishEditCallBack(info, sender);
-    });
+const std::shared_ptr<QVSNavigationController>& QVSRegisterProfileViewController::pickerNavi() const {
+    return avatarSource_->pickerNavi();
 }
 
-void QVSRegisterProfileViewController::showImgPicker() {
-    auto* nav = form::rootNavigation(*this);
-    if (!nav) return;
-    watchForImage();
-    auto camera = std::make_shared<QVSImagePickerController>();
-    observer_->attach(*camera);
-    nav->presentViewController(camera, true);
-}
+void QVSRegisterProfileViewController::showImgPicker() { avatarSource_->showImgPicker(); }
 
-void QVSRegisterProfileViewController::showPhotoLibary() {
-    auto* nav = form::rootNavigation(*this);
-    if (!nav) return;
-    if (!picBeans_) picBeans_ = std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>();
-    auto list = std::make_shared<QVSAssetsGroupViewController>();
-    list->selectedImages = picBeans_;
-    list->delegate = this;
-    list->selectMax = 1;
-    list->type = 2;
-    pickerNavi_ = std::make_shared<QVSNavigationController>(list);
-    auto grid = std::make_shared<QVSAssetsPickerViewController>();
-    grid->selectedImages = picBeans_;
-    grid->delegate = this;
-    grid->selectMax = 1;
-    grid->type = 2;
-    pickerNavi_->pushViewController(grid, false);
-    nav->presentViewController(pickerNavi_, true);
-}
+void QVSRegisterProfileViewController::showPhotoLibary() { avatarSource_->showPhotoLibary(); }
 
-void QVSRegisterProfileViewController::finishSelectedImages(const QVSPickerImages& images) {
-    if (!images || images->empty()) return;
-    const auto& first = images->front();
-    if (!first || !first->thumbnail || !first->fullScreenImage || !pickerNavi_) return;
-    qvs::ImagePtr scaled = ImageExtension::imageWithServerSize(first->fullScreenImage, {kProfileServerWidth, 0});
-    watchForImage();
-    cropViewController_ = std::make_shared<KrelImageCropViewController>(scaled ? scaled : first->fullScreenImage,
-                                                                        KrelImageCropViewController::Circle);
-    cropViewController_->cropType = 1;
-    cropViewController_->qvsnavigationController = pickerNavi_;
-    cropViewController_->delegate = this;
-    observer_->attach(*cropViewController_);
-    pickerNavi_->pushViewController(cropViewController_, false);
-}
-
-void QVSRegisterProfileViewController::imageCropViewControllerDidCancelCrop(KrelImageCropViewController&) {}
-
-void QVSRegisterProfileViewController::imageDidFinishEditCallBack(const QVSImagePickerInfo& info, const void* sender) {
-    if (observer_) observer_->stop();
-    if (info.image) {
-        headerView_->setHeaderImage(info.image);
-        uploadImage_ = info.image;
-    }
-    if (!sender) return;
-    // The camera screen is still presented under the cut; the album's container went with it.
-    if (auto* nav = form::rootNavigation(*this))
-        if (std::dynamic_pointer_cast<QVSImagePickerController>(nav->presentedViewController()))
-            nav->dismissViewController(true);
+void QVSRegisterProfileViewController::imageDidFinishEdit(const qvs::ImagePtr& image) {
+    headerView_->setHeaderImage(image);
+    uploadImage_ = image;
 }
 
 std::optional<std::pair<std::string, std::string>> QVSRegisterProfileViewController::placeToSend() const {

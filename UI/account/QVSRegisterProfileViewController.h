@@ -18,8 +18,7 @@
 
 #include "UI/account/QVSRegisterProfileHeaderView.h"
 #include "UI/basicUI/QVSAutoFitTableViewController.h"
-#include "UI/composer/KrelImageCropViewController.h"
-#include "UI/composer/QVSAssetsPickerViewController.h"
+#include "platform/graphics/Image.h"
 #include "UI/composer/QVSOperationInfoSelectViewController.h"
 #include "UI/composer/QVSPickerTopView.h"
 #include "platform/ui/lists/PickerView.h"
@@ -29,14 +28,12 @@ namespace qvs {
 class AlertView;
 class DatePicker;
 }
-class QVSImagePickerController;
-class QVSImagePickerObserver;
+class QVSAvatarSource;
 class QVSMyProfileTableViewCell;
 class QVSNavigationController;
 class QVSPhotoBiz;
 class QVSUserBiz;
 class QVSUserInfoBean;
-struct QVSImagePickerInfo;
 
 class QVSRegisterProfileViewController : public QVSAutoFitTableViewController,
                                          public QVSRegisterProfileHeaderViewDelegate,
@@ -44,9 +41,7 @@ class QVSRegisterProfileViewController : public QVSAutoFitTableViewController,
                                          public QVSPickerTopViewDelegate,
                                          public qvs::PickerViewDataSource,
                                          public qvs::PickerViewDelegate,
-                                         public qvs::ActionSheetDelegate,
-                                         public QVSAssetsPickerViewControllerDelegate,
-                                         public KrelImageCropViewControllerDelegate {
+                                         public qvs::ActionSheetDelegate {
 public:
     static constexpr double kPickerHeight = 216;
     static constexpr double kPanelDuration = 0.3;
@@ -84,13 +79,12 @@ public:
     void pickerViewDidSelectRow(qvs::PickerView& picker, long row, long component) override;
 
     void actionSheetClickedButtonAtIndex(qvs::ActionSheet& sheet, long buttonIndex) override;
-    void finishSelectedImages(const QVSPickerImages& images) override;
-    void imageCropViewControllerDidCancelCrop(KrelImageCropViewController& controller) override;
 
     void popUploadHeaderActionSheet();
     void showImgPicker();
     void showPhotoLibary();
-    void imageDidFinishEditCallBack(const QVSImagePickerInfo& info, const void* sender);
+    // The cropped avatar, shown at once and uploaded with "完成".
+    void imageDidFinishEdit(const qvs::ImagePtr& image);
     void requestUpdateUserInfo(const nlohmann::json& params);
     void showWarningAlertView(const std::string& text);
 
@@ -109,7 +103,7 @@ public:
     const std::shared_ptr<qvs::View>& doubleDatePickerBackgroundView2() const { return doubleDatePickerBackgroundView2_; }
     const std::shared_ptr<qvs::View>& pickerBackgroudView() const { return pickerBackgroudView_; }
     const std::shared_ptr<qvs::ActionSheet>& actionSheet() const { return sheet_; }
-    const std::shared_ptr<QVSNavigationController>& pickerNavi() const { return pickerNavi_; }
+    const std::shared_ptr<QVSNavigationController>& pickerNavi() const;
     bool isWaitingForImage() const;
     bool isRequesting() const { return isRequesting_; }
 
@@ -125,7 +119,6 @@ private:
     void fillCities(long provinceRow);
     // The province and city to send; nothing when there is no complete place.
     std::optional<std::pair<std::string, std::string>> placeToSend() const;
-    void watchForImage();
     void uploadAndUpdate(const nlohmann::json& base);
 
     QVSUserBiz* userBiz_ = nullptr;
@@ -144,13 +137,10 @@ private:
     std::shared_ptr<qvs::PickerView> doublePicer2_;
     std::shared_ptr<QVSPickerTopView> doublePickerTopView2_;
     std::shared_ptr<qvs::View> pickerBackgroudView_;
-    QVSPickerImages picBeans_;
-    std::shared_ptr<QVSNavigationController> pickerNavi_;
-    std::shared_ptr<KrelImageCropViewController> cropViewController_;
+    std::shared_ptr<QVSAvatarSource> avatarSource_;
     std::shared_ptr<QVSRegisterProfileHeaderView> headerView_;
     std::shared_ptr<QVSMyProfileTableViewCell> calHeightCell_;
     std::shared_ptr<qvs::ActionSheet> sheet_;
     std::shared_ptr<qvs::AlertView> alert_;
-    std::shared_ptr<QVSImagePickerObserver> observer_;
     bool isRequesting_ = false;
 };

@@ -36,3 +36,15 @@ TEST(SampleProfileAge, YearsOrBirthDates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SampleProfileAge, AProfileShowsYearsAsABirthDateThatGivesThem) {
+    const long long now = 1'700'000'000;  // 2023-11-14
+    EXPECT_EQ(SampleProfileAge::birthDate(0, now), 0);
+    EXPECT_EQ(SampleProfileAge::birthDate(23, now), 946'728'000);  // 2000-01-01 12:00 UTC
+    for (long long years : {1LL, 23LL, 64LL, 120LL})
+        EXPECT_EQ(SampleProfileAge::years(SampleProfileAge::birthDate(years, now), now), years) << years;
+}
+
+}  // namespace

@@ -35,4 +35,12 @@ nlohmann::json SampleProfileAge::withAgeInYears(const nlohmann::json& body, long
     return out;
 }
 
+long long SampleProfileAge::birthDate(long long years, long long now) {
+    using namespace std::chrono;
+    if (years <= 0 || years > kOldestAge) return 0;
+    const auto year = sampleCivilDay(now).year() - std::chrono::years{years};
+    const sys_days day{year / January / 1};
+    return duration_cast<seconds>(day.time_since_epoch()).count() + 12 * 3600;
+}
+
 }  // namespace qvs::sample

@@ -1,7 +1,8 @@
 #pragma once
-// Profile completion sends "age" as the birth date in whole seconds since 1970; the profile
-// editor sends an age in years. The server keeps years: a value outside 0..120 is read as a
-// birth date and turned into whole years on the given day (UTC).
+// The app sends "age" as the birth date in whole seconds since 1970 and reads it so in a
+// profile; older clients send years. The server keeps years: a value outside 0..120 is read as
+// a birth date and turned into whole years on the given day (UTC), and a profile shows the
+// years as a birth date on 1 January that gives that age.
 
 #include <optional>
 
@@ -18,6 +19,8 @@ public:
     // The body with "age" in years (unchanged when it has no integer "age"); a birth date that
     // gives no age is left as it is, for the update's own range check to refuse.
     static nlohmann::json withAgeInYears(const nlohmann::json& body, long long now);
+    // Noon (UTC) of 1 January of the year `years` before now's; 0 for no age.
+    static long long birthDate(long long years, long long now);
 };
 
 }  // namespace qvs::sample

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/sample-server/SampleCall.h"
 #include "tools/sample-server/SampleDatabase.h"
+#include "tools/sample-server/SampleProfileAge.h"
 #include "tools/sample-server/SampleRefusal.h"
 #include "tools/sample-server/SampleStatement.h"
 
@@ -383,7 +385,7 @@ json SampleShapes::person(long long userid) const {
         person["doctor"] = {{"doctorName", query.text(1)},
                             {"headUrl", headUrl},
                             {"sex", query.integer(3)},
-                            {"age", query.integer(4)},
+                            {"age", SampleProfileAge::birthDate(query.integer(4), sampleNow())},
                             {"province", query.text(5)},
                             {"city", query.text(6)},
                             {"approve", query.integer(9)},
@@ -426,7 +428,7 @@ json SampleShapes::person(long long userid) const {
         person["user"] = {{"nickname", query.text(1)},
                           {"headUrl", headUrl},
                           {"sex", query.integer(3)},
-                          {"age", query.integer(4)},
+                          {"age", SampleProfileAge::birthDate(query.integer(4), sampleNow())},
                           {"province", query.text(5)},
                           {"city", query.text(6)},
                           {"level", query.integer(7)},

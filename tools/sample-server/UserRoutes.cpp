@@ -155,7 +155,8 @@ void ownAccount(const json& body, const char* key, long long userid) {
 
 void profileUpdate(SampleCall& call, long long kind, const char* idKey, const char* nameKey,
                    const std::vector<const char*>& textKeys, const std::vector<const char*>& itemKeys) {
-    const json& body = call.body();
+    // The editor sends a birth date as "age"; the server keeps years.
+    const json body = SampleProfileAge::withAgeInYears(call.body(), sampleNow());
     const long long userid = call.user();
     long long type = 0;
     json profile = json::parse(currentProfile(call.context.db, userid, type), nullptr, false);
@@ -312,9 +313,13 @@ void UserRoutes::install(SampleRouter& router) {
     router.post("/api/doctor/applyjoin", [](SampleCall& call) {
         const json& body = call.body();
         const long long userid = call.user();
-        const std::string name = SampleCall::text(body, "doctorName", kNameBytes);
-        if (name.empty()) throw SampleRefusal::badRequest("请填写医生姓名");
-        for (const char* key : {"hospitalName", "position", "workTime", "introduction", "province", "city"})
+        // The join form sends its five answers as "name", "hospitalName", "position", "phone"
+        // and "email"; an older client named the doctor "doctorName".
+        auto name = SampleCall::optionalText(body, "name", kNameBytes);
+        if (!name) name = SampleCall::optionalText(body, "doctorName", kNameBytes);
+        if (!name || name->empty()) throw SampleRefusal::badRequest("请填写医生姓名");
+        for (const char* key : {"hospitalName", "position", "phone", "email", "workTime", "introduction", "province",
+                                "city"})
             SampleCall::optionalText(body, key, 2000);
         if (body.dump().size() > 20000) throw SampleRefusal::badRequest();
         SampleStatement(call.context.db, "INSERT INTO applications (userid, body, createTime) VALUES (?1, ?2, ?3)")

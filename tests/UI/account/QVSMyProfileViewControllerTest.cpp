@@ -6,8 +6,10 @@
 #include "UI/account/QVSMyProfileViewController.h"
 #include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/lists/TableView.h"
 #include "tests/UI/account/AccountScreenFixture.h"
+#include "tests/support/TestData.h"
 
 namespace qvs::test {
 namespace {
@@ -254,6 +256,51 @@ TEST_F(MyProfileTest, SexSheets) {
     EXPECT_EQ(valueOf(*screen, "性别"), "女");
     ASSERT_TRUE(waitFor([&] { return !server.requestsTo("/api/my/doctorinfo/update").empty(); }));
     EXPECT_EQ(json::parse(server.requestsTo("/api/my/doctorinfo/update").back().body).value("sex", 0L), 1);
+}
+
+TEST_F(MyProfileTest, AnAvatarIsShownOnlyOnceUploadedAndTakenBack) {
+    signInAs(2);
+    auto screen = openProfile(2);
+    const auto picture = Image::fromFile(testDataPath("exif-orientation/Landscape_1.jpg"));
+    ASSERT_TRUE(picture);
+    struct Case {
+        FixtureReply upload;
+        FixtureReply update;
+        std::string shown;
+        bool failureTold;
+    };
+    const Case cases[] = {
+        // The host refuses: nothing changes, nothing is sent.
+        {accountRefused("上传失败"), accountOk(), "http://pic/p.jpg", false},
+        // The host takes it and the server refuses the record: back to the old picture, told.
+        {accountOk({{"url", "http://pic/new.jpg"}, {"w", 200}, {"h", 200}, {"status", 0}}), accountRefused("不行"),
+         "http://pic/p.jpg", true},
+        {accountOk({{"url", "http://pic/new.jpg"}, {"w", 200}, {"h", 200}, {"status", 0}}), accountOk(),
+         "http://pic/new.jpg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        clearToasts();
+        const std::size_t updates = server.requestsTo("/api/my/hospitalinfo/update").size();
+        const std::size_t uploads = server.requestsTo("/api/imgupload").size();
+        server.on("POST", "/api/imgupload", c.upload);
+        server.on("POST", "/api/my/hospitalinfo/update", c.update);
+        screen->uploadAvatar(picture);
+        ASSERT_TRUE(waitHeld([&] { return server.requestsTo("/api/imgupload").size() > uploads; }));
+        RunLoop::main().runUntil([] { return false; }, 0.5, RunLoop::ManualTime::Holds);
+        ASSERT_TRUE(waitHeld([&] { return !screen->isSaving(); }));
+        RunLoop::main().runUntil([] { return false; }, 0.3, RunLoop::ManualTime::Holds);
+        EXPECT_EQ(valueOf(*screen, "头像"), c.shown);
+        EXPECT_EQ(screen->personBean()->headurl, c.shown);
+        auto all = toasts();
+        EXPECT_EQ(std::find(all.begin(), all.end(), QVSMyProfileViewController::kSaveFailedText) != all.end(),
+                  c.failureTold);
+        if (c.shown == "http://pic/new.jpg" || c.failureTold)
+            EXPECT_EQ(json::parse(server.requestsTo("/api/my/hospitalinfo/update").back().body).value("headUrl", ""),
+                      "http://pic/new.jpg");
+        else
+            EXPECT_EQ(server.requestsTo("/api/my/hospitalinfo/update").size(), updates);
+    }
 }
 
 }  // namespace
