@@ -19,6 +19,7 @@
 #include "business/diary/QVSLiveBean.h"
 #include "business/diary/QVSLivePostBean.h"
 #include "business/user/QVSUserBiz.h"
+#include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
@@ -52,7 +53,9 @@ long sendingTourOwnDiary() {
             answered = true;
         },
         [&](long, const QVSNetworkError*) { answered = true; });
-    if (!sendingTourWait([&] { return answered; }) || !user) return 0;
+    // The page shows the composed record under the signed-in user.
+    if (!sendingTourWait([&] { return answered; }) || !user || !QVSUserDataCenter::shareInstance().storeUserInfo(user))
+        return 0;
     long gid = 0;
     answered = false;
     QVSUserBiz::shareInstance().requestMyLike(
@@ -114,6 +117,9 @@ void recordSendingTour(HeadlessTour& tour) {
         }
         sendingTourRun(tour, [&] { return !page->postBean->isSending || failed(); });
         tour.advance(HeadlessTour::kSettle);
+        // The published photos come from the picture host.
+        qvs::RunLoop::main().runUntil([] { return false; }, 1.5, qvs::RunLoop::ManualTime::Holds);
+        tour.advance(1.2);
     }
     if (auto alert = sendingTourAlert(page, QVSLiveDetailViewController::kSendFailAlertTag)) {
         tour.shoot("record-send-failed");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -47,6 +48,15 @@ namespace {
 using nlohmann::json;
 
 constexpr long kSendingItem = 510002;  // 双眼皮
+
+// The series page with its day records readable (row 0 is the head).
+class SeriesPageRead : public QVSLiveSerieViewController {
+public:
+    std::shared_ptr<QVSLiveSerieBean> dayRecord(long row) const {
+        const auto* record = row < rowCount() ? std::any_cast<std::shared_ptr<QVSLiveSerieBean>>(&_dataSource[row]) : nullptr;
+        return record ? *record : nullptr;
+    }
+};
 
 class RecordSendingOverSampleServerTest : public UiTest {
 protected:
@@ -169,12 +179,12 @@ TEST_F(RecordSendingOverSampleServerTest, ASentRecordShowsOnItsSeriesPage) {
     ASSERT_GT(aid, 0) << "the server's record is on the page";
     EXPECT_TRUE(page->bottomView()->isUserInteractionEnabled());
 
-    auto series = std::make_shared<QVSLiveSerieViewController>();
+    auto series = std::make_shared<SeriesPageRead>();
     series->gid = gid;
     nav->pushViewController(series, false);
     host->settle();
-    ASSERT_TRUE(waitFor([&] { return series->rowCount() > 0; }));
-    auto record = series->recordAt(0);
+    ASSERT_TRUE(waitFor([&] { return series->rowCount() > 1; }));
+    auto record = series->dayRecord(1);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->aid.value_or(0), aid);
     ASSERT_TRUE(record->operationAfterUrls);
