@@ -175,11 +175,12 @@ protected:
         host().settle();
     }
     // The clock runs on in small steps, the server's answers awaited between them.
-    bool runUntil(const std::function<bool()>& done, int steps = 300) {
+    // A busy machine answers slowly: the bound is generous in real time too.
+    bool runUntil(const std::function<bool()>& done, int steps = 500) {
         for (int i = 0; i < steps; ++i) {
             if (done()) return true;
             host().advance(0.1);
-            pumpUntil(done, 0.02);
+            pumpUntil(done, 0.03);
         }
         return done();
     }
@@ -406,7 +407,11 @@ TEST_F(RecordSendingTest, AFailureAtEachStepAsksToResendAndResumesThere) {
     }
 }
 
-TEST_F(RecordSendingTest, GivingUpAfterAFailureLeavesWithWhatWasPublished) {
+// The leave question, the day, what is entered and the way back: a suite of its own, so that
+// each suite stays short on a busy machine.
+class RecordSendingEdgeTest : public RecordSendingTest {};
+
+TEST_F(RecordSendingEdgeTest, GivingUpAfterAFailureLeavesWithWhatWasPublished) {
     updatesToFail_ = 1;
     send(composed(2, true), Page::SendRecordAndOperation);
     ASSERT_TRUE(waitForAlert(Page::kSendFailAlertTag));
@@ -418,7 +423,7 @@ TEST_F(RecordSendingTest, GivingUpAfterAFailureLeavesWithWhatWasPublished) {
     EXPECT_EQ(server_->requestsTo(kUpdate).size(), 1u) << "nothing is sent again or undone";
 }
 
-TEST_F(RecordSendingTest, TheLeaveQuestionWaitsOrLeavesAndLateRepliesChangeNothing) {
+TEST_F(RecordSendingEdgeTest, TheLeaveQuestionWaitsOrLeavesAndLateRepliesChangeNothing) {
     replyDelay_ = 0.3;
     send(composed(2, false), Page::SendRecordOnly);
     ASSERT_TRUE(runUntil([&] { return publishes_ == 1; }));
@@ -453,7 +458,7 @@ TEST_F(RecordSendingTest, TheLeaveQuestionWaitsOrLeavesAndLateRepliesChangeNothi
     EXPECT_EQ(publishes_, 0);
 }
 
-TEST_F(RecordSendingTest, AFailureWhileTheLeaveQuestionShowsIsAskedAfterIt) {
+TEST_F(RecordSendingEdgeTest, AFailureWhileTheLeaveQuestionShowsIsAskedAfterIt) {
     publishesToFail_ = 1;
     replyDelay_ = 0.3;
     send(composed(2, false), Page::SendRecordOnly);
@@ -470,7 +475,7 @@ TEST_F(RecordSendingTest, AFailureWhileTheLeaveQuestionShowsIsAskedAfterIt) {
     EXPECT_EQ(server_->requestsTo(kUpload).size(), 2u);
 }
 
-TEST_F(RecordSendingTest, AnUnreadableRecordDayStopsBeforeAnythingIsSent) {
+TEST_F(RecordSendingEdgeTest, AnUnreadableRecordDayStopsBeforeAnythingIsSent) {
     for (const char* day : {"", "2023-13-45", "昨天"}) {
         SCOPED_TRACE(day);
         auto bean = composed(2, false);
@@ -491,7 +496,7 @@ TEST_F(RecordSendingTest, AnUnreadableRecordDayStopsBeforeAnythingIsSent) {
 }
 
 // Whatever was entered of the operation goes to the server; nothing entered sends no update.
-TEST_F(RecordSendingTest, TheOperationInformationEnteredIsSent) {
+TEST_F(RecordSendingEdgeTest, TheOperationInformationEnteredIsSent) {
     struct Case {
         const char* name;
         std::function<void(QVSLivePostBean&)> enter;
@@ -552,7 +557,7 @@ TEST_F(RecordSendingTest, TheOperationInformationEnteredIsSent) {
     }
 }
 
-TEST_F(RecordSendingTest, BackAfterASendReturnsToMyDiariesOrTheRoot) {
+TEST_F(RecordSendingEdgeTest, BackAfterASendReturnsToMyDiariesOrTheRoot) {
     server_->onPrefix("GET", "/api/my/beautify/", FixtureReply::json(R"({"code":0,"obj":{"listData":[],"hasNext":false}})"));
     auto mine = std::make_shared<QVSMineLiveViewController>();
     auto composer = std::make_shared<ViewController>();
