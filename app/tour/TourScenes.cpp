@@ -21,6 +21,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"series", seriesTour},
         {"floor page", floorPageTour},
         {"profile picker sheets", profilePickerSheetsTour},
+        {"record sending", recordSendingTour},
     };
     return scenes;
 }

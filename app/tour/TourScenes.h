@@ -33,3 +33,4 @@ void diaryListsTour(HeadlessTour& tour);
 void seriesTour(HeadlessTour& tour);
 void floorPageTour(HeadlessTour& tour);
 void profilePickerSheetsTour(HeadlessTour& tour);
+void recordSendingTour(HeadlessTour& tour);
