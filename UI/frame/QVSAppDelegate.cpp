@@ -13,6 +13,7 @@
 #include "UI/basicUI/QVSThirdPartyFactory.h"
 #include "UI/community/QVSDiscussViewController.h"
 #include "UI/community/QVSMainPageViewController.h"
+#include "UI/composer/QVSOperationInfoViewController.h"
 #include "UI/diary/QVSLiveSerieViewController.h"
 #include "UI/diary/QVSLiveViewController.h"
 #include "UI/frame/QVSImageCacheRegistration.h"
@@ -114,6 +115,7 @@ void QVSAppDelegate::initResource() {
     });
     // The diary lists and the record page open series pages through their openers.
     QVSLiveSerieViewController::installOpeners();
+    QVSOperationInfoViewController::installOpeners();
 }
 
 void QVSAppDelegate::updateResources() { QVSUpdateResourcesHandler::defaultHandler().updateResources(); }
