@@ -135,6 +135,9 @@ void QVSOperationInfoViewController::viewDidLoad() {
         view()->addSubview(skipButton_);
     }
     addNavigationBar();
+    // The list lies below the bar: it takes none of the inset the bar gives the screen's lists.
+    selectTable_->setContentInset({0, 0, 0, 0});
+    selectTable_->setContentOffset({0, 0});
 
     qvs::NotificationCenter::defaultCenter().addObserver(
         kQVSOperationInfoSelectViewControllerFinish, [this](const qvs::Notification& n) { selectFinish(n); }, this);

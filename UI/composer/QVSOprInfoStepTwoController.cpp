@@ -161,6 +161,9 @@ void QVSOprInfoStepTwoController::viewDidLoad() {
     QVSBasicViewController::viewDidLoad();
     buildHead();
     addNavigationBar();
+    // The strip lies below the bar: it takes none of the inset the bar gives the screen's lists.
+    strip_->setContentInset({0, 0, 0, 0});
+    strip_->setContentOffset({0, 0});
     loadPresentPhotos();
 }
 
@@ -231,7 +234,7 @@ void QVSOprInfoStepTwoController::buildStrip(double top) {
 void QVSOprInfoStepTwoController::loadPresentPhotos() {
     const auto& urls = postBean->oprImgUrls;
     if (!urls || urls->empty()) {
-        countLabel_->setText(stepTwoCount(kMaxPhotos));
+        reloadStrip();
         return;
     }
     // Each photo takes its place in the server's order now; its image arrives when it arrives.
