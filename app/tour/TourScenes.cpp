@@ -20,6 +20,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"series", seriesTour},
         {"profile picker sheets", profilePickerSheetsTour},
         {"operation info", operationInfoTour},
+        {"record sending", recordSendingTour},
     };
     return scenes;
 }

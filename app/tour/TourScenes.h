@@ -32,3 +32,4 @@ void diaryListsTour(HeadlessTour& tour);
 void seriesTour(HeadlessTour& tour);
 void profilePickerSheetsTour(HeadlessTour& tour);
 void operationInfoTour(HeadlessTour& tour);
+void recordSendingTour(HeadlessTour& tour);
