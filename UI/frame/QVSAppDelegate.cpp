@@ -14,6 +14,7 @@
 #include "UI/community/QVSDiscussViewController.h"
 #include "UI/community/QVSMainPageViewController.h"
 #include "UI/composer/QVSCreateSecStepController.h"
+#include "UI/composer/QVSOperationInfoViewController.h"
 #include "UI/diary/QVSLiveSerieViewController.h"
 #include "UI/diary/QVSLiveViewController.h"
 #include "UI/frame/QVSImageCacheRegistration.h"
@@ -117,6 +118,7 @@ void QVSAppDelegate::initResource() {
     QVSLiveSerieViewController::installOpeners();
     // The diary lists open the composer's screens through their makers.
     QVSCreateSecStepController::installOpeners();
+    QVSOperationInfoViewController::installOpeners();
 }
 
 void QVSAppDelegate::updateResources() { QVSUpdateResourcesHandler::defaultHandler().updateResources(); }

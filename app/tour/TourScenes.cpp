@@ -19,6 +19,8 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"diary lists", diaryListsTour},
         {"series", seriesTour},
         {"profile picker sheets", profilePickerSheetsTour},
+        {"operation info", operationInfoTour},
+        {"record sending", recordSendingTour},
     };
     return scenes;
 }

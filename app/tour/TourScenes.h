@@ -31,3 +31,5 @@ void recordHeadTour(HeadlessTour& tour);
 void diaryListsTour(HeadlessTour& tour);
 void seriesTour(HeadlessTour& tour);
 void profilePickerSheetsTour(HeadlessTour& tour);
+void operationInfoTour(HeadlessTour& tour);
+void recordSendingTour(HeadlessTour& tour);
