@@ -15,6 +15,7 @@
 #include "UI/composer/QVSImagePickerController.h"
 #include "UI/composer/QVSImagePickerInfo.h"
 #include "UI/composer/QVSImagePickerObserver.h"
+#include "UI/composer/QVSOperationInfoViewController.h"
 #include "UI/composer/QVSPainSelectCell.h"
 #include "UI/composer/QVSPostSelectOneViewController.h"
 #include "UI/diary/DiaryListSupport.h"
@@ -95,11 +96,6 @@ QVSCreateSecStepController::QVSCreateSecStepController() = default;
 QVSCreateSecStepController::~QVSCreateSecStepController() {
     if (cameraObserver_) cameraObserver_->stop();
     if (textView_) textView_->setDelegate(nullptr);
-}
-
-QVSCreateSecStepController::BeanScreen& QVSCreateSecStepController::operationInfoForm() {
-    static BeanScreen form;
-    return form;
 }
 
 void QVSCreateSecStepController::installOpeners() {
@@ -580,8 +576,11 @@ void QVSCreateSecStepController::sendClick() {
         page->sendPostType = 2;
         page->postBean = bean;
         next = page;
-    } else if (auto& form = operationInfoForm()) {
-        next = form(bean);
+    } else {
+        auto form = std::make_shared<QVSOperationInfoViewController>();
+        form->isNewRecord = false;
+        form->postBean = bean;
+        next = form;
     }
-    if (next) DiaryListSupport::pushOnRoot(*this, next);
+    DiaryListSupport::pushOnRoot(*this, next);
 }

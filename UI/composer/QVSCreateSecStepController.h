@@ -44,8 +44,6 @@ class QVSCreateSecStepController : public QVSBasicViewController,
                                    public QVSAssetsPickerViewControllerDelegate,
                                    public QVSPainSelectReceiver {
 public:
-    using BeanScreen = std::function<std::shared_ptr<qvs::ViewController>(std::shared_ptr<QVSLivePostBean>)>;
-
     static constexpr long kMaxPhotos = 9;
     static constexpr double kStripHeight = 121;
     static constexpr double kTile = 82;
@@ -78,8 +76,6 @@ public:
     std::shared_ptr<QVSLivePostBean> bean;
     bool isToNewRecord = false;
 
-    // The operation-information form that follows a new diary's first record, given the bean.
-    static BeanScreen& operationInfoForm();
     // The diary lists open a new diary's first step and this composer for a new record of a
     // diary through these makers.
     static void installOpeners();

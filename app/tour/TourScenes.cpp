@@ -21,6 +21,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"profile picker sheets", profilePickerSheetsTour},
         {"operation info", operationInfoTour},
         {"record sending", recordSendingTour},
+        {"composer", composerTour},
     };
     return scenes;
 }

@@ -33,3 +33,4 @@ void seriesTour(HeadlessTour& tour);
 void profilePickerSheetsTour(HeadlessTour& tour);
 void operationInfoTour(HeadlessTour& tour);
 void recordSendingTour(HeadlessTour& tour);
+void composerTour(HeadlessTour& tour);

@@ -173,8 +173,8 @@ TEST_F(RecordSendingOverSampleServerTest, ASentRecordShowsOnItsSeriesPage) {
     series->gid = gid;
     nav->pushViewController(series, false);
     host->settle();
-    ASSERT_TRUE(waitFor([&] { return series->rowCount() > 0; }));
-    auto record = series->recordAt(0);
+    ASSERT_TRUE(waitFor([&] { return series->rowCount() > 1; }));
+    auto record = series->recordAt(1);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->aid.value_or(0), aid);
     ASSERT_TRUE(record->operationAfterUrls);

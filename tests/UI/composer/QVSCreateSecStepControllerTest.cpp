@@ -15,6 +15,7 @@
 #include "UI/composer/QVSCreateSecStepController.h"
 #include "UI/composer/QVSDayPickerSheet.h"
 #include "UI/composer/QVSImagePickerController.h"
+#include "UI/composer/QVSOperationInfoViewController.h"
 #include "UI/composer/QVSPainSelectViewController.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
 #include "business/diary/QVSPickerImageBean.h"
@@ -41,8 +42,6 @@ protected:
         ASSERT_TRUE(photo);
     }
     void TearDown() override {
-        opened_.clear();
-        QVSCreateSecStepController::operationInfoForm() = nullptr;
         ComposerTest::TearDown();
         Keyboard::shared().resetForTesting();
     }
@@ -93,15 +92,7 @@ protected:
         host->settle();
         advance(1);
     }
-    std::shared_ptr<ViewController> noteForm(std::shared_ptr<QVSLivePostBean> post) {
-        OpenedScreen what{"operationInfoForm"};
-        what.post = post;
-        opened_.push_back(what);
-        return screen("operationInfoForm");
-    }
-
     ImagePtr photo;
-    std::vector<OpenedScreen> opened_;
 };
 
 TEST_F(RecordComposerTest, PageLayoutAndBarsOfBothRoads) {
@@ -358,7 +349,6 @@ TEST_F(RecordComposerTest, TextTakesNoLineBreaksAndTheOffsetNeverMovesUp) {
 }
 
 TEST_F(RecordComposerTest, PublishChecksInOrderThenFillsTheBeanForTheForm) {
-    QVSCreateSecStepController::operationInfoForm() = [this](auto post) { return noteForm(post); };
     auto composer = open("2026-03-04", false, "双眼皮,开眼角第3天");
     publish(*composer);
     EXPECT_EQ(lastToast(), "请添加照片");
@@ -373,13 +363,16 @@ TEST_F(RecordComposerTest, PublishChecksInOrderThenFillsTheBeanForTheForm) {
     ASSERT_TRUE(driver->type("   "));
     publish(*composer);
     EXPECT_EQ(lastToast(), "请填写术后恢复情况");
-    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(nav->topViewController(), composer);
 
     ASSERT_TRUE(driver->tap(*composer->textView()));
     ASSERT_TRUE(driver->type("消肿了"));
     publish(*composer);
-    ASSERT_EQ(opened_.size(), 1u);
-    auto bean = opened_[0].post;
+    auto form = std::dynamic_pointer_cast<QVSOperationInfoViewController>(nav->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->isNewRecord);
+    EXPECT_FALSE(form->isUpdateInfo);
+    auto bean = form->postBean;
     EXPECT_EQ(bean, composer->bean);
     EXPECT_EQ(bean->recordDate, "2026-03-10");
     EXPECT_EQ(bean->content, "   消肿了") << "as typed";
@@ -390,7 +383,6 @@ TEST_F(RecordComposerTest, PublishChecksInOrderThenFillsTheBeanForTheForm) {
     EXPECT_EQ(bean->painLevel, 2);
     EXPECT_FALSE(bean->isToday);
     EXPECT_EQ(bean->createTime, static_cast<long>(secondsSince1970(at("2026-03-10 10:00:00"))));
-    EXPECT_EQ(topName(), "operationInfoForm");
     EXPECT_EQ(nav->viewControllers()[nav->viewControllers().size() - 2], composer) << "the composer stays beneath";
 }
 
