@@ -1,5 +1,7 @@
 #include "UI/composer/QVSPainSelectCell.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "UI/composer/QVSPainSelectViewController.h"
@@ -49,8 +51,12 @@ void QVSPainSelectCell::refreshCell(const std::any& data, long) {
     const auto* row = std::any_cast<std::shared_ptr<const nlohmann::json>>(&data);
     if (!row || !*row || !(*row)->is_object()) return;
     const nlohmann::json& dic = **row;
-    if (auto title = dic.find(QVSPainSelectViewController::kTitleKey); title != dic.end() && title->is_string())
+    if (auto title = dic.find(QVSPainSelectViewController::kTitleKey); title != dic.end() && title->is_string()) {
         painLabel_->setText(title->get<std::string>());
+        // Never cut a level's title: the label grows to the text when the font runs wider.
+        const double fitted = painLabel_->sizeThatFits({1e6, kPainTitleHeight}).width;
+        painLabel_->setFrame({kPainTitleLeft, kTop, std::max(kPainTitleWidth, fitted), kPainTitleHeight});
+    }
     if (auto level = dic.find(QVSPainSelectViewController::kLevelKey); level != dic.end() && level->is_number())
         showLevel(painIcons_, level->get<long>());
 }
