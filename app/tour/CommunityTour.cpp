@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "UI/basicUI/QVSNodataView.h"
 #include "UI/basicUI/QVSScrollViewController.h"
 #include "UI/basicUI/QVSTopBarSelectView.h"
 #include "UI/community/QVSDiscussViewController.h"
@@ -30,8 +31,11 @@ bool communityTourWait(const std::function<bool()>& done, double bound = 5) {
 }
 
 void communityTourSettle(HeadlessTour& tour, QVSDisgussTabViewController& list) {
-    communityTourWait([&] { return list.rowCount() > 0 && !list.isRefreshing(); });
+    // Rows from the server, or the empty-list picture after a failed or empty page.
+    auto answered = [&] { return list.rowCount() > 0 || (list.nodataView() && list.nodataView()->superview()); };
+    communityTourWait(answered);
     tour.advance(HeadlessTour::kSettle);
+    if (list.rowCount() == 0) return;
     // The rows' pictures come from the picture host.
     communityTourWait([] { return false; }, 1.5);
     tour.advance(0.1);
@@ -73,11 +77,13 @@ void communityTour(HeadlessTour& tour) {
     if (!tab->allViewController) return tour.fail("the community tab has no lists");
     communityTourSettle(tour, *tab->allViewController);
     tour.shoot("community-all");
-    tour.drag({160, 480}, {160, 160}, 0.5);
-    tour.advance(HeadlessTour::kSettle);
-    communityTourWait([] { return false; }, 1);
-    tour.advance(0.1);
-    tour.shoot("community-all-scrolled");
+    if (tab->allViewController->rowCount() > 0) {
+        tour.drag({160, 480}, {160, 160}, 0.5);
+        tour.advance(HeadlessTour::kSettle);
+        communityTourWait([] { return false; }, 1);
+        tour.advance(0.1);
+        tour.shoot("community-all-scrolled");
+    }
 
     const auto& strip = tab->scrollViewController->topBar()->buttons();
     const std::pair<std::shared_ptr<QVSDisgussTabViewController>, const char*> pages[] = {
