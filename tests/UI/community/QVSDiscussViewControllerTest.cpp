@@ -139,7 +139,11 @@ TEST_F(CommunityTabTest, ComingIntoViewRefreshesAfterMoreThan1200Seconds) {
             const long before = asked(kCommunityPaths[i]);
             showPage(*tab, (i + 1) % 3);
             showPage(*tab, i);
-            waitFor([&] { return !list(*tab, i).isRefreshing(); });
+            // Passing over the other page may refresh it too: let every list settle.
+            waitFor([&] {
+                return !list(*tab, 0).isRefreshing() && !list(*tab, 1).isRefreshing() &&
+                       !list(*tab, 2).isRefreshing();
+            });
             EXPECT_EQ(asked(kCommunityPaths[i]) - before, c.refreshes ? 1 : 0);
             const auto stored = storedTime(keys[i]);
             ASSERT_TRUE(stored);
