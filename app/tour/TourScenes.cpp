@@ -24,6 +24,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"operation info", operationInfoTour},
         {"record sending", recordSendingTour},
         {"composer", composerTour},
+        {"community", communityTour},
     };
     return scenes;
 }

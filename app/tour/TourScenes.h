@@ -36,3 +36,4 @@ void profilePickerSheetsTour(HeadlessTour& tour);
 void operationInfoTour(HeadlessTour& tour);
 void recordSendingTour(HeadlessTour& tour);
 void composerTour(HeadlessTour& tour);
+void communityTour(HeadlessTour& tour);

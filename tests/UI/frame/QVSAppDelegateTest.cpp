@@ -9,6 +9,7 @@
 #include "UI/account/QVSMineMainViewController.h"
 #include "UI/basicUI/QVSServerErrorView.h"
 #include "UI/community/QVSDiscussViewController.h"
+#include "UI/community/QVSDisgussTabViewController.h"
 #include "UI/community/QVSMainPageViewController.h"
 #include "UI/diary/QVSLiveViewController.h"
 #include "UI/frame/QVSNavigationController.h"
@@ -357,8 +358,13 @@ protected:
         AppFrameTest::SetUp();
         launch(true);
         passSplash();
-        // Let the launch's own requests end, so that only the test's messages are queued.
-        server_->waitForRequests(2, 2);
+        // Let the launch's own requests end (the community tab's first list among them), so
+        // that only the test's messages are queued.
+        server_->waitForRequests(3, 2);
+        for (int step = 0; step < 50 && !launchRequestsEnded(); ++step) {
+            host().advance(0.1);
+            pumpUntil([&] { return launchRequestsEnded(); }, 0.05);
+        }
         host().advance(3);
         app().errorMessageArray.clear();
     }
@@ -366,6 +372,12 @@ protected:
         NotificationCenter::defaultCenter().post(QVSServerErrorNotification, message);
     }
     bool shown() const { return app_->errorView->superview() != nullptr; }
+    bool launchRequestsEnded() const {
+        for (const auto& controller : app_->mainController->controllers)
+            if (auto* community = dynamic_cast<QVSDiscussViewController*>(controller.get()))
+                return community->allViewController && !community->allViewController->isRefreshing();
+        return true;
+    }
     std::string shownText() const { return shown() ? app_->errorView->titlsLable()->text() : ""; }
 };
 
