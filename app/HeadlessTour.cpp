@@ -19,11 +19,14 @@ HeadlessTour::HeadlessTour(std::shared_ptr<qvs::Window> window, std::filesystem:
 
 HeadlessTour::~HeadlessTour() = default;
 
-int HeadlessTour::run() {
+int HeadlessTour::run(std::size_t shard, std::size_t shards) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     frameSteps();
-    for (const auto& [name, scene] : tourScenes()) {
+    const auto& scenes = tourScenes();
+    for (std::size_t index = 0; index < scenes.size(); ++index) {
+        if (shards > 1 && index % shards != shard) continue;
+        const auto& [name, scene] = scenes[index];
         const std::size_t failuresBefore = failures_.size();
         scene(*this);
         for (std::size_t i = failuresBefore; i < failures_.size(); ++i) failures_[i] = std::string(name) + ": " + failures_[i];

@@ -3,6 +3,7 @@
 // splash, the four guide pages, the fade to the main frame and each tab, then every scene of
 // app/tour/TourScenes.h, with a numbered PNG of every step written into a folder.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,8 +26,10 @@ public:
     HeadlessTour(std::shared_ptr<qvs::Window> window, std::filesystem::path folder);
     ~HeadlessTour();
 
-    // Runs every step; 0 when every picture was written and no step failed.
-    int run();
+    // Runs the app frame's steps and every scene; 0 when every picture was written and no step
+    // failed. With `shards` above 1 only the scenes whose index leaves `shard` as the remainder
+    // run after the frame, so that a test can spread the tour over several processes.
+    int run(std::size_t shard = 0, std::size_t shards = 1);
     // The pictures written so far, in order.
     const std::vector<std::filesystem::path>& pictures() const { return pictures_; }
     // What went wrong, one line per failed step.

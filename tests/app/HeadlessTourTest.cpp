@@ -52,10 +52,26 @@ protected:
     static bool near(Rgba8 c, int r, int g, int b, int tolerance = 12) {
         return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
     }
+    // Runs the app frame and one shard of the scenes; each shard is its own suite, so the
+    // scenes run in several processes at once.
+    void runShard(std::size_t shard) {
+        auto app = std::make_shared<QVSAppDelegate>();
+        Application::shared().setDelegate(app);
+        ASSERT_TRUE(Application::shared().finishLaunching(nlohmann::json::object()));
+        HeadlessTour tour(app->window, sandbox.root() / "tour");
+        EXPECT_EQ(tour.run(shard, kTourShards), 0);
+        for (const auto& failure : tour.failures()) ADD_FAILURE() << failure;
+        EXPECT_GT(tour.pictures().size(), 11u);
+    }
+    static constexpr std::size_t kTourShards = 4;
     TempSandbox sandbox;
     FixtureServer server;
     std::map<std::string, ImagePtr> read_;
 };
+
+class HeadlessTourShard1Test : public HeadlessTourTest {};
+class HeadlessTourShard2Test : public HeadlessTourTest {};
+class HeadlessTourShard3Test : public HeadlessTourTest {};
 
 TEST_F(HeadlessTourTest, WritesEveryStepAndThePicturesShowTheScreens) {
     auto app = std::make_shared<QVSAppDelegate>();
@@ -63,8 +79,8 @@ TEST_F(HeadlessTourTest, WritesEveryStepAndThePicturesShowTheScreens) {
     ASSERT_TRUE(Application::shared().finishLaunching(nlohmann::json::object()));
     const auto folder = sandbox.root() / "tour";
     HeadlessTour tour(app->window, folder);
-    EXPECT_EQ(tour.run(), 0);
-    EXPECT_TRUE(tour.failures().empty()) << tour.failures().front();
+    EXPECT_EQ(tour.run(0, kTourShards), 0);
+    for (const auto& failure : tour.failures()) ADD_FAILURE() << failure;
 
     const char* names[] = {"01-splash",   "02-guide-1",   "03-guide-2",       "04-guide-3",
                            "05-guide-4",  "06-guide-fade", "07-tab-home",     "08-tab-diary",
@@ -104,6 +120,10 @@ TEST_F(HeadlessTourTest, WritesEveryStepAndThePicturesShowTheScreens) {
     EXPECT_FALSE(pinkIn("10-tab-mine", 0));
 }
 
+TEST_F(HeadlessTourShard1Test, ScenesRunAndWriteTheirPictures) { runShard(1); }
+TEST_F(HeadlessTourShard2Test, ScenesRunAndWriteTheirPictures) { runShard(2); }
+TEST_F(HeadlessTourShard3Test, ScenesRunAndWriteTheirPictures) { runShard(3); }
+
 TEST_F(HeadlessTourTest, AFolderThatCannotBeWrittenFailsTheTour) {
     auto app = std::make_shared<QVSAppDelegate>();
     Application::shared().setDelegate(app);
@@ -111,7 +131,8 @@ TEST_F(HeadlessTourTest, AFolderThatCannotBeWrittenFailsTheTour) {
     const auto blocker = sandbox.root() / "file";
     std::ofstream(blocker) << "x";
     HeadlessTour tour(app->window, blocker / "tour");
-    EXPECT_NE(tour.run(), 0);
+    // A shard number no scene has: the frame's own pictures already fail.
+    EXPECT_NE(tour.run(kTourShards, kTourShards), 0);
     EXPECT_FALSE(tour.failures().empty());
 }
 
