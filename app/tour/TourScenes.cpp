@@ -19,6 +19,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"diary lists", diaryListsTour},
         {"series", seriesTour},
         {"profile picker sheets", profilePickerSheetsTour},
+        {"home", homeTour},
     };
     return scenes;
 }

@@ -31,3 +31,4 @@ void recordHeadTour(HeadlessTour& tour);
 void diaryListsTour(HeadlessTour& tour);
 void seriesTour(HeadlessTour& tour);
 void profilePickerSheetsTour(HeadlessTour& tour);
+void homeTour(HeadlessTour& tour);
