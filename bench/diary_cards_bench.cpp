@@ -10,10 +10,10 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "UI/diary/QVSLiveCell.h"
+#include "bench/BenchSampleServer.h"
 #include "business/diary/QVSLiveBean.h"
 #include "business/diary/QVSLiveBiz.h"
 #include "platform/foundation/RunLoop.h"
@@ -22,57 +22,20 @@
 #include "platform/ui/lists/TableViewDataSource.h"
 #include "platform/ui/view/ViewController.h"
 #include "platform/ui/view/Window.h"
-#include "tools/sample-server/SampleServer.h"
 
 namespace {
 
 using namespace qvs;
 using Beans = std::vector<std::shared_ptr<QVSLiveBean>>;
 
-// The sample server in-process for the whole run: the cards' photos and avatars come from it.
-// It is kept until the process ends, so that no download outlives it.
-sample::SampleServer& diaryCardsBenchServer() {
-    static sample::SampleServer* server = [] {
-        auto folder = std::filesystem::temp_directory_path() / ("qvs-cards-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        sample::SampleOptions options;
-        options.dataFile = (folder / "sample.sqlite").string();
-        options.fresh = true;
-        options.resourcesDir = QVS_SAMPLE_BENCH_RESOURCES_DIR;
-        options.quiet = true;
-        auto* started = new sample::SampleServer(options);
-        started->start();
-        return started;
-    }();
-    return *server;
-}
+sample::SampleServer& diaryCardsBenchServer() { return bench::benchSampleServer("qvs-cards-bench"); }
 
-// A page of 20 diaries (the sample server pages by 10: its first two pages together), as the
-// reply's text; the app finds its picture host in the addresses the reply holds.
 const std::string& diaryCardsBenchReply() {
-    static const std::string reply = [] {
-        httplib::Client client(diaryCardsBenchServer().baseURL());
-        nlohmann::json page = nlohmann::json::object();
-        for (int number : {1, 2}) {
-            auto got = client.Get("/api/beautify/list/" + std::to_string(number));
-            auto body = nlohmann::json::parse(got ? got->body : "{}", nullptr, false);
-            if (!body.is_object() || !body["obj"].is_object() || !body["obj"]["listData"].is_array()) continue;
-            if (page.empty()) {
-                page = body;
-                continue;
-            }
-            for (auto& item : body["obj"]["listData"]) page["obj"]["listData"].push_back(item);
-        }
-        return page.dump();
-    }();
+    static const std::string reply = bench::benchTwentyCardReply(diaryCardsBenchServer(), "/api/beautify/list/");
     return reply;
 }
 
-// Lets the downloads the cards started finish before their views go.
-void diaryCardsBenchSettle() {
-    RunLoop::main().runUntil([] { return false; }, 2, RunLoop::ManualTime::Holds);
-}
+void diaryCardsBenchSettle() { bench::benchSettleDownloads(); }
 
 Beans diaryCardsBenchBeans(const std::string& text) {
     Beans beans;

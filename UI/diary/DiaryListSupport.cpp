@@ -19,6 +19,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/TableView.h"
 
 namespace DiaryListSupport {
 
@@ -69,6 +70,24 @@ void startNewDiary(qvs::ViewController& from) {
         return;
     }
     if (auto& composer = pendingScreens().newDiaryComposer) pushOnRoot(from, composer());
+}
+
+void placeTopGap(qvs::TableView& table, bool empty, double height) {
+    if (empty) {
+        table.setTableHeaderView(nullptr);
+    } else if (!table.tableHeaderView()) {
+        auto gap = std::make_shared<qvs::View>(qvs::Rect{0, 0, table.frame().width(), height});
+        gap->setBackgroundColor(qvs::Color::clearColor());
+        table.setTableHeaderView(gap);
+    }
+}
+
+void showNodataIfEmpty(qvs::TableView& table, const std::shared_ptr<qvs::View>& nodata, bool empty) {
+    if (!empty) {
+        nodata->removeFromSuperview();
+    } else if (!nodata->superview()) {
+        table.addSubview(nodata);
+    }
 }
 
 void pushOnRoot(qvs::ViewController& from, std::shared_ptr<qvs::ViewController> screen) {

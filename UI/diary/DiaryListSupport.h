@@ -13,6 +13,8 @@
 
 namespace qvs {
 class Button;
+class TableView;
+class View;
 class ViewController;
 }  // namespace qvs
 
@@ -69,6 +71,12 @@ bool popToMyDiaries(QVSNavigationController& navigation);
 std::shared_ptr<QVSLiveSerieHeadBean> serieHeadFromLive(const QVSLiveBean& live);
 // The card's record as a day record of its series (the operation time in opertion_time).
 std::shared_ptr<QVSLiveSerieBean> serieRecordFromLive(const QVSLiveBean& live);
+
+// The card lists' head: none while the list is empty, else (once) a clear gap of `height` above
+// the first card.
+void placeTopGap(qvs::TableView& table, bool empty, double height);
+// The empty-list view shows inside the table while the list is empty.
+void showNodataIfEmpty(qvs::TableView& table, const std::shared_ptr<qvs::View>& nodata, bool empty);
 
 // "hasNext" as a business call wrote it back into the page parameters: a flag or a number.
 bool hasNextPage(const nlohmann::json& params);

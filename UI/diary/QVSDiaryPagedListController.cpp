@@ -82,10 +82,5 @@ void QVSDiaryPagedListController::requestNextPage(const ListCall& call, nlohmann
 }
 
 void QVSDiaryPagedListController::showNodataIfEmpty() {
-    if (!nodataView_) return;
-    if (!_dataSource.empty()) {
-        nodataView_->removeFromSuperview();
-    } else if (!nodataView_->superview()) {
-        _tableView->addSubview(nodataView_);
-    }
+    if (nodataView_) DiaryListSupport::showNodataIfEmpty(*_tableView, nodataView_, _dataSource.empty());
 }

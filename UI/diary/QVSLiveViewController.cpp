@@ -136,13 +136,7 @@ void QVSLiveViewController::initTableView() {
 }
 
 void QVSLiveViewController::initTableHeaderView() {
-    if (_dataSource.empty()) {
-        _tableView->setTableHeaderView(nullptr);
-    } else if (!_tableView->tableHeaderView()) {
-        auto gap = std::make_shared<qvs::View>(Rect{0, 0, _tableView->frame().width(), kLiveHeaderGap});
-        gap->setBackgroundColor(qvs::Color::clearColor());
-        _tableView->setTableHeaderView(gap);
-    }
+    DiaryListSupport::placeTopGap(*_tableView, _dataSource.empty(), kLiveHeaderGap);
 }
 
 // ---- Requests ----

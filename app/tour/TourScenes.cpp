@@ -25,6 +25,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"record sending", recordSendingTour},
         {"composer", composerTour},
         {"community", communityTour},
+        {"home", homeTour},
     };
     return scenes;
 }

@@ -37,3 +37,4 @@ void operationInfoTour(HeadlessTour& tour);
 void recordSendingTour(HeadlessTour& tour);
 void composerTour(HeadlessTour& tour);
 void communityTour(HeadlessTour& tour);
+void homeTour(HeadlessTour& tour);

@@ -534,11 +534,18 @@ void SampleDataGenerator::makeFeed() {
         card.reset();
         card.with(i + 1, type, target, SamplePictures::sampleName(next() % 100000, 640, 320, 1), title, link).run();
     }
-    SampleStatement banner(db_, "INSERT INTO banner (position, type, targetId, url, title, link) VALUES (?1, 3, 0, ?2, ?3, ?4)");
+    // The banner leads to a series and a post as well as to pages, so that both advertisement
+    // pictures of the feed open screens of the app.
+    SampleStatement banner(db_, "INSERT INTO banner (position, type, targetId, url, title, link) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     static const char* const titles[] = {"夏季变美季", "新人指南", "安全变美公约", "日记达人评选"};
+    static const int bannerTypes[] = {4, 1, 3, 3};
     for (int i = 0; i < 4; ++i) {
+        long long target = 0;
+        if (bannerTypes[i] == 4 && !data_->series.empty()) target = data_->series[below(static_cast<int>(data_->series.size()))];
+        if (bannerTypes[i] == 1 && !data_->posts.empty()) target = data_->posts[below(static_cast<int>(data_->posts.size()))];
+        const int type = target == 0 ? 3 : bannerTypes[i];
         banner.reset();
-        banner.with(i + 1, SamplePictures::sampleName(next() % 100000, 640, 260, 1), std::string(titles[i]),
+        banner.with(i + 1, type, target, SamplePictures::sampleName(next() % 100000, 640, 260, 1), std::string(titles[i]),
                     std::string("/m/agreement"))
             .run();
     }
