@@ -343,7 +343,9 @@ TEST_F(OperationInfoTest, NewDiaryPhotosFromCameraAndAlbumStayOneListUpToFour) {
     advance(1);
     auto skipped = topAs<QVSLiveDetailViewController>();
     ASSERT_TRUE(skipped);
-    EXPECT_EQ(skipped->sendPostType, 0);
+    // Handed over as the record with its operation information; with nothing entered the
+    // page then sends the record alone.
+    EXPECT_EQ(skipped->sendPostType, QVSLiveDetailViewController::SendRecordOnly);
     EXPECT_FALSE(bean->jusnowOprImg) << "skipping hands over no photos";
     nav->popViewControllerAnimated(false);
     host->settle();
