@@ -20,6 +20,9 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"series", seriesTour},
         {"floor page", floorPageTour},
         {"profile picker sheets", profilePickerSheetsTour},
+        {"operation info", operationInfoTour},
+        {"record sending", recordSendingTour},
+        {"composer", composerTour},
     };
     return scenes;
 }

@@ -32,3 +32,6 @@ void diaryListsTour(HeadlessTour& tour);
 void seriesTour(HeadlessTour& tour);
 void floorPageTour(HeadlessTour& tour);
 void profilePickerSheetsTour(HeadlessTour& tour);
+void operationInfoTour(HeadlessTour& tour);
+void recordSendingTour(HeadlessTour& tour);
+void composerTour(HeadlessTour& tour);
