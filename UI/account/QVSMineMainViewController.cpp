@@ -8,6 +8,7 @@
 #include "UI/account/QVSMyProfileViewController.h"
 #include "UI/account/QVSOtherSettingsView.h"
 #include "UI/basicUI/QVSNavigationBar.h"
+#include "UI/diary/QVSMineLiveViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "business/user/QVSGetMessageCountHandler.h"
 #include "business/user/QVSMineMainViewCellBean.h"
@@ -244,6 +245,7 @@ std::shared_ptr<qvs::ViewController> QVSMineMainViewController::makeScreen(Targe
     switch (target) {
     case Target::Login: return std::make_shared<QVSLoginViewController>();
     case Target::Settings: return std::make_shared<QVSOtherSettingsView>();
+    case Target::Diaries: return std::make_shared<QVSMineLiveViewController>();
     case Target::Profile: {
         auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
         if (!user) return nullptr;

@@ -13,6 +13,7 @@
 #include "app/tour/TourScenes.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/InputDriver.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
 
