@@ -109,6 +109,9 @@ void QVSPersonPageDoctorView::refreshData(const std::shared_ptr<QVSDoctorBean>& 
 
     itemsLabel_->setComponentsAndPlainText(
         VexRichLabel::extractTextStyle(QVSTypeConverter::getDoctorItemsString(d._projects)));
+    // Fitting narrows the label to its text; every record is laid out at the full width.
+    const Rect links = itemsLabel_->frame();
+    itemsLabel_->setFrame({links.x(), links.y(), frame().width() - kDoctorViewItemsRight - links.x(), links.height()});
     itemsLabel_->sizeToFit();
     const double linksBottom = itemsLabel_->frame().maxY();
 
