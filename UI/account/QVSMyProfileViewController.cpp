@@ -6,6 +6,7 @@
 #include "UI/account/QVSAvatarSource.h"
 #include "UI/account/QVSBirthDateSheet.h"
 #include "UI/account/QVSFoundingDateSheet.h"
+#include "UI/account/QVSMineDoctorsController.h"
 #include "UI/account/QVSPlacePickerSheet.h"
 #include "UI/account/QVSSpanPickerSheet.h"
 #include "UI/account/QVSTitlePickerSheet.h"
@@ -462,6 +463,11 @@ void QVSMyProfileViewController::didSelectRowAtIndexPath(qvs::TableView& tableVi
     else if ((key == "职务" || key == "医院类型") && titleSheet_) titleSheet_->show();
     else if ((key == "从医时间" || key == "营业时间") && spanSheet_) spanSheet_->show();
     else if (key == "成立时间" && foundingSheet_) foundingSheet_->show();
+    else if (key == "入驻医生" && type_ == Hospital) {
+        auto doctors = std::make_shared<QVSMineDoctorsController>();
+        if (p.doctors) doctors->setDoctors(*p.doctors);
+        push(doctors);
+    }
 }
 
 void QVSMyProfileViewController::QVSOperationInfoSelectViewControllerSelectFinish(long kind, const std::string& data) {

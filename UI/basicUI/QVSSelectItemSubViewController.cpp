@@ -8,6 +8,7 @@
 #include "business/reference/QVSSelectSubItemBean.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/TableView.h"
 
 using qvs::Rect;

@@ -13,6 +13,7 @@
 #include "UI/account/QVSBirthDateSheet.h"
 #include "UI/account/QVSFoundingDateSheet.h"
 #include "UI/account/QVSHospitalInputViewController.h"
+#include "UI/account/QVSMineDoctorsController.h"
 #include "UI/account/QVSMyProfileViewController.h"
 #include "UI/account/QVSPlacePickerSheet.h"
 #include "UI/account/QVSSpanPickerSheet.h"
@@ -120,6 +121,29 @@ void profileTourAvatar(HeadlessTour& tour, QVSMyProfileViewController& screen) {
     tour.advance(HeadlessTour::kSettle);
 }
 
+// The hospital's doctors from the row "入驻医生", with the sheet a tapped row offers.
+void profileTourDoctors(HeadlessTour& tour, QVSMyProfileViewController& screen) {
+    auto& table = *screen.profileTableView();
+    table.scrollToRowAtIndexPath({2, 0}, qvs::TableViewScrollPosition::Middle, false);
+    tour.advance(0.3);
+    if (auto* cell = table.cellForRowAtIndexPath({2, 0})) tour.tap(*cell, "入驻医生 row");
+    tour.advance(HeadlessTour::kSettle);
+    auto* navigation = QVSAppDelegate::shared()->rootViewController.get();
+    auto list = std::dynamic_pointer_cast<QVSMineDoctorsController>(navigation->topViewController());
+    if (!list) return tour.fail("the 入驻医生 row opened no list");
+    tour.shoot("profile-hospital-doctors");
+    if (!list->doctors().empty()) {
+        // The row's middle may fall on its item links, which take the tap themselves.
+        list->didSelectRowAtIndexPath(*list->tableView(), {0, 0});
+        tour.advance(HeadlessTour::kSettle);
+        tour.shoot("profile-hospital-doctor-sheet");
+        if (auto sheet = list->rowSheet()) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+        tour.advance(HeadlessTour::kSettle);
+    }
+    navigation->popViewControllerAnimated(false);
+    tour.advance(HeadlessTour::kSettle);
+}
+
 void profileTourJoinForm(HeadlessTour& tour) {
     auto form = std::make_shared<QVSAddDoctorViewControlelr>();
     tour.push(form);
@@ -187,6 +211,7 @@ void profileEditorTour(HeadlessTour& tour) {
             profileTourSheet(tour, *screen, {0, 2}, screen->titleSheet().get(), "hospital-type");
             profileTourSheet(tour, *screen, {0, 3}, screen->foundingSheet().get(), "founding");
             profileTourSheet(tour, *screen, {0, 6}, screen->spanSheet().get(), "opening-hours");
+            profileTourDoctors(tour, *screen);
         } else {
             profileTourSheet(tour, *screen, {0, 5}, screen->titleSheet().get(), "doctor-title");
             profileTourSheet(tour, *screen, {1, 1}, screen->spanSheet().get(), "practice-years");
