@@ -154,7 +154,8 @@ void QVSMyMessageCell::refreshCell(const std::any& data, long row) {
     case 3:
     case 4:
     case 6: replyLabel_->setText(std::string(kRepliedText)); break;
-    default: break;
+    // A reused row would otherwise keep the line of the message it showed before.
+    default: replyLabel_->setText(std::string()); break;
     }
     const std::string url = bean->userInfo && bean->userInfo->headUrl ? *bean->userInfo->headUrl : std::string();
     qvs::setImageWithURL(*userHeaderView_, url, qvs::Image::named("user_pic_l.png"));
