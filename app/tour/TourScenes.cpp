@@ -20,6 +20,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"series", seriesTour},
         {"profile picker sheets", profilePickerSheetsTour},
         {"community", communityTour},
+        {"my-lists", myListsTour},
     };
     return scenes;
 }
