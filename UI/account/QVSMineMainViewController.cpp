@@ -5,6 +5,8 @@
 #include "UI/account/QVSAccountScreens.h"
 #include "UI/account/QVSLoginViewController.h"
 #include "UI/account/QVSMineMainViewCell.h"
+#include "UI/account/QVSMyMessageViewController.h"
+#include "UI/account/QVSMyReplyViewController.h"
 #include "UI/account/QVSMyProfileViewController.h"
 #include "UI/account/QVSOtherSettingsView.h"
 #include "UI/basicUI/QVSNavigationBar.h"
@@ -253,6 +255,8 @@ std::shared_ptr<qvs::ViewController> QVSMineMainViewController::makeScreen(Targe
         profile->setType(user->type.value_or(0));
         return profile;
     }
+    case Target::Messages: return std::make_shared<QVSMyMessageViewController>();
+    case Target::Replies: return std::make_shared<QVSMyReplyViewController>();
     default: return nullptr;
     }
 }

@@ -26,6 +26,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"composer", composerTour},
         {"community", communityTour},
         {"home", homeTour},
+        {"my-lists", myListsTour},
     };
     return scenes;
 }

@@ -38,3 +38,4 @@ void recordSendingTour(HeadlessTour& tour);
 void composerTour(HeadlessTour& tour);
 void communityTour(HeadlessTour& tour);
 void homeTour(HeadlessTour& tour);
+void myListsTour(HeadlessTour& tour);
