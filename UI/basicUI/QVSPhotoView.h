@@ -117,6 +117,9 @@ public:
 
     // The height of a picture shown `width` wide, from its size; a square without a usable size.
     static double fittedHeight(double width, double pictureWidth, double pictureHeight);
+    // Loads into the view, fading in what came from the network (cached pictures show at once).
+    static void loadWithFade(const std::shared_ptr<qvs::ImageView>& view, const std::string& url,
+                             qvs::ImagePtr placeholder);
 
 private:
     void makeStrip(int count);
@@ -124,9 +127,6 @@ private:
     std::shared_ptr<qvs::ImageView> makeBlockImageView(const qvs::Rect& frame);
     void addTapRecognizer(qvs::ImageView& view);
     void viewOnTap(qvs::GestureRecognizer& recognizer);
-    // Loads into the view, fading in what came from the network.
-    static void loadWithFade(const std::shared_ptr<qvs::ImageView>& view, const std::string& url,
-                             qvs::ImagePtr placeholder);
     // Reused image views of the in-memory and URL-dictionary blocks, laid out top down.
     double layoutStackedPictures(const std::vector<qvs::Size>& sizes);
 

@@ -167,6 +167,20 @@ bool QVSBottomButtonView::hasCurrentUser() {
     return user && user->userid.value_or(0) != 0;
 }
 
+bool QVSBottomButtonView::toggleLike(bool& isLike, long& count) {
+    qvs::Button& heart = *likeButton_;
+    // The heart takes no touches while it beats: a second tap then is dropped.
+    if (!heart.isUserInteractionEnabled()) return false;
+    isLike = !isLike;
+    count += isLike ? 1 : -1;
+    likeLabel_->setText(countText(count));
+    if (isLike)
+        QVSHeartAnimation::likeAnimation(heart);
+    else
+        QVSHeartAnimation::unLikeAnimation(heart);
+    return true;
+}
+
 void QVSBottomButtonView::buttonOnClick(qvs::Control& sender) {
     if (&sender == likeButton_.get() && !hasCurrentUser()) {
         QVSNoLoginHandler::shareInstance().handleNoLogin(QVSNoLoginHandler::Like);

@@ -74,6 +74,9 @@ public:
     static std::string countText(long count);
     // Whether someone is signed in (a current user with a non-zero id): liking needs it.
     static bool hasCurrentUser();
+    // What a host cell does with a like tap on its own record: flips the state, moves the count
+    // by one, shows it and beats the heart. False (nothing changed) while the heart still beats.
+    bool toggleLike(bool& isLike, long& count);
 
 private:
     QVSBottomButtonView(const qvs::Rect& frame, bool twoButtons);

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "UI/basicUI/ButtonHeartAnimation.h"
 #include "UI/basicUI/QVSTableViewCellHeader.h"
 #include "UI/basicUI/VexRichLabel.h"
 #include "basicframework/ColorExtension.h"
@@ -206,17 +205,11 @@ bool QVSLiveCell::toggleLike() {
         QVSNoLoginHandler::shareInstance().handleNoLogin(QVSNoLoginHandler::Like);
         return false;
     }
-    qvs::Button& heart = *bottomView_->likeButton();
-    // The heart takes no touches while it beats: a second tap then is dropped.
-    if (!heart.isUserInteractionEnabled() || !livebean_) return false;
+    if (!livebean_) return false;
     QVSLiveBean& live = *livebean_;
-    live.isLike = !live.isLike;
-    live.like += live.isLike ? 1 : -1;
-    bottomView_->likeLabel()->setText(QVSBottomButtonView::countText(live.like));
-    if (live.isLike)
-        QVSHeartAnimation::likeAnimation(heart);
-    else
-        QVSHeartAnimation::unLikeAnimation(heart);
+    long count = live.like;
+    if (!bottomView_->toggleLike(live.isLike, count)) return false;
+    live.like = static_cast<std::int32_t>(count);
     if (delegate) delegate->QVSLiveCellLike(*this, live.isLike);
     return true;
 }

@@ -20,6 +20,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"diary lists", diaryListsTour},
         {"series", seriesTour},
         {"profile picker sheets", profilePickerSheetsTour},
+        {"community", communityTour},
     };
     return scenes;
 }

@@ -32,3 +32,4 @@ void recordHeadTour(HeadlessTour& tour);
 void diaryListsTour(HeadlessTour& tour);
 void seriesTour(HeadlessTour& tour);
 void profilePickerSheetsTour(HeadlessTour& tour);
+void communityTour(HeadlessTour& tour);

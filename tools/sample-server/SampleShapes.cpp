@@ -208,13 +208,16 @@ json SampleShapes::post(long long aid) const {
     query.with(aid);
     if (!query.step()) return json::object();
     const std::string content = query.text(3);
+    json photoes = pictures(query.text(4));
+    // A pinned post with pictures is shown as a special post: one large picture.
+    const int special = query.integer(9) != 0 && !photoes.empty() ? 1 : 0;
     return {{"aid", query.integer(0)},
             {"userid", query.integer(1)},
             {"user", user(query.integer(1))},
             {"title", query.text(2)},
             {"content", content},
             {"summery", summaryOf(content)},
-            {"photoes", pictures(query.text(4))},
+            {"photoes", std::move(photoes)},
             {"createTime", query.integer(5)},
             {"commentTime", query.integer(6)},
             {"hightlight", query.integer(8)},
@@ -227,7 +230,7 @@ json SampleShapes::post(long long aid) const {
              {{"dingNum", count(db_, "SELECT count(*) FROM likes WHERE kind = 'a' AND targetId = ?1", aid)},
               {"commentNum", count(db_, "SELECT count(*) FROM comments WHERE aid = ?1 AND deleted = 0", aid)},
               {"viewNum", query.integer(7)}}},
-            {"extend", {{"isSpesial", 0}, {"adminPublish", 0}}}};
+            {"extend", {{"isSpesial", special}, {"adminPublish", 0}}}};
 }
 
 json SampleShapes::card(long long aid) const {

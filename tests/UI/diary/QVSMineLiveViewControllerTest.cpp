@@ -13,6 +13,7 @@
 #include "business/reference/QVSDoctorBean.h"
 #include "business/reference/QVSHospitalBean.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/panels/AlertView.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
 
