@@ -120,3 +120,16 @@ void QVSAssetsGroupViewController::didSelectRowAtIndexPath(qvs::TableView&, cons
     if (auto* container = dynamic_cast<QVSNavigationController*>(parentViewController()))
         container->pushViewController(grid, true);
 }
+
+void QVSAssetsGroupViewController::presentPicker(qvs::ViewController& host, const QVSPickerImages& selection,
+                                                 QVSAssetsPickerViewControllerDelegate* delegate) {
+    auto list = std::make_shared<QVSAssetsGroupViewController>();
+    list->selectedImages = selection;
+    list->delegate = delegate;
+    auto container = std::make_shared<QVSNavigationController>(list);
+    auto grid = std::make_shared<QVSAssetsPickerViewController>();
+    grid->selectedImages = selection;
+    grid->delegate = delegate;
+    container->pushViewController(grid, false);
+    host.presentViewController(container, true);
+}

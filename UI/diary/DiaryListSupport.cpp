@@ -5,6 +5,7 @@
 #include "UI/basicUI/ButtonClickFrameChange.h"
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
+#include "UI/diary/QVSMineLiveViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/DateExtension.h"
@@ -76,6 +77,18 @@ void pushOnRoot(qvs::ViewController& from, std::shared_ptr<qvs::ViewController> 
     for (qvs::ViewController* up = &from; !container && up; up = up->parentViewController())
         container = dynamic_cast<QVSNavigationController*>(up);
     if (container) container->pushViewController(std::move(screen), true);
+}
+
+bool popToMyDiaries(QVSNavigationController& navigation) {
+    const auto& screens = navigation.viewControllers();
+    const long n = static_cast<long>(screens.size());
+    for (long i = n - 1; i >= 1; --i) {
+        if (dynamic_cast<QVSMineLiveViewController*>(screens[i].get())) {
+            navigation.popManyViewControllerAnimated(true, static_cast<int>(n - 1 - i));
+            return true;
+        }
+    }
+    return false;
 }
 
 std::shared_ptr<QVSLiveSerieHeadBean> serieHeadFromLive(const QVSLiveBean& live) {

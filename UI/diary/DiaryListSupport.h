@@ -17,6 +17,7 @@ class ViewController;
 }  // namespace qvs
 
 class QVSBasicViewController;
+class QVSNavigationController;
 class QVSLiveBean;
 class QVSLivePostBean;
 class QVSLiveSerieBean;
@@ -58,6 +59,10 @@ void startNewDiary(qvs::ViewController& from);
 // Pushes animated on the application delegate's root container, or, without one (a screen shown
 // on its own), on the container that holds `from`; nothing when there is neither.
 void pushOnRoot(qvs::ViewController& from, std::shared_ptr<qvs::ViewController> screen);
+
+// Back to the user's own diary list when it is on the stack above the root: pops the screens
+// above it at once, animated. False, popping nothing, when it is not there.
+bool popToMyDiaries(QVSNavigationController& navigation);
 
 // The series head of a card: author, title, ids, main item, doctor, hospital, photos before the
 // operation, operation time and price, as the card holds them.

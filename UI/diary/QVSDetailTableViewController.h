@@ -44,7 +44,8 @@ public:
     // Switches the whole bar off (forbidden pictures, pale counts) or back on.
     void setBottomButtonForbidden(bool forbidden);
     // Brings the strip to the front and animates it between two fractions of its full width.
-    void showProcessFrom(double from, double to, std::function<void()> completion);
+    // Virtual so that a page's sending steps can be followed.
+    virtual void showProcessFrom(double from, double to, std::function<void()> completion);
     void hiddenProcessView();
     void buttomButtonClickHandler(qvs::Control& sender);
 

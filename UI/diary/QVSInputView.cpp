@@ -474,17 +474,7 @@ void QVSInputView::actionSheetClickedButtonAtIndex(qvs::ActionSheet& sheet, long
         openAlbum();
 }
 
-void QVSInputView::openAlbum() {
-    auto list = std::make_shared<QVSAssetsGroupViewController>();
-    list->selectedImages = picBeans_;
-    list->delegate = this;
-    auto container = std::make_shared<QVSNavigationController>(list);
-    auto grid = std::make_shared<QVSAssetsPickerViewController>();
-    grid->selectedImages = picBeans_;
-    grid->delegate = this;
-    container->pushViewController(grid, false);
-    superController_->presentViewController(container, true);
-}
+void QVSInputView::openAlbum() { QVSAssetsGroupViewController::presentPicker(*superController_, picBeans_, this); }
 
 void QVSInputView::finishSelectedImages(const QVSPickerImages& images) {
     if (images && images != picBeans_) *picBeans_ = *images;

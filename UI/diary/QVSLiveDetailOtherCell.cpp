@@ -90,27 +90,15 @@ void QVSLiveDetailOtherCell::buildFullFloor() {
     buildUserLine(true);
     buildContent();
     for (std::size_t i = 0; i < kMaxPictures; ++i) {
-        auto pic = std::make_shared<qvs::ImageView>(qvs::Rect{});
-        pic->setClipsToBounds(true);
-        pic->layer().setCornerRadius(3);
-        pic->setUserInteractionEnabled(true);
-        pic->setHidden(true);
-        pic->addGestureRecognizer(
-            std::make_shared<qvs::TapGestureRecognizer>([this, i](qvs::GestureRecognizer&) { picClicked(i); }));
+        auto pic = makePictureView([this, i] { picClicked(i); });
         addSubview(pic);
         pics_.push_back(pic);
     }
     buildTimeAndBar();
 
-    deleteBtn_ = std::make_shared<qvs::Button>(qvs::ButtonType::Custom, qvs::Rect{127, timeLabel_->frame().y(), 24, 12});
-    deleteBtn_->setBackgroundColor(qvs::Color::whiteColor());
-    deleteBtn_->titleLabel()->setFont(qvs::Font::systemFont(12));
-    deleteBtn_->setTitleColor(floorColor(0xa0a0a0), qvs::ControlState::Normal);
-    deleteBtn_->setTitle("删除", qvs::ControlState::Normal);
-    deleteBtn_->addTarget(this, [this](qvs::Control&) {
+    deleteBtn_ = makeDeleteButton(timeLabel_->frame().y(), [this] {
         if (delegate) delegate->deleteReplyComment(*this);
-    }, qvs::ControlEvent::TouchUpInside);
-    ClickFrameChange::setEnlargeEdgeWithTop(*deleteBtn_, 5, 5, 5, 5);
+    });
     addSubview(deleteBtn_);
 
     replyTableView_ = std::make_shared<qvs::TableView>(qvs::Rect{55, timeLabel_->frame().maxY() + 12, kReplyListWidth, 1000});
@@ -136,33 +124,55 @@ void QVSLiveDetailOtherCell::buildCompactFloor() {
 }
 
 void QVSLiveDetailOtherCell::buildUserLine(bool fullFrames) {
-    userInfoView_ = std::make_shared<QVSUserInfoView>(qvs::Rect{0, 0, frame().width(), 79}, 2);
-    userInfoView_->setViewFrame(QVSUserInfoHeader, {10, 19, 40, 40});
-    userInfoView_->setHeaderRadius(20);
     if (fullFrames) {
-        userInfoView_->setViewFrame(QVSUserInfoUserName, {55, 23, 0, 15});
-        userInfoView_->setViewFrame(QVSUserInfoAge, {55, 45, 40, 12});
-        qvs::Rect age = floorSubviewFrame(*userInfoView_, QVSUserInfoAge);
-        userInfoView_->setViewFrame(QVSUserInfoLocation, {age.maxX(), age.y(), 0, 12});
-        qvs::Rect location = floorSubviewFrame(*userInfoView_, QVSUserInfoLocation);
-        userInfoView_->setViewFrame(QVSUserInfoLevel, {location.maxX() + 9, age.y(), 40, 12});
+        userInfoView_ = makeUserLine(frame().width());
         userInfoView_->addGestureRecognizer(std::make_shared<qvs::TapGestureRecognizer>([this](qvs::GestureRecognizer&) {
             if (delegate) delegate->userHeaderClick(*this);
         }));
+    } else {
+        userInfoView_ = std::make_shared<QVSUserInfoView>(qvs::Rect{0, 0, frame().width(), 79}, 2);
+        userInfoView_->setViewFrame(QVSUserInfoHeader, {10, 19, 40, 40});
+        userInfoView_->setHeaderRadius(20);
     }
     addSubview(userInfoView_);
 }
 
+std::shared_ptr<QVSUserInfoView> QVSLiveDetailOtherCell::makeUserLine(double width) {
+    auto line = std::make_shared<QVSUserInfoView>(qvs::Rect{0, 0, width, 79}, 2);
+    line->setViewFrame(QVSUserInfoHeader, {10, 19, 40, 40});
+    line->setHeaderRadius(20);
+    line->setViewFrame(QVSUserInfoUserName, {55, 23, 0, 15});
+    line->setViewFrame(QVSUserInfoAge, {55, 45, 40, 12});
+    qvs::Rect age = floorSubviewFrame(*line, QVSUserInfoAge);
+    line->setViewFrame(QVSUserInfoLocation, {age.maxX(), age.y(), 0, 12});
+    qvs::Rect location = floorSubviewFrame(*line, QVSUserInfoLocation);
+    line->setViewFrame(QVSUserInfoLevel, {location.maxX() + 9, age.y(), 40, 12});
+    return line;
+}
+
 void QVSLiveDetailOtherCell::buildContent() {
-    double width = frame().width();
-    contentLabel_ = std::make_shared<VexRichLabel>(qvs::Rect{55, userInfoView_->frame().maxY() + 14, width - 13 - 55, 0});
-    contentLabel_->setNumberOfLine(0);
-    contentLabel_->setBackgroundColor(qvs::Color::whiteColor());
-    contentLabel_->setTextAlignment(0);
-    contentLabel_->setTextColor(floorColor(0x585858));
-    contentLabel_->setFont(qvs::Font::systemFont(15));
+    contentLabel_ = makeTextLabel(userInfoView_->frame().maxY() + 14, frame().width());
     contentLabel_->delegate = this;
     addSubview(contentLabel_);
+}
+
+std::shared_ptr<VexRichLabel> QVSLiveDetailOtherCell::makeTextLabel(double y, double width) {
+    auto label = std::make_shared<VexRichLabel>(qvs::Rect{55, y, width - 13 - 55, 0});
+    label->setNumberOfLine(0);
+    label->setBackgroundColor(qvs::Color::whiteColor());
+    label->setTextAlignment(0);
+    label->setTextColor(floorColor(0x585858));
+    label->setFont(qvs::Font::systemFont(15));
+    return label;
+}
+
+double QVSLiveDetailOtherCell::layoutText(VexRichLabel& label, const std::string& content, double y, double width) {
+    qvs::Rect text{label.frame().x(), y, width - 68, 0};
+    label.setFrame(text);
+    label.setComponentsAndPlainText(VexRichLabel::extractTextStyle(content));
+    label.sizeToFit();
+    label.setFrame({text.x(), text.y(), text.width(), label.optimumSize().height});
+    return label.frame().maxY();
 }
 
 void QVSLiveDetailOtherCell::buildTimeAndBar() {
@@ -201,58 +211,15 @@ double QVSLiveDetailOtherCell::calculateCellHeight(const std::any& data, long) {
     const QVSReplyBean& floor = *replyBean_;
 
     if (celltype == FullFloor) {
-        // Kept for the user line's own layout; its refresh places the level line itself.
-        qvs::Rect name = floorSubviewFrame(*userInfoView_, QVSUserInfoUserName);
-        userInfoView_->setViewFrame(QVSUserInfoAge, {55, name.maxY() + 7, 35, 12});
-        qvs::Rect age = floorSubviewFrame(*userInfoView_, QVSUserInfoAge);
-        qvs::Rect location = floorSubviewFrame(*userInfoView_, QVSUserInfoLocation);
-        userInfoView_->setViewFrame(QVSUserInfoLocation, {age.maxX(), age.y(), location.width(), 12});
-        userInfoView_->setViewFrame(QVSUserInfoLevel, {name.x(), name.maxY(), 40, 12});
+        refreshUserLine(*userInfoView_, floor);
+    } else {
+        userInfoView_->refreshView(2, userLineInfo(floor));
     }
-    const auto& author = floor.userInfo;
-    char floorText[32];
-    std::snprintf(floorText, sizeof floorText, "%d楼", static_cast<int>(floor.floor.value_or(0)));
-    nlohmann::json info = {
-        {QVSUserInfoHeader, author && author->headUrl ? *author->headUrl : ""},
-        {QVSUserInfoUserName, author && author->nickname ? *author->nickname : ""},
-        {QVSUserInfoAge, author && author->age ? *author->age : 0},
-        {QVSUserInfoLocation, author && author->fromCity ? *author->fromCity : ""},
-        {QVSUserInfoLevel, author && author->levelString ? *author->levelString : ""},
-        {QVSUserInfoFloor, floorText},
-        {QVSUserInfoOneFloor, floor.isOnefloor},
-        {QVSUserInfoRenzhen, author && author->approve ? *author->approve : 0},
-    };
-    userInfoView_->refreshView(2, info);
-
-    double width = frame().width();
-    qvs::Rect text{contentLabel_->frame().x(), userInfoView_->frame().maxY() + 14, width - 68, 0};
-    contentLabel_->setFrame(text);
-    contentLabel_->setComponentsAndPlainText(VexRichLabel::extractTextStyle(floor.content.value_or("")));
-    contentLabel_->sizeToFit();
-    contentLabel_->setFrame({text.x(), text.y(), text.width(), contentLabel_->optimumSize().height});
-    double textBottom = contentLabel_->frame().maxY();
+    double textBottom = layoutText(*contentLabel_, floor.content.value_or(""), userInfoView_->frame().maxY() + 14,
+                                   frame().width());
 
     std::size_t count = pictureCount();
-    double scale = qvs::Screen::main().scale();
-    double y = textBottom + 12;
-    for (std::size_t i = 0; i < count; ++i) {
-        double pixelsWide = 0, pixelsHigh = 0;
-        if (floor.isJustnowSend) {
-            const auto& image = (*floor.jusnowPics)[i];
-            if (image) {
-                pixelsWide = image->size().width;
-                pixelsHigh = image->size().height;
-            }
-        } else {
-            pixelsWide = static_cast<double>((*floor.pics)[i]->width);
-            pixelsHigh = static_cast<double>((*floor.pics)[i]->height);
-        }
-        double h = pixelsWide > 0 ? pixelsHigh / (pixelsWide / kPictureWidthPixels) / scale : 0;
-        pics_[i]->setHidden(false);
-        pics_[i]->setFrame({55, y, kPictureWidthPixels / scale, h});
-        y += h + 5;
-    }
-    for (std::size_t i = count; i < pics_.size(); ++i) pics_[i]->setHidden(true);
+    double y = layoutPictures(pics_, floor, count, textBottom + 12);
     double timeY = count > 0 ? y + 20 : textBottom + 20;
     double barY = count > 0 ? y + 14 : textBottom + 14;
     timeLabel_->setFrame({timeLabel_->frame().x(), timeY, timeLabel_->frame().width(), timeLabel_->frame().height()});
@@ -279,31 +246,10 @@ void QVSLiveDetailOtherCell::refreshCell(const std::any& data, long row) {
     replyBean_ = *floorPtr;
     const QVSReplyBean& floor = *replyBean_;
     timeLabel_->setText(DateExtension::timeAgo(static_cast<std::int64_t>(floor.create_time.value_or(0))));
-    nlohmann::json counters = {{kQVSBottomButtonBOOL_LikeStatus, floor.isLike},
-                               {kQVSBottomButtonInt_LikeNum, floor.ding_num.value_or(0)},
-                               {kQVSBottomButtonCommentNum, floor.comment_num.value_or(0)}};
-    bottomView_->refreshDataFromDic(counters);
+    bottomView_->refreshDataFromDic(counterInfo(floor));
     double height = calculateCellHeight(data, row);
 
-    std::size_t count = pictureCount();
-    for (std::size_t i = 0; i < count; ++i) {
-        auto& view = *pics_[i];
-        view.setHidden(false);
-        if (floor.isJustnowSend) {
-            view.setImage((*floor.jusnowPics)[i]);
-            continue;
-        }
-        std::weak_ptr<qvs::ImageView> weakView = pics_[i];
-        qvs::setImageWithURL(view, (*floor.pics)[i]->picurl.value_or(""), QVSTypeConverter::getPlaceHolderImage(view.bounds()),
-                             0, [weakView](qvs::ImagePtr image, const auto& error, qvs::ImageCacheType cacheType, const std::string&) {
-                                 auto shown = weakView.lock();
-                                 if (!shown || !image || error || cacheType != qvs::ImageCacheType::None) return;
-                                 auto fade = qvs::Transition::make(qvs::TransitionType::Fade);
-                                 fade->duration = 1.0;
-                                 shown->layer().addAnimation(fade, kPictureFadeKey);
-                             });
-    }
-    for (std::size_t i = count; i < pics_.size(); ++i) pics_[i]->setHidden(true);
+    loadPictures(pics_, floor, pictureCount());
 
     setFrame({frame().x(), frame().y(), frame().width(), height});
     if (cellLayer_) cellLayer_->setFrame({0, height - kSeparatorHeight, frame().width(), kSeparatorHeight});
@@ -324,16 +270,143 @@ void QVSLiveDetailOtherCell::setBottomViewEnable(bool enable) {
     }
 }
 
+void QVSLiveDetailOtherCell::refreshUserLine(QVSUserInfoView& line, const QVSReplyBean& floor) {
+    // Kept for the user line's own layout; its refresh places the level line itself.
+    qvs::Rect name = floorSubviewFrame(line, QVSUserInfoUserName);
+    line.setViewFrame(QVSUserInfoAge, {55, name.maxY() + 7, 35, 12});
+    qvs::Rect age = floorSubviewFrame(line, QVSUserInfoAge);
+    qvs::Rect location = floorSubviewFrame(line, QVSUserInfoLocation);
+    line.setViewFrame(QVSUserInfoLocation, {age.maxX(), age.y(), location.width(), 12});
+    line.setViewFrame(QVSUserInfoLevel, {name.x(), name.maxY(), 40, 12});
+    line.refreshView(2, userLineInfo(floor));
+}
+
+std::shared_ptr<qvs::Button> QVSLiveDetailOtherCell::makeDeleteButton(double y, std::function<void()> tapped) {
+    auto button = std::make_shared<qvs::Button>(qvs::ButtonType::Custom, qvs::Rect{127, y, 24, 12});
+    button->setBackgroundColor(qvs::Color::whiteColor());
+    button->titleLabel()->setFont(qvs::Font::systemFont(12));
+    button->setTitleColor(floorColor(0xa0a0a0), qvs::ControlState::Normal);
+    button->setTitle("删除", qvs::ControlState::Normal);
+    button->addTarget(button.get(), [tapped = std::move(tapped)](qvs::Control&) { tapped(); },
+                      qvs::ControlEvent::TouchUpInside);
+    ClickFrameChange::setEnlargeEdgeWithTop(*button, 5, 5, 5, 5);
+    return button;
+}
+
+nlohmann::json QVSLiveDetailOtherCell::counterInfo(const QVSReplyBean& floor) {
+    return {{kQVSBottomButtonBOOL_LikeStatus, floor.isLike},
+            {kQVSBottomButtonInt_LikeNum, floor.ding_num.value_or(0)},
+            {kQVSBottomButtonCommentNum, floor.comment_num.value_or(0)}};
+}
+
 void QVSLiveDetailOtherCell::picClicked(std::size_t index) {
-    if (!replyBean_ || !delegate) return;
-    std::vector<qvs::ImagePtr> images;
-    if (replyBean_->jusnowPics) {
-        images.assign(replyBean_->jusnowPics->begin(), replyBean_->jusnowPics->end());
-    } else {
-        std::size_t count = std::min(replyBean_->pics ? replyBean_->pics->size() : 0, pics_.size());
-        for (std::size_t i = 0; i < count; ++i) images.push_back(pics_[i]->image());
+    if (replyBean_ && delegate) delegate->picClick(shownPictures(pics_, *replyBean_), static_cast<long>(index));
+}
+
+// ---- Shared with the floor page's head ----
+
+nlohmann::json QVSLiveDetailOtherCell::userLineInfo(const QVSReplyBean& floor) {
+    const auto& author = floor.userInfo;
+    char floorText[32];
+    std::snprintf(floorText, sizeof floorText, "%d楼", static_cast<int>(floor.floor.value_or(0)));
+    return {
+        {QVSUserInfoHeader, author && author->headUrl ? *author->headUrl : ""},
+        {QVSUserInfoUserName, author && author->nickname ? *author->nickname : ""},
+        {QVSUserInfoAge, author && author->age ? *author->age : 0},
+        {QVSUserInfoLocation, author && author->fromCity ? *author->fromCity : ""},
+        {QVSUserInfoLevel, author && author->levelString ? *author->levelString : ""},
+        {QVSUserInfoFloor, floorText},
+        {QVSUserInfoOneFloor, floor.isOnefloor},
+        {QVSUserInfoRenzhen, author && author->approve ? *author->approve : 0},
+    };
+}
+
+std::shared_ptr<qvs::ImageView> QVSLiveDetailOtherCell::makePictureView(std::function<void()> tapped) {
+    auto pic = std::make_shared<qvs::ImageView>(qvs::Rect{});
+    pic->setClipsToBounds(true);
+    pic->layer().setCornerRadius(3);
+    pic->setUserInteractionEnabled(true);
+    pic->setHidden(true);
+    pic->addGestureRecognizer(std::make_shared<qvs::TapGestureRecognizer>(
+        [tapped = std::move(tapped)](qvs::GestureRecognizer&) { tapped(); }));
+    return pic;
+}
+
+double QVSLiveDetailOtherCell::layoutPictures(const std::vector<std::shared_ptr<qvs::ImageView>>& views,
+                                              const QVSReplyBean& floor, std::size_t count, double top) {
+    count = std::min(count, views.size());
+    double scale = qvs::Screen::main().scale();
+    double y = top;
+    for (std::size_t i = 0; i < count; ++i) {
+        double pixelsWide = 0, pixelsHigh = 0;
+        if (floor.isJustnowSend) {
+            const auto& image = (*floor.jusnowPics)[i];
+            if (image) {
+                pixelsWide = image->size().width;
+                pixelsHigh = image->size().height;
+            }
+        } else {
+            pixelsWide = static_cast<double>((*floor.pics)[i]->width);
+            pixelsHigh = static_cast<double>((*floor.pics)[i]->height);
+        }
+        double h = pixelsWide > 0 ? pixelsHigh / (pixelsWide / kPictureWidthPixels) / scale : 0;
+        views[i]->setHidden(false);
+        views[i]->setFrame({55, y, kPictureWidthPixels / scale, h});
+        y += h + 5;
     }
-    delegate->picClick(images, static_cast<long>(index));
+    for (std::size_t i = count; i < views.size(); ++i) views[i]->setHidden(true);
+    return y;
+}
+
+void QVSLiveDetailOtherCell::loadPictures(const std::vector<std::shared_ptr<qvs::ImageView>>& views,
+                                          const QVSReplyBean& floor, std::size_t count) {
+    count = std::min(count, views.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        auto& view = *views[i];
+        view.setHidden(false);
+        if (floor.isJustnowSend) {
+            view.setImage((*floor.jusnowPics)[i]);
+            continue;
+        }
+        std::weak_ptr<qvs::ImageView> weakView = views[i];
+        qvs::setImageWithURL(view, (*floor.pics)[i]->picurl.value_or(""), QVSTypeConverter::getPlaceHolderImage(view.bounds()),
+                             0, [weakView](qvs::ImagePtr image, const auto& error, qvs::ImageCacheType cacheType, const std::string&) {
+                                 auto shown = weakView.lock();
+                                 if (!shown || !image || error || cacheType != qvs::ImageCacheType::None) return;
+                                 auto fade = qvs::Transition::make(qvs::TransitionType::Fade);
+                                 fade->duration = 1.0;
+                                 shown->layer().addAnimation(fade, kPictureFadeKey);
+                             });
+    }
+    for (std::size_t i = count; i < views.size(); ++i) views[i]->setHidden(true);
+}
+
+std::vector<qvs::ImagePtr> QVSLiveDetailOtherCell::shownPictures(const std::vector<std::shared_ptr<qvs::ImageView>>& views,
+                                                                 const QVSReplyBean& floor) {
+    std::vector<qvs::ImagePtr> images;
+    if (floor.jusnowPics) {
+        images.assign(floor.jusnowPics->begin(), floor.jusnowPics->end());
+    } else {
+        std::size_t count = std::min(floor.pics ? floor.pics->size() : 0, views.size());
+        for (std::size_t i = 0; i < count; ++i) images.push_back(views[i]->image());
+    }
+    return images;
+}
+
+bool QVSLiveDetailOtherCell::toggleLike(QVSReplyBean& floor, QVSBottomButtonView& bar) {
+    qvs::Button& heart = *bar.likeButton();
+    // The beat of the heart holds its touches: a second tap during it counts for nothing.
+    if (!heart.isUserInteractionEnabled()) return false;
+    bool wasLiked = floor.isLike;
+    floor.isLike = !wasLiked;
+    long count = floor.ding_num.value_or(0) + (wasLiked ? -1 : 1);
+    floor.ding_num = count;
+    bar.likeLabel()->setText(StringExtension::stringWithIntOverTenthousand(static_cast<int>(count)));
+    if (wasLiked)
+        QVSHeartAnimation::unLikeAnimation(heart);
+    else
+        QVSHeartAnimation::likeAnimation(heart);
+    return true;
 }
 
 // ---- Floor text and counters ----
@@ -352,20 +425,8 @@ void QVSLiveDetailOtherCell::QVSBottomButtonViewOnClickFromButtonType(long type)
         if (delegate) delegate->replyComment(*this, -1);
         return;
     }
-    if (type != 0) return;
-    qvs::Button& heart = *bottomView_->likeButton();
-    // The beat of the heart holds its touches: a second tap during it counts for nothing.
-    if (!heart.isUserInteractionEnabled()) return;
-    bool wasLiked = replyBean_->isLike;
-    replyBean_->isLike = !wasLiked;
-    long count = replyBean_->ding_num.value_or(0) + (wasLiked ? -1 : 1);
-    replyBean_->ding_num = count;
-    bottomView_->likeLabel()->setText(StringExtension::stringWithIntOverTenthousand(static_cast<int>(count)));
-    if (wasLiked)
-        QVSHeartAnimation::unLikeAnimation(heart);
-    else
-        QVSHeartAnimation::likeAnimation(heart);
-    if (delegate) delegate->likeComment(*this, !wasLiked);
+    if (type != 0 || !toggleLike(*replyBean_, *bottomView_)) return;
+    if (delegate) delegate->likeComment(*this, replyBean_->isLike);
 }
 
 // ---- Reply list ----

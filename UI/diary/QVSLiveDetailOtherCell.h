@@ -5,10 +5,13 @@
 // post page. The cell never talks to the server: every decision goes to its delegate.
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "UI/basicUI/QVSAutoFitTableViewCell.h"
 #include "UI/basicUI/VexEmojiLabelDelegate.h"
@@ -81,6 +84,37 @@ public:
     qvs::TableView* getReplyTable() const { return replyTableView_.get(); }
     // A just-sent floor the server has confirmed: counters and "删除" usable again.
     void setBottomViewEnable(bool enable);
+
+    // ---- What the floor page's head shares with this cell ----
+    // The author line of a whole floor (type 2, avatar 40 by 40 at x 10, name and age at x 55).
+    static std::shared_ptr<QVSUserInfoView> makeUserLine(double width);
+    // Fills the line for the floor: its dictionary (type 2) and the age line's frames.
+    static void refreshUserLine(QVSUserInfoView& line, const QVSReplyBean& floor);
+    // The floor's text label at (55, y), 13 points from the right edge of `width`.
+    static std::shared_ptr<VexRichLabel> makeTextLabel(double y, double width);
+    // Sets the text, fits the label's height at (its x, y) and answers its bottom.
+    static double layoutText(VexRichLabel& label, const std::string& content, double y, double width);
+    // The author line's dictionary of a floor (type 2).
+    static nlohmann::json userLineInfo(const QVSReplyBean& floor);
+    // The author's grey "删除" at (127, y), its touch area 5 points larger on every side.
+    static std::shared_ptr<qvs::Button> makeDeleteButton(double y, std::function<void()> tapped);
+    // The counter bar's dictionary of a floor.
+    static nlohmann::json counterInfo(const QVSReplyBean& floor);
+    // A hidden, rounded, touchable picture view that calls `tapped`.
+    static std::shared_ptr<qvs::ImageView> makePictureView(std::function<void()> tapped);
+    // Shows and frames the first `count` views one under the other from `top`, 508 pixels wide,
+    // hides the others, and answers the y under the last (`top` for none).
+    static double layoutPictures(const std::vector<std::shared_ptr<qvs::ImageView>>& views, const QVSReplyBean& floor,
+                                 std::size_t count, double top);
+    // Puts the floor's pictures into the first `count` views (its just-sent images as they are).
+    static void loadPictures(const std::vector<std::shared_ptr<qvs::ImageView>>& views, const QVSReplyBean& floor,
+                             std::size_t count);
+    // What the photo viewer shows for a tap: the just-sent images, else what the views show.
+    static std::vector<std::shared_ptr<const qvs::Image>> shownPictures(
+        const std::vector<std::shared_ptr<qvs::ImageView>>& views, const QVSReplyBean& floor);
+    // The heart of a floor's counter bar: toggles the floor's like and count and beats the
+    // heart. False when the tap does not count (the heart is still beating).
+    static bool toggleLike(QVSReplyBean& floor, QVSBottomButtonView& bar);
 
     // The reply menu's actions.
     void copyText();

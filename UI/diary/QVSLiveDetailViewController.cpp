@@ -73,6 +73,8 @@ QVSLiveDetailViewController::~QVSLiveDetailViewController() {
     if (shareView_) shareView_->delegate = nullptr;
     if (shareHandler_) shareHandler_->delegate = nullptr;
     if (deleteAlert_) deleteAlert_->setDelegate(nullptr);
+    if (sendingAlert_) sendingAlert_->setDelegate(nullptr);
+    if (sendFailAlert_) sendFailAlert_->setDelegate(nullptr);
     if (reportSheet_) reportSheet_->setDelegate(nullptr);
     if (mainCell_) mainCell_->delegate = nullptr;
     if (releateView_) releateView_->delegate = nullptr;
@@ -96,6 +98,8 @@ long QVSLiveDetailViewController::recordAid() const {
 // ---- Set-up ----
 
 void QVSLiveDetailViewController::viewDidLoad() {
+    sendSuccessPostImgs_ = std::make_shared<nlohmann::json>(nlohmann::json::array());
+    sendSuccessOprImgs_ = std::make_shared<nlohmann::json>(nlohmann::json::array());
     topBtnType = TopAndHomeButtonsRaised;
     selectType_ = 0;
     moreCellType = 1;
@@ -181,8 +185,10 @@ void QVSLiveDetailViewController::startLoading() {
     updateButtomLikeNum(postBean ? static_cast<int>(postBean->ding_Num.value_or(0)) : 0);
     updateButtomCommentNum(postBean ? static_cast<int>(postBean->comment_Num.value_or(0)) : 0);
     setBottomButtonForbidden(true);
-    // Publishing a composed record is handled by its own flow; here the page only reads.
-    if (!isSendPost) refreshTable(true);
+    if (isSendPost && postBean)
+        showProcessFrom(0, 0.2, whileShown([this] { sendPostAction(); }));
+    else
+        refreshTable(true);
 }
 
 void QVSLiveDetailViewController::initTableView() {
@@ -204,7 +210,11 @@ void QVSLiveDetailViewController::initTableHeaderView() {
     mainCell_ = QVSLiveDetailMainCell::initWithFrame({0, 0, _tableView->frame().width(), 0});
     mainCell_->delegate = this;
     mainCell_->isExpand = isExpand_;
-    if (fetchType == 0 && liveDetailHeaderBean) {
+    if (isSendPost && postBean) {
+        if (!postBean->userInfoBean) postBean->userInfoBean = QVSUserDataCenter::shareInstance().getCurrentUser();
+        mainCell_->refreshData(postBean);
+        _tableView->setTableHeaderView(mainCell_);
+    } else if (fetchType == 0 && liveDetailHeaderBean) {
         mainCell_->refreshData(liveDetailHeaderBean);
         _tableView->setTableHeaderView(mainCell_);
     }
@@ -528,5 +538,18 @@ void QVSLiveDetailViewController::backAction(qvs::View& sender) {
     if (inputView_) inputView_->dismissInputView();
     if (replyInputView_) replyInputView_->dismissInputView();
     auto* navigation = dynamic_cast<QVSNavigationController*>(parentViewController());
-    if (navigation) navigation->popViewControllerAnimated(true);
+    if (!navigation) return;
+    if (isSendPost && postBean) {
+        if (postBean->isSending) {
+            sendingAlert_ = std::make_shared<qvs::AlertView>(kSendAlertTitle, kSendingAlertMessage, this,
+                                                             kKeepWaitingTitle, std::vector<std::string>{kLeaveTitle});
+            sendingAlert_->setTag(kSendingAlertTag);
+            sendingAlert_->show();
+            isAlerting_ = true;
+        } else {
+            leaveAfterSend(*navigation);
+        }
+        return;
+    }
+    navigation->popViewControllerAnimated(true);
 }

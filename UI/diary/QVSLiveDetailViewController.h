@@ -11,6 +11,11 @@
 // failed comment goes away again and its text and photos go back into the comment bar.
 // Deletions take effect when the server has accepted them.
 //
+// Opened by the composer with isSendPost, the page shows the composed record at once and
+// publishes it: photos, the record, then the diary's operation information, with the progress
+// strip moving through fixed fractions. A failed step can be sent again from where it failed;
+// photos the server accepted are not uploaded twice.
+//
 // Screens this page opens that live elsewhere (floor page, series page, personal page, item
 // list) are reached through openers(): a screen maker set by whoever provides the screen.
 
@@ -42,6 +47,7 @@ class ViewController;
 }
 class QVSLiveDetailBean;
 class QVSLivePostBean;
+class QVSNavigationController;
 class QVSLiveSerieHeadBean;
 class QVSLiveSerieBean;
 class QVSLiveReleateView;
@@ -70,6 +76,21 @@ public:
     static constexpr double kFilterClosedY = -16;
     static constexpr double kFilterSeconds = 0.2;
     static constexpr char kShareAddressFormat[] = "/m/beautify/%lld";
+    // Sending a composed record.
+    enum SendType : int { SendRecordAndOperation = 0, SendOperationOnly = 1, SendRecordOnly = 2 };
+    enum SendStep : int { RecordPhotosStep = 0, PublishStep = 1, BeforePhotosStep = 2, OperationUpdateStep = 3 };
+    static constexpr long kSendingAlertTag = -111;
+    static constexpr long kSendFailAlertTag = -222;
+    static constexpr char kSendAlertTitle[] = "提示";
+    static constexpr char kSendingAlertMessage[] = "帖子正在发布，离开该页面后，帖子可能会发布失败，真的要离开?";
+    static constexpr char kKeepWaitingTitle[] = "继续等待";
+    static constexpr char kLeaveTitle[] = "狠心离开";
+    static constexpr char kSendFailAlertMessage[] = "帖子发布失败，是否要重新发布?";
+    static constexpr char kResendTitle[] = "重新发布";
+    static constexpr char kGiveUpTitle[] = "删除不发了";
+    static constexpr char kUnreadableDateText[] = "记录日期有误，无法发布";
+    // The record dated today is sent 30 seconds after that day's midnight.
+    static constexpr long kTodayOffsetSeconds = 30;
 
     // Makers of the screens this page opens that other parts of the app provide. An unset
     // maker leaves the tap without effect. The item list is the diary list; the series page is
@@ -174,6 +195,26 @@ public:
     void QVSShareContentHandlerFail(int code) override;
     void showAlertView(const std::string& text);
 
+    // ---- Sending a composed record ----
+    // Starts the pipeline (once the strip's first step has run).
+    void sendPostAction();
+    // Publishes the record with the accepted photos (a JSON array, or nothing).
+    void sendRecordWithImageBeans(const nlohmann::json* photos);
+    // Updates the diary's operation information with the accepted photos (or nothing).
+    void sendOprWithImageBeans(const nlohmann::json* photos);
+    void showSendFailAlertView();
+    void reSendPostAction();
+    void reSendPhotoAction();
+    void sendingAlertViewClickedButtonAtIndex(long buttonIndex);
+    void sendFailAlertViewClickedButtonAtIndex(long buttonIndex);
+    // Photos' server results accepted so far (JSON arrays): they only grow.
+    const nlohmann::json& sendSuccessPostImgs() const { return *sendSuccessPostImgs_; }
+    const nlohmann::json& sendSuccessOprImgs() const { return *sendSuccessOprImgs_; }
+    int failType() const { return failType_; }
+    bool isAlerting() const { return isAlerting_; }
+    const std::shared_ptr<qvs::AlertView>& sendingAlert() const { return sendingAlert_; }
+    const std::shared_ptr<qvs::AlertView>& sendFailAlert() const { return sendFailAlert_; }
+
     // ---- Privacy (the share-and-privacy menu; no control opens it yet) ----
     void moreButtonOnClick(qvs::View& sender);
     void privacyMenuDidSelect(int value);
@@ -207,6 +248,7 @@ public:
     // The share of the last QVSShareViewContentWithType, as handed to the share handler.
     const std::shared_ptr<QVSShareContent>& lastShareContent() const { return lastShareContent_; }
 
+<<<<<<< HEAD
 protected:
     // What differs between the pages that show one piece of content above its floors: how the
     // head is made, who wrote the content, its id, and what the page does once loaded.
@@ -217,6 +259,21 @@ protected:
     // Asks for the floors the opening road and the filter call for, with the head's parameters.
     void askForFloors(const std::shared_ptr<nlohmann::json>& params);
 
+=======
+private:
+    // Sending steps.
+    std::function<void()> whileShown(std::function<void()> step);
+    void stripTo(double to, std::function<void()> then);
+    void uploadForSending(int step, std::function<void()> then);
+    void sendFailed(int step);
+    void stopSending(const std::string& message);
+    bool hasOperationInfo() const;
+    void recordPublished(const nlohmann::json* obj);
+    void operationUpdated(const nlohmann::json* obj);
+    void leaveAfterSend(QVSNavigationController& navigation);
+
+    void initTableHeaderView();
+>>>>>>> h22f
     void initMaskView();
     void putHeadAgain();
     void filterAnimation(bool refresh);
@@ -267,6 +324,16 @@ protected:
     // Comment ids of floors whose deletion question is open, by alert tag.
     long pendingDeleteCid_ = 0;
     std::vector<long> observerTokens_;
+    std::shared_ptr<nlohmann::json> sendSuccessPostImgs_;
+    std::shared_ptr<nlohmann::json> sendSuccessOprImgs_;
+    int failType_ = RecordPhotosStep;
+    bool isAlerting_ = false;
+    // A step failed while the leave question was open: the resend question follows its answer.
+    bool failedWhileAsking_ = false;
+    // The typed text is turned into markup once, however often the record is sent.
+    bool contentMarked_ = false;
+    std::shared_ptr<qvs::AlertView> sendingAlert_;
+    std::shared_ptr<qvs::AlertView> sendFailAlert_;
     // Lets server answers that come after the page has gone find nothing to change.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -353,6 +353,10 @@ void QVSLiveDetailViewController::deleteReplyComment(QVSLiveDetailOtherCell& cel
 }
 
 void QVSLiveDetailViewController::alertViewClickedButtonAtIndex(qvs::AlertView& alert, long buttonIndex) {
+    if (&alert == sendingAlert_.get() && alert.tag() == kSendingAlertTag)
+        return sendingAlertViewClickedButtonAtIndex(buttonIndex);
+    if (&alert == sendFailAlert_.get() && alert.tag() == kSendFailAlertTag)
+        return sendFailAlertViewClickedButtonAtIndex(buttonIndex);
     if (&alert != deleteAlert_.get() || buttonIndex != 1) return;
     long cid = alert.tag();
     if (rowOfFloorId(cid) < 0) return;

@@ -14,7 +14,6 @@
 #include "UI/diary/QVSLiveViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/basicUI/QVSNavigationBar.h"
-#include "UI/diary/QVSMineLiveViewController.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/StringExtension.h"
 #include "business/community/QVSExtandBean.h"
@@ -410,16 +409,7 @@ void QVSLiveSerieViewController::shareButtonOnClick(qvs::View& sender) {
 void QVSLiveSerieViewController::backAction(qvs::View& sender) {
     sender.setAlpha(1);
     auto* navigation = dynamic_cast<QVSNavigationController*>(parentViewController());
-    if (!navigation) return;
-    const auto& screens = navigation->viewControllers();
-    const long n = static_cast<long>(screens.size());
-    for (long i = n - 1; i >= 1; --i) {
-        if (dynamic_cast<QVSMineLiveViewController*>(screens[i].get())) {
-            navigation->popManyViewControllerAnimated(true, static_cast<int>(n - 1 - i));
-            return;
-        }
-    }
-    navigation->popViewControllerAnimated(true);
+    if (navigation && !DiaryListSupport::popToMyDiaries(*navigation)) navigation->popViewControllerAnimated(true);
 }
 
 // ---- Share ----

@@ -114,10 +114,11 @@ public:
     const std::shared_ptr<qvs::Button>& rightButton() const { return rightButton_; }
     const std::shared_ptr<qvs::TableView>& tableView() const { return _tableView; }
     const std::shared_ptr<qvs::AlertView>& alert() const { return alert_; }
+    // The day record of a table row (row 0 is the head); null for the head or past the end.
+    std::shared_ptr<QVSLiveSerieBean> recordAt(long row) const;
 
 private:
     long headGid() const;
-    std::shared_ptr<QVSLiveSerieBean> recordAt(long row) const;
     long rowOf(QVSLiveSerieTableCell& cell) const;
     bool endsList(long row) const;
     void decideOwner();

@@ -13,6 +13,9 @@
 #include "UI/basicUI/QVSThirdPartyFactory.h"
 #include "UI/community/QVSDiscussViewController.h"
 #include "UI/community/QVSMainPageViewController.h"
+#include "UI/diary/QVSLiveDetailFloorViewController.h"
+#include "UI/composer/QVSCreateSecStepController.h"
+#include "UI/composer/QVSOperationInfoViewController.h"
 #include "UI/diary/QVSLiveSerieViewController.h"
 #include "UI/diary/QVSLiveViewController.h"
 #include "UI/frame/QVSImageCacheRegistration.h"
@@ -114,6 +117,10 @@ void QVSAppDelegate::initResource() {
     });
     // The diary lists and the record page open series pages through their openers.
     QVSLiveSerieViewController::installOpeners();
+    QVSLiveDetailFloorViewController::installOpeners();
+    // The diary lists open the composer's screens through their makers.
+    QVSCreateSecStepController::installOpeners();
+    QVSOperationInfoViewController::installOpeners();
 }
 
 void QVSAppDelegate::updateResources() { QVSUpdateResourcesHandler::defaultHandler().updateResources(); }

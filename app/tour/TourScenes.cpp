@@ -19,8 +19,12 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"record head", recordHeadTour},
         {"diary lists", diaryListsTour},
         {"series", seriesTour},
+        {"floor page", floorPageTour},
         {"profile picker sheets", profilePickerSheetsTour},
         {"community", communityTour},
+        {"operation info", operationInfoTour},
+        {"record sending", recordSendingTour},
+        {"composer", composerTour},
     };
     return scenes;
 }

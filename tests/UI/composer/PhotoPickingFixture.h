@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "UI/frame/QVSNavigationController.h"
+#include "business/diary/QVSPickerImageBean.h"
+#include "platform/graphics/Image.h"
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/CameraPictureSource.h"
 #include "tests/UI/ScreenTestFixture.h"
@@ -16,6 +18,15 @@
 #include "tests/support/TestData.h"
 
 namespace qvs::test {
+
+// A prepared pick of a test photo ("Landscape_1"...): the photo as thumbnail and full-screen image.
+inline std::shared_ptr<QVSPickerImageBean> preparedPick(const std::string& name) {
+    auto bean = std::make_shared<QVSPickerImageBean>();
+    ImagePtr picture = Image::fromFile(testDataPath("exif-orientation/" + name + ".jpg"));
+    bean->thumbnail = picture;
+    bean->fullScreenImage = picture;
+    return bean;
+}
 
 class PhotoPickingTest : public ScreenTest {
 protected:

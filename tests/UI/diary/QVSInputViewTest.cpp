@@ -22,6 +22,7 @@
 #include "platform/ui/panels/ActionSheet.h"
 #include "platform/ui/view/Screen.h"
 #include "tests/UI/ScreenTestFixture.h"
+#include "tests/UI/composer/PhotoPickingFixture.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
 
@@ -85,13 +86,7 @@ protected:
         advance(0.5);
         host->settle();
     }
-    static std::shared_ptr<QVSPickerImageBean> photoBean(const std::string& name) {
-        auto bean = std::make_shared<QVSPickerImageBean>();
-        ImagePtr picture = Image::fromFile(testDataPath("exif-orientation/" + name + ".jpg"));
-        bean->thumbnail = picture;
-        bean->fullScreenImage = picture;
-        return bean;
-    }
+    static std::shared_ptr<QVSPickerImageBean> photoBean(const std::string& name) { return preparedPick(name); }
     static QVSPickerImages photoList(std::size_t count) {
         auto list = std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>();
         for (std::size_t i = 0; i < count; ++i) list->push_back(photoBean("Landscape_" + std::to_string(i % 8 + 1)));

@@ -12,6 +12,7 @@
 #include "UI/diary/QVSMineLiveViewController.h"
 #include "business/community/QVSExtandBean.h"
 #include "business/diary/QVSLiveDetailBean.h"
+#include "business/user/QVSShareContent.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/panels/AlertView.h"

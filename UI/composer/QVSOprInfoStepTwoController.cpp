@@ -1,0 +1,567 @@
+#include "UI/composer/QVSOprInfoStepTwoController.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "UI/basicUI/ButtonClickFrameChange.h"
+#include "UI/basicUI/QVSNavigationBar.h"
+#include "UI/composer/QVSAssetsGroupViewController.h"
+#include "UI/composer/QVSImagePickerController.h"
+#include "UI/composer/QVSImagePickerInfo.h"
+#include "UI/composer/QVSImagePickerObserver.h"
+#include "business/diary/QVSPickerImageBean.h"
+#include "UI/diary/DiaryListSupport.h"
+#include "UI/diary/QVSHairline.h"
+#include "UI/diary/QVSLiveDetailViewController.h"
+#include "UI/frame/QVSAppDelegate.h"
+#include "UI/frame/QVSNavigationController.h"
+#include "basicframework/ColorExtension.h"
+#include "basicframework/DateExtension.h"
+#include "basicframework/ImageExtension.h"
+#include "business/diary/QVSLiveBiz.h"
+#include "business/diary/QVSLivePostBean.h"
+#include "business/diary/QVSLiveSerieHeadBean.h"
+#include "business/photo/QVSPhotoBiz.h"
+#include "business/reference/QVSDoctorBean.h"
+#include "business/reference/QVSHospitalBean.h"
+#include "business/user/QVSUserDataCenter.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/ImageViewLoading.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/ScrollView.h"
+
+using nlohmann::json;
+using qvs::Color;
+using qvs::Rect;
+
+namespace {
+
+constexpr double kStepTwoGoldSize = 105;
+constexpr double kStepTwoGoldGap = 22;
+constexpr double kStepTwoNoteLeft = 78.5;
+constexpr double kStepTwoNoteTop = 127.5;
+constexpr double kStepTwoNoteWidth = 120.5;
+constexpr double kStepTwoNoteHeight = 11.5;
+constexpr double kStepTwoLineGap = 26.5;
+constexpr double kStepTwoLineInset = 5.5;
+constexpr double kStepTwoTitleGap = 26;
+constexpr double kStepTwoTitleLeft = 20;
+constexpr double kStepTwoTitleWidth = 70.5;
+constexpr double kStepTwoTitleHeight = 16.5;
+constexpr double kStepTwoStripGap = 25;
+constexpr double kStepTwoAddLeft = 19;
+constexpr double kStepTwoDeleteSize = 22;
+constexpr double kStepTwoSkipWidth = 64;
+constexpr double kStepTwoSkipHeight = 16;
+constexpr double kStepTwoBottom = 46;
+constexpr double kStepTwoDoneWidth = 32;
+constexpr char kStepTwoTakePhoto[] = "拍照";
+constexpr char kStepTwoAlbum[] = "相册";
+
+Color stepTwoGrey() { return ColorExtension::fromHexValue(0x787878); }
+
+std::shared_ptr<qvs::Label> stepTwoLabel(const Rect& frame, double size, Color color, const std::string& text) {
+    auto label = std::make_shared<qvs::Label>(frame);
+    label->setFont(qvs::Font::systemFont(size));
+    label->setTextColor(color);
+    label->setText(text);
+    return label;
+}
+
+std::string stepTwoCount(long left) {
+    char text[64];
+    std::snprintf(text, sizeof text, QVSOprInfoStepTwoController::kCountFormat, static_cast<int>(left));
+    return text;
+}
+
+std::shared_ptr<qvs::ImageView> stepTwoThumbnail(const qvs::ImagePtr& image) {
+    auto view = std::make_shared<qvs::ImageView>(image);
+    view->setContentMode(qvs::ContentMode::ScaleAspectFill);
+    return view;
+}
+
+qvs::ImagePtr stepTwoServerImage(const qvs::ImagePtr& image) {
+    return ImageExtension::imageWithServerSize(
+        image, {QVSOprInfoStepTwoController::kServerWidth, QVSOprInfoStepTwoController::kServerWidth});
+}
+
+bool stepTwoUsable(const std::shared_ptr<QVSPickerImageBean>& bean) {
+    return bean && bean->thumbnail && bean->fullScreenImage;
+}
+
+bool stepTwoHasText(const std::optional<std::string>& text) { return text && !text->empty(); }
+
+// {"hospitalId": id or null, "hospitalName": text}, or the same of the doctor.
+template <class Bean>
+json stepTwoPart(const std::shared_ptr<Bean>& bean, std::optional<long> Bean::*id, std::optional<std::string> Bean::*name,
+                 const std::optional<std::string>& typed, const char* idKey, const char* nameKey) {
+    if (!bean) return {{idKey, nullptr}, {nameKey, typed.value_or("")}};
+    const auto& beanId = (*bean).*id;
+    const auto& beanName = (*bean).*name;
+    json part = {{idKey, nullptr}, {nameKey, stepTwoHasText(beanName) ? *beanName : std::string()}};
+    if (beanId && *beanId != 0) part[idKey] = *beanId;
+    return part;
+}
+
+}  // namespace
+
+QVSOprInfoStepTwoController::QVSOprInfoStepTwoController() = default;
+
+QVSOprInfoStepTwoController::~QVSOprInfoStepTwoController() {
+    *alive_ = false;
+    if (cameraObserver_) cameraObserver_->stop();
+    if (sheet_) sheet_->setDelegate(nullptr);
+    for (const auto& alert : {sendingALertView_, question_}) {
+        if (!alert) continue;
+        alert->setDelegate(nullptr);
+        if (alert->isVisible()) alert->dismissWithClickedButtonIndex(-1, false);
+    }
+}
+
+void QVSOprInfoStepTwoController::pushSendingRecordPage(qvs::ViewController& from,
+                                                        const std::shared_ptr<QVSLivePostBean>& post, int sendType) {
+    auto page = std::make_shared<QVSLiveDetailViewController>();
+    page->isSendPost = true;
+    page->postBean = post;
+    page->sendPostType = sendType;
+    DiaryListSupport::pushOnRoot(from, page);
+}
+
+// ---- Building ----
+
+void QVSOprInfoStepTwoController::viewDidLoad() {
+    picBeans_ = std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>();
+    if (!postBean) postBean = std::make_shared<QVSLivePostBean>();
+    view()->setClipsToBounds(true);
+    if (qvs::ImagePtr picture = qvs::Image::named(kBackgroundPicture))
+        view()->setBackgroundColor(Color::pattern(picture));
+    naviTitle = "手术信息(2/2)";
+
+    doneButton_ = std::make_shared<qvs::Button>(Rect{0, 0, kStepTwoDoneWidth, QVSNavigationBar::barHeight()});
+    doneButton_->setTitle(std::string("完成"), qvs::ControlState::Normal);
+    doneButton_->titleLabel()->setFont(qvs::Font::systemFont(16));
+    doneButton_->addTarget(this, [this](qvs::Control& sender) {
+        sender.setAlpha(1);
+        sendClick();
+    }, qvs::ControlEvent::TouchUpInside);
+    rightView = doneButton_;
+
+    backButton_ = std::make_shared<qvs::Button>(Rect{0, 27, 30, 30});
+    backButton_->setBackgroundImage(qvs::Image::named(kBackPicture), qvs::ControlState::Normal);
+    backButton_->addTarget(this, [this](qvs::Control& sender) {
+        sender.setAlpha(1);
+        backAction();
+    }, qvs::ControlEvent::TouchUpInside);
+    ClickFrameChange::setEnlargeEdgeWithTop(*backButton_, 20, 30, 10, 10);
+    backBtn = backButton_;
+
+    QVSBasicViewController::viewDidLoad();
+    buildHead();
+    addNavigationBar();
+    // The strip lies below the bar: it takes none of the inset the bar gives the screen's lists.
+    strip_->setContentInset({0, 0, 0, 0});
+    strip_->setContentOffset({0, 0});
+    loadPresentPhotos();
+}
+
+void QVSOprInfoStepTwoController::buildHead() {
+    const double width = view()->bounds().width();
+    const double bar = navigationBarHeight();
+    auto gold = std::make_shared<qvs::ImageView>(
+        Rect{(width - kStepTwoGoldSize) / 2, bar + kStepTwoGoldGap, kStepTwoGoldSize, kStepTwoGoldSize});
+    gold->setImage(qvs::Image::named("gold_real.png"));
+    view()->addSubview(gold);
+
+    auto note = stepTwoLabel({kStepTwoNoteLeft, bar + kStepTwoNoteTop, kStepTwoNoteWidth, kStepTwoNoteHeight}, 11,
+                             ColorExtension::fromHexValue(0x58585a), "添加术前照片，可奖励");
+    view()->addSubview(note);
+    auto reward = stepTwoLabel({note->frame().maxX(), note->frame().y(), 0, kStepTwoNoteHeight}, 11,
+                               ColorExtension::fromHexValue(0xff5959), "5个美分");
+    reward->setFrame({note->frame().maxX(), note->frame().y(), reward->sizeThatFits({0, 0}).width, kStepTwoNoteHeight});
+    view()->addSubview(reward);
+
+    const double lineTop = note->frame().maxY() + kStepTwoLineGap;
+    auto line = std::make_shared<qvs::View>(
+        Rect{kStepTwoLineInset, lineTop, width - 2 * kStepTwoLineInset, QVSHairline::thickness()});
+    line->setBackgroundColor(ColorExtension::fromHexValue(0x9fa1a0));
+    view()->addSubview(line);
+
+    const double titleTop = lineTop + kStepTwoTitleGap;
+    auto title = stepTwoLabel({kStepTwoTitleLeft, titleTop, kStepTwoTitleWidth, kStepTwoTitleHeight}, 16,
+                              Color::blackColor(), "术前照片");
+    view()->addSubview(title);
+    countLabel_ = stepTwoLabel({title->frame().maxX(), titleTop, 100, kStepTwoTitleHeight}, 16, stepTwoGrey(),
+                               stepTwoCount(kMaxPhotos));
+    view()->addSubview(countLabel_);
+
+    if (!isUpdateInfo) {
+        const Rect bounds = view()->bounds();
+        skipButton_ = std::make_shared<qvs::Button>(Rect{(bounds.width() - kStepTwoSkipWidth) / 2,
+                                                         bounds.height() - kStepTwoBottom, kStepTwoSkipWidth,
+                                                         kStepTwoSkipHeight});
+        skipButton_->setTitle(std::string("跳过此步"), qvs::ControlState::Normal);
+        skipButton_->titleLabel()->setFont(qvs::Font::systemFont(16));
+        skipButton_->setTitleColor(stepTwoGrey(), qvs::ControlState::Normal);
+        ClickFrameChange::setEnlargeEdgeWithTop(*skipButton_, 20, 100, 20, 100);
+        skipButton_->addTarget(this, [this](qvs::Control&) { skipButtonOnClick(); }, qvs::ControlEvent::TouchUpInside);
+        view()->addSubview(skipButton_);
+    }
+    buildStrip(title->frame().maxY() + kStepTwoStripGap);
+}
+
+void QVSOprInfoStepTwoController::buildStrip(double top) {
+    const double width = view()->bounds().width();
+    strip_ = std::make_shared<qvs::ScrollView>(Rect{0, top, width, kPhotoSize});
+    strip_->setClipsToBounds(false);
+    view()->addSubview(strip_);
+    addButton_ = std::make_shared<qvs::Button>(Rect{kStepTwoAddLeft, 0, kPhotoSize, kPhotoSize});
+    addButton_->setBackgroundImage(qvs::Image::named("input_add_pic.png"), qvs::ControlState::Normal);
+    addButton_->addTarget(this, [this](qvs::Control&) { addPicButtonOnClick(); }, qvs::ControlEvent::TouchUpInside);
+    strip_->addSubview(addButton_);
+
+    const double tipLeft = kStepTwoAddLeft;
+    view()->addSubview(stepTwoLabel({tipLeft, strip_->frame().maxY() + 23, width - tipLeft, 14}, 12, stepTwoGrey(),
+                                    "温馨提示：若是面部相关手术，可分别添加正面，侧"));
+    view()->addSubview(stepTwoLabel({tipLeft, strip_->frame().maxY() + 40.5, width - tipLeft, 14}, 12, stepTwoGrey(),
+                                    "面45°、侧面照，以便大家更好了解你。"));
+}
+
+// ---- Present photos ----
+
+void QVSOprInfoStepTwoController::loadPresentPhotos() {
+    const auto& urls = postBean->oprImgUrls;
+    if (!urls || urls->empty()) {
+        reloadStrip();
+        return;
+    }
+    // Each photo takes its place in the server's order now; its image arrives when it arrives.
+    strip_->setHidden(true);
+    for (const auto& url : *urls) {
+        if (static_cast<long>(photos_.size()) >= kMaxPhotos) break;
+        StripPhoto photo;
+        photo.url = url;
+        photo.view = stepTwoThumbnail(qvs::Image::named("pic_m.png"));
+        photos_.push_back(std::move(photo));
+    }
+    presentCount_ = static_cast<long>(photos_.size());
+    std::weak_ptr<bool> alive = alive_;
+    for (long i = 0; i < presentCount_; ++i) {
+        const auto view = photos_[i].view;
+        const std::string url = *photos_[i].url;
+        qvs::setImageWithURL(*view, url, qvs::Image::named("pic_m.png"), qvs::kImageHighPriority,
+                             [this, alive, view](qvs::ImagePtr image, const std::optional<qvs::HttpError>& error,
+                                                 qvs::ImageCacheType, const std::string&) {
+                                 if (alive.expired()) return;
+                                 if (image && !error) {
+                                     for (auto& photo : photos_)
+                                         if (photo.view == view) photo.bigImage = image;
+                                 }
+                                 if (++presentLoaded_ == presentCount_) {
+                                     strip_->setHidden(false);
+                                     reloadStrip();
+                                 }
+                             });
+    }
+}
+
+// ---- The strip ----
+
+void QVSOprInfoStepTwoController::reloadStrip() {
+    for (const auto& sub : std::vector<std::shared_ptr<qvs::View>>(strip_->subviews())) sub->removeFromSuperview();
+    deleteButtons_.clear();
+    const long count = static_cast<long>(photos_.size());
+    for (long i = 0; i < count; ++i) {
+        const auto& view = photos_[i].view;
+        const Rect frame{kPhotoLeft + i * kPhotoStep, 0, kPhotoSize, kPhotoSize};
+        view->setFrame(frame);
+        view->setContentMode(qvs::ContentMode::ScaleAspectFill);
+        view->setClipsToBounds(true);
+        view->layer().setCornerRadius(4);
+        strip_->addSubview(view);
+        auto remove = std::make_shared<qvs::Button>(Rect{frame.maxX() - kStepTwoDeleteSize / 2,
+                                                         frame.y() - kStepTwoDeleteSize / 2, kStepTwoDeleteSize,
+                                                         kStepTwoDeleteSize});
+        remove->setImage(qvs::Image::named("input_pic_delete.png"), qvs::ControlState::Normal);
+        remove->setTag(i);
+        ClickFrameChange::setEnlargeEdgeWithTop(*remove, 20, 20, 20, 20);
+        remove->addTarget(this, [this](qvs::Control& sender) { deletePicButtonOnClick(sender.tag()); },
+                          qvs::ControlEvent::TouchUpInside);
+        strip_->addSubview(remove);
+        deleteButtons_.push_back(remove);
+    }
+    addButton_->setFrame({count == 0 ? kPhotoLeft : kPhotoLeft + count * kPhotoStep, 0, kPhotoSize, kPhotoSize});
+    strip_->addSubview(addButton_);
+    const double width = strip_->frame().width();
+    if (count == 0) {
+        strip_->setContentSize({width, kPhotoSize});
+    } else if (count < kMaxPhotos) {
+        addButton_->setHidden(false);
+        const double end = addButton_->frame().maxX() + kStepTwoStripGap;
+        strip_->setContentSize({end, kPhotoSize});
+        if (end > width) strip_->setContentOffset({end - width, 0});
+    } else {
+        addButton_->setHidden(true);
+        strip_->setContentSize({addButton_->frame().x(), kPhotoSize});
+    }
+    if (count == 0) addButton_->setHidden(false);
+    countLabel_->setText(stepTwoCount(kMaxPhotos - count));
+}
+
+void QVSOprInfoStepTwoController::appendAdded(const std::shared_ptr<QVSPickerImageBean>& bean) {
+    StripPhoto photo;
+    photo.bean = bean;
+    photo.bigImage = stepTwoServerImage(bean->fullScreenImage);
+    photo.view = stepTwoThumbnail(bean->thumbnail);
+    photos_.push_back(std::move(photo));
+}
+
+void QVSOprInfoStepTwoController::photosChanged() {
+    // Other photos make other answers: what was uploaded for the old strip is not reused.
+    sentPhotos_.clear();
+    reloadStrip();
+}
+
+void QVSOprInfoStepTwoController::deletePicButtonOnClick(long position) {
+    if (position < 0 || position >= static_cast<long>(photos_.size())) return;
+    const auto bean = photos_[position].bean;
+    if (position < presentCount_) --presentCount_;
+    photos_.erase(photos_.begin() + position);
+    if (bean) std::erase(*picBeans_, bean);
+    photosChanged();
+}
+
+void QVSOprInfoStepTwoController::addPicButtonOnClick() {
+    sheet_ = std::make_shared<qvs::ActionSheet>("", this, std::string("取消"), std::nullopt,
+                                                std::vector<std::string>{kStepTwoTakePhoto, kStepTwoAlbum});
+    sheet_->showInView(*view());
+}
+
+void QVSOprInfoStepTwoController::actionSheetClickedButtonAtIndex(qvs::ActionSheet& sheet, long buttonIndex) {
+    if (buttonIndex < 0 || buttonIndex == sheet.cancelButtonIndex()) return;
+    const std::string title = sheet.buttonTitleAtIndex(buttonIndex);
+    if (title == kStepTwoTakePhoto)
+        openCamera();
+    else if (title == kStepTwoAlbum)
+        openAlbum();
+}
+
+qvs::ViewController* QVSOprInfoStepTwoController::presenter() {
+    QVSAppDelegate* app = QVSAppDelegate::shared();
+    if (app && app->rootViewController) return app->rootViewController.get();
+    return parentViewController() ? parentViewController() : this;
+}
+
+void QVSOprInfoStepTwoController::openCamera() {
+    if (cameraObserver_) cameraObserver_->stop();
+    std::weak_ptr<QVSOprInfoStepTwoController> weak = sharedAs<QVSOprInfoStepTwoController>();
+    cameraObserver_ = QVSImagePickerObserver::observe([weak](const QVSImagePickerInfo& info, const void*) {
+        if (auto self = weak.lock()) self->imageDidFinishEditCallBack(info);
+    });
+    auto camera = QVSImagePickerController::initOrignalStyle();
+    // A cancelled camera ends the wait, so a later photo does not land here.
+    cameraObserver_->attach(*camera);
+    presenter()->presentViewController(camera, true);
+}
+
+void QVSOprInfoStepTwoController::imageDidFinishEditCallBack(const QVSImagePickerInfo& info) {
+    const auto& bean = info.pickerImgBean;
+    if (stepTwoUsable(bean) && static_cast<long>(photos_.size()) < kMaxPhotos) {
+        bean->selectedIndex = static_cast<long>(picBeans_->size());
+        picBeans_->push_back(bean);
+        appendAdded(bean);
+        photosChanged();
+    }
+    if (auto* shown = presenter(); shown && shown->presentedViewController()) shown->dismissViewController(true);
+}
+
+void QVSOprInfoStepTwoController::openAlbum() {
+    const long limit = kMaxPhotos - presentCount_;
+    auto list = std::make_shared<QVSAssetsGroupViewController>();
+    list->selectedImages = picBeans_;
+    list->delegate = this;
+    list->selectMax = limit;
+    auto container = std::make_shared<QVSNavigationController>(list);
+    auto grid = std::make_shared<QVSAssetsPickerViewController>();
+    grid->selectedImages = picBeans_;
+    grid->delegate = this;
+    grid->selectMax = limit;
+    container->pushViewController(grid, false);
+    presenter()->presentViewController(container, true);
+}
+
+void QVSOprInfoStepTwoController::finishSelectedImages(const QVSPickerImages& images) {
+    if (images && images != picBeans_) *picBeans_ = *images;
+    // The selection is what the strip shows after the present photos: a pick the album could
+    // not prepare leaves the selection too, and an emptied selection empties the added photos.
+    std::erase_if(*picBeans_, [](const auto& bean) { return !stepTwoUsable(bean); });
+    const long room = kMaxPhotos - presentCount_;
+    if (static_cast<long>(picBeans_->size()) > room) picBeans_->resize(std::max(0L, room));
+    photos_.resize(presentCount_);
+    for (const auto& bean : *picBeans_) appendAdded(bean);
+    photosChanged();
+}
+
+// ---- Leaving ----
+
+void QVSOprInfoStepTwoController::skipButtonOnClick() {
+    pushSendingRecordPage(*this, postBean, kSendRecordAndOperation);
+}
+
+void QVSOprInfoStepTwoController::sendClick() {
+    auto images = std::make_shared<std::vector<qvs::ImagePtr>>();
+    for (const auto& photo : photos_) {
+        if (static_cast<long>(images->size()) >= kMaxPhotos) break;
+        if (photo.bigImage) images->push_back(photo.bigImage);
+    }
+    postBean->jusnowOprImg = images;
+    if (isUpdateInfo) {
+        sendUpdate();
+        return;
+    }
+    pushSendingRecordPage(*this, postBean, isNewRecord ? kSendRecordOnly : kSendRecordAndOperation);
+}
+
+void QVSOprInfoStepTwoController::backAction() {
+    if (postBean && postBean->isSending) {
+        if (sendingALertView_ && sendingALertView_->isVisible()) sendingALertView_->dismissWithClickedButtonIndex(-1, false);
+        question_ = std::make_shared<qvs::AlertView>("提示", kLeaveMessage, this, std::string("继续等待"),
+                                                     std::vector<std::string>{"狠心离开"});
+        question_->setTag(LeaveAlert);
+        question_->show();
+        isAlerting_ = true;
+        return;
+    }
+    goback();
+}
+
+void QVSOprInfoStepTwoController::leave() {
+    postBean->isSending = false;
+    goback();
+}
+
+void QVSOprInfoStepTwoController::alertViewClickedButtonAtIndex(qvs::AlertView& alert, long buttonIndex) {
+    if (alert.tag() == SendingAlert) return;
+    isAlerting_ = false;
+    if (alert.tag() == SendFailedAlert) {
+        if (buttonIndex == 0)
+            sendUpdate();
+        else if (buttonIndex == 1)
+            leave();
+    } else if (alert.tag() == LeaveAlert && buttonIndex == 1) {
+        leave();
+    }
+}
+
+// ---- Sending the update ----
+
+void QVSOprInfoStepTwoController::sendUpdate() {
+    postBean->isSending = true;
+    if (!sendingALertView_) {
+        sendingALertView_ = std::make_shared<qvs::AlertView>("提示", kSendingMessage, nullptr, std::nullopt,
+                                                             std::vector<std::string>{});
+        sendingALertView_->setTag(SendingAlert);
+    }
+    if (!sendingALertView_->isVisible()) sendingALertView_->show();
+    // One answer slot per photo of the strip; a present photo without its image goes out by
+    // its address as it is, the others are uploaded (the ones answered before are kept).
+    if (sentPhotos_.size() != photos_.size()) {
+        sentPhotos_.assign(photos_.size(), std::nullopt);
+        for (std::size_t i = 0; i < photos_.size(); ++i)
+            if (!photos_[i].bigImage && photos_[i].url) sentPhotos_[i] = json{{"url", *photos_[i].url}, {"w", 0}, {"h", 0}};
+    }
+    uploadRemaining();
+}
+
+void QVSOprInfoStepTwoController::uploadRemaining() {
+    std::vector<std::size_t> waiting;
+    QVSPhotoList images;
+    for (std::size_t i = 0; i < photos_.size() && i < static_cast<std::size_t>(kMaxPhotos); ++i) {
+        if (sentPhotos_[i] || !photos_[i].bigImage) continue;
+        waiting.push_back(i);
+        images.push_back(photos_[i].bigImage);
+    }
+    if (images.empty()) {
+        sendOperationUpdate();
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    // Answers land in the slots of the photos they belong to, also those of a batch that
+    // stopped part way, so a resend uploads only what is still missing.
+    auto keep = [this, waiting](const json& results) {
+        if (!results.is_array()) return;
+        for (std::size_t k = 0; k < results.size() && k < waiting.size(); ++k) sentPhotos_[waiting[k]] = results[k];
+    };
+    QVSPhotoBiz::shareInstance().uploadPhotos(
+        images,
+        [this, alive, keep](long, const json& results) {
+            if (alive.expired()) return;
+            keep(results);
+            sendOperationUpdate();
+        },
+        [this, alive, keep](long, const json& results) {
+            if (alive.expired()) return;
+            keep(results);
+            showSendFailed();
+        });
+}
+
+void QVSOprInfoStepTwoController::sendOperationUpdate() {
+    json photoes = json::array();
+    for (std::size_t i = 0; i < sentPhotos_.size() && i < static_cast<std::size_t>(kMaxPhotos); ++i)
+        if (sentPhotos_[i]) photoes.push_back(*sentPhotos_[i]);
+    json body = {
+        {"hospital", stepTwoPart(postBean->hospitalBean, &QVSHospitalBean::hospitalId, &QVSHospitalBean::hospitalName,
+                                 postBean->hospital, "hospitalId", "hospitalName")},
+        {"doctor", stepTwoPart(postBean->doctorBean, &QVSDoctorBean::doctorId, &QVSDoctorBean::doctorName,
+                               stepTwoHasText(postBean->doctorName) ? postBean->doctorName : std::nullopt, "doctorId",
+                               "doctorName")},
+        {"price", static_cast<double>(postBean->price)},
+        {"beforePhotoes", photoes}};
+    std::weak_ptr<bool> alive = alive_;
+    QVSLiveBiz::shareInstance().updateLive8Operation(
+        body, postBean->gid,
+        [this, alive](long, const json* obj) {
+            if (alive.expired()) return;
+            updateSucceeded(obj ? *obj : json());
+        },
+        [this, alive](long, const auto&) {
+            if (alive.expired()) return;
+            showSendFailed();
+        });
+}
+
+void QVSOprInfoStepTwoController::updateSucceeded(const json& obj) {
+    if (sendingALertView_ && sendingALertView_->isVisible()) sendingALertView_->dismissWithClickedButtonIndex(-1, false);
+    postBean->isSending = false;
+    auto head = std::make_shared<QVSLiveSerieHeadBean>();
+    head->initWithDic(nullptr);
+    head->userInfo = QVSUserDataCenter::shareInstance().getCurrentUser();
+    head->gid = postBean->gid;
+    head->aid = postBean->aid;
+    head->title = postBean->postTitle;
+    if (postBean->operationTime)
+        if (auto day = DateExtension::dateWithString(*postBean->operationTime))
+            head->operationTime = static_cast<long>(qvs::secondsSince1970(*day));
+    head->items = postBean->releateItems ? std::make_shared<QVSItemList::element_type>(*postBean->releateItems)
+                                         : nullptr;
+    head->refreshDataFromOprInfo(obj.is_null() ? nullptr : &obj);
+    auto& seriePage = DiaryListSupport::pendingScreens().seriePage;
+    if (!seriePage) return;
+    QVSItemList items = postBean->releateItems
+                            ? std::make_shared<QVSItemList::element_type>(*postBean->releateItems)
+                            : nullptr;
+    DiaryListSupport::pushOnRoot(*this, seriePage(head, {}, items, 2, true));
+}
+
+void QVSOprInfoStepTwoController::showSendFailed() {
+    if (sendingALertView_ && sendingALertView_->isVisible()) sendingALertView_->dismissWithClickedButtonIndex(-1, false);
+    if (isAlerting_) return;
+    question_ = std::make_shared<qvs::AlertView>("提示", kSendFailedMessage, this, std::string("重新发布"),
+                                                 std::vector<std::string>{"删除不发了"});
+    question_->setTag(SendFailedAlert);
+    question_->show();
+    isAlerting_ = true;
+}
