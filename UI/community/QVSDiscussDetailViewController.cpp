@@ -19,6 +19,7 @@ QVSDiscussDetailViewController::QVSDiscussDetailViewController()
 QVSDiscussDetailViewController::~QVSDiscussDetailViewController() {
     if (leaveAlert_) leaveAlert_->setDelegate(nullptr);
     if (sendFailAlert_) sendFailAlert_->setDelegate(nullptr);
+    if (postDeleteAlert_) postDeleteAlert_->setDelegate(nullptr);
 }
 
 const nlohmann::json& QVSDiscussDetailViewController::sendSuccessImgBean() const { return *sendSuccessImgBean_; }
@@ -167,6 +168,8 @@ void QVSDiscussDetailViewController::alertViewClickedButtonAtIndex(qvs::AlertVie
         sendingAlertViewClickedButtonAtIndex(buttonIndex);
     else if (&alert == sendFailAlert_.get() && alert.tag() == kSendFailAlertTag)
         sendFailAlertViewClickedButtonAtIndex(buttonIndex);
+    else if (&alert == postDeleteAlert_.get() && alert.tag() == kDeletePostAlertTag)
+        deletePostAlertClickedButtonAtIndex(buttonIndex);
     else
         QVSLiveDetailViewController::alertViewClickedButtonAtIndex(alert, buttonIndex);
 }

@@ -14,9 +14,9 @@
 // asks "重新发布" or "删除不发了"; leaving while sending asks first. Such a page leaves to the first
 // screen of the container, past the composer.
 //
-// The floor actions (comment, reply, like, delete a floor or a reply) are the record page's. What
-// acts on the post itself (deleting it, what a share and a report carry) belongs in a file of
-// its own beside this one, overriding the record page's hooks.
+// The floor actions (comment, reply, like, delete a floor or a reply), the report and the share's
+// steps are the record page's. What acts on the post itself (deleting it, what a share carries)
+// is in QVSDiscussDetailViewControllerActions.cpp, overriding the record page's hooks.
 
 #include <memory>
 #include <optional>
@@ -35,6 +35,8 @@ public:
     using Pictures = std::vector<qvs::ImagePtr>;
     static constexpr long kLeaveAlertTag = -111;
     static constexpr long kSendFailAlertTag = -222;
+    static constexpr long kDeletePostAlertTag = -333;
+    static constexpr char kPostAddressFormat[] = "/m/article/%lld";
     static constexpr char kAlertTitle[] = "提示";
     static constexpr char kSendFailMessage[] = "帖子发布失败，是否要重新发布?";
     static constexpr char kResendTitle[] = "重新发布";
@@ -66,6 +68,11 @@ public:
     void alertViewClickedButtonAtIndex(qvs::AlertView& alert, long buttonIndex) override;
     void QVSLiveDetailMainCellUserInfoOnTap() override;
 
+    // ---- Acting on the post (QVSDiscussDetailViewControllerActions.cpp) ----
+    void QVSLiveDetailMainCellDeleteButtonOnClick() override;
+    void deletePostAlertClickedButtonAtIndex(long buttonIndex);
+    const std::shared_ptr<qvs::AlertView>& deletePostAlert() const { return postDeleteAlert_; }
+
     // ---- Publishing ----
     void sendingAlertViewClickedButtonAtIndex(long buttonIndex);
     void sendFailAlertViewClickedButtonAtIndex(long buttonIndex);
@@ -80,6 +87,7 @@ protected:
     long recordAuthorId() const override;
     long recordAid() const override;
     void startLoading() override;
+    ShareSubject shareSubject() const override;
 
 private:
     std::shared_ptr<QVSUserInfoBean> postAuthor() const;
@@ -105,4 +113,5 @@ private:
     bool failureWaiting_ = false;
     std::shared_ptr<qvs::AlertView> leaveAlert_;
     std::shared_ptr<qvs::AlertView> sendFailAlert_;
+    std::shared_ptr<qvs::AlertView> postDeleteAlert_;
 };

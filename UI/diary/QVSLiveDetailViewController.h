@@ -248,16 +248,6 @@ public:
     // The share of the last QVSShareViewContentWithType, as handed to the share handler.
     const std::shared_ptr<QVSShareContent>& lastShareContent() const { return lastShareContent_; }
 
-protected:
-    // What differs between the pages that show one piece of content above its floors: how the
-    // head is made, who wrote the content, its id, and what the page does once loaded.
-    virtual void initTableHeaderView();
-    virtual long recordAuthorId() const;
-    virtual long recordAid() const;
-    virtual void startLoading();
-    // Asks for the floors the opening road and the filter call for, with the head's parameters.
-    void askForFloors(const std::shared_ptr<nlohmann::json>& params);
-
 private:
     // Sending steps.
     std::function<void()> whileShown(std::function<void()> step);
@@ -271,6 +261,30 @@ private:
     void leaveAfterSend(QVSNavigationController& navigation);
 
 protected:
+    // What differs between the pages that show one piece of content above its floors: how the
+    // head is made, who wrote the content, its id, and what the page does once loaded.
+    virtual void initTableHeaderView();
+    virtual long recordAuthorId() const;
+    virtual long recordAid() const;
+    virtual void startLoading();
+    // Asks for the floors the opening road and the filter call for, with the head's parameters.
+    void askForFloors(const std::shared_ptr<nlohmann::json>& params);
+    // What a share of the page's content carries; a post tells its own.
+    struct ShareSubject {
+        long aid = 0;
+        std::string title;
+        std::string summery;
+        std::string content;
+        std::string picture;
+        const char* addressFormat = kShareAddressFormat;
+        int pageType = 1;
+        int shareKind = 1;  // "bid" of the share record
+    };
+    virtual ShareSubject shareSubject() const;
+    // The server's word on a write whose reply the service hands over unjudged.
+    static bool accepted(const nlohmann::json* reply);
+    static std::string messageOr(const nlohmann::json* reply, const char* fallback);
+
     void initMaskView();
     void putHeadAgain();
     void filterAnimation(bool refresh);

@@ -51,19 +51,6 @@ std::string detailTrimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// The server's word on a write whose reply the service hands over unjudged.
-bool detailAccepted(const nlohmann::json* reply) {
-    QVSServerEnvelope envelope = QVSServerEnvelope::read(reply);
-    return !envelope.missing && !envelope.malformed && envelope.code == 0;
-}
-
-std::string detailMessageOr(const nlohmann::json* reply, const char* fallback) {
-    QVSServerEnvelope envelope = QVSServerEnvelope::read(reply);
-    if (envelope.message && envelope.message->is_string() && !envelope.message->get<std::string>().empty())
-        return envelope.message->get<std::string>();
-    return fallback;
-}
-
 std::string detailActionRowKey(long row) { return std::to_string(row); }
 
 double detailNow() {
@@ -71,6 +58,18 @@ double detailNow() {
 }
 
 }  // namespace
+
+bool QVSLiveDetailViewController::accepted(const nlohmann::json* reply) {
+    QVSServerEnvelope envelope = QVSServerEnvelope::read(reply);
+    return !envelope.missing && !envelope.malformed && envelope.code == 0;
+}
+
+std::string QVSLiveDetailViewController::messageOr(const nlohmann::json* reply, const char* fallback) {
+    QVSServerEnvelope envelope = QVSServerEnvelope::read(reply);
+    if (envelope.message && envelope.message->is_string() && !envelope.message->get<std::string>().empty())
+        return envelope.message->get<std::string>();
+    return fallback;
+}
 
 void QVSLiveDetailViewController::showAlertView(const std::string& text) {
     QVSAppDelegate* app = QVSAppDelegate::shared();
@@ -320,8 +319,8 @@ void QVSLiveDetailViewController::deleteComment(QVSLiveDetailOtherCell& cell, lo
         nlohmann::json{{"cid", reply->cid.value_or(0)}},
         [this, alive, floor, reply](long, const nlohmann::json* answer) {
             if (alive.expired()) return;
-            if (!detailAccepted(answer)) {
-                showAlertView(detailMessageOr(answer, kDeleteFailedText));
+            if (!accepted(answer)) {
+                showAlertView(messageOr(answer, kDeleteFailedText));
                 return;
             }
             auto& list = *floor->replys;
@@ -365,8 +364,8 @@ void QVSLiveDetailViewController::alertViewClickedButtonAtIndex(qvs::AlertView& 
         nlohmann::json{{"cid", cid}},
         [this, alive, cid](long, const nlohmann::json* answer) {
             if (alive.expired()) return;
-            if (!detailAccepted(answer)) {
-                showAlertView(detailMessageOr(answer, kDeleteFailedText));
+            if (!accepted(answer)) {
+                showAlertView(messageOr(answer, kDeleteFailedText));
                 return;
             }
             long row = rowOfFloorId(cid);
@@ -429,7 +428,7 @@ void QVSLiveDetailViewController::actionSheetClickedButtonAtIndex(qvs::ActionShe
     QVSUserBiz::shareInstance().requestReport(
         body,
         [this, alive](long, const nlohmann::json* reply) {
-            if (alive.expired() || !detailAccepted(reply)) return;
+            if (alive.expired() || !accepted(reply)) return;
             messageAlert_ = std::make_shared<qvs::AlertView>("", "举报成功\r\nQuvessa正在处理", nullptr, "确定",
                                                              std::vector<std::string>{});
             messageAlert_->show();
@@ -452,45 +451,56 @@ void QVSLiveDetailViewController::shareButtonOnClick(qvs::View& sender) {
     shareView_->showInView(*view(), nullptr);
 }
 
-void QVSLiveDetailViewController::QVSShareViewContentWithType(int platType) {
-    auto content = std::make_shared<QVSShareContent>();
+QVSLiveDetailViewController::ShareSubject QVSLiveDetailViewController::shareSubject() const {
+    ShareSubject subject;
     const QVSLiveDetailBean* record = liveDetailHeaderBean.get();
-    content->title = record ? record->title.value_or("") : "";
-    std::string summery = record ? record->summery.value_or("") : "";
-    std::string text = record ? record->content.value_or("") : "";
-    content->content = !detailTrimmed(summery).empty() ? summery : !detailTrimmed(text).empty() ? text : "";
-    long aid = record ? record->aid.value_or(0) : 0;
-    if (aid > 0) {
+    if (!record) return subject;
+    subject.aid = record->aid.value_or(0);
+    subject.title = record->title.value_or("");
+    subject.summery = record->summery.value_or("");
+    subject.content = record->content.value_or("");
+    if (record->afterPhotosArray && !record->afterPhotosArray->empty() && record->afterPhotosArray->front())
+        subject.picture = record->afterPhotosArray->front()->picurl.value_or("");
+    return subject;
+}
+
+void QVSLiveDetailViewController::QVSShareViewContentWithType(int platType) {
+    const ShareSubject subject = shareSubject();
+    auto content = std::make_shared<QVSShareContent>();
+    content->title = subject.title;
+    content->content = !detailTrimmed(subject.summery).empty() ? subject.summery
+                       : !detailTrimmed(subject.content).empty() ? subject.content
+                                                                 : "";
+    if (subject.aid > 0) {
         char path[64];
-        std::snprintf(path, sizeof path, kShareAddressFormat, static_cast<long long>(aid));
+        std::snprintf(path, sizeof path, subject.addressFormat, static_cast<long long>(subject.aid));
         content->url = qvs::Settings::shared().string(QVSShareContentHandler::kSiteAddressSetting) + path;
     }
     lastShareContent_ = content;
-    std::string picture;
-    if (record && record->afterPhotosArray && !record->afterPhotosArray->empty() && record->afterPhotosArray->front())
-        picture = detailTrimmed(record->afterPhotosArray->front()->picurl.value_or(""));
+    const int pageType = subject.pageType;
+    std::string picture = detailTrimmed(subject.picture);
     if (picture.empty()) {
-        shareHandler()->shareContent(content, QVSShareContentHandler::DiaryRecord, platType);
+        shareHandler()->shareContent(content, pageType, platType);
         return;
     }
     std::weak_ptr<int> alive = alive_;
     qvs::ImageDownloader::shared().downloadImage(
         picture, qvs::kImageContinueInBackground,
-        [this, alive, content, platType](qvs::ImagePtr image, const std::string&, const std::optional<qvs::HttpError>& error,
-                                         bool) {
-            qvs::RunLoop::main().post([this, alive, content, platType, image, failed = error.has_value()] {
+        [this, alive, content, platType, pageType](qvs::ImagePtr image, const std::string&,
+                                                   const std::optional<qvs::HttpError>& error, bool) {
+            qvs::RunLoop::main().post([this, alive, content, platType, pageType, image, failed = error.has_value()] {
                 if (alive.expired()) return;
                 if (!failed && image) content->image = image;
-                shareHandler()->shareContent(content, QVSShareContentHandler::DiaryRecord, platType);
+                shareHandler()->shareContent(content, pageType, platType);
             });
         });
 }
 
 void QVSLiveDetailViewController::QVSShareContentHandlerSuccess() {
     showAlertView("分享成功");
-    long aid = liveDetailHeaderBean ? liveDetailHeaderBean->aid.value_or(0) : 0;
-    if (aid != 0)
-        QVSUserBiz::shareInstance().requestShareRecord(nlohmann::json{{"aid", aid}, {"bid", 1}},
+    const ShareSubject subject = shareSubject();
+    if (subject.aid != 0)
+        QVSUserBiz::shareInstance().requestShareRecord(nlohmann::json{{"aid", subject.aid}, {"bid", subject.shareKind}},
                                                        [](long, const nlohmann::json*) {},
                                                        [](long, const QVSNetworkError*) {});
 }

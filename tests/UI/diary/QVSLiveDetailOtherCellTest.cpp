@@ -19,6 +19,7 @@
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/ActionSheet.h"
 #include "platform/ui/panels/MenuController.h"
+#include "platform/ui/view/Window.h"
 #include "tests/UI/diary/FloorTestSupport.h"
 #include "tests/UI/frame/AppFrameFixture.h"
 
