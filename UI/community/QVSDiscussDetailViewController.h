@@ -49,6 +49,10 @@ public:
     QVSDiscussDetailViewController();
     ~QVSDiscussDetailViewController() override;
 
+    // Sets the makers through which the home feed, the community lists and the user's own lists
+    // open a post page (called once at start-up).
+    static void installOpeners();
+
     // ---- Set by the opener (detailType, skipaid and skipcid are the record page's) ----
     std::shared_ptr<QVSDiscussBean> discussBean;
     void setDiscussBean(std::shared_ptr<QVSDiscussBean> bean) { discussBean = std::move(bean); }

@@ -11,6 +11,7 @@
 #include "UI/basicUI/QVSServerErrorView.h"
 #include "UI/basicUI/QVSTableViewDelegate.h"
 #include "UI/basicUI/QVSThirdPartyFactory.h"
+#include "UI/community/QVSDiscussDetailViewController.h"
 #include "UI/community/QVSDiscussViewController.h"
 #include "UI/community/QVSMainPageViewController.h"
 #include "UI/diary/QVSLiveDetailFloorViewController.h"
@@ -121,6 +122,8 @@ void QVSAppDelegate::initResource() {
     // The diary lists open the composer's screens through their makers.
     QVSCreateSecStepController::installOpeners();
     QVSOperationInfoViewController::installOpeners();
+    // The home feed, the community lists and the user's lists open post pages.
+    QVSDiscussDetailViewController::installOpeners();
 }
 
 void QVSAppDelegate::updateResources() { QVSUpdateResourcesHandler::defaultHandler().updateResources(); }
