@@ -6,6 +6,7 @@
 #include "UI/account/QVSMyProfileViewController.h"
 #include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/lists/TableView.h"
 #include "tests/UI/account/AccountScreenFixture.h"
