@@ -22,9 +22,10 @@ void AppFrameTest::SetUp() {
     server_ = std::make_unique<FixtureServer>();
     Settings::shared().set("apiHost", server_->baseURL());
     Settings::shared().set("picHost", server_->baseURL());
-    // The community tab asks for its three lists at launch. Empty pages keep their failure
-    // toast from covering the screen at a moment no test chose; a test's own route wins.
-    for (const char* path : {"/api/article/list/1", "/api/article/listnewest/1", "/api/article/listhightlight/1"})
+    // The home feed and the community tab ask for their lists at launch. Empty pages keep the
+    // failure toast from covering the screen at a moment no test chose; a test's own route wins.
+    for (const char* path : {"/api/index/1", "/api/index/ad", "/api/article/list/1", "/api/article/listnewest/1",
+                             "/api/article/listhightlight/1"})
         server_->on("GET", path, FixtureReply::json(R"({"code":0,"obj":{"listData":[],"hasNext":false}})"));
     QVSNetworkManager::resetForTesting();
     QVSUserDataCenter::shareInstance().resetForTesting();
