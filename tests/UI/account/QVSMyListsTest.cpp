@@ -77,8 +77,8 @@ struct Opened {
 
 class MyListsTest : public MineTabTest {
 protected:
-    void SetUp() override {
-        MineTabTest::SetUp();
+    // The list's screens are recorded, not opened; set after the launch, which installs the app's own.
+    void recordOpeners() {
         auto& openers = QVSMyPagedListController::openers();
         auto record = [this](const char* name) {
             return [this, name](int detailType, long aid, std::optional<long> cid) {
@@ -105,6 +105,7 @@ protected:
     std::shared_ptr<Screen> openList(QVSMineMainViewController::Target target) {
         signIn(userRecord());
         openMineTab();
+        recordOpeners();
         app().rootViewController->pushViewController(mine().makeScreen(target), false);
         host().advance(0.1);
         auto list = std::dynamic_pointer_cast<Screen>(topScreen());
