@@ -25,7 +25,7 @@ constexpr double kMaxPictureWidth = 172;
 constexpr double kMaxPictureHeight = 80;
 constexpr Size kMissingPicture{100, 80};
 constexpr double kPictureDrop = 4;  // pictures sit this far below the baseline before centring
-const char kDismissAction[] = "dismissBoundRectForTouch";
+const char kHighlightDismissAction[] = "dismissBoundRectForTouch";
 
 double vexLineHeight(const qvs::TextLine& line) { return line.ascent() + std::fabs(line.descent()) + line.leading(); }
 
@@ -388,8 +388,8 @@ void VexRichLabel::singleTapClick(qvs::GestureRecognizer& recognizer) {
         setNeedsDisplay();
     }
     // Scheduled first: a delegate that lets go of the label cancels it with the label.
-    qvs::RunLoop::main().cancelPrevious(this, kDismissAction);
-    qvs::RunLoop::main().postDelayed(kHighlightSeconds, [this] { dismissBoundRectForTouch(); }, this, kDismissAction);
+    qvs::RunLoop::main().cancelPrevious(this, kHighlightDismissAction);
+    qvs::RunLoop::main().postDelayed(kHighlightSeconds, [this] { dismissBoundRectForTouch(); }, this, kHighlightDismissAction);
     if (delegate) {
         if (link) {
             std::string href = link->attribute("href").value_or("");
