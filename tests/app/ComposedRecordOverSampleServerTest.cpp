@@ -46,6 +46,7 @@
 #include "platform/ui/lists/DatePicker.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
+#include "tests/app/SampleServerSupport.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -62,18 +63,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         folder_ = std::filesystem::temp_directory_path() / ("qvs-composed-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        sample::SampleOptions options;
-        options.dataFile = (folder_ / "sample.sqlite").string();
-        options.fresh = true;
-        options.resourcesDir = QVS_SAMPLE_TEST_RESOURCES_DIR;
-        options.sampleScale = 5;
-        options.quiet = true;
-        server = std::make_unique<sample::SampleServer>(options);
-        server->start();
-        Settings::shared().set("apiHost", server->baseURL());
-        Settings::shared().set("picHost", server->baseURL());
+        server = startSampleServer(folder_, 5);
         QVSNetworkManager::resetForTesting();
         QVSUserDataCenter::shareInstance().resetForTesting();
         QVSPhotoBiz::shareInstance().resetForTesting();
@@ -105,20 +95,7 @@ protected:
         }
         return false;
     }
-    bool signIn() {
-        bool done = false, in = false;
-        QVSUserBiz::shareInstance().requestLoginUser(
-            {{"loginCode", sample::SampleDataGenerator::samplePhone(1)},
-             {"password", StringExtension::MD5(sample::SampleDataGenerator::kSamplePassword)}},
-            false,
-            [&](long, const std::shared_ptr<QVSUserInfoBean>& user) {
-                in = user != nullptr;
-                done = true;
-            },
-            [&](long, const QVSNetworkError*) { done = true; });
-        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
-        return in;
-    }
+    bool signIn() { return signInSampleUser() != 0; }
     void tapIn(View& view, Point local) {
         driver->tap(view.convertPointToView(local, nullptr));
         host->settle();

@@ -30,6 +30,7 @@
 #include "platform/host/InputDriver.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/view/View.h"
+#include "tests/app/SampleServerSupport.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tools/sample-server/SampleDataGenerator.h"
@@ -43,18 +44,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         folder_ = std::filesystem::temp_directory_path() / ("qvs-diarylists-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        sample::SampleOptions options;
-        options.dataFile = (folder_ / "sample.sqlite").string();
-        options.fresh = true;
-        options.resourcesDir = QVS_SAMPLE_TEST_RESOURCES_DIR;
-        options.sampleScale = 5;
-        options.quiet = true;
-        server = std::make_unique<sample::SampleServer>(options);
-        server->start();
-        Settings::shared().set("apiHost", server->baseURL());
-        Settings::shared().set("picHost", server->baseURL());
+        server = startSampleServer(folder_, 5);
         QVSNetworkManager::resetForTesting();
         QVSUserDataCenter::shareInstance().resetForTesting();
         host = std::make_unique<HeadlessHost>();
@@ -104,21 +94,7 @@ protected:
         }
     }
     // Her user id; 0 when the sign-in failed.
-    long signIn() {
-        bool done = false;
-        long id = 0;
-        QVSUserBiz::shareInstance().requestLoginUser(
-            {{"loginCode", sample::SampleDataGenerator::samplePhone(1)},
-             {"password", StringExtension::MD5(sample::SampleDataGenerator::kSamplePassword)}},
-            false,
-            [&](long, const std::shared_ptr<QVSUserInfoBean>& user) {
-                if (user) id = user->userid.value_or(0);
-                done = true;
-            },
-            [&](long, const QVSNetworkError*) { done = true; });
-        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
-        return id;
-    }
+    long signIn() { return signInSampleUser(); }
 
     TempSandbox sandbox;
     std::unique_ptr<sample::SampleServer> server;

@@ -17,6 +17,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
 #include "platform/ui/lists/TableView.h"
+#include "tests/app/SampleServerSupport.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tools/sample-server/ListRoutes.h"
@@ -30,18 +31,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         folder_ = std::filesystem::temp_directory_path() / ("qvs-list-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        sample::SampleOptions options;
-        options.dataFile = (folder_ / "sample.sqlite").string();
-        options.fresh = true;
-        options.resourcesDir = QVS_SAMPLE_TEST_RESOURCES_DIR;
-        options.sampleScale = 1;
-        options.quiet = true;
-        server = std::make_unique<sample::SampleServer>(options);
-        server->start();
-        Settings::shared().set("apiHost", server->baseURL());
-        Settings::shared().set("picHost", server->baseURL());
+        server = startSampleServer(folder_, 1);
         QVSNetworkManager::resetForTesting();
         host = std::make_unique<HeadlessHost>();
         driver = std::make_unique<InputDriver>(host->window());

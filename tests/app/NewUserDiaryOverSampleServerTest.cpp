@@ -67,6 +67,7 @@
 #include "platform/ui/panels/AlertPanel.h"
 #include "platform/ui/view/Application.h"
 #include "platform/ui/view/Window.h"
+#include "tests/app/SampleServerSupport.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -94,21 +95,9 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         folder_ = std::filesystem::temp_directory_path() / ("qvs-new-user-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        sample::SampleOptions options;
-        options.dataFile = (folder_ / "sample.sqlite").string();
-        options.fresh = true;
-        options.smsCode = kNewUserSmsCode;
-        options.resourcesDir = QVS_SAMPLE_TEST_RESOURCES_DIR;
-        options.sampleScale = 1;
-        options.quiet = true;
-        server = std::make_unique<sample::SampleServer>(options);
-        server->start();
+        server = startSampleServer(folder_, 1, kNewUserSmsCode);
         Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
                                                      [] { return std::string("6B29FC40-CA47-1067-B31D-00DD010662DA"); });
-        Settings::shared().set("apiHost", server->baseURL());
-        Settings::shared().set("picHost", server->baseURL());
         QVSNetworkManager::resetForTesting();
         resetUsers();
         QVSPhotoBiz::shareInstance().resetForTesting();

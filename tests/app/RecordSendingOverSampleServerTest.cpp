@@ -36,6 +36,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/lists/TableView.h"
+#include "tests/app/SampleServerSupport.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -63,18 +64,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         folder_ = std::filesystem::temp_directory_path() / ("qvs-recordsend-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        sample::SampleOptions options;
-        options.dataFile = (folder_ / "sample.sqlite").string();
-        options.fresh = true;
-        options.resourcesDir = QVS_SAMPLE_TEST_RESOURCES_DIR;
-        options.sampleScale = 5;
-        options.quiet = true;
-        server = std::make_unique<sample::SampleServer>(options);
-        server->start();
-        Settings::shared().set("apiHost", server->baseURL());
-        Settings::shared().set("picHost", server->baseURL());
+        server = startSampleServer(folder_, 5);
         QVSNetworkManager::resetForTesting();
         QVSUserDataCenter::shareInstance().resetForTesting();
         QVSPhotoBiz::shareInstance().resetForTesting();
@@ -103,20 +93,7 @@ protected:
         }
         return false;
     }
-    bool signIn() {
-        bool done = false, in = false;
-        QVSUserBiz::shareInstance().requestLoginUser(
-            {{"loginCode", sample::SampleDataGenerator::samplePhone(1)},
-             {"password", StringExtension::MD5(sample::SampleDataGenerator::kSamplePassword)}},
-            false,
-            [&](long, const std::shared_ptr<QVSUserInfoBean>& user) {
-                in = user != nullptr;
-                done = true;
-            },
-            [&](long, const QVSNetworkError*) { done = true; });
-        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
-        return in;
-    }
+    bool signIn() { return signInSampleUser() != 0; }
     // A new diary of hers, its operation 45 days ago; 0 when it could not be opened.
     long openDiary(long operationDay) {
         bool done = false;

@@ -38,6 +38,7 @@
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
+#include "tests/app/SampleServerSupport.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -55,21 +56,9 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         folder_ = std::filesystem::temp_directory_path() / ("qvs-register-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        sample::SampleOptions options;
-        options.dataFile = (folder_ / "sample.sqlite").string();
-        options.fresh = true;
-        options.smsCode = kRegisterSmsCode;
-        options.resourcesDir = QVS_SAMPLE_TEST_RESOURCES_DIR;
-        options.sampleScale = 1;
-        options.quiet = true;
-        server = std::make_unique<sample::SampleServer>(options);
-        server->start();
+        server = startSampleServer(folder_, 1, kRegisterSmsCode);
         Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
                                                      [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
-        Settings::shared().set("apiHost", server->baseURL());
-        Settings::shared().set("picHost", server->baseURL());
         QVSNetworkManager::resetForTesting();
         resetUsers();
         CameraPictureSource::shared().reset();
