@@ -169,23 +169,13 @@ TEST_F(PostComposerTest, CameraShotJoinsTheStripAndAShotWithoutAPictureOnlyClose
 
 TEST_F(PostComposerTest, AlbumPicksChosenByTapsComeBackAsOneList) {
     makeAlbum(3);
-    ASSERT_TRUE(driver->tap(*composer->addPicButton()));
-    ASSERT_TRUE(tapSheetButton("相册"));
-    advance(0.2);
-    runUntilIdle();
-    auto container = std::dynamic_pointer_cast<QVSNavigationController>(nav->presentedViewController());
-    ASSERT_TRUE(container);
-    auto grid = std::dynamic_pointer_cast<QVSAssetsPickerViewController>(container->topViewController());
+    auto grid = openAlbumGrid(*composer->addPicButton());
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->selectedImages, composer->picBeans()) << "the picker edits the composer's own selection";
     EXPECT_EQ(grid->selectMax, 9) << "no limit set: the picker's own nine apply";
     advance(3);
     host->settle();
-    std::vector<QVSAssetsPickerImageView*> tiles;
-    for (auto* base : grid->assetTable()->visibleCells())
-        if (auto* cell = dynamic_cast<QVSAssetsPickerCell*>(base))
-            for (const auto& tile : cell->picview())
-                if (!tile->isHidden()) tiles.push_back(tile.get());
+    auto tiles = shownTiles(*grid);
     ASSERT_GE(tiles.size(), 2u);
     ASSERT_TRUE(driver->tap(*tiles[1]));
     ASSERT_TRUE(driver->tap(*tiles[0]));
