@@ -9,11 +9,13 @@
 #include "UI/community/CommunityOpeners.h"
 #include "UI/community/QVSDiscussDetailViewController.h"
 #include "UI/community/QVSDiscussSendPostViewController.h"
+#include "UI/community/QVSDiscussViewController.h"
 #include "UI/composer/QVSAssetsBottomView.h"
 #include "UI/composer/QVSAssetsPickerCell.h"
 #include "UI/composer/QVSAssetsPickerImageView.h"
 #include "UI/composer/QVSImagePickerController.h"
 #include "UI/composer/QVSImagePickerInfo.h"
+#include "UI/frame/QVSTabbarController.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/diary/QVSPickerImageBean.h"
 #include "business/photo/QVSPhotoBiz.h"
@@ -24,6 +26,8 @@
 #include "platform/ui/panels/ImagePickerController.h"
 #include "platform/ui/view/Layer.h"
 #include "tests/UI/composer/ComposerTestSupport.h"
+#include "tests/UI/diary/FloorTestSupport.h"
+#include "tests/UI/frame/AppFrameFixture.h"
 
 namespace qvs::test {
 namespace {
@@ -423,6 +427,23 @@ TEST(PostComposerOpenerTest, TheCommunityOpensTheComposer) {
     auto& make = CommunityOpeners::screens().postComposer;
     ASSERT_TRUE(make);
     EXPECT_TRUE(std::dynamic_pointer_cast<Composer>(make()));
+}
+
+class PostComposerInTheAppTest : public AppFrameTest {};
+
+TEST_F(PostComposerInTheAppTest, TheCommunityTabsSendOpensTheComposerForASignedInUser) {
+    launch(true);
+    passSplash();
+    ASSERT_TRUE(signInReader(42, "小桃"));
+    std::shared_ptr<QVSDiscussViewController> tab;
+    for (const auto& controller : app().mainController->controllers)
+        if (auto community = std::dynamic_pointer_cast<QVSDiscussViewController>(controller)) tab = community;
+    ASSERT_TRUE(tab);
+    tapTab(2);
+    host().advance(1);
+    ASSERT_TRUE(input().tap(*tab->sendButton()));
+    host().advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<Composer>(app().rootViewController->topViewController()));
 }
 
 }  // namespace
