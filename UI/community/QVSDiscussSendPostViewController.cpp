@@ -194,10 +194,6 @@ bool QVSDiscussSendPostViewController::textFieldShouldReturn(qvs::TextField& fie
     return false;
 }
 
-void QVSDiscussSendPostViewController::textFieldDidEndEditing(qvs::TextField& field) {
-    if (field.isEditing()) field.resignFirstResponder();
-}
-
 bool QVSDiscussSendPostViewController::textViewShouldBeginEditing(qvs::TextView& view) {
     liftTo(contentLayer_->frame().y());
     if (view.hasText()) view.scrollRangeToVisible({qvs::utf16::length(view.text()), 0});

@@ -68,7 +68,6 @@ public:
     bool textFieldShouldChangeCharactersInRange(qvs::TextField& field, qvs::TextRange range,
                                                 std::string_view replacement) override;
     bool textFieldShouldReturn(qvs::TextField& field) override;
-    void textFieldDidEndEditing(qvs::TextField& field) override;
     bool textViewShouldBeginEditing(qvs::TextView& view) override;
     bool textViewShouldChangeTextInRange(qvs::TextView& view, qvs::TextRange range,
                                          std::string_view replacement) override;
