@@ -37,7 +37,8 @@ inline std::unique_ptr<sample::SampleServer> startSampleServer(const std::filesy
 }
 
 // Signs the first sample user in through the business layer: her user id, or 0 on failure.
-inline long signInSampleUser() {
+// With `signedIn`, the user as the server sent her is handed back there too.
+inline long signInSampleUser(std::shared_ptr<QVSUserInfoBean>* signedIn = nullptr) {
     bool done = false;
     long id = 0;
     QVSUserBiz::shareInstance().requestLoginUser(
@@ -46,6 +47,7 @@ inline long signInSampleUser() {
         false,
         [&](long, const std::shared_ptr<QVSUserInfoBean>& user) {
             if (user) id = user->userid.value_or(0);
+            if (signedIn) *signedIn = user;
             done = true;
         },
         [&](long, const QVSNetworkError*) { done = true; });
