@@ -29,16 +29,12 @@
 #include "UI/diary/QVSLiveDetailOtherCell.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSNavigationController.h"
-#include "basicframework/network/QVSNetworkManager.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/community/QVSDiscussBiz.h"
 #include "business/community/QVSReplyBean.h"
 #include "business/community/QVSReplyCommentBean.h"
 #include "business/diary/QVSPickerImageBean.h"
 #include "business/photo/QVSPhotoBiz.h"
-#include "business/user/QVSGetMessageCountHandler.h"
-#include "business/user/QVSMyLikeHandler.h"
-#include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/RunLoop.h"
@@ -82,7 +78,7 @@ protected:
         folder_ = std::filesystem::temp_directory_path() / ("qvs-post-page-" + std::to_string(::getpid()));
         server = startSampleServer(folder_, 1);
         QVSNetworkManager::resetForTesting();
-        resetUsers();
+        resetSampleUsers();
         QVSPhotoBiz::shareInstance().resetForTesting();
         SocialSDK::defaultInstance().resetForTesting();
         QVSThirdPartyFactory::resetForTesting();
@@ -108,22 +104,13 @@ protected:
         if (host) host->advance(5);
         driver.reset();
         host.reset();
-        resetUsers();
+        resetSampleUsers();
         QVSPhotoBiz::shareInstance().resetForTesting();
         SocialSDK::defaultInstance().resetForTesting();
         QVSThirdPartyFactory::resetForTesting();
         UiTest::TearDown();
         app.reset();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    static void resetUsers() {
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSGetMessageCountHandler::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
+        stopSampleServer(server, folder_);
     }
 
     // ---- The server's tables ----

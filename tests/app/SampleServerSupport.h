@@ -7,7 +7,11 @@
 #include <string>
 
 #include "basicframework/StringExtension.h"
+#include "basicframework/network/QVSNetworkManager.h"
+#include "business/user/QVSGetMessageCountHandler.h"
+#include "business/user/QVSMyLikeHandler.h"
 #include "business/user/QVSUserBiz.h"
+#include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -53,6 +57,23 @@ inline long signInSampleUser(std::shared_ptr<QVSUserInfoBean>* signedIn = nullpt
         [&](long, const QVSNetworkError*) { done = true; });
     RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
     return id;
+}
+
+// Forgets whoever was signed in, with her likes and message poll.
+inline void resetSampleUsers() {
+    QVSMyLikeHandler::defaultHandler().resetForTesting();
+    QVSGetMessageCountHandler::shareInstance().resetForTesting();
+    QVSUserDataCenter::shareInstance().resetForTesting();
+    QVSUserBiz::shareInstance().resetForTesting();
+}
+
+// Stops the server made by startSampleServer() and removes its folder; the hosts go back to
+// the settings' own.
+inline void stopSampleServer(std::unique_ptr<sample::SampleServer>& server, const std::filesystem::path& folder) {
+    QVSNetworkManager::resetForTesting();
+    Settings::shared().resetForTesting();
+    server.reset();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace qvs::test
