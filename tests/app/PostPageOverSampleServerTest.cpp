@@ -417,7 +417,12 @@ TEST_F(PostPageOverSampleServerTest, ACommentWithPhotosRepliesAndAFloorsLike) {
               1);
     host->advance(1);
 
-    // A floor's heart: counted on the page, sent with the batch when the page goes.
+    // The post's heart and a floor's: counted on the page, sent with the batch when it goes.
+    const int likes = page->likeNum;
+    ASSERT_TRUE(driver->tap(*page->likeButton));
+    host->advance(1);
+    EXPECT_EQ(page->likeNum, likes + 1);
+    EXPECT_TRUE(host->findViewWithText("喜欢(" + std::to_string(likes + 1) + ")"));
     cell = floorCell(*page, 2);
     ASSERT_TRUE(cell);
     ASSERT_TRUE(driver->tap(*cell->bottomView()->likeButton()));
@@ -426,8 +431,40 @@ TEST_F(PostPageOverSampleServerTest, ACommentWithPhotosRepliesAndAFloorsLike) {
     leave(page);
     EXPECT_TRUE(waitFor([&] {
         return count("SELECT count(*) FROM likes WHERE userid = ?1 AND kind = 'c' AND targetId = ?2", reader.id,
-                     cids[2]) == 1;
+                     cids[2]) == 1 &&
+               count("SELECT count(*) FROM likes WHERE userid = ?1 AND kind = 'a' AND targetId = ?2", reader.id,
+                     aid) == 1;
     }));
+}
+
+TEST_F(PostPageOverSampleServerTest, ACommentTheServerRefusesGoesBackIntoTheBarWithItsPhoto) {
+    auto page = push(QVSMainPageViewController::openers().postPage(aid));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10 && page->bottomView()->isUserInteractionEnabled(); }));
+    const int before = page->commentNum;
+    {
+        // The poster takes the post down while the reader writes.
+        auto lock = server->database().lock();
+        sample::SampleStatement(server->database(), "UPDATE articles SET deleted = 1 WHERE aid = ?1").with(aid).run();
+    }
+    ASSERT_TRUE(driver->tap(*page->commentButton));
+    host->advance(0.6);
+    auto bar = page->commentInputView();
+    ASSERT_TRUE(driver->type("还在吗"));
+    bar->finishSelectedImages(std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>(
+        std::vector<std::shared_ptr<QVSPickerImageBean>>{photo("Landscape_3")}));
+    host->settle();
+    ASSERT_TRUE(driver->tap(*bar->sendButton()));
+    host->settle();
+    ASSERT_EQ(page->floorCount(), 11) << "shown at once";
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10; })) << "and gone once refused";
+    EXPECT_EQ(page->sendRow(), -1);
+    EXPECT_EQ(page->commentNum, before);
+    EXPECT_EQ(bar->textView()->text(), "还在吗");
+    ASSERT_TRUE(bar->picBeans());
+    EXPECT_EQ(bar->picBeans()->size(), 1u) << "the photo is back in the bar";
+    EXPECT_TRUE(toastShows("评论失败"));
+    EXPECT_EQ(count("SELECT count(*) FROM comments WHERE aid = ?1 AND content = '还在吗'", aid), 0);
 }
 
 TEST_F(PostPageOverSampleServerTest, DeletionsAskFirstAndAnAcceptedPostDeletionLeaves) {
