@@ -7,7 +7,11 @@
 #include <string>
 
 #include "basicframework/StringExtension.h"
+#include "basicframework/network/QVSNetworkManager.h"
+#include "business/user/QVSGetMessageCountHandler.h"
+#include "business/user/QVSMyLikeHandler.h"
 #include "business/user/QVSUserBiz.h"
+#include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -37,7 +41,8 @@ inline std::unique_ptr<sample::SampleServer> startSampleServer(const std::filesy
 }
 
 // Signs the first sample user in through the business layer: her user id, or 0 on failure.
-inline long signInSampleUser() {
+// With `signedIn`, the user as the server sent her is handed back there too.
+inline long signInSampleUser(std::shared_ptr<QVSUserInfoBean>* signedIn = nullptr) {
     bool done = false;
     long id = 0;
     QVSUserBiz::shareInstance().requestLoginUser(
@@ -46,11 +51,29 @@ inline long signInSampleUser() {
         false,
         [&](long, const std::shared_ptr<QVSUserInfoBean>& user) {
             if (user) id = user->userid.value_or(0);
+            if (signedIn) *signedIn = user;
             done = true;
         },
         [&](long, const QVSNetworkError*) { done = true; });
     RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
     return id;
+}
+
+// Forgets whoever was signed in, with her likes and message poll.
+inline void resetSampleUsers() {
+    QVSMyLikeHandler::defaultHandler().resetForTesting();
+    QVSGetMessageCountHandler::shareInstance().resetForTesting();
+    QVSUserDataCenter::shareInstance().resetForTesting();
+    QVSUserBiz::shareInstance().resetForTesting();
+}
+
+// Stops the server made by startSampleServer() and removes its folder; the hosts go back to
+// the settings' own.
+inline void stopSampleServer(std::unique_ptr<sample::SampleServer>& server, const std::filesystem::path& folder) {
+    QVSNetworkManager::resetForTesting();
+    Settings::shared().resetForTesting();
+    server.reset();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace qvs::test
