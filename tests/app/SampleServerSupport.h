@@ -7,7 +7,11 @@
 #include <string>
 
 #include "basicframework/StringExtension.h"
+#include "basicframework/network/QVSNetworkManager.h"
+#include "business/user/QVSGetMessageCountHandler.h"
+#include "business/user/QVSMyLikeHandler.h"
 #include "business/user/QVSUserBiz.h"
+#include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -34,6 +38,22 @@ inline std::unique_ptr<sample::SampleServer> startSampleServer(const std::filesy
     Settings::shared().set("apiHost", server->baseURL());
     Settings::shared().set("picHost", server->baseURL());
     return server;
+}
+
+// Stops the server, forgets the hosts that pointed at it and removes its folder.
+inline void stopSampleServer(std::unique_ptr<sample::SampleServer>& server, const std::filesystem::path& folder) {
+    QVSNetworkManager::resetForTesting();
+    Settings::shared().resetForTesting();
+    server.reset();
+    std::filesystem::remove_all(folder);
+}
+
+// Nobody signed in: no user kept, no liked ids, no unread-message poll, no pending sign-in.
+inline void resetSampleUsers() {
+    QVSMyLikeHandler::defaultHandler().resetForTesting();
+    QVSGetMessageCountHandler::shareInstance().resetForTesting();
+    QVSUserDataCenter::shareInstance().resetForTesting();
+    QVSUserBiz::shareInstance().resetForTesting();
 }
 
 // Signs the first sample user in through the business layer: her user id, or 0 on failure.
