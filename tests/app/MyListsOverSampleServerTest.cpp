@@ -42,7 +42,6 @@
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
 #include "platform/ui/controls/Button.h"
@@ -50,7 +49,6 @@
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
-#include "platform/ui/view/Application.h"
 #include "platform/ui/view/Window.h"
 #include "tests/app/SampleServerSupport.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
@@ -74,14 +72,8 @@ protected:
         QVSNetworkManager::resetForTesting();
         resetSampleUsers();
 
-        UserDefaults::standard().setString(QVSAppDelegate::kGuideKey, QVSAppDelegate::kGuideVersion);
-        app = std::make_shared<QVSAppDelegate>();
-        Application::shared().setDelegate(app);
-        ASSERT_TRUE(Application::shared().finishLaunching(json::object()));
-        host = std::make_unique<HeadlessHost>(app->window);
-        driver = std::make_unique<InputDriver>(app->window);
-        host->settle();
-        host->advance(2.6);  // the splash runs out
+        app = launchPastSplash(host, driver);
+        ASSERT_TRUE(app);
         me = signIn();
         ASSERT_NE(me, 0);
     }

@@ -53,7 +53,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
@@ -107,14 +106,8 @@ protected:
                 if (note.object.is_string()) messages.push_back(note.object.get<std::string>());
             });
 
-        UserDefaults::standard().setString(QVSAppDelegate::kGuideKey, QVSAppDelegate::kGuideVersion);
-        app = std::make_shared<QVSAppDelegate>();
-        Application::shared().setDelegate(app);
-        ASSERT_TRUE(Application::shared().finishLaunching(json::object()));
-        host = std::make_unique<HeadlessHost>(app->window);
-        driver = std::make_unique<InputDriver>(app->window);
-        host->settle();
-        host->advance(2.6);  // the splash runs out
+        app = launchPastSplash(host, driver);
+        ASSERT_TRUE(app);
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().removeObserver(serverMessages_);
