@@ -230,6 +230,13 @@ TEST_F(MyListsOverSampleServerTest, TheMineTabRowsOpenEachOfHerLists) {
         back();
     }
 
+    // The feedback row's post is the server's by its fixed id.
+    tapMineRow(mine, 3, 0);
+    auto feedback = top<QVSDiscussDetailViewController>();
+    ASSERT_TRUE(feedback);
+    EXPECT_TRUE(waitFor([&] { return feedback->discussBean && feedback->discussBean->title == "给Quvessa提意见"; }));
+    back();
+
     // "我的帖子": her own posts only, under its own bar, titled as any user's posts (it has her id).
     tapMineRow(mine, 2, 1);
     auto posts = top<QVSDisgussTabViewController>();
