@@ -97,21 +97,4 @@ inline long signInSampleUser(std::shared_ptr<QVSUserInfoBean>* signedIn = nullpt
     return id;
 }
 
-// Forgets whoever was signed in, with her likes and message poll.
-inline void resetSampleUsers() {
-    QVSMyLikeHandler::defaultHandler().resetForTesting();
-    QVSGetMessageCountHandler::shareInstance().resetForTesting();
-    QVSUserDataCenter::shareInstance().resetForTesting();
-    QVSUserBiz::shareInstance().resetForTesting();
-}
-
-// Stops the server made by startSampleServer() and removes its folder; the hosts go back to
-// the settings' own.
-inline void stopSampleServer(std::unique_ptr<sample::SampleServer>& server, const std::filesystem::path& folder) {
-    QVSNetworkManager::resetForTesting();
-    Settings::shared().resetForTesting();
-    server.reset();
-    std::filesystem::remove_all(folder);
-}
-
 }  // namespace qvs::test

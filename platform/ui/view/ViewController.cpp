@@ -33,8 +33,6 @@ ViewController::~ViewController() {
     for (auto& child : children_) child->parent_ = nullptr;
     if (presented_ && presented_->presenting_ == this) presented_->presenting_ = nullptr;
     if (view_ && view_->viewController_ == this) view_->viewController_ = nullptr;
-    // A screen that was first responder must not be left as its window's.
-    if (view_ && view_->window() && view_->window()->firstResponder_ == this) view_->window()->firstResponder_ = nullptr;
 }
 
 // ---- The view ----
