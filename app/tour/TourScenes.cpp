@@ -27,6 +27,9 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"community", communityTour},
         {"home", homeTour},
         {"my-lists", myListsTour},
+        {"person-user", personUserTour},
+        {"person-doctor", personDoctorTour},
+        {"person-hospital", personHospitalTour},
     };
     return scenes;
 }
