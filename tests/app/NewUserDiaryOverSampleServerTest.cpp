@@ -99,7 +99,7 @@ protected:
         Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
                                                      [] { return std::string("6B29FC40-CA47-1067-B31D-00DD010662DA"); });
         QVSNetworkManager::resetForTesting();
-        resetUsers();
+        resetSampleUsers();
         QVSPhotoBiz::shareInstance().resetForTesting();
         CameraPictureSource::shared().reset();
         serverMessages_ = NotificationCenter::defaultCenter().addObserver(
@@ -122,7 +122,7 @@ protected:
         if (host) host->advance(5);
         driver.reset();
         host.reset();
-        resetUsers();
+        resetSampleUsers();
         QVSPhotoBiz::shareInstance().resetForTesting();
         CameraPictureSource::shared().reset();
         UiTest::TearDown();
@@ -131,12 +131,6 @@ protected:
         Settings::shared().resetForTesting();
         server.reset();
         std::filesystem::remove_all(folder_);
-    }
-    static void resetUsers() {
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSGetMessageCountHandler::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
     }
     // The server answers on its own thread: wait with the clock held, and let it run in between
     // so that pushes, pops and the strip's steps can end.

@@ -75,7 +75,7 @@ protected:
         Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
                                                      [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
         QVSNetworkManager::resetForTesting();
-        resetUsers();
+        resetSampleUsers();
         CameraPictureSource::shared().reset();
         QVSPersonPageViewController::installOpeners();
         host = std::make_unique<HeadlessHost>();
@@ -90,19 +90,13 @@ protected:
         nav.reset();
         driver.reset();
         host.reset();
-        resetUsers();
+        resetSampleUsers();
         CameraPictureSource::shared().reset();
         UiTest::TearDown();
         QVSNetworkManager::resetForTesting();
         Settings::shared().resetForTesting();
         server.reset();
         std::filesystem::remove_all(folder_);
-    }
-    static void resetUsers() {
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSGetMessageCountHandler::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
     }
     bool waitFor(const std::function<bool()>& done) {
         for (int round = 0; round < 100 && !done(); ++round) {
@@ -127,12 +121,13 @@ protected:
         return query.step() ? query.text(0) : std::string();
     }
     // Opens the page of that kind with the person's id only, as an author link does.
-    std::shared_ptr<QVSPersonPageViewController> openPage(long type, long long userid) {
+    // The replies are delivered by the run loop: with `settle` false nothing has arrived yet.
+    std::shared_ptr<QVSPersonPageViewController> openPage(long type, long long userid, bool settle = true) {
         auto person = std::make_shared<QVSPersonInfoBean>();
         person->userid = static_cast<long>(userid);
         auto page = QVSPersonPageViewController::pageFor(type, person);
         nav->pushViewController(page, false);
-        host->settle();
+        if (settle) host->settle();
         return page;
     }
     // Loaded: the record, both lists when the person has any.
@@ -165,17 +160,6 @@ protected:
         host->settle();
         return dynamic_cast<Cell*>(page.tableView()->cellForRowAtIndexPath({section, 0}));
     }
-    long signIn(const std::string& phone) {
-        bool done = false;
-        std::shared_ptr<QVSUserInfoBean> user;
-        QVSUserBiz::shareInstance().requestLoginUser(
-            {{"loginCode", phone}, {"password", StringExtension::MD5(sample::SampleDataGenerator::kSamplePassword)}},
-            false, [&](long, const std::shared_ptr<QVSUserInfoBean>& u) { user = u, done = true; },
-            [&](long, const QVSNetworkError*) { done = true; });
-        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
-        if (!user || !user->userid || !QVSUserDataCenter::shareInstance().storeUserInfo(user)) return 0;
-        return *user->userid;
-    }
 
     TempSandbox sandbox;
     std::unique_ptr<sample::SampleServer> server;
@@ -192,18 +176,20 @@ TEST_F(PersonPageOverSampleServerTest, AUsersPageShowsHerRecordDiariesAndPosts) 
         "SELECT userid FROM users WHERE type = 1 AND userid IN (SELECT userid FROM series) AND userid IN "
         "(SELECT userid FROM articles WHERE kind = 1 AND deleted = 0) ORDER BY userid LIMIT 1");
     ASSERT_GT(userid, 0);
-    ASSERT_GT(signIn(sample::SampleDataGenerator::samplePhone(0)), 0);
-    auto page = openPage(QVSPersonPageViewController::User, userid);
+    ASSERT_GT(signInAndKeep(sample::SampleDataGenerator::samplePhone(0)), 0);
+    auto page = openPage(QVSPersonPageViewController::User, userid, false);
     auto header = page->headerView();
     ASSERT_TRUE(header);
     EXPECT_EQ(header->frame().height(), 317);
     // Until the server answers: an empty header, no facts row.
     EXPECT_EQ(header->usernameLabel()->text(), "");
     EXPECT_EQ(header->liveLabel()->text(), "变美记  0");
-    EXPECT_EQ(page->tableView()->numberOfSections(), 3);
-    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 0);
+    // Asked of the page itself: the table takes its counts at its first layout.
+    EXPECT_EQ(page->numberOfSectionsInTableView(*page->tableView()), 3);
+    EXPECT_EQ(page->numberOfRowsInSection(*page->tableView(), 0), 0);
 
     ASSERT_TRUE(waitLoaded(*page, true, true));
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 1);
     EXPECT_EQ(header->usernameLabel()->text(), nickname(userid));
     EXPECT_EQ(header->liveLabel()->text(),
               "变美记  " + std::to_string(count("SELECT count(*) FROM series WHERE userid = ?1", userid)));
@@ -363,7 +349,7 @@ TEST_F(PersonPageOverSampleServerTest, TheBarShowsTheHeadersStripOnceItIsUnderIt
 }
 
 TEST_F(PersonPageOverSampleServerTest, OnesOwnAvatarChangesThroughTheCameraCropUploadAndUpdate) {
-    const long userid = signIn(sample::SampleDataGenerator::samplePhone(1));
+    const long userid = signInAndKeep(sample::SampleDataGenerator::samplePhone(1));
     ASSERT_GT(userid, 0);
     // Somebody else's avatar offers nothing.
     const long long other = firstId("SELECT userid FROM users WHERE type = 1 ORDER BY userid DESC LIMIT 1");

@@ -82,7 +82,7 @@ protected:
         Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
                                                      [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
         QVSNetworkManager::resetForTesting();
-        resetUsers();
+        resetSampleUsers();
         CameraPictureSource::shared().reset();
         serverMessages_ = NotificationCenter::defaultCenter().addObserver(
             QVSServerErrorNotification, [this](const Notification& note) {
@@ -101,19 +101,13 @@ protected:
         nav.reset();
         driver.reset();
         host.reset();
-        resetUsers();
+        resetSampleUsers();
         CameraPictureSource::shared().reset();
         UiTest::TearDown();
         QVSNetworkManager::resetForTesting();
         Settings::shared().resetForTesting();
         server.reset();
         std::filesystem::remove_all(folder_);
-    }
-    static void resetUsers() {
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSGetMessageCountHandler::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
     }
     bool waitFor(const std::function<bool()>& done) {
         for (int round = 0; round < 100 && !done(); ++round) {
@@ -124,20 +118,6 @@ protected:
         return done();
     }
     // Signs in with the sample password and keeps the account as the signed-in user; its id.
-    long signIn(const std::string& phone) {
-        bool done = false;
-        std::shared_ptr<QVSUserInfoBean> user;
-        QVSUserBiz::shareInstance().requestLoginUser(
-            {{"loginCode", phone}, {"password", StringExtension::MD5(sample::SampleDataGenerator::kSamplePassword)}},
-            false, [&](long, const std::shared_ptr<QVSUserInfoBean>& u) { user = u, done = true; },
-            [&](long, const QVSNetworkError*) { done = true; });
-        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
-        if (!user || !user->userid) return 0;
-        // Hospitals have no age; the phone keeps a complete record either way.
-        if (!user->age || *user->age == 0) user->age = 30;
-        if (!QVSUserDataCenter::shareInstance().storeUserInfo(user)) return 0;
-        return *user->userid;
-    }
     std::shared_ptr<QVSMyProfileViewController> openEditor(long type) {
         auto screen = std::make_shared<QVSMyProfileViewController>();
         screen->setType(type);
@@ -241,7 +221,7 @@ private:
 };
 
 TEST_F(ProfileEditingOverSampleServerTest, AUserEditsEveryFieldAndSeesItAgain) {
-    const long userid = signIn(sample::SampleDataGenerator::samplePhone(0));
+    const long userid = signInAndKeep(sample::SampleDataGenerator::samplePhone(0));
     ASSERT_GT(userid, 0) << lastMessage();
     auto screen = openEditor(QVSMyProfileViewController::User);
     ASSERT_EQ(screen->dataSource(0).size(), 5u);
@@ -303,7 +283,7 @@ TEST_F(ProfileEditingOverSampleServerTest, AUserEditsEveryFieldAndSeesItAgain) {
 }
 
 TEST_F(ProfileEditingOverSampleServerTest, ADoctorEditsEveryFieldAndSeesItAgain) {
-    const long userid = signIn(kDoctorPhone);
+    const long userid = signInAndKeep(kDoctorPhone);
     ASSERT_GT(userid, 0) << lastMessage();
     auto screen = openEditor(QVSMyProfileViewController::Doctor);
     ASSERT_EQ(screen->dataSource(0).size(), 6u);
@@ -364,7 +344,7 @@ TEST_F(ProfileEditingOverSampleServerTest, ADoctorEditsEveryFieldAndSeesItAgain)
 }
 
 TEST_F(ProfileEditingOverSampleServerTest, AHospitalEditsEveryFieldAndSeesItAgain) {
-    const long userid = signIn(kHospitalPhone);
+    const long userid = signInAndKeep(kHospitalPhone);
     ASSERT_GT(userid, 0) << lastMessage();
     auto screen = openEditor(QVSMyProfileViewController::Hospital);
     ASSERT_EQ(screen->dataSource(0).size(), 7u);
@@ -423,7 +403,7 @@ TEST_F(ProfileEditingOverSampleServerTest, AHospitalEditsEveryFieldAndSeesItAgai
 }
 
 TEST_F(ProfileEditingOverSampleServerTest, TheAvatarChangesThroughTheCameraOrTheAlbumsAfterTheUpload) {
-    ASSERT_GT(signIn(sample::SampleDataGenerator::samplePhone(1)), 0) << lastMessage();
+    ASSERT_GT(signInAndKeep(sample::SampleDataGenerator::samplePhone(1)), 0) << lastMessage();
     auto screen = openEditor(QVSMyProfileViewController::User);
     const std::string before = valueOf(*screen, "头像");
 
@@ -489,7 +469,7 @@ TEST_F(ProfileEditingOverSampleServerTest, TheAvatarChangesThroughTheCameraOrThe
 }
 
 TEST_F(ProfileEditingOverSampleServerTest, TheJoinFormClosesOnlyOnceTheApplicationWasTaken) {
-    ASSERT_GT(signIn(sample::SampleDataGenerator::samplePhone(2)), 0) << lastMessage();
+    ASSERT_GT(signInAndKeep(sample::SampleDataGenerator::samplePhone(2)), 0) << lastMessage();
     auto form = std::make_shared<QVSAddDoctorViewControlelr>();
     nav->pushViewController(form, false);
     host->settle();

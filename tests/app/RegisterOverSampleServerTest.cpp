@@ -60,7 +60,7 @@ protected:
         Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
                                                      [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
         QVSNetworkManager::resetForTesting();
-        resetUsers();
+        resetSampleUsers();
         CameraPictureSource::shared().reset();
         // What the business layer would show as a toast.
         serverMessages_ = NotificationCenter::defaultCenter().addObserver(
@@ -77,19 +77,13 @@ protected:
         nav.reset();
         driver.reset();
         host.reset();
-        resetUsers();
+        resetSampleUsers();
         CameraPictureSource::shared().reset();
         UiTest::TearDown();
         QVSNetworkManager::resetForTesting();
         Settings::shared().resetForTesting();
         server.reset();
         std::filesystem::remove_all(folder_);
-    }
-    static void resetUsers() {
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSGetMessageCountHandler::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
     }
     // The server answers on its own thread: wait for it with the clock held, and let the clock
     // run in between so that pushes and pops can end.

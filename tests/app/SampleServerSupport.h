@@ -7,7 +7,10 @@
 #include <string>
 
 #include "basicframework/StringExtension.h"
+#include "business/user/QVSGetMessageCountHandler.h"
+#include "business/user/QVSMyLikeHandler.h"
 #include "business/user/QVSUserBiz.h"
+#include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -51,6 +54,30 @@ inline long signInSampleUser() {
         [&](long, const QVSNetworkError*) { done = true; });
     RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
     return id;
+}
+
+// Nobody signed in, no liked ids, no poll, nothing kept for resending.
+inline void resetSampleUsers() {
+    QVSMyLikeHandler::defaultHandler().resetForTesting();
+    QVSGetMessageCountHandler::shareInstance().resetForTesting();
+    QVSUserDataCenter::shareInstance().resetForTesting();
+    QVSUserBiz::shareInstance().resetForTesting();
+}
+
+// Signs a sample account in and keeps it as the signed-in user: its id, or 0 on failure.
+// Hospitals have no age; the phone keeps a complete record either way.
+inline long signInAndKeep(const std::string& phone) {
+    bool done = false;
+    std::shared_ptr<QVSUserInfoBean> user;
+    QVSUserBiz::shareInstance().requestLoginUser(
+        {{"loginCode", phone}, {"password", StringExtension::MD5(sample::SampleDataGenerator::kSamplePassword)}}, false,
+        [&](long, const std::shared_ptr<QVSUserInfoBean>& u) { user = u, done = true; },
+        [&](long, const QVSNetworkError*) { done = true; });
+    RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
+    if (!user || !user->userid) return 0;
+    if (!user->age || *user->age == 0) user->age = 30;
+    if (!QVSUserDataCenter::shareInstance().storeUserInfo(user)) return 0;
+    return *user->userid;
 }
 
 }  // namespace qvs::test
