@@ -90,8 +90,8 @@ QVSPersonInfoView::QVSPersonInfoView(qvs::TableViewCellStyle style, std::string 
     expandBtn_ = std::make_shared<qvs::Button>(Rect{kValueX, 0, kButtonWidth, kButtonHeight});
     expandBtn_->titleLabel()->setFont(qvs::Font::systemFont(14));
     expandBtn_->setTitleColor(infoColor(kExpandColor), qvs::ControlState::Normal);
-    expandBtn_->setTitleEdgeInsets({0, -28, 0, 0});
-    expandBtn_->setImageEdgeInsets({0, 30, 0, 0});
+    expandBtn_->setTitleEdgeInsets({0, -28, 0, 28});
+    expandBtn_->setImageEdgeInsets({0, 30, 0, -30});
     expandBtn_->addTarget(this, [this](qvs::Control&) { expandBtnClick(); }, qvs::ControlEvent::TouchUpInside);
     rows_[longTextRow()]->addSubview(expandBtn_);
     setExpand(false);
@@ -269,6 +269,7 @@ double QVSPersonInfoView::calculateItems(const QVSItemList& items, qvs::View& ce
         caption->setFont(qvs::Font::systemFont(11));
         caption->setBackgroundColor(qvs::Color::whiteColor());
         caption->setAdjustsFontSizeToFitWidth(true);
+        caption->setMinimumScaleFactor(0.5);
         cell.addSubview(caption);
         kept.push_back(caption);
         bottom = caption->frame().maxY();
