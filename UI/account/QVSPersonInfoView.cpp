@@ -47,18 +47,18 @@ std::string plain(const std::optional<std::string>& text) { return text.value_or
 
 }  // namespace
 
-const std::array<QVSPersonInfoView::RowSpec, 5>& QVSPersonInfoView::specsOf(long type) {
-    static const std::array<RowSpec, 5> user{{{"年龄", Fact::Text},
+const std::array<QVSPersonInfoView::RowPlan, 5>& QVSPersonInfoView::plansOf(long type) {
+    static const std::array<RowPlan, 5> user{{{"年龄", Fact::Text},
                                               {"居住地", Fact::Text},
                                               {"美过哪里", Fact::Items},
                                               {"想美哪里", Fact::Items},
                                               {"个人简介", Fact::LongText}}};
-    static const std::array<RowSpec, 5> doctor{{{"擅长项目", Fact::Items},
+    static const std::array<RowPlan, 5> doctor{{{"擅长项目", Fact::Items},
                                                 {"居住地", Fact::Text},
                                                 {"从医时间", Fact::Rich},
                                                 {"个人简介", Fact::LongText},
                                                 {nullptr, Fact::Text}}};
-    static const std::array<RowSpec, 5> hospital{{{"医院类型", Fact::Text},
+    static const std::array<RowPlan, 5> hospital{{{"医院类型", Fact::Text},
                                                   {"成立时间", Fact::Text},
                                                   {"医院简介", Fact::LongText},
                                                   {"居住地", Fact::Rich},
@@ -80,10 +80,10 @@ QVSPersonInfoView::QVSPersonInfoView(qvs::TableViewCellStyle style, std::string 
     titleLabel_->setText(type == Doctor ? "医生资料" : type == Hospital ? "医院资料" : "个人资料");
     titleView_->addSubview(titleLabel_);
 
-    const auto& specs = specsOf(type);
+    const auto& plans = plansOf(type);
     double y = kTitleHeight;
     for (int i = 0; i < rowCount(); ++i) {
-        buildRow(i, y, kRowHeights[i], specs[i]);
+        buildRow(i, y, kRowHeights[i], plans[i]);
         y += kRowHeights[i];
     }
 
@@ -101,7 +101,7 @@ QVSPersonInfoView::QVSPersonInfoView(qvs::TableViewCellStyle style, std::string 
 
 QVSPersonInfoView::~QVSPersonInfoView() = default;
 
-void QVSPersonInfoView::buildRow(int index, double y, double height, const RowSpec& spec) {
+void QVSPersonInfoView::buildRow(int index, double y, double height, const RowPlan& plan) {
     const double width = frame().width();
     auto row = std::make_shared<qvs::View>(Rect{0, y, width, height});
     row->setBackgroundColor(qvs::Color::whiteColor());
@@ -112,20 +112,20 @@ void QVSPersonInfoView::buildRow(int index, double y, double height, const RowSp
     name->setFont(qvs::Font::systemFont(16));
     name->setTextColor(infoColor(kNameColor));
     name->setBackgroundColor(qvs::Color::clearColor());
-    name->setText(spec.name ? spec.name : "");
+    name->setText(plan.name ? plan.name : "");
     row->addSubview(name);
     names_[index] = name;
 
     const Rect valueFrame{kValueX, (height - kLabelHeight) / 2, kTextWidth, kLabelHeight};
-    if (spec.fact == Fact::Text) {
+    if (plan.fact == Fact::Text) {
         auto text = std::make_shared<qvs::Label>(valueFrame);
         text->setFont(qvs::Font::systemFont(16));
         text->setTextColor(qvs::Color::blackColor());
         text->setBackgroundColor(qvs::Color::clearColor());
         row->addSubview(text);
         texts_[index] = text;
-    } else if (spec.fact == Fact::Rich || spec.fact == Fact::LongText) {
-        const bool isLong = spec.fact == Fact::LongText;
+    } else if (plan.fact == Fact::Rich || plan.fact == Fact::LongText) {
+        const bool isLong = plan.fact == Fact::LongText;
         auto rich = std::make_shared<VexRichLabel>(isLong ? Rect{kValueX, kLongTextTop, width - kSideInsets, kLabelHeight}
                                                           : valueFrame);
         rich->setFont(qvs::Font::systemFont(16));

@@ -94,12 +94,12 @@ public:
 
 private:
     enum class Fact { Text, Rich, Items, LongText };
-    struct RowSpec {
+    struct RowPlan {
         const char* name;
         Fact fact;
     };
-    static const std::array<RowSpec, 5>& specsOf(long type);
-    void buildRow(int index, double y, double height, const RowSpec& spec);
+    static const std::array<RowPlan, 5>& plansOf(long type);
+    void buildRow(int index, double y, double height, const RowPlan& plan);
     int longTextRow() const;
     // Moves each row below the one above it, keeping heights; re-centres names and lines.
     void stackRows(int from);

@@ -371,11 +371,6 @@ void QVSPersonPageViewController::scrollViewDidScroll(qvs::ScrollView& scrollVie
     }
 }
 
-long QVSPersonPageViewController::sectionOf(qvs::TableViewCell& cell) const {
-    auto path = _tableView->indexPathForCell(cell);
-    return path ? path->section : -1;
-}
-
 std::shared_ptr<QVSLiveBean> QVSPersonPageViewController::liveOf(qvs::TableViewCell& cell) const {
     auto path = _tableView->indexPathForCell(cell);
     return path ? beanAt<QVSLiveBean>(dataSoruceFromSection(path->section), path->row) : nullptr;
@@ -515,11 +510,13 @@ void QVSPersonPageViewController::finishSelectedImages(const QVSPickerImages& im
 }
 
 const std::shared_ptr<QVSNavigationController>& QVSPersonPageViewController::pickerNavi() const {
-    return avatarSource_->pickerNavi();
+    static const std::shared_ptr<QVSNavigationController> kNone;
+    return avatarSource_ ? avatarSource_->pickerNavi() : kNone;
 }
 
 const std::shared_ptr<KrelImageCropViewController>& QVSPersonPageViewController::cropViewController() const {
-    return avatarSource_->cropViewController();
+    static const std::shared_ptr<KrelImageCropViewController> kNone;
+    return avatarSource_ ? avatarSource_->cropViewController() : kNone;
 }
 
 void QVSPersonPageViewController::uploadAvatar(const qvs::ImagePtr& image) {

@@ -147,7 +147,6 @@ public:
 private:
     long liveSection() const { return userType_ == Hospital ? 2 : 1; }
     long discussSection() const { return userType_ == Hospital ? 3 : 2; }
-    long sectionOf(qvs::TableViewCell& cell) const;
     std::shared_ptr<QVSLiveBean> liveOf(qvs::TableViewCell& cell) const;
     std::shared_ptr<QVSDiscussBean> discussOf(qvs::TableViewCell& cell) const;
     void openSerie(const std::shared_ptr<QVSLiveBean>& live);
