@@ -55,7 +55,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
-#include "tests/app/SampleServerSupport.h"
+#include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -66,45 +66,12 @@
 namespace qvs::test {
 namespace {
 
-class PersonPageOverSampleServerTest : public UiTest {
+class PersonPageOverSampleServerTest : public SampleServerScreenTest {
 protected:
+    PersonPageOverSampleServerTest() : SampleServerScreenTest("personpage", 2) {}
     void SetUp() override {
-        UiTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / ("qvs-personpage-" + std::to_string(::getpid()));
-        server = startSampleServer(folder_, 2);
-        Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
-                                                     [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
-        QVSNetworkManager::resetForTesting();
-        resetSampleUsers();
-        CameraPictureSource::shared().reset();
+        SampleServerScreenTest::SetUp();
         QVSPersonPageViewController::installOpeners();
-        host = std::make_unique<HeadlessHost>();
-        driver = std::make_unique<InputDriver>(host->window());
-        nav = std::make_shared<QVSNavigationController>(std::make_shared<ViewController>());
-        host->setRootViewController(nav);
-        host->settle();
-    }
-    void TearDown() override {
-        for (auto& panel : AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
-        host->advance(5);
-        nav.reset();
-        driver.reset();
-        host.reset();
-        resetSampleUsers();
-        CameraPictureSource::shared().reset();
-        UiTest::TearDown();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    bool waitFor(const std::function<bool()>& done) {
-        for (int round = 0; round < 100 && !done(); ++round) {
-            RunLoop::main().runUntil(done, 0.2, RunLoop::ManualTime::Holds);
-            host->advance(0.5);
-        }
-        host->advance(1);
-        return done();
     }
     long long firstId(const std::string& sql) {
         sample::SampleStatement query(server->database(), sql);
@@ -161,14 +128,6 @@ protected:
         return dynamic_cast<Cell*>(page.tableView()->cellForRowAtIndexPath({section, 0}));
     }
 
-    TempSandbox sandbox;
-    std::unique_ptr<sample::SampleServer> server;
-    std::unique_ptr<HeadlessHost> host;
-    std::unique_ptr<InputDriver> driver;
-    std::shared_ptr<QVSNavigationController> nav;
-
-private:
-    std::filesystem::path folder_;
 };
 
 TEST_F(PersonPageOverSampleServerTest, AUsersPageShowsHerRecordDiariesAndPosts) {

@@ -56,7 +56,7 @@
 #include "platform/ui/lists/PickerView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
-#include "tests/app/SampleServerSupport.h"
+#include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -73,51 +73,20 @@ using nlohmann::json;
 constexpr const char* kHospitalPhone = "13900001000";
 constexpr const char* kDoctorPhone = "13900011000";
 
-class ProfileEditingOverSampleServerTest : public UiTest {
+class ProfileEditingOverSampleServerTest : public SampleServerScreenTest {
 protected:
+    ProfileEditingOverSampleServerTest() : SampleServerScreenTest("profile-edit", 1) {}
     void SetUp() override {
-        UiTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / ("qvs-profile-edit-" + std::to_string(::getpid()));
-        server = startSampleServer(folder_, 1);
-        Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
-                                                     [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
-        QVSNetworkManager::resetForTesting();
-        resetSampleUsers();
-        CameraPictureSource::shared().reset();
+        SampleServerScreenTest::SetUp();
         serverMessages_ = NotificationCenter::defaultCenter().addObserver(
             QVSServerErrorNotification, [this](const Notification& note) {
                 if (note.object.is_string()) messages.push_back(note.object.get<std::string>());
             });
-        host = std::make_unique<HeadlessHost>();
-        driver = std::make_unique<InputDriver>(host->window());
-        nav = std::make_shared<QVSNavigationController>(std::make_shared<ViewController>());
-        host->setRootViewController(nav);
-        host->settle();
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().removeObserver(serverMessages_);
-        for (auto& panel : AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
-        advance(5);
-        nav.reset();
-        driver.reset();
-        host.reset();
-        resetSampleUsers();
-        CameraPictureSource::shared().reset();
-        UiTest::TearDown();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
+        SampleServerScreenTest::TearDown();
     }
-    bool waitFor(const std::function<bool()>& done) {
-        for (int round = 0; round < 100 && !done(); ++round) {
-            RunLoop::main().runUntil(done, 0.2, RunLoop::ManualTime::Holds);
-            host->advance(0.5);
-        }
-        host->advance(1);
-        return done();
-    }
-    // Signs in with the sample password and keeps the account as the signed-in user; its id.
     std::shared_ptr<QVSMyProfileViewController> openEditor(long type) {
         auto screen = std::make_shared<QVSMyProfileViewController>();
         screen->setType(type);
@@ -208,16 +177,10 @@ protected:
     }
     std::string lastMessage() const { return messages.empty() ? std::string("no message") : messages.back(); }
 
-    TempSandbox sandbox;
-    std::unique_ptr<sample::SampleServer> server;
-    std::unique_ptr<HeadlessHost> host;
-    std::unique_ptr<InputDriver> driver;
-    std::shared_ptr<QVSNavigationController> nav;
     std::vector<std::string> messages;
 
 private:
     NotificationCenter::Token serverMessages_ = 0;
-    std::filesystem::path folder_;
 };
 
 TEST_F(ProfileEditingOverSampleServerTest, AUserEditsEveryFieldAndSeesItAgain) {
