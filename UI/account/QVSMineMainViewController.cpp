@@ -10,6 +10,7 @@
 #include "UI/account/QVSMyReplyViewController.h"
 #include "UI/account/QVSMyProfileViewController.h"
 #include "UI/account/QVSOtherSettingsView.h"
+#include "UI/account/QVSPersonPageViewController.h"
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/community/QVSDiscussDetailViewController.h"
 #include "UI/community/QVSDisgussTabViewController.h"
@@ -257,6 +258,14 @@ std::shared_ptr<qvs::ViewController> QVSMineMainViewController::makeScreen(Targe
         auto profile = std::make_shared<QVSMyProfileViewController>();
         profile->setType(user->type.value_or(0));
         return profile;
+    }
+    case Target::PersonPage: {
+        // The signed-in user's own page.
+        auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
+        if (!user) return nullptr;
+        auto person = std::make_shared<QVSPersonInfoBean>();
+        person->initWithUserInfoBean(*user);
+        return QVSPersonPageViewController::pageFor(user->type.value_or(QVSPersonPageViewController::User), person);
     }
     case Target::Messages: return std::make_shared<QVSMyMessageViewController>();
     case Target::Replies: return std::make_shared<QVSMyReplyViewController>();

@@ -28,6 +28,9 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"home", homeTour},
         {"my-lists", myListsTour},
         {"post composer", postComposerTour},
+        {"person-user", personUserTour},
+        {"person-doctor", personDoctorTour},
+        {"person-hospital", personHospitalTour},
     };
     return scenes;
 }

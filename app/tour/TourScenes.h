@@ -40,3 +40,6 @@ void communityTour(HeadlessTour& tour);
 void homeTour(HeadlessTour& tour);
 void myListsTour(HeadlessTour& tour);
 void postComposerTour(HeadlessTour& tour);
+void personUserTour(HeadlessTour& tour);
+void personDoctorTour(HeadlessTour& tour);
+void personHospitalTour(HeadlessTour& tour);

@@ -97,4 +97,20 @@ inline long signInSampleUser(std::shared_ptr<QVSUserInfoBean>* signedIn = nullpt
     return id;
 }
 
+// Signs a sample account in and keeps it as the signed-in user: its id, or 0 on failure.
+// Hospitals have no age; the phone keeps a complete record either way.
+inline long signInAndKeep(const std::string& phone) {
+    bool done = false;
+    std::shared_ptr<QVSUserInfoBean> user;
+    QVSUserBiz::shareInstance().requestLoginUser(
+        {{"loginCode", phone}, {"password", StringExtension::MD5(sample::SampleDataGenerator::kSamplePassword)}}, false,
+        [&](long, const std::shared_ptr<QVSUserInfoBean>& u) { user = u, done = true; },
+        [&](long, const QVSNetworkError*) { done = true; });
+    RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
+    if (!user || !user->userid) return 0;
+    if (!user->age || *user->age == 0) user->age = 30;
+    if (!QVSUserDataCenter::shareInstance().storeUserInfo(user)) return 0;
+    return *user->userid;
+}
+
 }  // namespace qvs::test
