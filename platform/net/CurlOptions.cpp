@@ -33,14 +33,15 @@ void initCurlOnce() {
 }
 
 void applyCommonCurlOptions(void* easy, const std::string& url, char* errorBuffer) {
-    static const std::string noProxy = noProxyList();
+    // Never destroyed: transfer threads may still start one while the program exits.
+    static const std::string* noProxy = new std::string(noProxyList());
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy->c_str());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
 }
 
