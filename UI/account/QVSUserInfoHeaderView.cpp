@@ -90,7 +90,8 @@ QVSUserInfoHeaderView::QVSUserInfoHeaderView(const Rect& frame, long type, QVSUs
     if (type == User || type == Doctor) buildNameParts(width);
     if (type == Hospital || type == Doctor) {
         const double y = type == Hospital ? supermanTips_->frame().maxY() + 12 : usernameLabel_->frame().maxY() + 5;
-        infoLabel_ = headerLabel({0, y, width, 11}, 11);
+        // Centred under the name like everything else in the header (the whole width is its frame).
+        infoLabel_ = headerLabel({0, y, width, 11}, 11, qvs::TextAlignment::Center);
         addSubview(infoLabel_);
     }
     buildCounters(width);

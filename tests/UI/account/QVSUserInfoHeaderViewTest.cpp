@@ -90,6 +90,7 @@ TEST_F(UserInfoHeaderViewTest, EachKindHasItsBackgroundBadgeAndParts) {
     EXPECT_EQ(doctor->infoLabel()->frame(), (Rect{0, doctor->usernameLabel()->frame().maxY() + 5, 320, 11}));
     auto hospital = header(2);
     EXPECT_EQ(hospital->infoLabel()->frame(), (Rect{0, 199, 320, 11}));
+    EXPECT_EQ(hospital->infoLabel()->textAlignment(), TextAlignment::Center) << "centred under the badge";
 }
 
 TEST_F(UserInfoHeaderViewTest, AUsersBadgeFollowsItsKind) {
