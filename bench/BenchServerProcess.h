@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchSampleServer.h"
 #include "tools/sample-server/SampleServer.h"
 
 namespace qvs::bench {
@@ -54,19 +55,11 @@ public:
 
 private:
     static int serve(const std::string& name, int scalePercent, int addressOut, int holdIn) {
-        const auto folder =
-            std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+        std::filesystem::path folder;
         int status = 0;
         try {
-            std::filesystem::remove_all(folder);
-            std::filesystem::create_directories(folder);
-            sample::SampleOptions options;
-            options.dataFile = (folder / "sample.sqlite").string();
-            options.fresh = true;
-            options.resourcesDir = QVS_SAMPLE_BENCH_RESOURCES_DIR;
-            options.sampleScale = scalePercent;
-            options.quiet = true;
-            sample::SampleServer server(options);
+            folder = benchSampleFolder(name);
+            sample::SampleServer server(benchSampleOptions(folder, scalePercent));
             server.start();
             const std::string url = server.baseURL();
             if (::write(addressOut, url.data(), url.size()) != ssize_t(url.size())) status = 1;
@@ -80,7 +73,7 @@ private:
             status = 1;
         }
         std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
         return status;
     }
 
