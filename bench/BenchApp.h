@@ -7,18 +7,16 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSTabbar.h"
 #include "UI/frame/QVSTabbarController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/view/Application.h"
+#include "tests/app/SampleServerSupport.h"
 #include "tests/support/TempSandbox.h"
 
 namespace qvs::bench {
@@ -30,14 +28,7 @@ public:
         Settings::shared().set("apiHost", baseURL);
         Settings::shared().set("picHost", baseURL);
         RunLoop::main().useManualClock(0);
-        UserDefaults::standard().setString(QVSAppDelegate::kGuideKey, QVSAppDelegate::kGuideVersion);
-        delegate = std::make_shared<QVSAppDelegate>();
-        Application::shared().setDelegate(delegate);
-        Application::shared().finishLaunching(nlohmann::json::object());
-        host = std::make_unique<HeadlessHost>(delegate->window);
-        input = std::make_unique<InputDriver>(delegate->window);
-        host->settle();
-        host->advance(kSplashSeconds);
+        delegate = test::launchPastSplash(host, input);
     }
     ~BenchApp() {
         input.reset();
@@ -65,8 +56,6 @@ public:
         }
         return false;
     }
-
-    static constexpr double kSplashSeconds = 3;
 
     test::TempSandbox sandbox;
     std::shared_ptr<QVSAppDelegate> delegate;

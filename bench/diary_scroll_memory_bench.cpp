@@ -32,6 +32,7 @@ void BM_DiaryScrollResidentMemory(benchmark::State& state) {
     if (server.baseURL().empty()) return bench::failBenchmark(state, "the sample server did not start");
     for (auto _ : state) {
         bench::BenchApp app(server.baseURL());
+        if (!app.delegate) return bench::failBenchmark(state, "the app did not launch");
         if (!app.tapTab(kDiaryTab)) return bench::failBenchmark(state, "the diary tab takes no tap");
         auto tab = std::dynamic_pointer_cast<QVSLiveViewController>(app.delegate->mainController->controllers[kDiaryTab]);
         if (!tab || !app.waitFor([&] { return tab->rowCount() > 0; }))

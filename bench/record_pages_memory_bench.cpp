@@ -54,6 +54,7 @@ void BM_RecordPagesResidentMemory(benchmark::State& state) {
     if (ids.size() < std::size_t(kPages)) return bench::failBenchmark(state, "the sample server has too few records");
     for (auto _ : state) {
         bench::BenchApp app(server.baseURL());
+        if (!app.delegate) return bench::failBenchmark(state, "the app did not launch");
         auto& navigation = *app.delegate->rootViewController;
         std::vector<std::weak_ptr<QVSLiveDetailViewController>> left;
         double warmMegabytes = 0;
