@@ -17,17 +17,28 @@
 
 namespace qvs::bench {
 
+// The folder of a benchmark's sample data, named after it and the process; emptied.
+inline std::filesystem::path benchSampleFolder(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// A fresh, quiet sample of `scalePercent` in `folder`.
+inline sample::SampleOptions benchSampleOptions(const std::filesystem::path& folder, int scalePercent = 100) {
+    sample::SampleOptions options;
+    options.dataFile = (folder / "sample.sqlite").string();
+    options.fresh = true;
+    options.resourcesDir = QVS_SAMPLE_BENCH_RESOURCES_DIR;
+    options.sampleScale = scalePercent;
+    options.quiet = true;
+    return options;
+}
+
 inline sample::SampleServer& benchSampleServer(const char* name) {
     static sample::SampleServer* server = [name] {
-        auto folder = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        sample::SampleOptions options;
-        options.dataFile = (folder / "sample.sqlite").string();
-        options.fresh = true;
-        options.resourcesDir = QVS_SAMPLE_BENCH_RESOURCES_DIR;
-        options.quiet = true;
-        auto* started = new sample::SampleServer(options);
+        auto* started = new sample::SampleServer(benchSampleOptions(benchSampleFolder(name)));
         started->start();
         return started;
     }();

@@ -4,11 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "UI/frame/QVSAppDelegate.h"
+#include "bench/BenchGoals.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/host/HeadlessHost.h"
@@ -39,15 +41,19 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     };
     launch();
     end();
+    double totalMilliseconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         launch();
+        totalMilliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         end();
         state.ResumeTiming();
     }
+    if (state.iterations() > 0) qvs::bench::holdToGoal(state, "start_ms", totalMilliseconds / double(state.iterations()), 100);
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QVS_BENCH_MAIN_WITH_GOALS()

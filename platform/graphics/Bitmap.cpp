@@ -1,16 +1,58 @@
 #include "platform/graphics/Bitmap.h"
 
+#include <sys/mman.h>
+
+#include <cstddef>
+
 #include <cairo.h>
 
 namespace qvs {
 
-std::shared_ptr<Bitmap> Bitmap::create(int width, int height, PixelFormat format) {
+namespace {
+
+struct OwnPages {
+    void* base;
+    std::size_t size;
+};
+
+cairo_user_data_key_t ownPagesKey;
+
+void releaseOwnPages(void* data) {
+    auto* pages = static_cast<OwnPages*>(data);
+    ::munmap(pages->base, pages->size);
+    delete pages;
+}
+
+// A zeroed image surface, as cairo_image_surface_create() makes it, on pages of its own that
+// go back to the kernel with the surface.
+cairo_surface_t* createSurfaceOnOwnPages(cairo_format_t format, int width, int height) {
+    const int stride = cairo_format_stride_for_width(format, width);
+    const std::size_t size = stride > 0 ? std::size_t(stride) * std::size_t(height) : 0;
+    if (size < std::size_t(Bitmap::kOwnPagesFrom)) return cairo_image_surface_create(format, width, height);
+    void* base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return cairo_image_surface_create(format, width, height);
+    auto* pages = new OwnPages{base, size};
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(base), format, width, height, stride);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &ownPagesKey, pages, releaseOwnPages) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        releaseOwnPages(pages);
+        return cairo_image_surface_create(format, width, height);
+    }
+    return s;
+}
+
+}  // namespace
+
+std::shared_ptr<Bitmap> Bitmap::create(int width, int height, PixelFormat format, BitmapPages pages) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
         static_cast<long>(width) * height > kMaxPixels) {
         return nullptr;
     }
     cairo_format_t cf = format == PixelFormat::RGBA ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
-    cairo_surface_t* s = cairo_image_surface_create(cf, width, height);
+    cairo_surface_t* s = pages == BitmapPages::Own ? createSurfaceOnOwnPages(cf, width, height)
+                                                   : cairo_image_surface_create(cf, width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;

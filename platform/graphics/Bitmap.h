@@ -14,6 +14,13 @@ namespace qvs {
 
 enum class PixelFormat { RGBA, RGB, Gray };
 
+// Where a bitmap's pixels live. Decoded pictures come and go by the hundred while lists scroll,
+// decoded on several threads: from the heap (whose freed blocks the process keeps for reuse)
+// they would leave freed holes scattered over the threads' arenas, so they take pages of their
+// own, handed back to the kernel when the picture goes. Bitmaps made and dropped over and over
+// at one size (the frames drawn) reuse the heap's blocks instead.
+enum class BitmapPages { Heap, Own };
+
 // One pixel, not premultiplied.
 struct Rgba8 {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -27,8 +34,11 @@ public:
     static constexpr long kMaxPixels = 120'000'000;
 
     // A bitmap of zeroes (transparent, or black without alpha); nothing for an empty or
-    // oversized request or when memory runs out.
-    static std::shared_ptr<Bitmap> create(int width, int height, PixelFormat format);
+    // oversized request or when memory runs out. With BitmapPages::Own, pixels from
+    // kOwnPagesFrom bytes up get pages of their own.
+    static std::shared_ptr<Bitmap> create(int width, int height, PixelFormat format,
+                                          BitmapPages pages = BitmapPages::Heap);
+    static constexpr long kOwnPagesFrom = 64 * 1024;
 
     ~Bitmap();
     Bitmap(const Bitmap&) = delete;

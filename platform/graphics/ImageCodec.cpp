@@ -155,7 +155,7 @@ std::string decodeJpegInto(std::string_view bytes, JpegDecodeState& state) {
     chooseReduction(cinfo, state);
     jpeg_start_decompress(&cinfo);
     state.bitmap = Bitmap::create(int(cinfo.output_width), int(cinfo.output_height),
-                                  gray ? PixelFormat::Gray : PixelFormat::RGB);
+                                  gray ? PixelFormat::Gray : PixelFormat::RGB, BitmapPages::Own);
     if (!state.bitmap) {
         jpeg_destroy_decompress(&cinfo);
         return "JPEG: cannot allocate the picture";
@@ -321,7 +321,7 @@ Decoded decodePNG(std::string_view bytes, double scale) {
         png_image_free(&png);
         return {nullptr, e};
     }
-    auto bitmap = Bitmap::create(int(png.width), int(png.height), format);
+    auto bitmap = Bitmap::create(int(png.width), int(png.height), format, BitmapPages::Own);
     if (!bitmap) return {nullptr, "PNG: cannot allocate the picture"};
     for (int y = 0; y < bitmap->height(); ++y) {
         const unsigned char* s = buffer.data() + std::size_t(y) * png.width * 4;

@@ -31,8 +31,9 @@ public:
     using QueryHandler = std::function<void(ImagePtr image, ImageCacheType cacheType)>;
     using DoneHandler = std::function<void()>;
 
-    // The memory bound: 50 million pixels (about 200 MB of bitmaps).
-    static constexpr std::uint64_t kDefaultMaxMemoryPixels = 50'000'000;
+    // The memory bound: 12 million pixels, about 48 MB of bitmaps: a few hundred of the lists'
+    // pictures and avatars, several screens back, while the whole app stays within 150 MB.
+    static constexpr std::uint64_t kDefaultMaxMemoryPixels = 12'000'000;
     // Files older than a week go at cleanDisk().
     static constexpr double kDefaultMaxCacheAge = 7 * 24 * 3600;
     // The folder below Library/Caches.

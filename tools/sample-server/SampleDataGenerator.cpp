@@ -45,6 +45,7 @@ CREATE TABLE IF NOT EXISTS articles (aid INTEGER PRIMARY KEY, kind INTEGER, user
   deleted INTEGER DEFAULT 0);
 CREATE INDEX IF NOT EXISTS articles_list ON articles (kind, deleted, isPrivate, createTime);
 CREATE INDEX IF NOT EXISTS articles_gid ON articles (gid);
+CREATE INDEX IF NOT EXISTS articles_series ON articles (gid, kind, deleted, createTime);
 CREATE INDEX IF NOT EXISTS articles_user ON articles (userid);
 CREATE TABLE IF NOT EXISTS comments (cid INTEGER PRIMARY KEY, aid INTEGER, userid INTEGER, parentId INTEGER,
   floor INTEGER, content TEXT, photoes TEXT, touserid INTEGER, createTime INTEGER, deleted INTEGER DEFAULT 0);
@@ -156,7 +157,7 @@ struct SampleDataGenerator::Data {
 };
 
 SampleDataGenerator::SampleDataGenerator(SampleDatabase& db, std::string resourcesDir, int scalePercent)
-    : db_(db), resourcesDir_(std::move(resourcesDir)), scale_(std::clamp(scalePercent, 1, 100)),
+    : db_(db), resourcesDir_(std::move(resourcesDir)), scale_(std::clamp(scalePercent, 1, kMaxScalePercent)),
       data_(std::make_unique<Data>()) {}
 
 SampleDataGenerator::~SampleDataGenerator() = default;

@@ -15,6 +15,9 @@ class SampleDataGenerator {
 public:
     // The password of every sample account, as typed.
     static constexpr const char* kSamplePassword = "123456";
+    // The largest sample, in percent of the full one: benchmarks that page through more than
+    // its 300 diaries ask for a larger one.
+    static constexpr int kMaxScalePercent = 400;
 
     SampleDataGenerator(SampleDatabase& db, std::string resourcesDir, int scalePercent);
     ~SampleDataGenerator();

@@ -16,7 +16,8 @@ struct SampleOptions {
     unsigned faultSeed = 7;       // the fault dice, so a failing run can be repeated
     std::string resourcesDir;     // the app's package resources (settings, catalogues, tables)
     std::string settingsFile;     // extra settings over resources/settings.json (the keys)
-    int sampleScale = 100;        // percent of the full sample (users, diaries, posts); tests use less
+    int sampleScale = 100;        // percent of the full sample (users, diaries, posts); tests use less,
+                                  // benchmarks up to 400
     std::size_t maxUploadBytes = 8 * 1024 * 1024;
     bool quiet = false;           // no request log (benchmarks)
 };

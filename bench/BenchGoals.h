@@ -1,0 +1,85 @@
+#pragma once
+// Goals the benchmarks are held to. A measure is reported as a counter beside its goal (the
+// goal's counter ends in "_goal"); a program whose main() is QVS_BENCH_MAIN_WITH_GOALS() ends
+// with a failure when a measure misses its goal by more than a margin: by default the goal may
+// be exceeded by half again, so that a loaded machine fails only on a real regression
+// (QVS_BENCH_GOAL_MARGIN sets the factor; 0 reports misses without failing, as a sanitized,
+// unoptimised build must). Memory is read from /proc/self/statm (resident now) and
+// getrusage (the peak).
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace qvs::bench {
+
+// The process's resident memory now, in megabytes (2^20 bytes); 0 when unreadable.
+inline double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The most the process has held resident so far, in megabytes.
+inline double peakResidentMegabytes() {
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// What made the run fail, one line each.
+inline std::vector<std::string>& goalMisses() {
+    static std::vector<std::string> misses;
+    return misses;
+}
+
+inline double goalMargin() {
+    const char* text = std::getenv("QVS_BENCH_GOAL_MARGIN");
+    if (!text || !*text) return 1.5;
+    char* end = nullptr;
+    const double margin = std::strtod(text, &end);
+    return end != text && margin >= 0 ? margin : 1.5;
+}
+
+// Reports `value` as the counter `name` with its goal (at most `goal`) beside it, and notes a
+// miss beyond the margin for the program's exit status.
+inline void holdToGoal(benchmark::State& state, const std::string& name, double value, double goal) {
+    state.counters[name] = value;
+    state.counters[name + "_goal"] = goal;
+    const double margin = goalMargin();
+    if (value > goal) std::fprintf(stderr, "%s: %.1f misses its goal of %.1f\n", name.c_str(), value, goal);
+    if (margin > 0 && value > goal * margin) {
+        char line[200];
+        std::snprintf(line, sizeof line, "%s is %.1f, more than %.2f times its goal of %.1f", name.c_str(), value,
+                      margin, goal);
+        goalMisses().push_back(line);
+    }
+}
+
+// A measure that could not be taken fails the run whatever the margin.
+inline void failBenchmark(benchmark::State& state, const std::string& why) {
+    state.SkipWithError(why.c_str());
+    goalMisses().push_back(why);
+}
+
+inline int runBenchmarksWithGoals(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& miss : goalMisses()) std::fprintf(stderr, "FAILED: %s\n", miss.c_str());
+    return goalMisses().empty() ? 0 : 1;
+}
+
+}  // namespace qvs::bench
+
+#define QVS_BENCH_MAIN_WITH_GOALS() \
+    int main(int argc, char** argv) { return qvs::bench::runBenchmarksWithGoals(argc, argv); }
