@@ -133,6 +133,10 @@ void SampleServer::start() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void SampleServer::setFaults(double rate, unsigned kinds) {
+    if (router_) router_->setFaults(rate, kinds);
+}
+
 void SampleServer::stop() {
     if (http_) http_->stop();
     if (thread_.joinable()) thread_.join();

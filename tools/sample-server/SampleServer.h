@@ -35,6 +35,9 @@ public:
     int port() const { return port_; }
     std::string baseURL() const;
     SampleDatabase& database() { return *db_; }
+    // From now on fails `rate` of the replies in the kinds of `kinds` (SampleOptions::faultKinds),
+    // the way the options' fault mode does; 0 makes it healthy again. After start().
+    void setFaults(double rate, unsigned kinds = ~0u);
     const SampleOptions& options() const { return options_; }
 
 private:

@@ -1,0 +1,126 @@
+#include "tools/sample-server/SampleFaults.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+#include "tools/sample-server/SampleCall.h"
+#include "tools/sample-server/SampleOptions.h"
+
+namespace qvs::sample {
+
+namespace {
+
+// FNV-1a: the same number for the same text on every build, unlike std::hash.
+std::uint32_t stableHash(const std::string& text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+// An envelope that parses, padded out to about `bytes` with a list of filler strings.
+std::string hugeText(std::size_t bytes) {
+    static const std::string filler(1000, 'x');
+    std::string text = R"({"code":0,"obj":{},"message":"","padding":[)";
+    text.reserve(bytes + 1100);
+    bool first = true;
+    while (text.size() < bytes) {
+        if (!first) text += ',';
+        first = false;
+        text += '"';
+        text += filler;
+        text += '"';
+    }
+    text += "]}";
+    return text;
+}
+
+}  // namespace
+
+const char* sampleFaultName(SampleFault fault) {
+    switch (fault) {
+        case SampleFault::None: return "none";
+        case SampleFault::Delay: return "delay";
+        case SampleFault::ServerError: return "500";
+        case SampleFault::HtmlPage: return "html";
+        case SampleFault::CutShort: return "cut";
+        case SampleFault::Empty: return "empty";
+        case SampleFault::Huge: return "huge";
+    }
+    return "none";
+}
+
+SampleFaults::SampleFaults(const SampleOptions& options)
+    : rate_(0),
+      seed_(options.faultSeed),
+      slowSeconds_(options.slowSeconds),
+      delaySeconds_(options.faultDelaySeconds),
+      hugeBytes_(options.faultHugeBytes) {
+    set(options.faultRate, options.faultKinds);
+}
+
+void SampleFaults::set(double rate, unsigned kinds) {
+    std::lock_guard guard(mutex_);
+    rate_ = rate;
+    kinds_.clear();
+    for (int kind = 1; kind <= kSampleFaultKinds; ++kind)
+        if (kinds & (1u << (kind - 1))) kinds_.push_back(static_cast<SampleFault>(kind));
+}
+
+SampleFault SampleFaults::pick(const std::string& method, const std::string& path) {
+    const std::string key = method + " " + path;
+    std::lock_guard guard(mutex_);
+    if (rate_ <= 0 || kinds_.empty()) return SampleFault::None;
+    const unsigned asked = asked_[key]++;
+    std::seed_seq seeds{seed_, stableHash(key), asked};
+    std::mt19937 dice(seeds);
+    std::uniform_real_distribution<double> chance(0, 1);
+    if (chance(dice) >= rate_) return SampleFault::None;
+    return kinds_[dice() % kinds_.size()];
+}
+
+bool SampleFaults::apply(SampleFault fault, httplib::Response& response) const {
+    if (slowSeconds_ > 0) std::this_thread::sleep_for(std::chrono::duration<double>(slowSeconds_));
+    switch (fault) {
+        case SampleFault::None:
+            return false;
+        case SampleFault::Delay:
+            if (delaySeconds_ > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delaySeconds_));
+            return false;
+        case SampleFault::ServerError:
+            response.status = 500;
+            response.set_content("Internal Server Error", "text/plain");
+            return true;
+        case SampleFault::HtmlPage:
+            response.status = 502;
+            response.set_content("<html><head><title>502</title></head><body><h1>服务器开小差了</h1></body></html>",
+                                 "text/html; charset=utf-8");
+            return true;
+        case SampleFault::CutShort: {
+            // Promise a whole envelope, send half of it, then drop the connection.
+            auto text = std::make_shared<std::string>(R"({"code":0,"obj":{"list":[],"more":false},"message":""})");
+            response.set_content_provider(text->size(), kSampleJsonType,
+                                          [text](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                              if (offset == 0) sink.write(text->data(), text->size() / 2);
+                                              return false;
+                                          });
+            return true;
+        }
+        case SampleFault::Empty:
+            response.status = 200;
+            response.set_content("", kSampleJsonType);
+            return true;
+        case SampleFault::Huge:
+            response.status = 200;
+            response.set_content(hugeText(hugeBytes_), kSampleJsonType);
+            return true;
+    }
+    return false;
+}
+
+}  // namespace qvs::sample
