@@ -1,0 +1,248 @@
+// What the user wrote meets a failing sample server: a composed record sent from the record
+// page and a composed post sent from the post page, each against every kind of failure. The
+// page asks to resend ("重新发布") with the text and the photos still there, and once the
+// server is back the resend stores the record or the post whole: its text and both photos,
+// each a picture the server holds.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "UI/community/QVSDiscussDetailViewController.h"
+#include "UI/diary/QVSLiveDetailViewController.h"
+#include "UI/frame/QVSNavigationController.h"
+#include "basicframework/DateExtension.h"
+#include "basicframework/network/QVSNetworkManager.h"
+#include "business/community/QVSDiscussBean.h"
+#include "business/diary/QVSLiveBiz.h"
+#include "business/diary/QVSLivePostBean.h"
+#include "business/photo/QVSPhotoBiz.h"
+#include "business/user/QVSMyLikeHandler.h"
+#include "business/user/QVSUserBiz.h"
+#include "business/user/QVSUserDataCenter.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/graphics/Image.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/ui/panels/AlertPanel.h"
+#include "tests/app/SampleServerSupport.h"
+#include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/TempSandbox.h"
+#include "tests/support/TestData.h"
+#include "tools/sample-server/SampleDatabase.h"
+#include "tools/sample-server/SampleFaults.h"
+#include "tools/sample-server/SampleServer.h"
+#include "tools/sample-server/SampleStatement.h"
+
+namespace qvs::test {
+namespace {
+
+using nlohmann::json;
+using sample::SampleFault;
+
+// The kinds of failure a send can meet (a late reply is no failure).
+constexpr SampleFault kFailures[] = {SampleFault::ServerError, SampleFault::HtmlPage, SampleFault::CutShort,
+                                     SampleFault::Empty, SampleFault::Huge};
+
+unsigned only(SampleFault fault) { return 1u << (static_cast<int>(fault) - 1); }
+
+class CompositionOverFailingServerTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        folder_ = std::filesystem::temp_directory_path() / ("qvs-composition-" + std::to_string(::getpid()));
+        server = startSampleServer(folder_, 5, "", [](sample::SampleOptions& options) {
+            options.faultHugeBytes = 1024 * 1024;
+        });
+        QVSNetworkManager::resetForTesting();
+        QVSUserDataCenter::shareInstance().resetForTesting();
+        QVSPhotoBiz::shareInstance().resetForTesting();
+        host = std::make_unique<HeadlessHost>();
+        nav = std::make_shared<QVSNavigationController>(std::make_shared<ViewController>());
+        host->setRootViewController(nav);
+        host->settle();
+        userid = signInSampleUser();
+        ASSERT_NE(userid, 0);
+    }
+    void TearDown() override {
+        for (auto& panel : AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
+        QVSPhotoBiz::shareInstance().resetForTesting();
+        QVSMyLikeHandler::defaultHandler().resetForTesting();
+        QVSUserBiz::shareInstance().resetForTesting();
+        QVSUserDataCenter::shareInstance().resetForTesting();
+        host.reset();
+        nav.reset();
+        UiTest::TearDown();
+        QVSNetworkManager::resetForTesting();
+        Settings::shared().resetForTesting();
+        server.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    bool waitFor(const std::function<bool()>& done) {
+        for (int step = 0; step < 400; ++step) {
+            host->advance(0.1);
+            if (RunLoop::main().runUntil(done, 0.05, RunLoop::ManualTime::Holds)) return true;
+        }
+        return false;
+    }
+    static std::shared_ptr<AlertPanel> shownAlert() {
+        auto panels = AlertPanel::visiblePanels();
+        return panels.empty() ? nullptr : panels.back();
+    }
+    // The shown question's "重新发布" button; -1 when no question offers it.
+    static long resendButton() {
+        auto alert = shownAlert();
+        for (long index = 0; alert && index < alert->numberOfButtons(); ++index)
+            if (alert->buttonTitleAtIndex(index) == "重新发布") return index;
+        return -1;
+    }
+    static std::vector<ImagePtr> twoPhotos() {
+        return {Image::fromFile(testDataPath("exif-orientation/Landscape_1.jpg")),
+                Image::fromFile(testDataPath("exif-orientation/Portrait_6.jpg"))};
+    }
+    // The newest article of hers with that text: its photos' picture names ("" when none is).
+    std::optional<std::vector<std::string>> storedArticle(const std::string& content) {
+        auto& db = server->database();
+        auto lock = db.lock();
+        sample::SampleStatement query(db, "SELECT photoes FROM articles WHERE userid = ?1 AND content LIKE ?2 "
+                                          "ORDER BY aid DESC LIMIT 1");
+        query.with(static_cast<long long>(userid), "%" + content + "%");
+        if (!query.step()) return std::nullopt;
+        std::vector<std::string> names;
+        for (const auto& photo : json::parse(query.text(0), nullptr, false)) {
+            const std::string name = photo.is_object() ? photo.value("name", "") : "";
+            sample::SampleStatement held(db, "SELECT count(*) FROM pictures WHERE name = ?1");
+            held.with(name);
+            names.push_back(held.step() && held.integer(0) == 1 ? name : "");
+        }
+        return names;
+    }
+    long articlesWith(const std::string& content) {
+        auto& db = server->database();
+        auto lock = db.lock();
+        sample::SampleStatement query(db, "SELECT count(*) FROM articles WHERE content LIKE ?1");
+        query.with("%" + content + "%");
+        return query.step() ? static_cast<long>(query.integer(0)) : -1;
+    }
+    long openDiary() {
+        bool done = false;
+        long gid = 0;
+        QVSLiveBiz::shareInstance().sendLive8Operation(
+            {{"date", static_cast<long>(secondsSince1970(WallClock::now())) - 86400 * 10}, {"itemIds", {510002}}},
+            [&](long, const json* obj) {
+                if (obj) gid = obj->value("gid", 0L);
+                done = true;
+            },
+            [&](long, const QVSNetworkError*) { done = true; });
+        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
+        return gid;
+    }
+
+    TempSandbox sandbox;
+    std::unique_ptr<sample::SampleServer> server;
+    std::unique_ptr<HeadlessHost> host;
+    std::shared_ptr<QVSNavigationController> nav;
+    long userid = 0;
+
+private:
+    std::filesystem::path folder_;
+};
+
+TEST_F(CompositionOverFailingServerTest, ARecordThatMeetsAFailureIsKeptAndResentWhole) {
+    const long gid = openDiary();
+    ASSERT_GT(gid, 0);
+    for (SampleFault fault : kFailures) {
+        const std::string text = std::string("拆线第二天，消肿了 ") + sample::sampleFaultName(fault);
+        SCOPED_TRACE(text);
+        auto bean = std::make_shared<QVSLivePostBean>();
+        bean->gid = gid;
+        bean->postTitle = "双眼皮";
+        bean->recordDate = DateExtension::stringWithDateFormat(WallClock::now(), "yyyy-MM-dd");
+        bean->isToday = true;
+        bean->painLevel = 2;
+        bean->content = text;
+        bean->isJustnowSend = true;
+        bean->jusnowContentPics = std::make_shared<std::vector<ImagePtr>>(twoPhotos());
+        auto page = std::make_shared<QVSLiveDetailViewController>();
+        page->isSendPost = true;
+        page->postBean = bean;
+        page->sendPostType = QVSLiveDetailViewController::SendRecordOnly;
+
+        server->setFaults(1, only(fault));
+        nav->pushViewController(page, false);
+        host->settle();
+        ASSERT_TRUE(waitFor([&] { return page->isAlerting(); })) << "no resend question";
+        const long resend = resendButton();
+        ASSERT_GE(resend, 0) << "no \"重新发布\" offered";
+        EXPECT_TRUE(bean->isSending);
+        EXPECT_EQ(bean->content.value_or(""), text) << "the text is still there";
+        const std::size_t photosKept = page->sendSuccessPostImgs().size() +
+                                       (bean->jusnowContentPics ? bean->jusnowContentPics->size() : 0);
+        EXPECT_GE(photosKept, 2u) << "the photos are still there, uploaded or not";
+        EXPECT_EQ(articlesWith(text), 0) << "nothing published yet";
+
+        server->setFaults(0);
+        ASSERT_TRUE(shownAlert()->tapButtonAtIndex(resend));
+        ASSERT_TRUE(waitFor([&] { return !bean->isSending || page->isAlerting(); }));
+        ASSERT_FALSE(page->isAlerting()) << "the resend failed against a healthy server";
+        auto stored = storedArticle(text);
+        ASSERT_TRUE(stored) << "the resend reached the server";
+        EXPECT_EQ(stored->size(), 2u) << "both photos published";
+        for (const auto& name : *stored) EXPECT_FALSE(name.empty()) << "a photo the server does not hold";
+        EXPECT_EQ(articlesWith(text), 1) << "published once";
+        host->advance(2);
+        nav->pop2RootViewControllerAnimated(false);
+        host->settle();
+    }
+}
+
+TEST_F(CompositionOverFailingServerTest, APostThatMeetsAFailureIsKeptAndResentWhole) {
+    for (SampleFault fault : kFailures) {
+        const std::string text = std::string("第一次发帖，大家好 ") + sample::sampleFaultName(fault);
+        SCOPED_TRACE(text);
+        auto post = std::make_shared<QVSDiscussBean>();
+        json dic = {{"title", "鼻综合三个月"}, {"content", text}, {"mark", ""}};
+        post->initWithDic(&dic);
+        auto page = std::make_shared<QVSDiscussDetailViewController>();
+        page->setDiscussBean(post);
+        page->setIsSendPost(true);
+        page->setSendImage(twoPhotos());
+
+        server->setFaults(1, only(fault));
+        nav->pushViewController(std::make_shared<ViewController>(), false);  // the composer beneath
+        nav->pushViewController(page, false);
+        host->settle();
+        ASSERT_TRUE(waitFor([&] { return page->isAlerting(); })) << "no resend question";
+        const long resend = resendButton();
+        ASSERT_GE(resend, 0) << "no \"重新发布\" offered";
+        EXPECT_TRUE(post->_isSending);
+        EXPECT_EQ(page->discussBean->content.value_or(""), text) << "the text is still there";
+        EXPECT_EQ(page->sendSuccessImgBean().size() + page->sendFailImg().size(), 2u)
+            << "the photos are still there, uploaded or not";
+        EXPECT_EQ(articlesWith(text), 0) << "nothing published yet";
+
+        server->setFaults(0);
+        ASSERT_TRUE(shownAlert()->tapButtonAtIndex(resend));
+        ASSERT_TRUE(waitFor([&] { return !post->_isSending || page->isAlerting(); }));
+        ASSERT_FALSE(page->isAlerting()) << "the resend failed against a healthy server";
+        auto stored = storedArticle(text);
+        ASSERT_TRUE(stored) << "the resend reached the server";
+        EXPECT_EQ(stored->size(), 2u) << "both photos published";
+        for (const auto& name : *stored) EXPECT_FALSE(name.empty()) << "a photo the server does not hold";
+        EXPECT_EQ(articlesWith(text), 1) << "published once";
+        host->advance(2);
+        nav->pop2RootViewControllerAnimated(false);
+        host->settle();
+    }
+}
+
+}  // namespace
+}  // namespace qvs::test
