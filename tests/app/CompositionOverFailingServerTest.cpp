@@ -2,7 +2,7 @@
 // page and a composed post sent from the post page, each against every kind of failure. The
 // page asks to resend ("重新发布") with the text and the photos still there, and once the
 // server is back the resend stores the record or the post whole: its text and both photos,
-// each a picture the server holds.
+// each a picture the server holds. Late and huge replies let the send through at once.
 
 #include <gtest/gtest.h>
 
@@ -48,9 +48,14 @@ namespace {
 using nlohmann::json;
 using sample::SampleFault;
 
-// The kinds of failure a send can meet (a late reply is no failure).
-constexpr SampleFault kFailures[] = {SampleFault::ServerError, SampleFault::HtmlPage, SampleFault::CutShort,
-                                     SampleFault::Empty, SampleFault::Huge};
+// What a send meets; a late or a huge reply is still the right one and the send goes through.
+struct SendCase {
+    SampleFault fault;
+    bool fails;
+};
+constexpr SendCase kSendCases[] = {{SampleFault::ServerError, true}, {SampleFault::HtmlPage, true},
+                                   {SampleFault::CutShort, true},    {SampleFault::Empty, true},
+                                   {SampleFault::Huge, false},       {SampleFault::Delay, false}};
 
 unsigned only(SampleFault fault) { return 1u << (static_cast<int>(fault) - 1); }
 
@@ -61,6 +66,7 @@ protected:
         folder_ = std::filesystem::temp_directory_path() / ("qvs-composition-" + std::to_string(::getpid()));
         server = startSampleServer(folder_, 5, "", [](sample::SampleOptions& options) {
             options.faultHugeBytes = 1024 * 1024;
+            options.faultDelaySeconds = 0.3;
         });
         QVSNetworkManager::resetForTesting();
         QVSUserDataCenter::shareInstance().resetForTesting();
@@ -119,11 +125,41 @@ protected:
         std::vector<std::string> names;
         for (const auto& photo : json::parse(query.text(0), nullptr, false)) {
             const std::string name = photo.is_object() ? photo.value("name", "") : "";
-            sample::SampleStatement held(db, "SELECT count(*) FROM pictures WHERE name = ?1");
+            // Kept as "u….jpg"; the upload's row is named without the extension.
+            sample::SampleStatement held(db, "SELECT count(*) FROM pictures WHERE name || '.jpg' = ?1");
             held.with(name);
             names.push_back(held.step() && held.integer(0) == 1 ? name : "");
         }
         return names;
+    }
+    // The page just pushed sends `text`: a failing case asks to resend with what was written
+    // still there (`kept` checks it), and the resend goes through once the server is back; every
+    // case ends with the text and both photos stored once.
+    void sendThrough(const SendCase& c, const std::string& text, const std::function<bool()>& sending,
+                     const std::function<bool()>& alerting, const std::function<void()>& kept) {
+        host->settle();
+        if (c.fails) {
+            ASSERT_TRUE(waitFor(alerting)) << "no resend question";
+            const long resend = resendButton();
+            ASSERT_GE(resend, 0) << "no \"重新发布\" offered";
+            EXPECT_TRUE(sending());
+            kept();
+            EXPECT_EQ(articlesWith(text), 0) << "nothing published yet";
+            server->setFaults(0);
+            ASSERT_TRUE(shownAlert()->tapButtonAtIndex(resend));
+        }
+        // (A record page marks its record as sending only once its strip has started.)
+        ASSERT_TRUE(waitFor([&] { return (!sending() && articlesWith(text) > 0) || alerting(); }));
+        server->setFaults(0);
+        ASSERT_FALSE(alerting()) << "the send failed against a healthy server";
+        auto stored = storedArticle(text);
+        ASSERT_TRUE(stored) << "the send reached the server";
+        EXPECT_EQ(stored->size(), 2u) << "both photos published";
+        for (const auto& name : *stored) EXPECT_FALSE(name.empty()) << "a photo the server does not hold";
+        EXPECT_EQ(articlesWith(text), 1) << "published once";
+        host->advance(2);
+        nav->pop2RootViewControllerAnimated(false);
+        host->settle();
     }
     long articlesWith(const std::string& content) {
         auto& db = server->database();
@@ -159,8 +195,8 @@ private:
 TEST_F(CompositionOverFailingServerTest, ARecordThatMeetsAFailureIsKeptAndResentWhole) {
     const long gid = openDiary();
     ASSERT_GT(gid, 0);
-    for (SampleFault fault : kFailures) {
-        const std::string text = std::string("拆线第二天，消肿了 ") + sample::sampleFaultName(fault);
+    for (const SendCase& c : kSendCases) {
+        const std::string text = std::string("拆线第二天，消肿了 ") + sample::sampleFaultName(c.fault);
         SCOPED_TRACE(text);
         auto bean = std::make_shared<QVSLivePostBean>();
         bean->gid = gid;
@@ -176,37 +212,20 @@ TEST_F(CompositionOverFailingServerTest, ARecordThatMeetsAFailureIsKeptAndResent
         page->postBean = bean;
         page->sendPostType = QVSLiveDetailViewController::SendRecordOnly;
 
-        server->setFaults(1, only(fault));
+        server->setFaults(1, only(c.fault));
         nav->pushViewController(page, false);
-        host->settle();
-        ASSERT_TRUE(waitFor([&] { return page->isAlerting(); })) << "no resend question";
-        const long resend = resendButton();
-        ASSERT_GE(resend, 0) << "no \"重新发布\" offered";
-        EXPECT_TRUE(bean->isSending);
-        EXPECT_EQ(bean->content.value_or(""), text) << "the text is still there";
-        const std::size_t photosKept = page->sendSuccessPostImgs().size() +
-                                       (bean->jusnowContentPics ? bean->jusnowContentPics->size() : 0);
-        EXPECT_GE(photosKept, 2u) << "the photos are still there, uploaded or not";
-        EXPECT_EQ(articlesWith(text), 0) << "nothing published yet";
-
-        server->setFaults(0);
-        ASSERT_TRUE(shownAlert()->tapButtonAtIndex(resend));
-        ASSERT_TRUE(waitFor([&] { return !bean->isSending || page->isAlerting(); }));
-        ASSERT_FALSE(page->isAlerting()) << "the resend failed against a healthy server";
-        auto stored = storedArticle(text);
-        ASSERT_TRUE(stored) << "the resend reached the server";
-        EXPECT_EQ(stored->size(), 2u) << "both photos published";
-        for (const auto& name : *stored) EXPECT_FALSE(name.empty()) << "a photo the server does not hold";
-        EXPECT_EQ(articlesWith(text), 1) << "published once";
-        host->advance(2);
-        nav->pop2RootViewControllerAnimated(false);
-        host->settle();
+        sendThrough(c, text, [&] { return bean->isSending; }, [&] { return page->isAlerting(); }, [&] {
+            EXPECT_EQ(bean->content.value_or(""), text) << "the text is still there";
+            const std::size_t photosKept = page->sendSuccessPostImgs().size() +
+                                           (bean->jusnowContentPics ? bean->jusnowContentPics->size() : 0);
+            EXPECT_GE(photosKept, 2u) << "the photos are still there, uploaded or not";
+        });
     }
 }
 
 TEST_F(CompositionOverFailingServerTest, APostThatMeetsAFailureIsKeptAndResentWhole) {
-    for (SampleFault fault : kFailures) {
-        const std::string text = std::string("第一次发帖，大家好 ") + sample::sampleFaultName(fault);
+    for (const SendCase& c : kSendCases) {
+        const std::string text = std::string("第一次发帖，大家好 ") + sample::sampleFaultName(c.fault);
         SCOPED_TRACE(text);
         auto post = std::make_shared<QVSDiscussBean>();
         json dic = {{"title", "鼻综合三个月"}, {"content", text}, {"mark", ""}};
@@ -216,31 +235,14 @@ TEST_F(CompositionOverFailingServerTest, APostThatMeetsAFailureIsKeptAndResentWh
         page->setIsSendPost(true);
         page->setSendImage(twoPhotos());
 
-        server->setFaults(1, only(fault));
+        server->setFaults(1, only(c.fault));
         nav->pushViewController(std::make_shared<ViewController>(), false);  // the composer beneath
         nav->pushViewController(page, false);
-        host->settle();
-        ASSERT_TRUE(waitFor([&] { return page->isAlerting(); })) << "no resend question";
-        const long resend = resendButton();
-        ASSERT_GE(resend, 0) << "no \"重新发布\" offered";
-        EXPECT_TRUE(post->_isSending);
-        EXPECT_EQ(page->discussBean->content.value_or(""), text) << "the text is still there";
-        EXPECT_EQ(page->sendSuccessImgBean().size() + page->sendFailImg().size(), 2u)
-            << "the photos are still there, uploaded or not";
-        EXPECT_EQ(articlesWith(text), 0) << "nothing published yet";
-
-        server->setFaults(0);
-        ASSERT_TRUE(shownAlert()->tapButtonAtIndex(resend));
-        ASSERT_TRUE(waitFor([&] { return !post->_isSending || page->isAlerting(); }));
-        ASSERT_FALSE(page->isAlerting()) << "the resend failed against a healthy server";
-        auto stored = storedArticle(text);
-        ASSERT_TRUE(stored) << "the resend reached the server";
-        EXPECT_EQ(stored->size(), 2u) << "both photos published";
-        for (const auto& name : *stored) EXPECT_FALSE(name.empty()) << "a photo the server does not hold";
-        EXPECT_EQ(articlesWith(text), 1) << "published once";
-        host->advance(2);
-        nav->pop2RootViewControllerAnimated(false);
-        host->settle();
+        sendThrough(c, text, [&] { return post->_isSending; }, [&] { return page->isAlerting(); }, [&] {
+            EXPECT_EQ(page->discussBean->content.value_or(""), text) << "the text is still there";
+            EXPECT_EQ(page->sendSuccessImgBean().size() + page->sendFailImg().size(), 2u)
+                << "the photos are still there, uploaded or not";
+        });
     }
 }
 

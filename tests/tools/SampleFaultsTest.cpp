@@ -1,5 +1,5 @@
-// The sample server's fault mode: each kind of failure reaches a client as that failure, and
-// the dice repeat a run for the same seed.
+// The sample server's fault mode: each kind of failure (and the late and the huge replies)
+// reaches a client as such, and the dice repeat a run for the same seed.
 
 #include <chrono>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "tests/tools/SampleServerFixture.h"
 #include "tools/sample-server/SampleFaults.h"
+#include "tools/sample-server/SamplePictures.h"
 
 using nlohmann::json;
 using qvs::sample::SampleFault;
@@ -38,6 +39,7 @@ protected:
 };
 
 TEST_F(SampleFaultsTest, EachKindReachesTheClientAsThatFailure) {
+    const std::string picture = "/pic/" + qvs::sample::SamplePictures::sampleName(3, 120, 80, 1);
     struct Case {
         SampleFault fault;
         const char* path;
@@ -55,7 +57,7 @@ TEST_F(SampleFaultsTest, EachKindReachesTheClientAsThatFailure) {
         {SampleFault::Huge, "/api/beautify/list/1", false, 200, true, 2 * 1024 * 1024},
         // Pictures fail the same way.
         {SampleFault::HtmlPage, "/pic/sample-1.jpg", false, 502, false, 20},
-        {SampleFault::Huge, "/pic/sample-1.jpg", false, 200, true, 2 * 1024 * 1024},
+        {SampleFault::Huge, picture.c_str(), false, 200, false, 2 * 1024 * 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(qvs::sample::sampleFaultName(c.fault)) + " " + c.path);
@@ -78,7 +80,16 @@ TEST_F(SampleFaultsTest, EachKindReachesTheClientAsThatFailure) {
             EXPECT_GE(took, 0.3);
             EXPECT_EQ(json::parse(reply->body).value("code", -1), 0) << "late, but the right reply";
         }
-        if (c.fault == SampleFault::Huge) EXPECT_EQ(json::parse(reply->body).value("code", -1), 0);
+        if (c.fault == SampleFault::Huge && c.parses) {
+            // The right reply, padded inside its envelope.
+            const json envelope = json::parse(reply->body);
+            EXPECT_EQ(envelope.value("code", -1), 0);
+            EXPECT_TRUE(envelope["obj"].contains("listData"));
+        } else if (c.fault == SampleFault::Huge) {
+            // The picture, padded past its end.
+            EXPECT_EQ(reply->get_header_value("Content-Type"), "image/jpeg");
+            EXPECT_EQ(reply->body.substr(0, 2), "\xff\xd8");
+        }
     }
 }
 

@@ -23,10 +23,10 @@ std::uint32_t stableHash(const std::string& text) {
     return hash;
 }
 
-// An envelope that parses, padded out to about `bytes` with a list of filler strings.
-std::string hugeText(std::size_t bytes) {
+// `,"padding":["xxx…","xxx…",…]`: some `bytes` of JSON that a reader skips over.
+std::string paddingMember(std::size_t bytes) {
     static const std::string filler(1000, 'x');
-    std::string text = R"({"code":0,"obj":{},"message":"","padding":[)";
+    std::string text = R"(,"padding":[)";
     text.reserve(bytes + 1100);
     bool first = true;
     while (text.size() < bytes) {
@@ -36,7 +36,7 @@ std::string hugeText(std::size_t bytes) {
         text += filler;
         text += '"';
     }
-    text += "]}";
+    text += ']';
     return text;
 }
 
@@ -116,11 +116,20 @@ bool SampleFaults::apply(SampleFault fault, httplib::Response& response) const {
             response.set_content("", kSampleJsonType);
             return true;
         case SampleFault::Huge:
-            response.status = 200;
-            response.set_content(hugeText(hugeBytes_), kSampleJsonType);
-            return true;
+            return false;
     }
     return false;
+}
+
+void SampleFaults::finish(SampleFault fault, httplib::Response& response) const {
+    if (fault != SampleFault::Huge || response.body.empty()) return;
+    if (response.get_header_value("Content-Type").starts_with("application/json") && response.body.back() == '}') {
+        // Inside the envelope, so that it still parses.
+        response.body.insert(response.body.size() - 1, paddingMember(hugeBytes_));
+    } else {
+        // Past a picture's end, where decoders stop reading.
+        response.body.append(hugeBytes_, '\0');
+    }
 }
 
 }  // namespace qvs::sample

@@ -24,7 +24,7 @@ enum class SampleFault {
     HtmlPage,     // 502 with a proxy's HTML page
     CutShort,     // a Content-Length longer than the body; the connection closes mid-body
     Empty,        // 200 with no body at all
-    Huge,         // 200 with a few MB of valid JSON padding around an empty envelope
+    Huge,         // the right reply, padded out to a few MB (a JSON key of filler, or bytes past a picture's end)
 };
 inline constexpr int kSampleFaultKinds = 6;  // the kinds after None
 
@@ -36,9 +36,11 @@ public:
 
     // The fate of the next request for `method` and `path` (None in a healthy run).
     SampleFault pick(const std::string& method, const std::string& path);
-    // Waits (the slow mode and a Delay), then fills the reply for a failure. True when the
-    // reply was replaced and the route must not run.
+    // Before the route: waits (the slow mode and a Delay), then fills the reply for a failure.
+    // True when the reply was replaced and the route must not run.
     bool apply(SampleFault fault, httplib::Response& response) const;
+    // After the route: pads a Huge reply.
+    void finish(SampleFault fault, httplib::Response& response) const;
     // The server goes bad or comes back while it runs (tests of what the app keeps meanwhile):
     // from now on `rate` of the replies fail, in the kinds of the bits of `kinds`.
     void set(double rate, unsigned kinds);

@@ -44,8 +44,8 @@ std::optional<long long> SampleRouter::viewerOf(const httplib::Request& request,
     return context_.accounts.sessionUser(context_.db, token);
 }
 
-bool SampleRouter::misbehave(const httplib::Request& request, httplib::Response& response) {
-    const SampleFault fault = faults_->pick(request.method, request.path);
+bool SampleRouter::misbehave(const httplib::Request& request, httplib::Response& response, SampleFault& fault) {
+    fault = faults_->pick(request.method, request.path);
     if (fault != SampleFault::None && context_.log)
         context_.log(std::string("fault ") + sampleFaultName(fault) + ": " + request.method + " " + request.path);
     return faults_->apply(fault, response);
@@ -53,7 +53,8 @@ bool SampleRouter::misbehave(const httplib::Request& request, httplib::Response&
 
 void SampleRouter::serve(const httplib::Request& request, httplib::Response& response, bool write,
                          const JsonHandler& handler) {
-    if (misbehave(request, response)) return;
+    SampleFault fault;
+    if (misbehave(request, response, fault)) return;
     std::string token;
     auto viewer = viewerOf(request, token);
     SampleCall call(request, context_, viewer, std::move(token));
@@ -78,6 +79,7 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
         response.status = 500;
         response.set_content(envelopeText(kBadRequest, nullptr, "服务器错误"), kSampleJsonType);
     }
+    faults_->finish(fault, response);
 }
 
 void SampleRouter::get(const std::string& pattern, JsonHandler handler) {
@@ -96,7 +98,8 @@ void SampleRouter::post(const std::string& pattern, JsonHandler handler) {
 
 void SampleRouter::raw(const std::string& method, const std::string& pattern, RawHandler handler) {
     auto run = [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-        if (misbehave(request, response)) return;
+        SampleFault fault;
+        if (misbehave(request, response, fault)) return;
         std::string token;
         auto viewer = viewerOf(request, token);
         SampleCall call(request, context_, viewer, std::move(token));
@@ -108,6 +111,7 @@ void SampleRouter::raw(const std::string& method, const std::string& pattern, Ra
             if (context_.log) context_.log(std::string("error: ") + error.what());
             refuse(response, SampleRefusal(kBadRequest, "服务器错误", 500));
         }
+        faults_->finish(fault, response);
     };
     if (method == "POST")
         server_.Post(pattern, std::move(run));

@@ -20,6 +20,7 @@ namespace qvs::sample {
 
 class SampleCall;
 class SampleFaults;
+enum class SampleFault;
 struct SampleContext;
 
 class SampleRouter {
@@ -42,8 +43,9 @@ public:
 
 private:
     void serve(const httplib::Request& request, httplib::Response& response, bool write, const JsonHandler& handler);
-    // Slow and fault modes: true when the reply was replaced by a failure.
-    bool misbehave(const httplib::Request& request, httplib::Response& response);
+    // Slow and fault modes: true when the reply was replaced by a failure; `fault` is what the
+    // dice gave, for finishing the reply after the route.
+    bool misbehave(const httplib::Request& request, httplib::Response& response, SampleFault& fault);
     std::optional<long long> viewerOf(const httplib::Request& request, std::string& token);
 
     httplib::Server& server_;
