@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -49,16 +50,16 @@ protected:
     }
 
     // Launches the app against a server made by `adjust` and runs one shard of the tour with
-    // the loading watch on, then audits the caches.
-    void runTour(const std::function<void(sample::SampleOptions&)>& adjust, std::size_t shard,
-                 std::size_t shards = kShards) {
+    // the loading watch on, then audits the caches. Answers how many replies each fault kind struck.
+    std::array<unsigned, sample::kSampleFaultKinds + 1> runTour(
+        const std::function<void(sample::SampleOptions&)>& adjust, std::size_t shard, std::size_t shards = kShards) {
         folder_ = std::filesystem::temp_directory_path() /
                   ("qvs-failing-tour-" + std::to_string(::getpid()) + "-" + std::to_string(shard));
         server = startSampleServer(folder_, 5, "", adjust);
         QVSNetworkManager::resetForTesting();
         auto app = std::make_shared<QVSAppDelegate>();
         Application::shared().setDelegate(app);
-        ASSERT_TRUE(Application::shared().finishLaunching(nlohmann::json::object()));
+        EXPECT_TRUE(Application::shared().finishLaunching(nlohmann::json::object()));
         HeadlessTour tour(app->window, sandbox.root() / "tour");
         tour.setWatchLoading(true);
         const auto start = std::chrono::steady_clock::now();
@@ -70,14 +71,20 @@ protected:
         std::string sceneFailures;
         for (const auto& failure : tour.failures()) sceneFailures += "\n  " + failure;
 
+        Application::shared().setDelegate(nullptr);
         const CacheAuditReport caches = auditCaches();
         for (const auto& problem : caches.problems) ADD_FAILURE() << "cache: " << problem;
         RecordProperty("seconds", std::to_string(took));
-        std::printf("shard %zu: %.0f s, %zu pictures; caches: %zu read back, %zu set aside; scene steps that "
-                    "failed:%s\n",
-                    shard, took, tour.pictures().size(), caches.read.size(), caches.ignored.size(),
+        const auto struck = server->faultCounts();
+        std::string replies = std::to_string(struck[0]) + " healthy";
+        for (int kind = 1; kind <= sample::kSampleFaultKinds; ++kind)
+            replies += std::string(", ") + std::to_string(struck[kind]) + " " +
+                       sample::sampleFaultName(static_cast<sample::SampleFault>(kind));
+        std::printf("shard %zu: %.0f s, %zu pictures; replies: %s; caches: %zu read back, %zu set aside; scene "
+                    "steps that failed:%s\n",
+                    shard, took, tour.pictures().size(), replies.c_str(), caches.read.size(), caches.ignored.size(),
                     sceneFailures.empty() ? " none" : sceneFailures.c_str());
-        Application::shared().setDelegate(nullptr);
+        return struck;
     }
 
     static void failing(sample::SampleOptions& options) {
@@ -102,11 +109,21 @@ class FailingServerTourShard2Test : public FailingServerTourTest {};
 class FailingServerTourShard3Test : public FailingServerTourTest {};
 class SlowServerTourTest : public FailingServerTourTest {};
 
-TEST_F(FailingServerTourTest, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { runTour(failing, 0); }
-TEST_F(FailingServerTourShard1Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { runTour(failing, 1); }
-TEST_F(FailingServerTourShard2Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { runTour(failing, 2); }
-TEST_F(FailingServerTourShard3Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { runTour(failing, 3); }
-TEST_F(SlowServerTourTest, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { runTour(slow, 0, 1); }
+// The run met failures of several kinds, not a healthy server by chance.
+void expectStruck(const std::array<unsigned, sample::kSampleFaultKinds + 1>& struck) {
+    int kinds = 0;
+    for (int kind = 1; kind <= sample::kSampleFaultKinds; ++kind) kinds += struck[kind] > 0;
+    EXPECT_GE(kinds, 3);
+}
+
+TEST_F(FailingServerTourTest, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 0)); }
+TEST_F(FailingServerTourShard1Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 1)); }
+TEST_F(FailingServerTourShard2Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 2)); }
+TEST_F(FailingServerTourShard3Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 3)); }
+TEST_F(SlowServerTourTest, NoScreenIsLeftLoadingAndEveryCacheReadsBack) {
+    const auto replies = runTour(slow, 0, 1);
+    EXPECT_GT(replies[0], 20u) << "every scene over the slow server";
+}
 
 }  // namespace
 }  // namespace qvs::test

@@ -64,6 +64,11 @@ SampleFaults::SampleFaults(const SampleOptions& options)
     set(options.faultRate, options.faultKinds);
 }
 
+std::array<unsigned, kSampleFaultKinds + 1> SampleFaults::counts() const {
+    std::lock_guard guard(mutex_);
+    return counts_;
+}
+
 void SampleFaults::set(double rate, unsigned kinds) {
     std::lock_guard guard(mutex_);
     rate_ = rate;
@@ -75,13 +80,18 @@ void SampleFaults::set(double rate, unsigned kinds) {
 SampleFault SampleFaults::pick(const std::string& method, const std::string& path) {
     const std::string key = method + " " + path;
     std::lock_guard guard(mutex_);
-    if (rate_ <= 0 || kinds_.empty()) return SampleFault::None;
+    if (rate_ <= 0 || kinds_.empty()) {
+        ++counts_[0];
+        return SampleFault::None;
+    }
     const unsigned asked = asked_[key]++;
     std::seed_seq seeds{seed_, stableHash(key), asked};
     std::mt19937 dice(seeds);
     std::uniform_real_distribution<double> chance(0, 1);
-    if (chance(dice) >= rate_) return SampleFault::None;
-    return kinds_[dice() % kinds_.size()];
+    SampleFault fault = SampleFault::None;
+    if (chance(dice) < rate_) fault = kinds_[dice() % kinds_.size()];
+    ++counts_[static_cast<int>(fault)];
+    return fault;
 }
 
 bool SampleFaults::apply(SampleFault fault, httplib::Response& response) const {

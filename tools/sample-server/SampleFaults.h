@@ -3,6 +3,7 @@
 // the request's method and path and how many times that path was asked before, so a run of
 // the same requests fails the same way however the server's threads interleave.
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -44,6 +45,8 @@ public:
     // The server goes bad or comes back while it runs (tests of what the app keeps meanwhile):
     // from now on `rate` of the replies fail, in the kinds of the bits of `kinds`.
     void set(double rate, unsigned kinds);
+    // How many replies each kind has struck so far (index: the kind; 0 counts the healthy ones).
+    std::array<unsigned, kSampleFaultKinds + 1> counts() const;
 
 private:
     double rate_;
@@ -52,8 +55,9 @@ private:
     double delaySeconds_;
     std::size_t hugeBytes_;
     std::vector<SampleFault> kinds_;
-    std::mutex mutex_;  // the rate, the kinds and the counts
+    mutable std::mutex mutex_;  // the rate, the kinds and the counts
     std::map<std::string, unsigned> asked_;
+    std::array<unsigned, kSampleFaultKinds + 1> counts_{};
 };
 
 }  // namespace qvs::sample

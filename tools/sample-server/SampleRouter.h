@@ -40,6 +40,7 @@ public:
 
     // The fault mode from now on (SampleFaults::set).
     void setFaults(double rate, unsigned kinds);
+    const SampleFaults& faults() const { return *faults_; }
 
 private:
     void serve(const httplib::Request& request, httplib::Response& response, bool write, const JsonHandler& handler);

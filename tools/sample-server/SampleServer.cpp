@@ -137,6 +137,11 @@ void SampleServer::setFaults(double rate, unsigned kinds) {
     if (router_) router_->setFaults(rate, kinds);
 }
 
+std::array<unsigned, kSampleFaultKinds + 1> SampleServer::faultCounts() const {
+    if (!router_) return {};
+    return router_->faults().counts();
+}
+
 void SampleServer::stop() {
     if (http_) http_->stop();
     if (thread_.joinable()) thread_.join();

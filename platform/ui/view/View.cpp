@@ -34,8 +34,7 @@ View::~View() {
         sub->superview_ = nullptr;
         sub->setWindowRecursively(nullptr);
     }
-    if (window_ && static_cast<View*>(window_) != this && window_->firstResponder_ == this)
-        window_->firstResponder_ = nullptr;
+    if (window_ && static_cast<View*>(window_) != this) dropFirstResponder(*window_);
     layer_->view_ = nullptr;
 }
 
@@ -266,10 +265,18 @@ View* View::viewWithTag(long tag) {
     return nullptr;
 }
 
+// A responder whose view leaves the window (or goes) stops being its first responder: the
+// view itself or the screen it is the view of (a screen answers for its copy menu). The window
+// must never point at a screen that may be freed.
+void View::dropFirstResponder(Window& window) const {
+    if (window.firstResponder_ == this || (viewController_ && window.firstResponder_ == viewController_))
+        window.firstResponder_ = nullptr;
+}
+
 void View::setWindowRecursively(Window* window) {
     // A window stays its own window.
     if (static_cast<View*>(window_) != this) {
-        if (window_ && window_ != window && window_->firstResponder_ == this) window_->firstResponder_ = nullptr;
+        if (window_ && window_ != window) dropFirstResponder(*window_);
         window_ = window;
     }
     for (auto& sub : subviews_) sub->setWindowRecursively(window);
