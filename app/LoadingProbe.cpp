@@ -17,11 +17,12 @@ void collect(const qvs::View& view, std::vector<std::string>& found) {
     if (view.isHidden() || view.alpha() <= 0.01) return;
     if (auto* wheel = dynamic_cast<const qvs::ActivityIndicatorView*>(&view); wheel && wheel->isAnimating())
         found.push_back("a spinning activity indicator");
-    if (dynamic_cast<const QVSPageLoadingView*>(&view)) found.push_back("the page loading box");
+    // The composite indicators count once, not again for their pictures and texts.
+    if (dynamic_cast<const QVSPageLoadingView*>(&view)) return found.push_back("the page loading box");
     if (auto* header = dynamic_cast<const QVSTableViewRefreshHeader*>(&view); header && header->isRefreshing)
-        found.push_back("a list refreshing");
+        return found.push_back("a list refreshing");
     if (auto* row = dynamic_cast<const QVSTableViewMoreCell*>(&view); row && row->isLoading)
-        found.push_back("a list loading its next page");
+        return found.push_back("a list loading its next page");
     if (auto* label = dynamic_cast<const qvs::Label*>(&view)) {
         for (const char* text : kWaitingTexts)
             if (label->text().find(text) != std::string::npos) found.push_back("the text \"" + label->text() + "\"");
