@@ -6,36 +6,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "UI/community/QVSDiscussDetailViewController.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
-#include "UI/frame/QVSNavigationController.h"
 #include "basicframework/DateExtension.h"
-#include "basicframework/network/QVSNetworkManager.h"
 #include "business/community/QVSDiscussBean.h"
-#include "business/diary/QVSLiveBiz.h"
 #include "business/diary/QVSLivePostBean.h"
-#include "business/photo/QVSPhotoBiz.h"
-#include "business/user/QVSMyLikeHandler.h"
-#include "business/user/QVSUserBiz.h"
-#include "business/user/QVSUserDataCenter.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
 #include "platform/graphics/Image.h"
-#include "platform/host/HeadlessHost.h"
 #include "platform/ui/panels/AlertPanel.h"
-#include "tests/app/SampleServerSupport.h"
-#include "tests/platform/ui/UiTestEnvironment.h"
-#include "tests/support/TempSandbox.h"
+#include "tests/app/SampleServerScreenTest.h"
 #include "tests/support/TestData.h"
 #include "tools/sample-server/SampleDatabase.h"
 #include "tools/sample-server/SampleFaults.h"
@@ -59,49 +45,17 @@ constexpr SendCase kSendCases[] = {{SampleFault::ServerError, true}, {SampleFaul
 
 unsigned only(SampleFault fault) { return 1u << (static_cast<int>(fault) - 1); }
 
-class CompositionOverFailingServerTest : public UiTest {
+class CompositionOverFailingServerTest : public SampleServerScreenTest {
 protected:
+    CompositionOverFailingServerTest()
+        : SampleServerScreenTest("composition", [](sample::SampleOptions& options) {
+              options.faultHugeBytes = 1024 * 1024;
+              options.faultDelaySeconds = 0.3;
+          }) {}
     void SetUp() override {
-        UiTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / ("qvs-composition-" + std::to_string(::getpid()));
-        server = startSampleServer(folder_, 5, "", [](sample::SampleOptions& options) {
-            options.faultHugeBytes = 1024 * 1024;
-            options.faultDelaySeconds = 0.3;
-        });
-        QVSNetworkManager::resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSPhotoBiz::shareInstance().resetForTesting();
-        host = std::make_unique<HeadlessHost>();
-        nav = std::make_shared<QVSNavigationController>(std::make_shared<ViewController>());
-        host->setRootViewController(nav);
-        host->settle();
+        SampleServerScreenTest::SetUp();
         userid = signInSampleUser();
         ASSERT_NE(userid, 0);
-    }
-    void TearDown() override {
-        for (auto& panel : AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
-        QVSPhotoBiz::shareInstance().resetForTesting();
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        host.reset();
-        nav.reset();
-        UiTest::TearDown();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    bool waitFor(const std::function<bool()>& done) {
-        for (int step = 0; step < 400; ++step) {
-            host->advance(0.1);
-            if (RunLoop::main().runUntil(done, 0.05, RunLoop::ManualTime::Holds)) return true;
-        }
-        return false;
-    }
-    static std::shared_ptr<AlertPanel> shownAlert() {
-        auto panels = AlertPanel::visiblePanels();
-        return panels.empty() ? nullptr : panels.back();
     }
     // The shown question's "重新发布" button; -1 when no question offers it.
     static long resendButton() {
@@ -168,32 +122,11 @@ protected:
         query.with("%" + content + "%");
         return query.step() ? static_cast<long>(query.integer(0)) : -1;
     }
-    long openDiary() {
-        bool done = false;
-        long gid = 0;
-        QVSLiveBiz::shareInstance().sendLive8Operation(
-            {{"date", static_cast<long>(secondsSince1970(WallClock::now())) - 86400 * 10}, {"itemIds", {510002}}},
-            [&](long, const json* obj) {
-                if (obj) gid = obj->value("gid", 0L);
-                done = true;
-            },
-            [&](long, const QVSNetworkError*) { done = true; });
-        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
-        return gid;
-    }
-
-    TempSandbox sandbox;
-    std::unique_ptr<sample::SampleServer> server;
-    std::unique_ptr<HeadlessHost> host;
-    std::shared_ptr<QVSNavigationController> nav;
     long userid = 0;
-
-private:
-    std::filesystem::path folder_;
 };
 
 TEST_F(CompositionOverFailingServerTest, ARecordThatMeetsAFailureIsKeptAndResentWhole) {
-    const long gid = openDiary();
+    const long gid = openDiary(static_cast<long>(secondsSince1970(WallClock::now())) - 86400 * 10, 510002);
     ASSERT_GT(gid, 0);
     for (const SendCase& c : kSendCases) {
         const std::string text = std::string("拆线第二天，消肿了 ") + sample::sampleFaultName(c.fault);

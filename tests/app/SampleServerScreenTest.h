@@ -1,0 +1,106 @@
+#pragma once
+// The fixture of screen tests over an in-process sample server: a small sample (scale 5) in a
+// folder of its own, the app's services reset, and a headless host showing a navigation
+// container whose first screen is blank. Waits run the manual clock on while the server
+// answers in real time.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "UI/frame/QVSNavigationController.h"
+#include "basicframework/network/QVSNetworkManager.h"
+#include "business/diary/QVSLiveBiz.h"
+#include "business/photo/QVSPhotoBiz.h"
+#include "business/user/QVSMyLikeHandler.h"
+#include "business/user/QVSUserBiz.h"
+#include "business/user/QVSUserDataCenter.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/ui/panels/AlertPanel.h"
+#include "tests/app/SampleServerSupport.h"
+#include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/TempSandbox.h"
+
+namespace qvs::test {
+
+class SampleServerScreenTest : public UiTest {
+protected:
+    // `name` names the server's folder; `adjust` may change its options (slow and fault modes).
+    explicit SampleServerScreenTest(std::string name, std::function<void(sample::SampleOptions&)> adjust = {})
+        : name_(std::move(name)), adjust_(std::move(adjust)) {}
+
+    void SetUp() override {
+        UiTest::SetUp();
+        folder_ = std::filesystem::temp_directory_path() / ("qvs-" + name_ + "-" + std::to_string(::getpid()));
+        server = startSampleServer(folder_, 5, "", adjust_);
+        QVSNetworkManager::resetForTesting();
+        QVSUserDataCenter::shareInstance().resetForTesting();
+        QVSPhotoBiz::shareInstance().resetForTesting();
+        host = std::make_unique<HeadlessHost>();
+        nav = std::make_shared<QVSNavigationController>(std::make_shared<ViewController>());
+        host->setRootViewController(nav);
+        host->settle();
+    }
+    void TearDown() override {
+        QVSPhotoBiz::shareInstance().resetForTesting();
+        QVSMyLikeHandler::defaultHandler().resetForTesting();
+        QVSUserBiz::shareInstance().resetForTesting();
+        QVSUserDataCenter::shareInstance().resetForTesting();
+        for (auto& panel : AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
+        host.reset();
+        nav.reset();
+        UiTest::TearDown();
+        QVSNetworkManager::resetForTesting();
+        Settings::shared().resetForTesting();
+        server.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    // Up to 40 clock seconds in steps of 0.1, the server's replies taken between them.
+    bool waitFor(const std::function<bool()>& done) {
+        for (int step = 0; step < 400; ++step) {
+            host->advance(0.1);
+            if (RunLoop::main().runUntil(done, 0.05, RunLoop::ManualTime::Holds)) return true;
+        }
+        return false;
+    }
+    bool signIn() { return signInSampleUser() != 0; }
+    // The alert or sheet on top; nothing when none shows.
+    static std::shared_ptr<AlertPanel> shownAlert() {
+        auto panels = AlertPanel::visiblePanels();
+        return panels.empty() ? nullptr : panels.back();
+    }
+    // A new diary of the signed-in user for one item, its operation on that day (seconds since
+    // 1970); 0 when it could not be opened.
+    static long openDiary(long operationDay, long item) {
+        bool done = false;
+        long gid = 0;
+        QVSLiveBiz::shareInstance().sendLive8Operation(
+            {{"date", operationDay}, {"itemIds", {item}}},
+            [&](long, const nlohmann::json* obj) {
+                if (obj) gid = obj->value("gid", 0L);
+                done = true;
+            },
+            [&](long, const QVSNetworkError*) { done = true; });
+        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
+        return gid;
+    }
+
+    TempSandbox sandbox;
+    std::unique_ptr<sample::SampleServer> server;
+    std::unique_ptr<HeadlessHost> host;
+    std::shared_ptr<QVSNavigationController> nav;
+
+private:
+    std::string name_;
+    std::function<void(sample::SampleOptions&)> adjust_;
+    std::filesystem::path folder_;
+};
+
+}  // namespace qvs::test
