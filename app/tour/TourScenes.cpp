@@ -27,6 +27,7 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"community", communityTour},
         {"home", homeTour},
         {"my-lists", myListsTour},
+        {"post composer", postComposerTour},
     };
     return scenes;
 }

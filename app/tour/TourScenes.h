@@ -39,3 +39,4 @@ void composerTour(HeadlessTour& tour);
 void communityTour(HeadlessTour& tour);
 void homeTour(HeadlessTour& tour);
 void myListsTour(HeadlessTour& tour);
+void postComposerTour(HeadlessTour& tour);

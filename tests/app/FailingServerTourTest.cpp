@@ -37,16 +37,10 @@ namespace {
 class FailingServerTourTest : public UiTest {
 protected:
     void TearDown() override {
-        QVSGetMessageCountHandler::shareInstance().resetForTesting();
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
+        resetSampleUsers();
         for (auto& panel : AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
         UiTest::TearDown();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
+        stopSampleServer(server, folder_);
     }
 
     // Launches the app against a server made by `adjust` and runs one shard of the tour with

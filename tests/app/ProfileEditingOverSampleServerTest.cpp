@@ -82,7 +82,7 @@ protected:
         Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
                                                      [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
         QVSNetworkManager::resetForTesting();
-        resetUsers();
+        resetSampleUsers();
         CameraPictureSource::shared().reset();
         serverMessages_ = NotificationCenter::defaultCenter().addObserver(
             QVSServerErrorNotification, [this](const Notification& note) {
@@ -101,19 +101,10 @@ protected:
         nav.reset();
         driver.reset();
         host.reset();
-        resetUsers();
+        resetSampleUsers();
         CameraPictureSource::shared().reset();
         UiTest::TearDown();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    static void resetUsers() {
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSGetMessageCountHandler::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
+        stopSampleServer(server, folder_);
     }
     bool waitFor(const std::function<bool()>& done) {
         for (int round = 0; round < 100 && !done(); ++round) {

@@ -57,10 +57,7 @@ protected:
         host.reset();
         nav.reset();
         UiTest::TearDown();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
+        stopSampleServer(server, folder_);
     }
     // Up to 40 clock seconds in steps of 0.1, the server's replies taken between them.
     bool waitFor(const std::function<bool()>& done) {

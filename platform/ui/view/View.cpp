@@ -34,7 +34,8 @@ View::~View() {
         sub->superview_ = nullptr;
         sub->setWindowRecursively(nullptr);
     }
-    if (window_ && static_cast<View*>(window_) != this) dropFirstResponder(*window_);
+    if (window_ && static_cast<View*>(window_) != this && window_->firstResponder_ == this)
+        window_->firstResponder_ = nullptr;
     layer_->view_ = nullptr;
 }
 
@@ -265,18 +266,15 @@ View* View::viewWithTag(long tag) {
     return nullptr;
 }
 
-// A responder whose view leaves the window (or goes) stops being its first responder: the
-// view itself or the screen it is the view of (a screen answers for its copy menu). The window
-// must never point at a screen that may be freed.
-void View::dropFirstResponder(Window& window) const {
-    if (window.firstResponder_ == this || (viewController_ && window.firstResponder_ == viewController_))
-        window.firstResponder_ = nullptr;
-}
-
 void View::setWindowRecursively(Window* window) {
     // A window stays its own window.
     if (static_cast<View*>(window_) != this) {
-        if (window_ && window_ != window) dropFirstResponder(*window_);
+        // Leaving its window, the view (or the screen it is the view of) stops being first
+        // responder there, as on the phone.
+        if (window_ && window_ != window &&
+            (window_->firstResponder_ == this ||
+             (viewController_ && window_->firstResponder_ == static_cast<Responder*>(viewController_))))
+            window_->firstResponder_ = nullptr;
         window_ = window;
     }
     for (auto& sub : subviews_) sub->setWindowRecursively(window);

@@ -202,7 +202,6 @@ private:
 
     void attachSubview(std::shared_ptr<View> view, long index);
     void setWindowRecursively(Window* window);
-    void dropFirstResponder(Window& window) const;
     void notifyWillMoveToWindow(Window* newWindow);
     void notifyDidMoveToWindow();
     void resizeSubviews(Size oldSize);

@@ -32,11 +32,9 @@ ViewController::ViewController() = default;
 ViewController::~ViewController() {
     for (auto& child : children_) child->parent_ = nullptr;
     if (presented_ && presented_->presenting_ == this) presented_->presenting_ = nullptr;
-    if (view_ && view_->viewController_ == this) {
-        // Gone while its view stays in the window: the window forgets it as first responder.
-        if (view_->window_) view_->dropFirstResponder(*view_->window_);
-        view_->viewController_ = nullptr;
-    }
+    if (view_ && view_->viewController_ == this) view_->viewController_ = nullptr;
+    // A screen that was first responder must not be left as its window's.
+    if (view_ && view_->window() && view_->window()->firstResponder_ == this) view_->window()->firstResponder_ = nullptr;
 }
 
 // ---- The view ----

@@ -9,6 +9,7 @@
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextView.h"
+#include "platform/ui/view/ViewController.h"
 #include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 
@@ -300,6 +301,29 @@ TEST_F(TextInputTest, LeavingTheWindowOrEndEditingEndsItWhateverTheDelegateSays)
     EXPECT_EQ(stubborn.ended, 2);
     EXPECT_EQ(log, (std::vector<std::string>{kKeyboardWillHideNotification}));
     EXPECT_FALSE(driver->type("x"));
+}
+
+}  // namespace
+}  // namespace qvs
+
+namespace qvs {
+namespace {
+
+// A screen can take the focus itself (to keep an input bar up); once freed, the window must
+// not point at it when the next field takes the focus.
+TEST_F(TextInputTest, AFreedScreenThatHadTheFocusIsForgotten) {
+    struct FocusScreen : ViewController {
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    auto screen = std::make_shared<FocusScreen>();
+    host->window()->addSubview(screen->view());
+    ASSERT_TRUE(screen->becomeFirstResponder());
+    EXPECT_EQ(host->window()->firstResponder(), screen.get());
+    screen->view()->removeFromSuperview();
+    screen.reset();
+    EXPECT_EQ(host->window()->firstResponder(), nullptr);
+    EXPECT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->isFirstResponder());
 }
 
 }  // namespace

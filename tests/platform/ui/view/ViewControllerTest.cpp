@@ -80,42 +80,6 @@ TEST_F(ViewControllerTest, RootScreenAppearsWhenTheWindowShows) {
     EXPECT_TRUE(root->isViewVisible());
 }
 
-// A screen that answers for its own copy menu becomes first responder; popped and freed, it
-// must leave the window, or the next text field that takes focus resigns a freed screen.
-class MenuScreen : public ViewController {
-public:
-    bool canBecomeFirstResponder() const override { return true; }
-};
-
-TEST_F(ViewControllerTest, AScreenLeavingTheWindowStopsBeingItsFirstResponder) {
-    struct Case {
-        const char* name;
-        bool freeWithViewInWindow;  // else: the view leaves the window first, then the screen goes
-    };
-    for (const Case& c : {Case{"view removed, then freed", false}, Case{"freed, view kept in the window", true}}) {
-        SCOPED_TRACE(c.name);
-        auto root = make("R");
-        auto window = show(root);
-        auto menu = std::make_shared<MenuScreen>();
-        std::shared_ptr<View> kept = menu->view();
-        root->view()->addSubview(kept);
-        ASSERT_TRUE(menu->becomeFirstResponder());
-        EXPECT_EQ(window->firstResponder(), menu.get());
-        if (!c.freeWithViewInWindow) {
-            kept->removeFromSuperview();
-            EXPECT_EQ(window->firstResponder(), nullptr);
-            EXPECT_FALSE(menu->isFirstResponder());
-        }
-        menu.reset();
-        EXPECT_EQ(window->firstResponder(), nullptr);
-        // The next responder takes focus without touching the freed one.
-        auto next = std::make_shared<MenuScreen>();
-        root->view()->addSubview(next->view());
-        EXPECT_TRUE(next->becomeFirstResponder());
-        kept->removeFromSuperview();
-    }
-}
-
 // What the navigation container does by hand: child, view on top; later view off, child gone;
 // the screen below goes back in at index 0.
 TEST_F(ViewControllerTest, PushLikeAddAndRemoveOfChildScreens) {
@@ -333,6 +297,38 @@ TEST_F(ViewControllerTest, StatusBarFollowsTheTopScreenWhenScreensDecideIt) {
     modal->hidesStatusBar = true;
     root->presentViewController(modal, false);
     EXPECT_TRUE(Application::shared().isStatusBarHidden());
+}
+
+// A screen that takes first responder (for the edit menu) leaves no trace of it once its view
+// has left the window or the screen is gone: the window's next first responder must not reach it.
+class RespondingScreen : public ViewController {
+public:
+    bool canBecomeFirstResponder() const override { return true; }
+};
+
+TEST_F(ViewControllerTest, AFirstResponderScreenStopsBeingSoWhenItLeavesOrGoes) {
+    auto container = make("C");
+    auto window = show(container);
+    for (bool freed : {false, true}) {
+        SCOPED_TRACE(freed);
+        auto screen = std::make_shared<RespondingScreen>();
+        container->addChildViewController(screen);
+        container->view()->addSubview(screen->view());
+        ASSERT_TRUE(screen->becomeFirstResponder());
+        EXPECT_EQ(window->firstResponder(), screen.get());
+        if (freed) {
+            screen->removeFromParentViewController();
+            auto keep = screen->view();  // the view outlives its screen, still in the window
+            screen.reset();
+            EXPECT_EQ(window->firstResponder(), nullptr);
+            keep->removeFromSuperview();
+        } else {
+            screen->view()->removeFromSuperview();
+            EXPECT_EQ(window->firstResponder(), nullptr);
+            EXPECT_FALSE(screen->isFirstResponder());
+            screen->removeFromParentViewController();
+        }
+    }
 }
 
 }  // namespace
