@@ -17,7 +17,6 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/controls/Button.h"
 #include "basicframework/ColorExtension.h"
-#include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
 
