@@ -131,15 +131,7 @@ TEST_F(CompositionOverFailingServerTest, ARecordThatMeetsAFailureIsKeptAndResent
     for (const SendCase& c : kSendCases) {
         const std::string text = std::string("拆线第二天，消肿了 ") + sample::sampleFaultName(c.fault);
         SCOPED_TRACE(text);
-        auto bean = std::make_shared<QVSLivePostBean>();
-        bean->gid = gid;
-        bean->postTitle = "双眼皮";
-        bean->recordDate = DateExtension::stringWithDateFormat(WallClock::now(), "yyyy-MM-dd");
-        bean->isToday = true;
-        bean->painLevel = 2;
-        bean->content = text;
-        bean->isJustnowSend = true;
-        bean->jusnowContentPics = std::make_shared<std::vector<ImagePtr>>(twoPhotos());
+        auto bean = todaysRecord(gid, text, twoPhotos());
         auto page = std::make_shared<QVSLiveDetailViewController>();
         page->isSendPost = true;
         page->postBean = bean;

@@ -76,16 +76,7 @@ TEST_F(RecordSendingOverSampleServerTest, ASentRecordShowsOnItsSeriesPage) {
     const long gid = openDiary(today - 45 * 86400);
     ASSERT_GT(gid, 0);
 
-    auto bean = std::make_shared<QVSLivePostBean>();
-    bean->gid = gid;
-    bean->postTitle = "双眼皮";
-    bean->recordDate = DateExtension::stringWithDateFormat(WallClock::now(), "yyyy-MM-dd");
-    bean->isToday = true;
-    bean->painLevel = 2;
-    bean->content = "拆线了，恢复得不错";
-    bean->isJustnowSend = true;
-    bean->jusnowContentPics = std::make_shared<std::vector<ImagePtr>>(
-        std::vector<ImagePtr>{photo("Landscape_1"), photo("Portrait_6")});
+    auto bean = todaysRecord(gid, "拆线了，恢复得不错", {photo("Landscape_1"), photo("Portrait_6")});
     bean->hospital = "自填的医院";
     bean->doctorBean = std::make_shared<QVSDoctorBean>();
     bean->doctorBean->doctorName = "王医生";

@@ -10,18 +10,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "UI/frame/QVSNavigationController.h"
+#include "basicframework/DateExtension.h"
 #include "basicframework/network/QVSNetworkManager.h"
 #include "business/diary/QVSLiveBiz.h"
+#include "business/diary/QVSLivePostBean.h"
 #include "business/photo/QVSPhotoBiz.h"
 #include "business/user/QVSMyLikeHandler.h"
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
+#include "platform/foundation/Date.h"
+#include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/panels/AlertPanel.h"
 #include "tests/app/SampleServerSupport.h"
@@ -87,6 +92,21 @@ protected:
             [&](long, const QVSNetworkError*) { done = true; });
         RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
         return gid;
+    }
+
+    // A record of today in diary `gid`, composed with pain 2, the text and the photos, for the
+    // record page to send.
+    static std::shared_ptr<QVSLivePostBean> todaysRecord(long gid, std::string text, std::vector<ImagePtr> photos) {
+        auto bean = std::make_shared<QVSLivePostBean>();
+        bean->gid = gid;
+        bean->postTitle = "双眼皮";
+        bean->recordDate = DateExtension::stringWithDateFormat(WallClock::now(), "yyyy-MM-dd");
+        bean->isToday = true;
+        bean->painLevel = 2;
+        bean->content = std::move(text);
+        bean->isJustnowSend = true;
+        bean->jusnowContentPics = std::make_shared<std::vector<ImagePtr>>(std::move(photos));
+        return bean;
     }
 
     TempSandbox sandbox;
