@@ -11,8 +11,8 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
     AppOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
-        if (flag == "--headless") {
-            options.headless = true;
+        if (flag == "--headless" || flag == "--tour-checks") {
+            (flag == "--headless" ? options.headless : options.tourChecks) = true;
             continue;
         }
         std::string* text = flag == "--tour"       ? &options.tourDir
@@ -42,12 +42,16 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
             *text = value;
         }
     }
+    if (options.tourChecks && options.tourDir.empty()) {
+        if (error) *error = "--tour-checks goes with --tour";
+        return std::nullopt;
+    }
     if (!options.tourDir.empty()) options.headless = true;
     return options;
 }
 
 const char* AppOptions::usage() {
-    return "usage: quvessa [--headless] [--tour DIR] [--api-host URL] [--pic-host URL] [--settings FILE]\n"
+    return "usage: quvessa [--headless] [--tour DIR [--tour-checks]] [--api-host URL] [--pic-host URL] [--settings FILE]\n"
            "               [--data-dir DIR] [--zoom N]\n";
 }
 

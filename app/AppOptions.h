@@ -1,11 +1,13 @@
 #pragma once
 // The command line of the app: which host shows it and what it runs against.
 //
-//   quvessa [--headless] [--tour DIR] [--api-host URL] [--pic-host URL] [--settings FILE]
-//           [--data-dir DIR] [--zoom N]
+//   quvessa [--headless] [--tour DIR [--tour-checks]] [--api-host URL] [--pic-host URL]
+//           [--settings FILE] [--data-dir DIR] [--zoom N]
 //
 // --tour implies --headless: the app runs on the manual clock, walks the splash, the guide and
-// every tab, writes a picture of each step into DIR and exits. The host flags override the
+// every tab, writes a picture of each step into DIR and exits. --tour-checks also fails the
+// tour for a screen left loading after a scene and, at the end, for a cache file that does
+// not read back (the run against a failing or slow server). The host flags override the
 // settings for this run only.
 
 #include <optional>
@@ -14,6 +16,7 @@
 
 struct AppOptions {
     bool headless = false;
+    bool tourChecks = false;
     std::string tourDir;
     std::string apiHost;
     std::string picHost;

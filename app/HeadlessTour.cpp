@@ -6,7 +6,9 @@
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSGuideViewController.h"
 #include "UI/frame/QVSNavigationController.h"
+#include "app/LoadingProbe.h"
 #include "app/tour/TourScenes.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
 #include "platform/ui/controls/Button.h"
@@ -23,17 +25,40 @@ int HeadlessTour::run(std::size_t shard, std::size_t shards) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     frameSteps();
+    watchLoading("on the main frame");
     const auto& scenes = tourScenes();
     for (std::size_t index = 0; index < scenes.size(); ++index) {
         if (shards > 1 && index % shards != shard) continue;
         const auto& [name, scene] = scenes[index];
         const std::size_t failuresBefore = failures_.size();
+        const std::size_t stuckBefore = stuck_.size();
         scene(*this);
-        for (std::size_t i = failuresBefore; i < failures_.size(); ++i) failures_[i] = std::string(name) + ": " + failures_[i];
+        watchLoading("at its end");
         backToHome();
+        watchLoading("back on the home tab");
+        for (std::size_t i = failuresBefore; i < failures_.size(); ++i) failures_[i] = std::string(name) + ": " + failures_[i];
+        for (std::size_t i = stuckBefore; i < stuck_.size(); ++i) stuck_[i] = std::string(name) + ": " + stuck_[i];
     }
     for (const auto& failure : failures_) std::fprintf(stderr, "tour: %s\n", failure.c_str());
     return failures_.empty() ? 0 : 1;
+}
+
+void HeadlessTour::watchLoading(const std::string& where) {
+    if (!watchLoading_) return;
+    auto atRest = [] { return appLoadingIndicators().empty(); };
+    // Replies arrive on the transfer threads in real time; the screens' timers (a header
+    // closing, a retry) run on the manual clock, moved on between the waits.
+    for (double clock = 0; clock < kLoadingBound && !atRest(); clock += 0.5) {
+        qvs::RunLoop::main().runUntil(atRest, 0.5, qvs::RunLoop::ManualTime::Holds);
+        host_->advance(0.5);
+    }
+    const auto left = appLoadingIndicators();
+    if (left.empty()) return;
+    std::string line = "still loading " + where + ":";
+    for (const auto& indicator : left) line += " " + indicator + ";";
+    stuck_.push_back(line);
+    fail(line);
+    shoot("still-loading");
 }
 
 void HeadlessTour::frameSteps() {

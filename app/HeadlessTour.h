@@ -35,6 +35,16 @@ public:
     // What went wrong, one line per failed step.
     const std::vector<std::string>& failures() const { return failures_; }
 
+    // With the watch on, after each scene and again back on the home tab the tour lets every
+    // reply come back and the clock run past the requests' timeouts; a loading indicator
+    // still showing then is a screen that would wait for ever: a failure, also listed in
+    // stuckScreens(). Against a failing server the scenes' own steps may fail; this may not.
+    void setWatchLoading(bool watch) { watchLoading_ = watch; }
+    const std::vector<std::string>& stuckScreens() const { return stuck_; }
+    // Real seconds the watch waits for replies at most, and clock seconds it runs: past the
+    // API requests' timeout.
+    static constexpr double kLoadingBound = 20;
+
     // The steps scenes are made of.
     // Writes "NN-name.png", NN counting the pictures of the whole tour.
     void shoot(const std::string& name);
@@ -56,10 +66,13 @@ public:
 
 private:
     void frameSteps();
+    void watchLoading(const std::string& where);
 
     std::unique_ptr<qvs::HeadlessHost> host_;
     std::unique_ptr<qvs::InputDriver> input_;
     std::filesystem::path folder_;
     std::vector<std::filesystem::path> pictures_;
     std::vector<std::string> failures_;
+    std::vector<std::string> stuck_;
+    bool watchLoading_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "UI/frame/QVSAppDelegate.h"
 #include "app/AppOptions.h"
+#include "app/CacheAudit.h"
 #include "app/HeadlessTour.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/WindowHost.h"
@@ -55,12 +56,21 @@ int main(int argc, char** argv) {
     auto& app = qvs::Application::shared();
     if (!options->tourDir.empty()) {
         qvs::RunLoop::main().useManualClock(0);
-        app.setRunner([dir = options->tourDir] {
+        app.setRunner([dir = options->tourDir, checks = options->tourChecks] {
             auto window = qvs::Application::shared().keyWindow();
             if (!window) return 1;
             HeadlessTour tour(std::static_pointer_cast<qvs::Window>(window->sharedView()), dir);
+            tour.setWatchLoading(checks);
             int result = tour.run();
             std::printf("%zu pictures in %s\n", tour.pictures().size(), dir.c_str());
+            if (checks) {
+                const CacheAuditReport caches = auditCaches();
+                for (const auto& problem : caches.problems) std::fprintf(stderr, "cache: %s\n", problem.c_str());
+                std::printf("%zu screens left loading; cache files: %zu read back, %zu set aside, %zu bad\n",
+                            tour.stuckScreens().size(), caches.read.size(), caches.ignored.size(),
+                            caches.problems.size());
+                if (!caches.problems.empty()) result = 1;
+            }
             return result;
         });
     } else if (options->headless) {

@@ -17,12 +17,15 @@ TEST(AppOptionsTest, ParsesFlagsAndRefusesBadOnes) {
         bool ok;
         bool headless;
         std::string tour;
+        bool checks = false;
     };
     const Case cases[] = {
         {{}, true, false, ""},
         {{"--headless"}, true, true, ""},
         {{"--tour", "/tmp/t"}, true, true, "/tmp/t"},  // a tour is headless
         {{"--api-host", "http://127.0.0.1:5000", "--zoom", "1.5"}, true, false, ""},
+        {{"--tour", "/tmp/t", "--tour-checks"}, true, true, "/tmp/t", true},
+        {{"--tour-checks"}, false},  // checks of what? no tour runs
         {{"--tour"}, false},
         {{"--tour", ""}, false},
         {{"--zoom", "big"}, false},
@@ -42,6 +45,7 @@ TEST(AppOptionsTest, ParsesFlagsAndRefusesBadOnes) {
         }
         EXPECT_EQ(options->headless, c.headless);
         EXPECT_EQ(options->tourDir, c.tour);
+        EXPECT_EQ(options->tourChecks, c.checks);
     }
 }
 

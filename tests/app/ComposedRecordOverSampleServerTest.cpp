@@ -46,7 +46,7 @@
 #include "platform/ui/lists/DatePicker.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
-#include "tests/app/SampleServerSupport.h"
+#include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -58,41 +58,17 @@ namespace {
 
 using nlohmann::json;
 
-class ComposedRecordOverSampleServerTest : public UiTest {
+class ComposedRecordOverSampleServerTest : public SampleServerScreenTest {
 protected:
+    ComposedRecordOverSampleServerTest() : SampleServerScreenTest("composed") {}
     void SetUp() override {
-        UiTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / ("qvs-composed-" + std::to_string(::getpid()));
-        server = startSampleServer(folder_, 5);
-        QVSNetworkManager::resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSPhotoBiz::shareInstance().resetForTesting();
-        host = std::make_unique<HeadlessHost>();
+        SampleServerScreenTest::SetUp();
         driver = std::make_unique<InputDriver>(host->window());
-        nav = std::make_shared<QVSNavigationController>(std::make_shared<ViewController>());
-        host->setRootViewController(nav);
-        host->settle();
     }
     void TearDown() override {
-        QVSPhotoBiz::shareInstance().resetForTesting();
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        for (auto& panel : AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
         driver.reset();
-        host.reset();
-        nav.reset();
-        UiTest::TearDown();
-        stopSampleServer(server, folder_);
+        SampleServerScreenTest::TearDown();
     }
-    bool waitFor(const std::function<bool()>& done) {
-        for (int step = 0; step < 400; ++step) {
-            host->advance(0.1);
-            if (RunLoop::main().runUntil(done, 0.05, RunLoop::ManualTime::Holds)) return true;
-        }
-        return false;
-    }
-    bool signIn() { return signInSampleUser() != 0; }
     void tapIn(View& view, Point local) {
         driver->tap(view.convertPointToView(local, nullptr));
         host->settle();
@@ -101,14 +77,7 @@ protected:
         return std::dynamic_pointer_cast<Screen>(nav->topViewController());
     }
 
-    TempSandbox sandbox;
-    std::unique_ptr<sample::SampleServer> server;
-    std::unique_ptr<HeadlessHost> host;
     std::unique_ptr<InputDriver> driver;
-    std::shared_ptr<QVSNavigationController> nav;
-
-private:
-    std::filesystem::path folder_;
 };
 
 TEST_F(ComposedRecordOverSampleServerTest, ARecordComposedFromTheFirstStepShowsOnItsSeries) {

@@ -350,6 +350,7 @@ TEST_F(PersonPageOverSampleServerTest, OnesOwnAvatarChangesThroughTheCameraCropU
     ASSERT_TRUE(crop);
     ASSERT_TRUE(driver->tap(*crop->chooseButton()));
     ASSERT_TRUE(waitFor([&] { return own->personInfoBean->headurl != before && !own->isUpdating(); }));
+    host->advance(1);  // the camera's dismissal ends
     const std::string after = own->personInfoBean->headurl.value_or("");
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     auto user = QVSUserDataCenter::shareInstance().getCurrentUser();

@@ -385,6 +385,7 @@ TEST_F(ProfileEditingOverSampleServerTest, TheAvatarChangesThroughTheCameraOrThe
     EXPECT_EQ(valueOf(*screen, "头像"), before) << "nothing changes before the upload";
     ASSERT_TRUE(driver->tap(*crop->chooseButton()));
     ASSERT_TRUE(waitFor([&] { return valueOf(*screen, "头像") != before && !screen->isSaving(); })) << lastMessage();
+    host->advance(1);  // the camera's dismissal ends
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     const std::string fromCamera = valueOf(*screen, "头像");
     EXPECT_EQ(screen->personBean()->headurl, fromCamera);

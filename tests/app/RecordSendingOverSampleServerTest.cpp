@@ -36,7 +36,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/lists/TableView.h"
-#include "tests/app/SampleServerSupport.h"
+#include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -59,63 +59,14 @@ public:
     }
 };
 
-class RecordSendingOverSampleServerTest : public UiTest {
+class RecordSendingOverSampleServerTest : public SampleServerScreenTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / ("qvs-recordsend-" + std::to_string(::getpid()));
-        server = startSampleServer(folder_, 5);
-        QVSNetworkManager::resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSPhotoBiz::shareInstance().resetForTesting();
-        host = std::make_unique<HeadlessHost>();
-        nav = std::make_shared<QVSNavigationController>(std::make_shared<ViewController>());
-        host->setRootViewController(nav);
-        host->settle();
-    }
-    void TearDown() override {
-        QVSPhotoBiz::shareInstance().resetForTesting();
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        host.reset();
-        nav.reset();
-        UiTest::TearDown();
-        stopSampleServer(server, folder_);
-    }
-    bool waitFor(const std::function<bool()>& done) {
-        for (int step = 0; step < 400; ++step) {
-            host->advance(0.1);
-            if (RunLoop::main().runUntil(done, 0.05, RunLoop::ManualTime::Holds)) return true;
-        }
-        return false;
-    }
-    bool signIn() { return signInSampleUser() != 0; }
-    // A new diary of hers, its operation 45 days ago; 0 when it could not be opened.
-    long openDiary(long operationDay) {
-        bool done = false;
-        long gid = 0;
-        QVSLiveBiz::shareInstance().sendLive8Operation(
-            {{"date", operationDay}, {"itemIds", {kSendingItem}}},
-            [&](long, const json* obj) {
-                if (obj) gid = obj->value("gid", 0L);
-                done = true;
-            },
-            [&](long, const QVSNetworkError*) { done = true; });
-        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
-        return gid;
-    }
+    RecordSendingOverSampleServerTest() : SampleServerScreenTest("recordsend") {}
+    // A new diary of hers, its operation on that day; 0 when it could not be opened.
+    long openDiary(long operationDay) { return SampleServerScreenTest::openDiary(operationDay, kSendingItem); }
     static ImagePtr photo(const char* name) {
         return Image::fromFile(testDataPath(std::string("exif-orientation/") + name + ".jpg"));
     }
-
-    TempSandbox sandbox;
-    std::unique_ptr<sample::SampleServer> server;
-    std::unique_ptr<HeadlessHost> host;
-    std::shared_ptr<QVSNavigationController> nav;
-
-private:
-    std::filesystem::path folder_;
 };
 
 TEST_F(RecordSendingOverSampleServerTest, ASentRecordShowsOnItsSeriesPage) {
@@ -125,16 +76,7 @@ TEST_F(RecordSendingOverSampleServerTest, ASentRecordShowsOnItsSeriesPage) {
     const long gid = openDiary(today - 45 * 86400);
     ASSERT_GT(gid, 0);
 
-    auto bean = std::make_shared<QVSLivePostBean>();
-    bean->gid = gid;
-    bean->postTitle = "双眼皮";
-    bean->recordDate = DateExtension::stringWithDateFormat(WallClock::now(), "yyyy-MM-dd");
-    bean->isToday = true;
-    bean->painLevel = 2;
-    bean->content = "拆线了，恢复得不错";
-    bean->isJustnowSend = true;
-    bean->jusnowContentPics = std::make_shared<std::vector<ImagePtr>>(
-        std::vector<ImagePtr>{photo("Landscape_1"), photo("Portrait_6")});
+    auto bean = todaysRecord(gid, "拆线了，恢复得不错", {photo("Landscape_1"), photo("Portrait_6")});
     bean->hospital = "自填的医院";
     bean->doctorBean = std::make_shared<QVSDoctorBean>();
     bean->doctorBean->doctorName = "王医生";

@@ -1,19 +1,34 @@
 #pragma once
-// The fixture of screen tests over a fresh in-process sample server: the headless host with a
-// navigation container over a plain root, a device identifier, nobody signed in and no camera
-// picture waiting; everything is put back and the server's folder removed afterwards.
+// The fixture of screen tests over an in-process sample server: a small sample in a folder of its
+// own, a device identifier, the app's services reset (nobody signed in, no camera picture
+// waiting), and a headless host showing a navigation container whose first screen is blank.
+// Waits run the manual clock on while the server answers in real time. Everything is put back
+// and the server's folder removed afterwards.
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "UI/frame/QVSNavigationController.h"
+#include "basicframework/DateExtension.h"
 #include "basicframework/device/QVSSystemInfo.h"
 #include "basicframework/network/QVSNetworkManager.h"
+#include "business/diary/QVSLiveBiz.h"
+#include "business/diary/QVSLivePostBean.h"
+#include "business/photo/QVSPhotoBiz.h"
+#include "business/user/QVSUserBiz.h"
+#include "business/user/QVSUserDataCenter.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"
+#include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
 #include "platform/media/CameraPictureSource.h"
@@ -26,17 +41,22 @@ namespace qvs::test {
 
 class SampleServerScreenTest : public UiTest {
 protected:
-    // `name` names the server's folder; `scale` the sample's size in percent.
-    SampleServerScreenTest(std::string name, int scale) : name_(std::move(name)), scale_(scale) {}
+    // `name` names the server's folder, `scale` the sample's size in percent; `adjust` may change
+    // its options (slow and fault modes).
+    explicit SampleServerScreenTest(std::string name, std::function<void(sample::SampleOptions&)> adjust = {})
+        : SampleServerScreenTest(std::move(name), 5, std::move(adjust)) {}
+    SampleServerScreenTest(std::string name, int scale, std::function<void(sample::SampleOptions&)> adjust = {})
+        : name_(std::move(name)), scale_(scale), adjust_(std::move(adjust)) {}
 
     void SetUp() override {
         UiTest::SetUp();
         folder_ = std::filesystem::temp_directory_path() / ("qvs-" + name_ + "-" + std::to_string(::getpid()));
-        server = startSampleServer(folder_, scale_);
+        server = startSampleServer(folder_, scale_, "", adjust_);
         Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
                                                      [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
         QVSNetworkManager::resetForTesting();
         resetSampleUsers();
+        QVSPhotoBiz::shareInstance().resetForTesting();
         CameraPictureSource::shared().reset();
         host = std::make_unique<HeadlessHost>();
         driver = std::make_unique<InputDriver>(host->window());
@@ -50,20 +70,55 @@ protected:
         nav.reset();
         driver.reset();
         host.reset();
+        QVSPhotoBiz::shareInstance().resetForTesting();
         resetSampleUsers();
         CameraPictureSource::shared().reset();
         UiTest::TearDown();
         stopSampleServer(server, folder_);
     }
-    // The server answers on its own thread: wait with the clock held, and let it run in between
-    // so that pushes and pops can end.
+    // Up to 40 clock seconds in steps of 0.1, the server's replies taken between them.
     bool waitFor(const std::function<bool()>& done) {
-        for (int round = 0; round < 100 && !done(); ++round) {
-            RunLoop::main().runUntil(done, 0.2, RunLoop::ManualTime::Holds);
-            host->advance(0.5);
+        for (int step = 0; step < 400; ++step) {
+            host->advance(0.1);
+            if (RunLoop::main().runUntil(done, 0.05, RunLoop::ManualTime::Holds)) return true;
         }
-        host->advance(1);
-        return done();
+        return false;
+    }
+    bool signIn() { return signInSampleUser() != 0; }
+    // The alert or sheet on top; nothing when none shows.
+    static std::shared_ptr<AlertPanel> shownAlert() {
+        auto panels = AlertPanel::visiblePanels();
+        return panels.empty() ? nullptr : panels.back();
+    }
+    // A new diary of the signed-in user for one item, its operation on that day (seconds since
+    // 1970); 0 when it could not be opened.
+    static long openDiary(long operationDay, long item) {
+        bool done = false;
+        long gid = 0;
+        QVSLiveBiz::shareInstance().sendLive8Operation(
+            {{"date", operationDay}, {"itemIds", {item}}},
+            [&](long, const nlohmann::json* obj) {
+                if (obj) gid = obj->value("gid", 0L);
+                done = true;
+            },
+            [&](long, const QVSNetworkError*) { done = true; });
+        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
+        return gid;
+    }
+
+    // A record of today in diary `gid`, composed with pain 2, the text and the photos, for the
+    // record page to send.
+    static std::shared_ptr<QVSLivePostBean> todaysRecord(long gid, std::string text, std::vector<ImagePtr> photos) {
+        auto bean = std::make_shared<QVSLivePostBean>();
+        bean->gid = gid;
+        bean->postTitle = "双眼皮";
+        bean->recordDate = DateExtension::stringWithDateFormat(WallClock::now(), "yyyy-MM-dd");
+        bean->isToday = true;
+        bean->painLevel = 2;
+        bean->content = std::move(text);
+        bean->isJustnowSend = true;
+        bean->jusnowContentPics = std::make_shared<std::vector<ImagePtr>>(std::move(photos));
+        return bean;
     }
 
     TempSandbox sandbox;
@@ -75,6 +130,7 @@ protected:
 private:
     std::string name_;
     int scale_;
+    std::function<void(sample::SampleOptions&)> adjust_;
     std::filesystem::path folder_;
 };
 

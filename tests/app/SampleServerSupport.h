@@ -3,6 +3,7 @@
 // with the app's hosts pointed at it, and the first sample user signed in.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,9 +29,11 @@
 namespace qvs::test {
 
 // A sample of `scale` made fresh in `folder` (emptied first), answering `smsCode` when given;
-// the API and picture hosts point at it.
-inline std::unique_ptr<sample::SampleServer> startSampleServer(const std::filesystem::path& folder, int scale,
-                                                               const std::string& smsCode = "") {
+// the API and picture hosts point at it. `adjust` may change the options first (the slow and
+// fault modes).
+inline std::unique_ptr<sample::SampleServer> startSampleServer(
+    const std::filesystem::path& folder, int scale, const std::string& smsCode = "",
+    const std::function<void(sample::SampleOptions&)>& adjust = {}) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     sample::SampleOptions options;
@@ -40,6 +43,7 @@ inline std::unique_ptr<sample::SampleServer> startSampleServer(const std::filesy
     options.resourcesDir = QVS_SAMPLE_TEST_RESOURCES_DIR;
     options.sampleScale = scale;
     options.quiet = true;
+    if (adjust) adjust(options);
     auto server = std::make_unique<sample::SampleServer>(options);
     server->start();
     Settings::shared().set("apiHost", server->baseURL());

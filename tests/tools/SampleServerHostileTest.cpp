@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/tools/SampleServerFixture.h"
+#include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleAccounts.h"
 #include "tools/sample-server/SampleDataGenerator.h"
 #include "tools/sample-server/SampleDatabase.h"
@@ -259,16 +260,19 @@ TEST_F(SampleServerHostileTest, FaultModeAnswersWithFailuresAtTheGivenRate) {
     auto options = server->options();
     options.fresh = false;
     options.faultRate = 1.0;
+    // A late reply is still the right one and a huge one parses: every other kind fails.
+    auto bit = [](qvs::sample::SampleFault fault) { return 1u << (static_cast<int>(fault) - 1); };
+    options.faultKinds = ~0u & ~bit(qvs::sample::SampleFault::Delay) & ~bit(qvs::sample::SampleFault::Huge);
     server.reset();
     server = std::make_unique<qvs::sample::SampleServer>(options);
     server->start();
     httplib::Client faulty(server->baseURL());
     int failures = 0;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 12; ++i) {
         auto reply = faulty.Get("/api/beautify/list/1");
         if (!reply || reply->status != 200 || !json::accept(reply->body)) ++failures;
     }
-    EXPECT_EQ(failures, 9);
+    EXPECT_EQ(failures, 12);
 }
 
 }  // namespace

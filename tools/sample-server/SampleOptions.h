@@ -1,6 +1,7 @@
 #pragma once
 // How one sample server runs: where it listens and keeps its data, and how badly it behaves.
 
+#include <cstddef>
 #include <string>
 
 namespace qvs::sample {
@@ -12,8 +13,11 @@ struct SampleOptions {
     bool fresh = false;           // throw the file away and make it again
     std::string smsCode;          // when set, every SMS code is this one (tests)
     double slowSeconds = 0;       // delay before every reply
-    double faultRate = 0;         // share of replies that fail (500, HTML page, cut short)
+    double faultRate = 0;         // share of replies that fail (SampleFaults.h lists how)
     unsigned faultSeed = 7;       // the fault dice, so a failing run can be repeated
+    unsigned faultKinds = ~0u;    // bit k-1 allows SampleFault kind k; the dice pick among those
+    double faultDelaySeconds = 2; // the longest delay of a late reply
+    std::size_t faultHugeBytes = 3 * 1024 * 1024;  // the size of a huge reply
     std::string resourcesDir;     // the app's package resources (settings, catalogues, tables)
     std::string settingsFile;     // extra settings over resources/settings.json (the keys)
     int sampleScale = 100;        // percent of the full sample (users, diaries, posts); tests use less,

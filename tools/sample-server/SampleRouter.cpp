@@ -1,8 +1,6 @@
 #include "tools/sample-server/SampleRouter.h"
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -11,6 +9,7 @@
 #include "tools/sample-server/SampleCall.h"
 #include "tools/sample-server/SampleContext.h"
 #include "tools/sample-server/SampleDatabase.h"
+#include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleRefusal.h"
 
 using nlohmann::json;
@@ -32,7 +31,11 @@ std::string envelopeText(int code, const json& obj, const std::string& message) 
 }
 
 SampleRouter::SampleRouter(httplib::Server& server, SampleContext& context)
-    : server_(server), context_(context), dice_(context.options.faultSeed) {}
+    : server_(server), context_(context), faults_(std::make_unique<SampleFaults>(context.options)) {}
+
+SampleRouter::~SampleRouter() = default;
+
+void SampleRouter::setFaults(double rate, unsigned kinds) { faults_->set(rate, kinds); }
 
 std::optional<long long> SampleRouter::viewerOf(const httplib::Request& request, std::string& token) {
     token = SampleAccounts::tokenOfCookie(request.get_header_value("Cookie"));
@@ -41,44 +44,17 @@ std::optional<long long> SampleRouter::viewerOf(const httplib::Request& request,
     return context_.accounts.sessionUser(context_.db, token);
 }
 
-bool SampleRouter::misbehave(httplib::Response& response) {
-    if (context_.options.slowSeconds > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(context_.options.slowSeconds));
-    if (context_.options.faultRate <= 0) return false;
-    int kind;
-    {
-        std::lock_guard guard(diceMutex_);
-        std::uniform_real_distribution<double> chance(0, 1);
-        if (chance(dice_) >= context_.options.faultRate) return false;
-        kind = static_cast<int>(dice_() % 3);
-    }
-    switch (kind) {
-        case 0:
-            response.status = 500;
-            response.set_content("Internal Server Error", "text/plain");
-            break;
-        case 1:
-            response.status = 502;
-            response.set_content("<html><head><title>502</title></head><body><h1>服务器开小差了</h1></body></html>",
-                                 "text/html; charset=utf-8");
-            break;
-        default: {
-            // Promise a whole envelope, send half of it, then drop the connection.
-            auto text = std::make_shared<std::string>(envelopeText(0, json::object(), ""));
-            response.set_content_provider(text->size(), kSampleJsonType,
-                                          [text](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                              if (offset == 0) sink.write(text->data(), text->size() / 2);
-                                              return false;
-                                          });
-            break;
-        }
-    }
-    return true;
+bool SampleRouter::misbehave(const httplib::Request& request, httplib::Response& response, SampleFault& fault) {
+    fault = faults_->pick(request.method, request.path);
+    if (fault != SampleFault::None && context_.log)
+        context_.log(std::string("fault ") + sampleFaultName(fault) + ": " + request.method + " " + request.path);
+    return faults_->apply(fault, response);
 }
 
 void SampleRouter::serve(const httplib::Request& request, httplib::Response& response, bool write,
                          const JsonHandler& handler) {
-    if (misbehave(response)) return;
+    SampleFault fault;
+    if (misbehave(request, response, fault)) return;
     std::string token;
     auto viewer = viewerOf(request, token);
     SampleCall call(request, context_, viewer, std::move(token));
@@ -103,6 +79,7 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
         response.status = 500;
         response.set_content(envelopeText(kBadRequest, nullptr, "服务器错误"), kSampleJsonType);
     }
+    faults_->finish(fault, response);
 }
 
 void SampleRouter::get(const std::string& pattern, JsonHandler handler) {
@@ -121,7 +98,8 @@ void SampleRouter::post(const std::string& pattern, JsonHandler handler) {
 
 void SampleRouter::raw(const std::string& method, const std::string& pattern, RawHandler handler) {
     auto run = [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-        if (misbehave(response)) return;
+        SampleFault fault;
+        if (misbehave(request, response, fault)) return;
         std::string token;
         auto viewer = viewerOf(request, token);
         SampleCall call(request, context_, viewer, std::move(token));
@@ -133,6 +111,7 @@ void SampleRouter::raw(const std::string& method, const std::string& pattern, Ra
             if (context_.log) context_.log(std::string("error: ") + error.what());
             refuse(response, SampleRefusal(kBadRequest, "服务器错误", 500));
         }
+        faults_->finish(fault, response);
     };
     if (method == "POST")
         server_.Post(pattern, std::move(run));

@@ -4,9 +4,8 @@
 // {"code", "obj", "message"}, the request log, and the slow and fault modes.
 
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <random>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -20,6 +19,8 @@ struct Response;
 namespace qvs::sample {
 
 class SampleCall;
+class SampleFaults;
+enum class SampleFault;
 struct SampleContext;
 
 class SampleRouter {
@@ -28,6 +29,7 @@ public:
     using RawHandler = std::function<void(SampleCall&, httplib::Response&)>;
 
     SampleRouter(httplib::Server& server, SampleContext& context);
+    ~SampleRouter();
 
     // A read: the handler's value becomes "obj".
     void get(const std::string& pattern, JsonHandler handler);
@@ -36,16 +38,20 @@ public:
     // Pictures and pages: the handler writes the reply itself; refusals still become envelopes.
     void raw(const std::string& method, const std::string& pattern, RawHandler handler);
 
+    // The fault mode from now on (SampleFaults::set).
+    void setFaults(double rate, unsigned kinds);
+    const SampleFaults& faults() const { return *faults_; }
+
 private:
     void serve(const httplib::Request& request, httplib::Response& response, bool write, const JsonHandler& handler);
-    // Slow and fault modes: true when the reply was replaced by a failure.
-    bool misbehave(httplib::Response& response);
+    // Slow and fault modes: true when the reply was replaced by a failure; `fault` is what the
+    // dice gave, for finishing the reply after the route.
+    bool misbehave(const httplib::Request& request, httplib::Response& response, SampleFault& fault);
     std::optional<long long> viewerOf(const httplib::Request& request, std::string& token);
 
     httplib::Server& server_;
     SampleContext& context_;
-    std::mutex diceMutex_;
-    std::mt19937 dice_;
+    std::unique_ptr<SampleFaults> faults_;
 };
 
 // The envelope as text.

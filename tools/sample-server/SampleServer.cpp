@@ -133,6 +133,15 @@ void SampleServer::start() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void SampleServer::setFaults(double rate, unsigned kinds) {
+    if (router_) router_->setFaults(rate, kinds);
+}
+
+std::array<unsigned, kSampleFaultKinds + 1> SampleServer::faultCounts() const {
+    if (!router_) return {};
+    return router_->faults().counts();
+}
+
 void SampleServer::stop() {
     if (http_) http_->stop();
     if (thread_.joinable()) thread_.join();

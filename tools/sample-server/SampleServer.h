@@ -3,10 +3,12 @@
 // file (made with the sample data when missing). Runs on its own threads from start() to
 // stop(), so tests and benchmarks can hold one in-process.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleOptions.h"
 
 namespace httplib {
@@ -35,6 +37,11 @@ public:
     int port() const { return port_; }
     std::string baseURL() const;
     SampleDatabase& database() { return *db_; }
+    // From now on fails `rate` of the replies in the kinds of `kinds` (SampleOptions::faultKinds),
+    // the way the options' fault mode does; 0 makes it healthy again. After start().
+    void setFaults(double rate, unsigned kinds = ~0u);
+    // How many replies each fault kind has struck (index: the kind; 0 counts the healthy ones).
+    std::array<unsigned, kSampleFaultKinds + 1> faultCounts() const;
     const SampleOptions& options() const { return options_; }
 
 private:

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
+#include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleServer.h"
 
 #ifndef QVS_SAMPLE_RESOURCES_DIR
@@ -17,8 +19,27 @@ namespace {
 
 void usage() {
     std::cerr << "usage: qvs-sample-server [--port N] [--data FILE] [--fresh] [--sms-code CODE] [--slow SECONDS]\n"
-                 "                         [--faults RATE] [--resources DIR] [--settings FILE] [--address-file FILE]\n"
-                 "                         [--scale PERCENT] [--quiet]\n";
+                 "                         [--faults RATE] [--fault-seed N] [--fault-kinds K,...] [--fault-delay SECONDS]\n"
+                 "                         [--resources DIR] [--settings FILE] [--address-file FILE] [--scale PERCENT]\n"
+                 "                         [--quiet]\n"
+                 "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n";
+}
+
+// "delay,500,cut" -> the kinds' bits; false for a name no kind has.
+bool parseFaultKinds(const std::string& list, unsigned& kinds) {
+    kinds = 0;
+    std::stringstream names(list);
+    for (std::string name; std::getline(names, name, ',');) {
+        bool known = false;
+        for (int kind = 1; kind <= qvs::sample::kSampleFaultKinds; ++kind) {
+            if (name == qvs::sample::sampleFaultName(static_cast<qvs::sample::SampleFault>(kind))) {
+                kinds |= 1u << (kind - 1);
+                known = true;
+            }
+        }
+        if (!known) return false;
+    }
+    return kinds != 0;
 }
 
 }  // namespace
@@ -43,6 +64,13 @@ int main(int argc, char** argv) {
             else if (flag == "--sms-code") options.smsCode = value();
             else if (flag == "--slow") options.slowSeconds = std::stod(value());
             else if (flag == "--faults") options.faultRate = std::stod(value());
+            else if (flag == "--fault-seed") options.faultSeed = static_cast<unsigned>(std::stoul(value()));
+            else if (flag == "--fault-kinds") {
+                if (!parseFaultKinds(value(), options.faultKinds)) {
+                    usage();
+                    return 2;
+                }
+            } else if (flag == "--fault-delay") options.faultDelaySeconds = std::stod(value());
             else if (flag == "--resources") options.resourcesDir = value();
             else if (flag == "--settings") options.settingsFile = value();
             else if (flag == "--address-file") addressFile = value();
@@ -58,6 +86,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.port < 0 || options.port > 65535 || options.slowSeconds < 0 || options.faultRate < 0 ||
+        options.faultDelaySeconds < 0 ||
         options.faultRate > 1) {
         usage();
         return 2;
