@@ -1,6 +1,7 @@
 #include "platform/graphics/TextLine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <mutex>
 
@@ -67,8 +68,9 @@ void TextLine::measure() {
     if (!line) return;
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
-    ascent_ = -logical.y / kScale;
-    descent_ = (logical.y + logical.height) / kScale;
+    // In doubles: the extents of a very tall line reach the ends of int.
+    ascent_ = -(logical.y / kScale);
+    descent_ = (double(logical.y) + logical.height) / kScale;
     width_ = logical.width / kScale;
 
     const AttributedString& piece = shaped_->piece();
@@ -87,6 +89,13 @@ void TextLine::measure() {
         TextRange attributeRange{};
         GlyphRun* current = nullptr;
         std::size_t runEnd = 0;
+        // A cluster's end is the next cluster's start: remembering the last look-up walks the
+        // text about once per glyph rather than several times.
+        std::size_t lastByte = SIZE_MAX, lastUnit = 0;
+        auto pieceUnitOf = [&](std::size_t byte) {
+            if (byte != lastByte) lastByte = byte, lastUnit = piece.unitIndex(byte);
+            return lastUnit;
+        };
         for (int i = 0; i < glyphs->num_glyphs; ++i) {
             std::size_t clusterByte = std::size_t(item->offset + glyphs->log_clusters[i]);
             // The cluster ends where the next one starts (either way round), or at the item's end.
@@ -98,7 +107,7 @@ void TextLine::measure() {
                     break;
                 }
             }
-            std::size_t pieceUnit = piece.unitIndex(clusterByte);
+            std::size_t pieceUnit = pieceUnitOf(clusterByte);
             const bool token = [&] {
                 for (const auto& s : shaped_->segments())
                     if (pieceUnit >= s.pieceUnit && pieceUnit < s.pieceUnit + s.length) return s.token;
@@ -117,16 +126,16 @@ void TextLine::measure() {
                     current->ascent = runAscent;
                     current->descent = runDescent;
                 }
-                current->stringRange = {shaped_->sourceUnit(clusterByte), 0};
+                current->stringRange = {shaped_->sourceUnitOfPieceUnit(pieceUnit), 0};
                 runEnd = current->stringRange.location;
             }
             const PangoGlyphInfo& g = glyphs->glyphs[i];
             current->positions.push_back(x + g.geometry.x_offset / kScale);
             current->advances.push_back(g.geometry.width / kScale);
-            std::size_t index = shaped_->sourceUnit(clusterByte);
+            std::size_t index = shaped_->sourceUnitOfPieceUnit(pieceUnit);
             current->stringIndices.push_back(index);
             current->stringRange.location = std::min(current->stringRange.location, index);
-            if (!token) runEnd = std::max(runEnd, shaped_->sourceUnit(clusterEnd));
+            if (!token) runEnd = std::max(runEnd, shaped_->sourceUnitOfPieceUnit(pieceUnitOf(clusterEnd)));
             current->stringRange.length = std::max(runEnd, current->stringRange.location) - current->stringRange.location;
             x += g.geometry.width / kScale;
         }
