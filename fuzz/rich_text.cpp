@@ -4,9 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "UI/basicUI/VexLabelImageSizes.h"
 #include "UI/basicUI/VexRichLabel.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Framesetter.h"
+#include "platform/graphics/ShapedText.h"
+#include "platform/graphics/TextLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -38,5 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qvs::Canvas canvas(qvs::Size{200, 40});
         label.draw(canvas, label.bounds());
     }
+    // What the label left for the run loop runs now, as on screen.
+    qvs::RunLoop::main().runUntilIdle();
+    // Each input starts from empty text caches, so that it frees what it allocates: the leak
+    // check after an input that keeps memory scans the whole heap and would dominate the run.
+    qvs::Framesetter::clearCache();
+    qvs::text::ShapedText::clearCache();
+    qvs::TextLayout::clearCache();
+    VexLabelImageSizes::shared().resetForTesting();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cmath>
 #include <mutex>
+#include <string>
 
 #include <pango/pangocairo.h>
 #include <unicode/ubrk.h>
@@ -89,11 +90,21 @@ void TextLine::measure() {
         TextRange attributeRange{};
         GlyphRun* current = nullptr;
         std::size_t runEnd = 0;
-        // A cluster's end is the next cluster's start: remembering the last look-up walks the
-        // text about once per glyph rather than several times.
+        // Glyphs mostly come in text order and a cluster's end is the next cluster's start, so
+        // each look-up walks on from the last one (cluster offsets are character starts);
+        // anything else asks the index.
         std::size_t lastByte = SIZE_MAX, lastUnit = 0;
+        const std::string& bytes = piece.string();
         auto pieceUnitOf = [&](std::size_t byte) {
-            if (byte != lastByte) lastByte = byte, lastUnit = piece.unitIndex(byte);
+            if (lastByte != SIZE_MAX && byte >= lastByte && byte - lastByte <= 64 && byte <= bytes.size()) {
+                for (std::size_t b = lastByte; b < byte; ++b) {
+                    auto c = static_cast<unsigned char>(bytes[b]);
+                    if ((c & 0xC0) != 0x80) lastUnit += c >= 0xF0 ? 2 : 1;
+                }
+            } else {
+                lastUnit = piece.unitIndex(byte);
+            }
+            lastByte = byte;
             return lastUnit;
         };
         for (int i = 0; i < glyphs->num_glyphs; ++i) {

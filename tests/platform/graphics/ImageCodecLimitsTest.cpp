@@ -76,7 +76,7 @@ TEST(ImageCodecLimits, TinyFilesDeclaringGiantPicturesAreRefusedAtOnce) {
     } cases[] = {
         {"JPEG of 10000 x 10000", withJpegSize(*jpeg, 10000, 10000)},
         {"JPEG of 30000 x 3000", withJpegSize(*jpeg, 30000, 3000)},
-        {"JPEG cut after its headers", withJpegSize(*jpeg, 9000, 9000).substr(0, 200)},
+        {"JPEG cut after its headers", withJpegSize(*jpeg, 9000, 9000).substr(0, jpeg->find("\xFF\xDA") + 20)},
         {"PNG of 10000 x 10000", withPngSize(*png, 10000, 10000)},
         {"PNG of 8000 x 8000", withPngSize(*png, 8000, 8000)},
     };
