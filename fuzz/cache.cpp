@@ -1,6 +1,7 @@
 // The files the app keeps and reads back at the next launch: the archived signed-in user, the
 // user defaults and the cache manager's persistent domain, the list caches (diary, posts, home
-// feed) and a bean's keyed archive. The first byte picks the file; the rest is its content.
+// feed), a bean's keyed archive and the requests kept for sending once the host is back. The
+// first byte picks the file; the rest is its content.
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/FrozenRequestStore.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -87,6 +89,23 @@ void readArchive(std::string_view bytes)
     cache->clearMemory();
 }
 
+void readFrozenRequest(std::string_view bytes)
+{
+    static qvs::FrozenRequestStore store(qvs::fuzz::sandbox() / "frozen");
+    qvs::FrozenRequest request;
+    request.host = "h";
+    request.url = "http://h/api/like/article";
+    request.method = "POST";
+    request.body = "{}";
+    std::string id = store.save(request);
+    if (id.empty())
+        return;
+    qvs::fuzz::writeFile(store.directory() / (id + ".json"), bytes);
+    for (const auto& loaded : store.load("h"))
+        store.remove(loaded.id);
+    store.remove(id);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -94,12 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     auto bytes = qvs::fuzz::text(data + 1, size - 1);
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
     case 0: readUserArchive(bytes); break;
     case 1: readDefaults(bytes, false); break;
     case 2: readDefaults(bytes, true); break;
     case 3: readListCaches(bytes); break;
-    default: readArchive(bytes); break;
+    case 4: readArchive(bytes); break;
+    default: readFrozenRequest(bytes); break;
     }
     return 0;
 }
