@@ -5,6 +5,7 @@
 #include "UI/account/QVSAccountForm.h"
 #include "UI/basicUI/VexRichLabel.h"
 #include "basicframework/ColorExtension.h"
+#include "basicframework/QVSTypeConverter.h"
 #include "basicframework/StringExtension.h"
 #include "business/user/QVSMineMainViewCellBean.h"
 #include "business/user/QVSUserInfoBean.h"
@@ -197,7 +198,8 @@ void QVSMineMainViewCell::refreshUser(const QVSUserInfoBean& user) {
         qvs::setImageWithURL(*userHeadImgView, *user.headUrl, qvs::Image::named(kAvatarPlaceholder));
 
     const long kind = user.type.value_or(0);
-    std::string name = user.nickname.value_or("");
+    // The nickname is the user's own text: escaped, so that it cannot add links or pictures.
+    std::string name = QVSTypeConverter::markupText(user.nickname.value_or(""));
     auto appendIcon = [&name](int iconType) {
         if (auto icon = StringExtension::stringVexRichLabelWithType(iconType)) name += " " + *icon;
     };

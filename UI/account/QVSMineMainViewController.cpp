@@ -5,11 +5,15 @@
 #include "UI/account/QVSAccountScreens.h"
 #include "UI/account/QVSLoginViewController.h"
 #include "UI/account/QVSMineMainViewCell.h"
+#include "UI/account/QVSMyFavoriteViewController.h"
 #include "UI/account/QVSMyMessageViewController.h"
 #include "UI/account/QVSMyReplyViewController.h"
 #include "UI/account/QVSMyProfileViewController.h"
 #include "UI/account/QVSOtherSettingsView.h"
+#include "UI/account/QVSPersonPageViewController.h"
 #include "UI/basicUI/QVSNavigationBar.h"
+#include "UI/community/QVSDiscussDetailViewController.h"
+#include "UI/community/QVSDisgussTabViewController.h"
 #include "UI/diary/QVSMineLiveViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "business/user/QVSGetMessageCountHandler.h"
@@ -255,8 +259,31 @@ std::shared_ptr<qvs::ViewController> QVSMineMainViewController::makeScreen(Targe
         profile->setType(user->type.value_or(0));
         return profile;
     }
+    case Target::PersonPage: {
+        // The signed-in user's own page.
+        auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
+        if (!user) return nullptr;
+        auto person = std::make_shared<QVSPersonInfoBean>();
+        person->initWithUserInfoBean(*user);
+        return QVSPersonPageViewController::pageFor(user->type.value_or(QVSPersonPageViewController::User), person);
+    }
     case Target::Messages: return std::make_shared<QVSMyMessageViewController>();
     case Target::Replies: return std::make_shared<QVSMyReplyViewController>();
+    case Target::Likes: return std::make_shared<QVSMyFavoriteViewController>();
+    case Target::Posts: {
+        auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
+        if (!user) return nullptr;
+        auto posts = std::make_shared<QVSDisgussTabViewController>();
+        posts->setType(QVSDisgussTabViewController::UserPosts);
+        posts->setUserid(user->userid.value_or(0));
+        return posts;
+    }
+    case Target::Feedback: {
+        auto post = std::make_shared<QVSDiscussDetailViewController>();
+        post->detailType = QVSDiscussDetailViewController::RecordIdOnly;
+        post->skipaid = kFeedbackPostId;
+        return post;
+    }
     default: return nullptr;
     }
 }

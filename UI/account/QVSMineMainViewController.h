@@ -79,8 +79,7 @@ public:
     // Opens what a row leads to, pushed on the application's navigation container.
     void open(Target target);
     // The screen a target opens; null where that screen is not part of the app yet (the
-    // personal page, the profile editor, the messages, the user's posts, likes and replies,
-    // the feedback post): their rows then open nothing.
+    // personal page) or needs a signed-in user that is gone: the row then opens nothing.
     virtual std::shared_ptr<qvs::ViewController> makeScreen(Target target);
 
     std::vector<std::any> sec0DataSource;

@@ -1,12 +1,25 @@
 #include "UI/basicUI/QVSTopBarSelectView.h"
 
+#include "basicframework/ColorExtension.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/ScrollView.h"
 
 using qvs::Button;
 using qvs::Rect;
+
+std::shared_ptr<Button> QVSTopBarSelectView::makeStripButton(const std::string& title, double x, double width,
+                                                             double height) {
+    auto button = std::make_shared<Button>(Rect{x, 0, width, height});
+    button->setTitle(title, qvs::ControlState::Normal);
+    button->titleLabel()->setFont(qvs::Font::systemFont(16));
+    button->setTitleColor(qvs::Color::blackColor(), qvs::ControlState::Normal);
+    button->setTitleColor(ColorExtension::colorWithHexString(kSelectedTitleColor), qvs::ControlState::Selected);
+    return button;
+}
 
 QVSTopBarSelectView::QVSTopBarSelectView(const Rect& frame, std::vector<std::shared_ptr<Button>> buttons)
     : View(frame), buttons_(std::move(buttons)) {

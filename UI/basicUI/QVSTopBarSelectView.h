@@ -4,6 +4,7 @@
 // delegate; the container answers by showing that page and calling selectBottonWithIndex.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/view/View.h"
@@ -25,6 +26,13 @@ public:
     static constexpr double kUnderlineHeight = 2;
     static constexpr double kUnderlineDuration = 0.2;
     static constexpr char kUnderlinePicture[] = "line_dot.png";
+
+    static constexpr char kSelectedTitleColor[] = "#fb7c6b";
+
+    // A button of the strip as the app's paged screens make them: the title in the system font
+    // 16, black, and the app's red while selected; `x` and `width` place it in the strip.
+    static std::shared_ptr<qvs::Button> makeStripButton(const std::string& title, double x, double width,
+                                                        double height);
 
     // The buttons come sized and placed; button i gets tag i.
     QVSTopBarSelectView(const qvs::Rect& frame, std::vector<std::shared_ptr<qvs::Button>> buttons);

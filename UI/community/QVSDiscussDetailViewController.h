@@ -37,6 +37,8 @@ public:
     static constexpr long kSendFailAlertTag = -222;
     static constexpr long kDeletePostAlertTag = -333;
     static constexpr char kPostAddressFormat[] = "/m/article/%lld";
+    // A post's web page is served by the API host itself.
+    static constexpr char kPostAddressHostSetting[] = "apiHost";
     static constexpr char kAlertTitle[] = "提示";
     static constexpr char kSendFailMessage[] = "帖子发布失败，是否要重新发布?";
     static constexpr char kResendTitle[] = "重新发布";

@@ -16,6 +16,7 @@ QVSLiveDetailViewController::ShareSubject QVSDiscussDetailViewController::shareS
     ShareSubject subject;
     subject.aid = recordAid();
     subject.addressFormat = kPostAddressFormat;
+    subject.hostSetting = kPostAddressHostSetting;
     subject.pageType = QVSShareContentHandler::CommunityPost;
     subject.shareKind = 2;
     if (!discussBean) return subject;

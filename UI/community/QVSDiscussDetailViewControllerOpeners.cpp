@@ -4,6 +4,7 @@
 #include "UI/account/QVSMyPagedListController.h"
 #include "UI/community/CommunityOpeners.h"
 #include "UI/community/QVSDiscussDetailViewController.h"
+#include "UI/community/QVSDiscussSendPostViewController.h"
 #include "UI/community/QVSMainPageViewController.h"
 #include "business/community/QVSDiscussBean.h"
 
@@ -13,6 +14,10 @@ void QVSDiscussDetailViewController::installOpeners() {
         auto page = std::make_shared<QVSDiscussDetailViewController>();
         page->setDiscussBean(std::move(post));
         return page;
+    };
+    // "发帖": the composer hands what it wrote to a new post page, which publishes it.
+    CommunityOpeners::screens().postComposer = []() -> std::shared_ptr<qvs::ViewController> {
+        return std::make_shared<QVSDiscussSendPostViewController>();
     };
     // A home card knows the post's id only.
     QVSMainPageViewController::openers().postPage = [](long aid) -> std::shared_ptr<qvs::ViewController> {

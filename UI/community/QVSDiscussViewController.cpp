@@ -7,7 +7,6 @@
 #include "UI/community/QVSDisgussTabViewController.h"
 #include "UI/diary/DiaryListSupport.h"
 #include "UI/frame/QVSAppDelegate.h"
-#include "basicframework/ColorExtension.h"
 #include "business/user/QVSNoLoginHandler.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "platform/graphics/Font.h"
@@ -66,12 +65,7 @@ std::shared_ptr<QVSDisgussTabViewController> QVSDiscussViewController::makeList(
                                                                                double width) {
     auto list = std::make_shared<QVSDisgussTabViewController>();
     list->setType(type);
-    auto button = std::make_shared<qvs::Button>(Rect{x, 0, width, kCommunityStripHeight});
-    button->setTitle(std::string(title), qvs::ControlState::Normal);
-    button->titleLabel()->setFont(qvs::Font::systemFont(16));
-    button->setTitleColor(qvs::Color::blackColor(), qvs::ControlState::Normal);
-    button->setTitleColor(ColorExtension::colorWithHexString(kSelectedColor), qvs::ControlState::Selected);
-    list->scrollTopButton = button;
+    list->scrollTopButton = QVSTopBarSelectView::makeStripButton(title, x, width, kCommunityStripHeight);
     return list;
 }
 

@@ -15,7 +15,6 @@ class QVSScrollViewController;
 
 class QVSDiscussViewController : public QVSBasicViewController {
 public:
-    static constexpr char kSelectedColor[] = "#fb7c6b";
 
     QVSDiscussViewController();
     ~QVSDiscussViewController() override;

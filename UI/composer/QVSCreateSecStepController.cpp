@@ -7,14 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "UI/account/QVSAccountForm.h"
-#include "UI/basicUI/ButtonClickFrameChange.h"
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/composer/ComposerDays.h"
-#include "UI/composer/QVSAssetsGroupViewController.h"
 #include "UI/composer/QVSDayPickerSheet.h"
-#include "UI/composer/QVSImagePickerController.h"
 #include "UI/composer/QVSImagePickerInfo.h"
-#include "UI/composer/QVSImagePickerObserver.h"
 #include "UI/composer/QVSOperationInfoViewController.h"
 #include "UI/composer/QVSPainSelectCell.h"
 #include "UI/composer/QVSPostSelectOneViewController.h"
@@ -23,7 +19,6 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/ColorExtension.h"
 #include "basicframework/DateExtension.h"
-#include "basicframework/ImageExtension.h"
 #include "basicframework/StringExtension.h"
 #include "business/diary/QVSLivePostBean.h"
 #include "business/diary/QVSPickerImageBean.h"
@@ -35,7 +30,6 @@
 #include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/panels/AlertView.h"
-#include "platform/ui/view/Layer.h"
 
 using qvs::Rect;
 
@@ -67,14 +61,10 @@ constexpr double kSecStepLevelRight = 95.5;
 constexpr double kSecStepTextLeft = 16;
 constexpr double kSecStepTextGap = 12.5;
 constexpr double kSecStepTextHeight = 144;
-constexpr double kSecStepTrailing = 25;
-constexpr double kSecStepDeleteSize = 22;
 constexpr double kSecStepBarInset = 66;
 constexpr std::uint32_t kSecStepBorder = 0xc8c7cc;
 constexpr std::uint32_t kSecStepHintColor = 0xd4d4d4;
 constexpr std::uint32_t kSecStepDaysColor = 0x585858;
-constexpr char kSecStepTakePhoto[] = "拍照";
-constexpr char kSecStepAlbum[] = "相册";
 
 std::shared_ptr<qvs::Label> secStepLabel(const Rect& frame, const std::string& text, std::uint32_t color = 0x000000) {
     auto label = std::make_shared<qvs::Label>(frame);
@@ -94,7 +84,6 @@ std::shared_ptr<qvs::ImageView> secStepArrow(const Rect& frame) {
 QVSCreateSecStepController::QVSCreateSecStepController() = default;
 
 QVSCreateSecStepController::~QVSCreateSecStepController() {
-    if (cameraObserver_) cameraObserver_->stop();
     if (textView_) textView_->setDelegate(nullptr);
 }
 
@@ -139,7 +128,6 @@ void QVSCreateSecStepController::viewDidLoad() {
         updateDaysLabel();
     };
 
-    picBeans_ = std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>();
     bean->painLevel = -1;
 }
 
@@ -159,15 +147,12 @@ void QVSCreateSecStepController::buildPage() {
     pageScroll_->setContentSize(bounds.size);
     view()->addSubview(pageScroll_);
 
-    photoStrip_ = std::make_shared<qvs::ScrollView>(Rect{0, 0, bounds.width(), kStripHeight});
-    photoStrip_->setShowsHorizontalScrollIndicator(false);
-    pageScroll_->addSubview(photoStrip_);
-    addButton_ = std::make_shared<qvs::Button>(Rect{kAddLeftEmpty, kTileTop, kTile, kTile});
-    addButton_->setBackgroundImage(qvs::Image::named("input_add_pic.png"), qvs::ControlState::Normal);
-    addButton_->addTarget(this, [this](qvs::Control&) { addPicClick(); }, qvs::ControlEvent::TouchUpInside);
-    photoStrip_->addSubview(addButton_);
+    strip_ = std::make_unique<ComposerPhotoStrip>(bounds.width(), ComposerPhotoStrip::Look{kTileLeft, "cancel2.png"});
+    strip_->onAdd = [this] { addPicClick(); };
+    strip_->onDelete = [this](long index) { deletePic(index); };
+    pageScroll_->addSubview(strip_->view());
 
-    const double choiceTop = kTileTop + kTile + kChoiceGap;
+    const double choiceTop = ComposerPhotoStrip::kTileTop + ComposerPhotoStrip::kTile + kChoiceGap;
     buildChoiceBox(choiceTop);
     buildTextBox(choiceTop + kChoiceHeight);
 }
@@ -242,124 +227,74 @@ void QVSCreateSecStepController::choiceBoxTapped(double y) {
 
 // ---- Photos ----
 
-void QVSCreateSecStepController::addPicClick() {
-    sheet_ = std::make_shared<qvs::ActionSheet>("", this, std::string("取消"), std::nullopt,
-                                                std::vector<std::string>{kSecStepTakePhoto, kSecStepAlbum});
-    sheet_->showInView(*view());
-}
+void QVSCreateSecStepController::addPicClick() { sheet_ = ComposerPhotoStrip::showSourceSheet(*view(), this); }
 
 void QVSCreateSecStepController::actionSheetClickedButtonAtIndex(qvs::ActionSheet& sheet, long buttonIndex) {
-    if (buttonIndex < 0 || buttonIndex == sheet.cancelButtonIndex()) return;
-    const std::string title = sheet.buttonTitleAtIndex(buttonIndex);
-    if (title == kSecStepTakePhoto)
+    switch (ComposerPhotoStrip::sourceAt(sheet, buttonIndex)) {
+    case ComposerPhotoStrip::Source::Camera:
         openCamera();
-    else if (title == kSecStepAlbum)
-        openAlbum();
+        break;
+    case ComposerPhotoStrip::Source::Album:
+        strip_->openAlbum(*this, this);
+        break;
+    case ComposerPhotoStrip::Source::None:
+        break;
+    }
 }
 
-bool QVSCreateSecStepController::waitsForCamera() const { return cameraObserver_ && cameraObserver_->isObserving(); }
-
 void QVSCreateSecStepController::openCamera() {
-    if (cameraObserver_) cameraObserver_->stop();
     std::weak_ptr<QVSCreateSecStepController> weak = sharedAs<QVSCreateSecStepController>();
-    cameraObserver_ = QVSImagePickerObserver::observe([weak](const QVSImagePickerInfo& info, const void*) {
+    strip_->openCamera(*this, [weak](const QVSImagePickerInfo& info) {
         if (auto self = weak.lock()) self->imageDidFinishEditCallBack(info);
     });
-    auto camera = QVSImagePickerController::initOrignalStyle();
-    // A cancelled camera ends the wait, so a later photo does not land here.
-    cameraObserver_->attach(*camera);
-    presentViewController(camera, true);
 }
 
 void QVSCreateSecStepController::imageDidFinishEditCallBack(const QVSImagePickerInfo& info) {
-    if (cameraObserver_) cameraObserver_->stop();
-    const auto& picked = info.pickerImgBean;
-    if (picked && picked->thumbnail && picked->fullScreenImage &&
-        static_cast<long>(picBeans_->size()) < kMaxPhotos) {
-        picked->selectedIndex = static_cast<long>(picBeans_->size());
-        appendPhoto(picked, ComposerDays::dayOf(DateExtension::now()));
+    strip_->stopWaitingForCamera();
+    if (strip_->append(info.pickerImgBean)) {
+        addDay(ComposerDays::dayOf(DateExtension::now()));
         std::sort(createDates_.begin(), createDates_.end());
         reloadStrip();
     }
     if (presentedViewController()) dismissViewController(true);
 }
 
-void QVSCreateSecStepController::openAlbum() { QVSAssetsGroupViewController::presentPicker(*this, picBeans_, this); }
-
-void QVSCreateSecStepController::appendPhoto(const std::shared_ptr<QVSPickerImageBean>& photo, qvs::Date day) {
-    if (std::find(picBeans_->begin(), picBeans_->end(), photo) == picBeans_->end()) picBeans_->push_back(photo);
-    uploadPics_.push_back(thumbnailView(photo->thumbnail));
-    bigPics_.push_back(ImageExtension::imageWithServerSize(photo->fullScreenImage, {kServerWidth, kServerWidth}));
+void QVSCreateSecStepController::addDay(qvs::Date day) {
     markDates_.push_back(day);
     createDates_.push_back(day);
 }
 
-void QVSCreateSecStepController::clearPhotos() {
-    uploadPics_.clear();
-    bigPics_.clear();
+void QVSCreateSecStepController::finishSelectedImages(const QVSPickerImages& images) {
+    // The strip keeps only photos it can show and send, so the days follow what it kept; an
+    // emptied selection empties the strip and every list, so no hidden photo is ever sent.
+    const auto kept = strip_->replaceWith(images);
     markDates_.clear();
     createDates_.clear();
-}
-
-void QVSCreateSecStepController::finishSelectedImages(const QVSPickerImages& images) {
-    std::vector<std::shared_ptr<QVSPickerImageBean>> chosen = images ? *images : picBeans_ ? *picBeans_
-                                                                                          : decltype(chosen){};
-    // A photo without both pictures cannot be shown or sent: it leaves the selection too, so the
-    // strip and the lists stay one list and a deletion removes the photo it shows. An emptied
-    // selection empties the strip and every list, so no hidden photo is ever sent.
-    std::erase_if(chosen, [](const auto& photo) { return !photo || !photo->thumbnail || !photo->fullScreenImage; });
-    if (static_cast<long>(chosen.size()) > kMaxPhotos) chosen.resize(static_cast<std::size_t>(kMaxPhotos));
-    picBeans_->clear();
-    clearPhotos();
-    for (const auto& photo : chosen) {
+    for (const auto& photo : kept) {
         std::optional<qvs::Date> taken;
         if (photo->createDate) {
             taken = DateExtension::stringToDate(*photo->createDate);
             if (!taken) taken = DateExtension::dateWithString(photo->createDate->substr(0, 10));
         }
-        appendPhoto(photo, ComposerDays::dayOf(taken.value_or(DateExtension::now())));
+        addDay(ComposerDays::dayOf(taken.value_or(DateExtension::now())));
     }
-    long index = 0;
-    for (const auto& photo : *picBeans_) photo->selectedIndex = index++;
     std::sort(createDates_.begin(), createDates_.end());
     reloadStrip();
 }
 
 void QVSCreateSecStepController::deletePic(long index) {
-    if (index < 0 || index >= static_cast<long>(uploadPics_.size())) return;
-    const auto at = static_cast<std::size_t>(index);
-    const qvs::Date day = markDates_[at];
-    uploadPics_.erase(uploadPics_.begin() + index);
-    bigPics_.erase(bigPics_.begin() + index);
+    if (index < 0 || index >= static_cast<long>(markDates_.size())) return;
+    const qvs::Date day = markDates_[static_cast<std::size_t>(index)];
+    if (!strip_->remove(index)) return;
     markDates_.erase(markDates_.begin() + index);
-    if (at < picBeans_->size()) picBeans_->erase(picBeans_->begin() + index);
     if (auto same = std::find(createDates_.begin(), createDates_.end(), day); same != createDates_.end())
         createDates_.erase(same);
-    long position = 0;
-    for (const auto& photo : *picBeans_) photo->selectedIndex = position++;
     reloadStrip();
 }
 
-std::shared_ptr<qvs::ImageView> QVSCreateSecStepController::thumbnailView(const qvs::ImagePtr& thumbnail) const {
-    auto thumb = std::make_shared<qvs::ImageView>(thumbnail);
-    thumb->setContentMode(qvs::ContentMode::ScaleAspectFill);
-    thumb->setClipsToBounds(true);
-    thumb->layer().setCornerRadius(4);
-    return thumb;
-}
-
 void QVSCreateSecStepController::reloadStrip() {
-    const auto shown = photoStrip_->subviews();
-    for (const auto& sub : shown) sub->removeFromSuperview();
-    deleteButtons_.clear();
-    const long count = static_cast<long>(uploadPics_.size());
-    if (count == 0) {
-        addButton_->setFrame({kAddLeftEmpty, kTileTop, kTile, kTile});
-        addButton_->setHidden(false);
-        photoStrip_->addSubview(addButton_);
-        photoStrip_->setScrollEnabled(false);
-        photoStrip_->setContentSize(photoStrip_->bounds().size);
-        photoStrip_->setContentOffset({0, 0});
+    strip_->reload();
+    if (strip_->count() == 0) {
         dateHint_->setHidden(false);
         dateValue_->setText("");
         dateValue_->setHidden(true);
@@ -371,29 +306,6 @@ void QVSCreateSecStepController::reloadStrip() {
     dateValue_->setText(photoDateRule());
     dateValue_->setHidden(false);
     updateDaysLabel();
-    for (long i = 0; i < count; ++i) {
-        const double x = kTileLeft + static_cast<double>(i) * kTileStep;
-        const auto& thumb = uploadPics_[static_cast<std::size_t>(i)];
-        thumb->setFrame({x, kTileTop, kTile, kTile});
-        photoStrip_->addSubview(thumb);
-        auto remove = std::make_shared<qvs::Button>(
-            Rect{x + kTile - kSecStepDeleteSize / 2, kTileTop - kSecStepDeleteSize / 2, kSecStepDeleteSize, kSecStepDeleteSize});
-        remove->setBackgroundImage(qvs::Image::named("cancel2.png"), qvs::ControlState::Normal);
-        remove->setTag(i);
-        ClickFrameChange::setEnlargeEdgeWithTop(*remove, 20, 20, 10, 10);
-        remove->addTarget(this, [this](qvs::Control& sender) { deletePic(sender.tag()); },
-                          qvs::ControlEvent::TouchUpInside);
-        photoStrip_->addSubview(remove);
-        deleteButtons_.push_back(remove);
-    }
-    const double addX = kTileLeft + static_cast<double>(count) * kTileStep;
-    addButton_->setFrame({addX, kTileTop, kTile, kTile});
-    photoStrip_->addSubview(addButton_);
-    const bool full = count >= kMaxPhotos;
-    addButton_->setHidden(full);
-    photoStrip_->setScrollEnabled(true);
-    const double contentWidth = full ? addX : addButton_->frame().maxX() + kSecStepTrailing;
-    photoStrip_->setContentSize({contentWidth, kStripHeight});
 }
 
 // ---- The record's day ----
@@ -524,16 +436,7 @@ bool QVSCreateSecStepController::textViewShouldChangeTextInRange(qvs::TextView& 
 }
 
 void QVSCreateSecStepController::textViewDidChange(qvs::TextView& view) {
-    const double height = StringExtension::sizeWithFontByWidth(view.text(), view.font(), view.frame().width()).height;
-    if (height <= kPinThreshold) return;
-    // Keeps the text from jumping up while the user types past the box's height.
-    const double offset = view.contentOffset().y;
-    if (height != currentTextHeight_over) {
-        currentTextHeight_over = height;
-        currentTextOffset = offset;
-    }
-    if (offset > currentTextOffset) currentTextOffset = offset;
-    view.setContentOffset({0, currentTextOffset});
+    textPin_.follow(view, kPinThreshold, ComposerTextPin::Under::Keep);
 }
 
 void QVSCreateSecStepController::textViewDidEndEditing(qvs::TextView&) {
@@ -547,7 +450,7 @@ void QVSCreateSecStepController::toast(const std::string& text) { QVSAccountForm
 
 void QVSCreateSecStepController::sendClick() {
     const std::string text = textView_->text();
-    const char* missing = bigPics_.empty()                            ? kNoPhoto
+    const char* missing = bigPics().empty()                           ? kNoPhoto
                           : !selectDate_                              ? kNoDay
                           : bean->painLevel == -1                     ? kNoPain
                           : StringExtension::trim(text).empty()       ? kNoText
@@ -560,7 +463,7 @@ void QVSCreateSecStepController::sendClick() {
     bean->recordDate = ComposerDays::dayText(*selectDate_);
     bean->content = text;
     bean->isJustnowSend = true;
-    bean->jusnowContentPics = std::make_shared<std::vector<qvs::ImagePtr>>(bigPics_);
+    bean->jusnowContentPics = std::make_shared<std::vector<qvs::ImagePtr>>(bigPics());
     bean->isToday = isToday_;
     if (afterOprDay_ > 0 && bean->postTitle && !bean->postTitle->empty()) {
         std::string title = *bean->postTitle;

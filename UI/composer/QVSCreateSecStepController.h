@@ -4,8 +4,8 @@
 // operation-information form for a new diary, or the record page (which sends) for a record
 // added to an existing diary. It stays beneath what it pushed.
 //
-// The photos' beans, thumbnails, upload pictures and days are kept as one list: every photo the
-// strip shows is in all of them at the same position, and nothing else is.
+// The photos' beans, thumbnails and upload pictures are the shared photo strip's one list; each
+// photo's day is kept beside it at the same position.
 
 #include <array>
 #include <functional>
@@ -18,6 +18,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "UI/basicUI/QVSBasicViewController.h"
+#include "UI/composer/ComposerPhotoStrip.h"
+#include "UI/composer/ComposerTextPin.h"
 #include "UI/composer/QVSAssetsPickerViewController.h"
 #include "UI/composer/QVSPainSelectViewController.h"
 #include "platform/foundation/Date.h"
@@ -34,7 +36,6 @@ class ScrollView;
 }  // namespace qvs
 
 class QVSDayPickerSheet;
-class QVSImagePickerObserver;
 class QVSLivePostBean;
 struct QVSImagePickerInfo;
 
@@ -44,13 +45,8 @@ class QVSCreateSecStepController : public QVSBasicViewController,
                                    public QVSAssetsPickerViewControllerDelegate,
                                    public QVSPainSelectReceiver {
 public:
-    static constexpr long kMaxPhotos = 9;
-    static constexpr double kStripHeight = 121;
-    static constexpr double kTile = 82;
+    static constexpr long kMaxPhotos = ComposerPhotoStrip::kMaxPhotos;
     static constexpr double kTileLeft = 19;
-    static constexpr double kTileStep = 95.5;
-    static constexpr double kTileTop = 19;
-    static constexpr double kAddLeftEmpty = 19.5;
     static constexpr double kChoiceGap = 19.5;
     static constexpr double kChoiceHeight = 95;
     static constexpr double kTextBoxGap = 11;
@@ -58,7 +54,6 @@ public:
     static constexpr double kDateValueLeft = 123;
     static constexpr double kDaysWidth = 72;
     static constexpr double kPinThreshold = 110.949;
-    static constexpr double kServerWidth = 800;
     static constexpr char kPainSelector[] = "painDidSelectCallBack:";
     static constexpr char kPlaceholder[] = "说下这一天的术后恢复情况 ···";
     static constexpr char kTooEarly[] = "日期不能早于手术当天";
@@ -104,18 +99,18 @@ public:
                                          std::string_view replacement) override;
 
     // ---- What tests and the tour read ----
-    const QVSPickerImages& picBeans() const { return picBeans_; }
-    const std::vector<std::shared_ptr<qvs::ImageView>>& uploadPics() const { return uploadPics_; }
-    const std::vector<qvs::ImagePtr>& bigPics() const { return bigPics_; }
+    const QVSPickerImages& picBeans() const { return strip_->picBeans(); }
+    const std::vector<std::shared_ptr<qvs::ImageView>>& uploadPics() const { return strip_->uploadPics(); }
+    const std::vector<qvs::ImagePtr>& bigPics() const { return strip_->bigPics(); }
     const std::vector<qvs::Date>& markDates() const { return markDates_; }
     const std::vector<qvs::Date>& createDates() const { return createDates_; }
     const std::optional<qvs::Date>& selectDate() const { return selectDate_; }
     long afterOprDay() const { return afterOprDay_; }
     bool isToday() const { return isToday_; }
     const std::shared_ptr<qvs::ScrollView>& pageScrollView() const { return pageScroll_; }
-    const std::shared_ptr<qvs::ScrollView>& photoStrip() const { return photoStrip_; }
-    const std::shared_ptr<qvs::Button>& addButton() const { return addButton_; }
-    const std::vector<std::shared_ptr<qvs::Button>>& deleteButtons() const { return deleteButtons_; }
+    const std::shared_ptr<qvs::ScrollView>& photoStrip() const { return strip_->view(); }
+    const std::shared_ptr<qvs::Button>& addButton() const { return strip_->addButton(); }
+    const std::vector<std::shared_ptr<qvs::Button>>& deleteButtons() const { return strip_->deleteButtons(); }
     const std::shared_ptr<qvs::View>& choiceBox() const { return choiceBox_; }
     const std::shared_ptr<qvs::Label>& dateHint() const { return dateHint_; }
     const std::shared_ptr<qvs::Label>& dateValue() const { return dateValue_; }
@@ -126,7 +121,7 @@ public:
     const std::shared_ptr<qvs::TextView>& textView() const { return textView_; }
     const std::shared_ptr<QVSDayPickerSheet>& dateSheet() const { return dateSheet_; }
     const std::shared_ptr<qvs::Button>& sendButton() const { return sendButton_; }
-    bool waitsForCamera() const;
+    bool waitsForCamera() const { return strip_ && strip_->waitsForCamera(); }
 
 private:
     void buildPage();
@@ -134,9 +129,7 @@ private:
     void buildTextBox(double top);
     void choiceBoxTapped(double y);
     void openCamera();
-    void openAlbum();
-    void appendPhoto(const std::shared_ptr<QVSPickerImageBean>& bean, qvs::Date day);
-    void clearPhotos();
+    void addDay(qvs::Date day);
     void reloadStrip();
     // The most frequent photo day (the newest of equals), checked; the text to show.
     std::string photoDateRule();
@@ -145,23 +138,16 @@ private:
     void updateDaysLabel();
     void setDateValueShown(bool shown);
     void toast(const std::string& text);
-    std::shared_ptr<qvs::ImageView> thumbnailView(const qvs::ImagePtr& thumbnail) const;
 
-    QVSPickerImages picBeans_;
-    std::vector<std::shared_ptr<qvs::ImageView>> uploadPics_;
-    std::vector<qvs::ImagePtr> bigPics_;
+    std::unique_ptr<ComposerPhotoStrip> strip_;
     std::vector<qvs::Date> markDates_;
     std::vector<qvs::Date> createDates_;
     std::optional<qvs::Date> selectDate_;
     long afterOprDay_ = 0;
     bool isToday_ = false;
-    double currentTextHeight_over = 0;
-    double currentTextOffset = 0;
+    ComposerTextPin textPin_;
 
     std::shared_ptr<qvs::ScrollView> pageScroll_;
-    std::shared_ptr<qvs::ScrollView> photoStrip_;
-    std::shared_ptr<qvs::Button> addButton_;
-    std::vector<std::shared_ptr<qvs::Button>> deleteButtons_;
     std::shared_ptr<qvs::View> choiceBox_;
     std::shared_ptr<qvs::Label> dateHint_;
     std::shared_ptr<qvs::Label> dateValue_;
@@ -176,5 +162,4 @@ private:
     std::shared_ptr<qvs::Button> sendButton_;
     std::shared_ptr<qvs::ActionSheet> sheet_;
     std::shared_ptr<qvs::AlertView> alert_;
-    std::shared_ptr<QVSImagePickerObserver> cameraObserver_;
 };

@@ -277,6 +277,8 @@ protected:
         std::string content;
         std::string picture;
         const char* addressFormat = kShareAddressFormat;
+        // The setting naming the host the address is on.
+        const char* hostSetting = QVSShareContentHandler::kSiteAddressSetting;
         int pageType = 1;
         int shareKind = 1;  // "bid" of the share record
     };

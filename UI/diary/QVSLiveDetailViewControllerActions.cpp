@@ -38,6 +38,7 @@ namespace {
 constexpr long kReportSheetTag = 7;
 constexpr char kDeleteFailedText[] = "删除失败";
 constexpr char kCommentFailedText[] = "评论失败，请重试";
+constexpr char kReportFailedText[] = "举报失败";
 const std::vector<std::string> kReportReasons{"垃圾广告", "人身攻击", "违规拉客", "男人闯入", "其他"};
 
 std::shared_ptr<QVSUserInfoBean> detailSignedInUser() {
@@ -45,11 +46,8 @@ std::shared_ptr<QVSUserInfoBean> detailSignedInUser() {
     return user && user->userid.value_or(0) != 0 ? user : nullptr;
 }
 
-std::string detailTrimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+// Blank in any script counts: a text of full-width spaces is as empty as one of ASCII blanks.
+bool detailBlank(const std::string& text) { return StringExtension::trim(text).empty(); }
 
 std::string detailActionRowKey(long row) { return std::to_string(row); }
 
@@ -107,7 +105,7 @@ void QVSLiveDetailViewController::QVSInputViewDidComment(const std::string& text
         QVSNoLoginHandler::shareInstance().handleNoLogin(4);
         return;
     }
-    if (detailTrimmed(text).empty()) {
+    if (detailBlank(text)) {
         emptyTextAlert();
         return;
     }
@@ -234,7 +232,12 @@ void QVSLiveDetailViewController::replyComment(QVSLiveDetailOtherCell& cell, lon
 }
 
 void QVSLiveDetailViewController::QVSInputViewDidReply(const std::string& text, const Images&) {
-    if (detailTrimmed(text).empty()) {
+    auto user = detailSignedInUser();
+    if (!user) {
+        QVSNoLoginHandler::shareInstance().handleNoLogin(4);
+        return;
+    }
+    if (detailBlank(text)) {
         emptyTextAlert();
         return;
     }
@@ -243,17 +246,15 @@ void QVSLiveDetailViewController::QVSInputViewDidReply(const std::string& text, 
     long answered = replyCommentIndexPath_->row;
     auto floor = floorAt(row);
     if (!floor) return;
-    auto user = detailSignedInUser();
-    if (!user) {
-        QVSNoLoginHandler::shareInstance().handleNoLogin(4);
+    // The answered reply went while the bar was open: the answer would land on nothing.
+    if (answered != -1 && (!floor->replys || answered < 0 || answered >= static_cast<long>(floor->replys->size())))
         return;
-    }
     clearCacheForKey(detailActionRowKey(row));
     auto reply = std::make_shared<QVSReplyCommentBean>();
     reply->userInfo = user;
     std::string markup = QVSTypeConverter::checkStringHasURL(text);
     long answeredUser = 0;
-    if (answered != -1 && floor->replys && answered < static_cast<long>(floor->replys->size())) {
+    if (answered != -1) {
         const auto& target = (*floor->replys)[answered];
         answeredUser = target->userInfo ? target->userInfo->userid.value_or(0) : 0;
         reply->content = QVSTypeConverter::getReplyToUserString(
@@ -370,10 +371,9 @@ void QVSLiveDetailViewController::alertViewClickedButtonAtIndex(qvs::AlertView& 
             }
             long row = rowOfFloorId(cid);
             if (row < 0) return;
+            // The table keeps its offset: the rows below move up into the gap by themselves.
             removeFloorAt(row);
             updateButtomCommentNum(std::max(0, commentNum - 1));
-            qvs::Point offset = _tableView->contentOffset();
-            _tableView->setContentOffset({0, offset.y - 44});
         },
         [](long, const QVSNetworkError*) {});
 }
@@ -428,7 +428,11 @@ void QVSLiveDetailViewController::actionSheetClickedButtonAtIndex(qvs::ActionShe
     QVSUserBiz::shareInstance().requestReport(
         body,
         [this, alive](long, const nlohmann::json* reply) {
-            if (alive.expired() || !accepted(reply)) return;
+            if (alive.expired()) return;
+            if (!accepted(reply)) {
+                showAlertView(messageOr(reply, kReportFailedText));
+                return;
+            }
             messageAlert_ = std::make_shared<qvs::AlertView>("", "举报成功\r\nQuvessa正在处理", nullptr, "确定",
                                                              std::vector<std::string>{});
             messageAlert_->show();
@@ -468,17 +472,17 @@ void QVSLiveDetailViewController::QVSShareViewContentWithType(int platType) {
     const ShareSubject subject = shareSubject();
     auto content = std::make_shared<QVSShareContent>();
     content->title = subject.title;
-    content->content = !detailTrimmed(subject.summery).empty() ? subject.summery
-                       : !detailTrimmed(subject.content).empty() ? subject.content
-                                                                 : "";
+    content->content = !detailBlank(subject.summery) ? subject.summery
+                       : !detailBlank(subject.content) ? subject.content
+                                                       : "";
     if (subject.aid > 0) {
         char path[64];
         std::snprintf(path, sizeof path, subject.addressFormat, static_cast<long long>(subject.aid));
-        content->url = qvs::Settings::shared().string(QVSShareContentHandler::kSiteAddressSetting) + path;
+        content->url = qvs::Settings::shared().string(subject.hostSetting) + path;
     }
     lastShareContent_ = content;
     const int pageType = subject.pageType;
-    std::string picture = detailTrimmed(subject.picture);
+    std::string picture = StringExtension::trim(subject.picture);
     if (picture.empty()) {
         shareHandler()->shareContent(content, pageType, platType);
         return;

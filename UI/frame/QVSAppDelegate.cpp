@@ -8,6 +8,7 @@
 
 #include "UI/account/QVSLoginViewController.h"
 #include "UI/account/QVSMineMainViewController.h"
+#include "UI/account/QVSPersonPageViewController.h"
 #include "UI/basicUI/QVSServerErrorView.h"
 #include "UI/basicUI/QVSTableViewDelegate.h"
 #include "UI/basicUI/QVSThirdPartyFactory.h"
@@ -124,6 +125,8 @@ void QVSAppDelegate::initResource() {
     QVSOperationInfoViewController::installOpeners();
     // The home feed, the community lists and the user's lists open post pages.
     QVSDiscussDetailViewController::installOpeners();
+    // Authors, doctors and the mine tab open personal pages.
+    QVSPersonPageViewController::installOpeners();
 }
 
 void QVSAppDelegate::updateResources() { QVSUpdateResourcesHandler::defaultHandler().updateResources(); }

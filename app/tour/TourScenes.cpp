@@ -27,6 +27,10 @@ const std::vector<std::pair<const char*, TourScene>>& tourScenes() {
         {"community", communityTour},
         {"home", homeTour},
         {"my-lists", myListsTour},
+        {"post composer", postComposerTour},
+        {"person-user", personUserTour},
+        {"person-doctor", personDoctorTour},
+        {"person-hospital", personHospitalTour},
     };
     return scenes;
 }

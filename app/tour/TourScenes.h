@@ -39,3 +39,7 @@ void composerTour(HeadlessTour& tour);
 void communityTour(HeadlessTour& tour);
 void homeTour(HeadlessTour& tour);
 void myListsTour(HeadlessTour& tour);
+void postComposerTour(HeadlessTour& tour);
+void personUserTour(HeadlessTour& tour);
+void personDoctorTour(HeadlessTour& tour);
+void personHospitalTour(HeadlessTour& tour);

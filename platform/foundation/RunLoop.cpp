@@ -18,8 +18,10 @@ const std::thread::id gProcessMainThread = std::this_thread::get_id();
 }  // namespace
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop(gProcessMainThread);
-    return loop;
+    // Never destroyed: worker threads of other long-lived services may still post to it while
+    // the program exits.
+    static RunLoop* loop = new RunLoop(gProcessMainThread);
+    return *loop;
 }
 
 RunLoop::RunLoop() : RunLoop(std::this_thread::get_id()) {}

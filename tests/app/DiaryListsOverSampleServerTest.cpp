@@ -61,10 +61,7 @@ protected:
         host.reset();
         nav.reset();
         UiTest::TearDown();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
+        stopSampleServer(server, folder_);
     }
     // The clock runs in small steps (a refresh asks once its header has opened) with the
     // server's replies awaited between them.

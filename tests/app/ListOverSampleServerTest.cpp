@@ -40,10 +40,7 @@ protected:
         driver.reset();
         host.reset();
         UiTest::TearDown();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
+        stopSampleServer(server, folder_);
     }
     // The server answers on its own thread: wait with the clock held.
     static bool waitFor(const std::function<bool()>& done) {

@@ -53,7 +53,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
@@ -99,7 +98,7 @@ protected:
         Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
                                                      [] { return std::string("6B29FC40-CA47-1067-B31D-00DD010662DA"); });
         QVSNetworkManager::resetForTesting();
-        resetUsers();
+        resetSampleUsers();
         QVSPhotoBiz::shareInstance().resetForTesting();
         CameraPictureSource::shared().reset();
         serverMessages_ = NotificationCenter::defaultCenter().addObserver(
@@ -107,14 +106,8 @@ protected:
                 if (note.object.is_string()) messages.push_back(note.object.get<std::string>());
             });
 
-        UserDefaults::standard().setString(QVSAppDelegate::kGuideKey, QVSAppDelegate::kGuideVersion);
-        app = std::make_shared<QVSAppDelegate>();
-        Application::shared().setDelegate(app);
-        ASSERT_TRUE(Application::shared().finishLaunching(json::object()));
-        host = std::make_unique<HeadlessHost>(app->window);
-        driver = std::make_unique<InputDriver>(app->window);
-        host->settle();
-        host->advance(2.6);  // the splash runs out
+        app = launchPastSplash(host, driver);
+        ASSERT_TRUE(app);
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().removeObserver(serverMessages_);
@@ -122,21 +115,12 @@ protected:
         if (host) host->advance(5);
         driver.reset();
         host.reset();
-        resetUsers();
+        resetSampleUsers();
         QVSPhotoBiz::shareInstance().resetForTesting();
         CameraPictureSource::shared().reset();
         UiTest::TearDown();
         app.reset();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    static void resetUsers() {
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSGetMessageCountHandler::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
+        stopSampleServer(server, folder_);
     }
     // The server answers on its own thread: wait with the clock held, and let it run in between
     // so that pushes, pops and the strip's steps can end.

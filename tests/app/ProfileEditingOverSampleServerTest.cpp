@@ -56,7 +56,7 @@
 #include "platform/ui/lists/PickerView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
-#include "tests/app/SampleServerSupport.h"
+#include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -73,70 +73,19 @@ using nlohmann::json;
 constexpr const char* kHospitalPhone = "13900001000";
 constexpr const char* kDoctorPhone = "13900011000";
 
-class ProfileEditingOverSampleServerTest : public UiTest {
+class ProfileEditingOverSampleServerTest : public SampleServerScreenTest {
 protected:
+    ProfileEditingOverSampleServerTest() : SampleServerScreenTest("profile-edit", 1) {}
     void SetUp() override {
-        UiTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / ("qvs-profile-edit-" + std::to_string(::getpid()));
-        server = startSampleServer(folder_, 1);
-        Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
-                                                     [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
-        QVSNetworkManager::resetForTesting();
-        resetUsers();
-        CameraPictureSource::shared().reset();
+        SampleServerScreenTest::SetUp();
         serverMessages_ = NotificationCenter::defaultCenter().addObserver(
             QVSServerErrorNotification, [this](const Notification& note) {
                 if (note.object.is_string()) messages.push_back(note.object.get<std::string>());
             });
-        host = std::make_unique<HeadlessHost>();
-        driver = std::make_unique<InputDriver>(host->window());
-        nav = std::make_shared<QVSNavigationController>(std::make_shared<ViewController>());
-        host->setRootViewController(nav);
-        host->settle();
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().removeObserver(serverMessages_);
-        for (auto& panel : AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
-        advance(5);
-        nav.reset();
-        driver.reset();
-        host.reset();
-        resetUsers();
-        CameraPictureSource::shared().reset();
-        UiTest::TearDown();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    static void resetUsers() {
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSGetMessageCountHandler::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
-    }
-    bool waitFor(const std::function<bool()>& done) {
-        for (int round = 0; round < 100 && !done(); ++round) {
-            RunLoop::main().runUntil(done, 0.2, RunLoop::ManualTime::Holds);
-            host->advance(0.5);
-        }
-        host->advance(1);
-        return done();
-    }
-    // Signs in with the sample password and keeps the account as the signed-in user; its id.
-    long signIn(const std::string& phone) {
-        bool done = false;
-        std::shared_ptr<QVSUserInfoBean> user;
-        QVSUserBiz::shareInstance().requestLoginUser(
-            {{"loginCode", phone}, {"password", StringExtension::MD5(sample::SampleDataGenerator::kSamplePassword)}},
-            false, [&](long, const std::shared_ptr<QVSUserInfoBean>& u) { user = u, done = true; },
-            [&](long, const QVSNetworkError*) { done = true; });
-        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
-        if (!user || !user->userid) return 0;
-        // Hospitals have no age; the phone keeps a complete record either way.
-        if (!user->age || *user->age == 0) user->age = 30;
-        if (!QVSUserDataCenter::shareInstance().storeUserInfo(user)) return 0;
-        return *user->userid;
+        SampleServerScreenTest::TearDown();
     }
     std::shared_ptr<QVSMyProfileViewController> openEditor(long type) {
         auto screen = std::make_shared<QVSMyProfileViewController>();
@@ -228,20 +177,14 @@ protected:
     }
     std::string lastMessage() const { return messages.empty() ? std::string("no message") : messages.back(); }
 
-    TempSandbox sandbox;
-    std::unique_ptr<sample::SampleServer> server;
-    std::unique_ptr<HeadlessHost> host;
-    std::unique_ptr<InputDriver> driver;
-    std::shared_ptr<QVSNavigationController> nav;
     std::vector<std::string> messages;
 
 private:
     NotificationCenter::Token serverMessages_ = 0;
-    std::filesystem::path folder_;
 };
 
 TEST_F(ProfileEditingOverSampleServerTest, AUserEditsEveryFieldAndSeesItAgain) {
-    const long userid = signIn(sample::SampleDataGenerator::samplePhone(0));
+    const long userid = signInAndKeep(sample::SampleDataGenerator::samplePhone(0));
     ASSERT_GT(userid, 0) << lastMessage();
     auto screen = openEditor(QVSMyProfileViewController::User);
     ASSERT_EQ(screen->dataSource(0).size(), 5u);
@@ -303,7 +246,7 @@ TEST_F(ProfileEditingOverSampleServerTest, AUserEditsEveryFieldAndSeesItAgain) {
 }
 
 TEST_F(ProfileEditingOverSampleServerTest, ADoctorEditsEveryFieldAndSeesItAgain) {
-    const long userid = signIn(kDoctorPhone);
+    const long userid = signInAndKeep(kDoctorPhone);
     ASSERT_GT(userid, 0) << lastMessage();
     auto screen = openEditor(QVSMyProfileViewController::Doctor);
     ASSERT_EQ(screen->dataSource(0).size(), 6u);
@@ -364,7 +307,7 @@ TEST_F(ProfileEditingOverSampleServerTest, ADoctorEditsEveryFieldAndSeesItAgain)
 }
 
 TEST_F(ProfileEditingOverSampleServerTest, AHospitalEditsEveryFieldAndSeesItAgain) {
-    const long userid = signIn(kHospitalPhone);
+    const long userid = signInAndKeep(kHospitalPhone);
     ASSERT_GT(userid, 0) << lastMessage();
     auto screen = openEditor(QVSMyProfileViewController::Hospital);
     ASSERT_EQ(screen->dataSource(0).size(), 7u);
@@ -423,7 +366,7 @@ TEST_F(ProfileEditingOverSampleServerTest, AHospitalEditsEveryFieldAndSeesItAgai
 }
 
 TEST_F(ProfileEditingOverSampleServerTest, TheAvatarChangesThroughTheCameraOrTheAlbumsAfterTheUpload) {
-    ASSERT_GT(signIn(sample::SampleDataGenerator::samplePhone(1)), 0) << lastMessage();
+    ASSERT_GT(signInAndKeep(sample::SampleDataGenerator::samplePhone(1)), 0) << lastMessage();
     auto screen = openEditor(QVSMyProfileViewController::User);
     const std::string before = valueOf(*screen, "头像");
 
@@ -489,7 +432,7 @@ TEST_F(ProfileEditingOverSampleServerTest, TheAvatarChangesThroughTheCameraOrThe
 }
 
 TEST_F(ProfileEditingOverSampleServerTest, TheJoinFormClosesOnlyOnceTheApplicationWasTaken) {
-    ASSERT_GT(signIn(sample::SampleDataGenerator::samplePhone(2)), 0) << lastMessage();
+    ASSERT_GT(signInAndKeep(sample::SampleDataGenerator::samplePhone(2)), 0) << lastMessage();
     auto form = std::make_shared<QVSAddDoctorViewControlelr>();
     nav->pushViewController(form, false);
     host->settle();

@@ -81,10 +81,7 @@ protected:
         host.reset();
         nav.reset();
         UiTest::TearDown();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
+        stopSampleServer(server, folder_);
     }
     bool waitFor(const std::function<bool()>& done) {
         for (int step = 0; step < 400; ++step) {

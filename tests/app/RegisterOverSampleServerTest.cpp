@@ -60,7 +60,7 @@ protected:
         Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
                                                      [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
         QVSNetworkManager::resetForTesting();
-        resetUsers();
+        resetSampleUsers();
         CameraPictureSource::shared().reset();
         // What the business layer would show as a toast.
         serverMessages_ = NotificationCenter::defaultCenter().addObserver(
@@ -77,19 +77,10 @@ protected:
         nav.reset();
         driver.reset();
         host.reset();
-        resetUsers();
+        resetSampleUsers();
         CameraPictureSource::shared().reset();
         UiTest::TearDown();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    static void resetUsers() {
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSGetMessageCountHandler::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
+        stopSampleServer(server, folder_);
     }
     // The server answers on its own thread: wait for it with the clock held, and let the clock
     // run in between so that pushes and pops can end.
@@ -136,12 +127,22 @@ TEST_F(RegisterOverSampleServerTest, ANewUserRegistersAndCompletesTheProfile) {
     reg->mobileTextField()->setText("13912345678");
     tap(reg->verifyButton());
     ASSERT_TRUE(waitFor([&] { return !reg->verifyButton()->isUserInteractionEnabled(); }));
+    // The code must be stored before the registration that quotes it goes out.
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            auto held = server->database().lock();
+            sample::SampleStatement sent(server->database(), "SELECT 1 FROM sms WHERE phone = ?1");
+            sent.with(std::string("13912345678"));
+            return sent.step();
+        },
+        20, RunLoop::ManualTime::Holds));
     host->advance(2);
     EXPECT_EQ(reg->verifyButton()->currentTitle(), "57秒") << "the code is on its way; the count runs";
     reg->verifyTextField()->setText(kRegisterSmsCode);
     reg->passwordTextField()->setText("abc123");
     tap(reg->finishButton());
-    ASSERT_TRUE(waitFor([&] { return top<QVSRegisterProfileViewController>() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return top<QVSRegisterProfileViewController>() != nullptr; }))
+        << (messages.empty() ? std::string("no message") : messages.back());
     auto profile = top<QVSRegisterProfileViewController>();
     EXPECT_EQ(QVSUserDataCenter::shareInstance().getCurrentUser(), nullptr) << "not signed in before completion";
 
@@ -181,6 +182,7 @@ TEST_F(RegisterOverSampleServerTest, ANewUserRegistersAndCompletesTheProfile) {
     ASSERT_TRUE(user);
     EXPECT_EQ(user->nickname, "新姑娘");
     EXPECT_FALSE(user->headUrl.value_or("").empty());
+    auto held = server->database().lock();
     sample::SampleStatement query(server->database(), "SELECT nickname, province, city FROM users WHERE loginCode = ?1");
     query.with(std::string("13912345678"));
     ASSERT_TRUE(query.step());

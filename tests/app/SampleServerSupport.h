@@ -6,11 +6,22 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "UI/frame/QVSAppDelegate.h"
 #include "basicframework/StringExtension.h"
+#include "basicframework/network/QVSNetworkManager.h"
+#include "business/user/QVSGetMessageCountHandler.h"
+#include "business/user/QVSMyLikeHandler.h"
 #include "business/user/QVSUserBiz.h"
+#include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/host/InputDriver.h"
+#include "platform/ui/view/Application.h"
 #include "tools/sample-server/SampleDataGenerator.h"
 #include "tools/sample-server/SampleServer.h"
 
@@ -36,8 +47,40 @@ inline std::unique_ptr<sample::SampleServer> startSampleServer(const std::filesy
     return server;
 }
 
+// Stops the server, forgets the hosts that pointed at it and removes its folder.
+inline void stopSampleServer(std::unique_ptr<sample::SampleServer>& server, const std::filesystem::path& folder) {
+    QVSNetworkManager::resetForTesting();
+    Settings::shared().resetForTesting();
+    server.reset();
+    std::filesystem::remove_all(folder);
+}
+
+// Nobody signed in: no user kept, no liked ids, no unread-message poll, no pending sign-in.
+inline void resetSampleUsers() {
+    QVSMyLikeHandler::defaultHandler().resetForTesting();
+    QVSGetMessageCountHandler::shareInstance().resetForTesting();
+    QVSUserDataCenter::shareInstance().resetForTesting();
+    QVSUserBiz::shareInstance().resetForTesting();
+}
+
+// The application launched with the guide already seen, shown by `host` and driven by `driver`,
+// with the splash run out: the main frame shows. Null when the launch fails.
+inline std::shared_ptr<QVSAppDelegate> launchPastSplash(std::unique_ptr<HeadlessHost>& host,
+                                                        std::unique_ptr<InputDriver>& driver) {
+    UserDefaults::standard().setString(QVSAppDelegate::kGuideKey, QVSAppDelegate::kGuideVersion);
+    auto app = std::make_shared<QVSAppDelegate>();
+    Application::shared().setDelegate(app);
+    if (!Application::shared().finishLaunching(nlohmann::json::object())) return nullptr;
+    host = std::make_unique<HeadlessHost>(app->window);
+    driver = std::make_unique<InputDriver>(app->window);
+    host->settle();
+    host->advance(2.6);  // the splash runs out
+    return app;
+}
+
 // Signs the first sample user in through the business layer: her user id, or 0 on failure.
-inline long signInSampleUser() {
+// With `signedIn`, the user as the server sent her is handed back there too.
+inline long signInSampleUser(std::shared_ptr<QVSUserInfoBean>* signedIn = nullptr) {
     bool done = false;
     long id = 0;
     QVSUserBiz::shareInstance().requestLoginUser(
@@ -46,11 +89,28 @@ inline long signInSampleUser() {
         false,
         [&](long, const std::shared_ptr<QVSUserInfoBean>& user) {
             if (user) id = user->userid.value_or(0);
+            if (signedIn) *signedIn = user;
             done = true;
         },
         [&](long, const QVSNetworkError*) { done = true; });
     RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
     return id;
+}
+
+// Signs a sample account in and keeps it as the signed-in user: its id, or 0 on failure.
+// Hospitals have no age; the phone keeps a complete record either way.
+inline long signInAndKeep(const std::string& phone) {
+    bool done = false;
+    std::shared_ptr<QVSUserInfoBean> user;
+    QVSUserBiz::shareInstance().requestLoginUser(
+        {{"loginCode", phone}, {"password", StringExtension::MD5(sample::SampleDataGenerator::kSamplePassword)}}, false,
+        [&](long, const std::shared_ptr<QVSUserInfoBean>& u) { user = u, done = true; },
+        [&](long, const QVSNetworkError*) { done = true; });
+    RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
+    if (!user || !user->userid) return 0;
+    if (!user->age || *user->age == 0) user->age = 30;
+    if (!QVSUserDataCenter::shareInstance().storeUserInfo(user)) return 0;
+    return *user->userid;
 }
 
 }  // namespace qvs::test

@@ -35,6 +35,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/Image.h"
 #include "tests/support/RunLoopPump.h"
+#include "tools/sample-server/SampleFeedbackPost.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/tools/SampleServerFixture.h"
 #include "tools/sample-server/SampleDatabase.h"
@@ -476,6 +477,24 @@ TEST_F(SampleServerFlowTest, SampleListsReadAsTheAppsBeans) {
         if (!(*next).value("hasNext", false)) break;
     }
     EXPECT_GE(seen.size(), 10u);
+}
+
+// The mine tab's feedback row opens a post by its fixed id; the sample holds it.
+TEST_F(SampleServerFlowTest, TheFeedbackPostIsThereByItsFixedId) {
+    std::shared_ptr<QVSDiscussBean> post;
+    auto outcome = await([&](Outcome& o) {
+        QVSDiscussBiz::shareInstance().requestDiscussHeadPost(
+            json{{"aid", qvs::sample::SampleFeedbackPost::kAid}}, 0,
+            [&o, &post](long, const std::shared_ptr<QVSDiscussBean>& got) {
+                post = got;
+                succeed(o);
+            },
+            failInto(o));
+    });
+    ASSERT_TRUE(outcome.succeeded);
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->aid, qvs::sample::SampleFeedbackPost::kAid);
+    EXPECT_EQ(post->title, "给Quvessa提意见");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "tools/sample-server/SampleAccounts.h"
 #include "tools/sample-server/SampleDatabase.h"
+#include "tools/sample-server/SampleFeedbackPost.h"
 #include "tools/sample-server/SamplePictures.h"
 #include "tools/sample-server/SampleStatement.h"
 
@@ -212,6 +213,7 @@ void SampleDataGenerator::generate() {
     makeUsers();
     makeDiaries();
     makePosts();
+    SampleFeedbackPost::add(db_, data_->everyone.empty() ? 0 : data_->everyone.front(), kBaseTime - 30 * kDay);
     makeLikesAndMessages();
     makeFeed();
     refreshSeriesLatest(db_, std::nullopt);

@@ -23,7 +23,7 @@ Window* windowOf(const Responder* r) {
 
 }  // namespace
 
-Responder::~Responder() = default;
+Responder::~Responder() { Window::forgetFirstResponder(this); }
 
 bool Responder::becomeFirstResponder() {
     Window* window = windowOf(this);

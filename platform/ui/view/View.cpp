@@ -269,7 +269,12 @@ View* View::viewWithTag(long tag) {
 void View::setWindowRecursively(Window* window) {
     // A window stays its own window.
     if (static_cast<View*>(window_) != this) {
-        if (window_ && window_ != window && window_->firstResponder_ == this) window_->firstResponder_ = nullptr;
+        // Leaving its window, the view (or the screen it is the view of) stops being first
+        // responder there, as on the phone.
+        if (window_ && window_ != window &&
+            (window_->firstResponder_ == this ||
+             (viewController_ && window_->firstResponder_ == static_cast<Responder*>(viewController_))))
+            window_->firstResponder_ = nullptr;
         window_ = window;
     }
     for (auto& sub : subviews_) sub->setWindowRecursively(window);

@@ -1,5 +1,8 @@
 #include "platform/ui/view/Window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/view/Application.h"
 #include "platform/ui/view/Screen.h"
@@ -7,14 +10,31 @@
 
 namespace qvs {
 
+namespace {
+
+// Every window alive, shown or not (never destroyed: responders may go away at exit).
+std::vector<Window*>& liveWindows() {
+    static auto* windows = new std::vector<Window*>;
+    return *windows;
+}
+
+}  // namespace
+
 Window::Window() : Window(Screen::main().bounds()) {}
 
 Window::Window(const Rect& frame) : View(frame) {
     window_ = this;
     setHidden(true);
+    liveWindows().push_back(this);
+}
+
+void Window::forgetFirstResponder(const Responder* responder) {
+    for (Window* window : liveWindows())
+        if (window->firstResponder_ == responder) window->firstResponder_ = nullptr;
 }
 
 Window::~Window() {
+    std::erase(liveWindows(), this);
     Application::shared().removeWindow(this);
     if (rootViewController_ && rootViewController_->windowRootOf_ == this) rootViewController_->windowRootOf_ = nullptr;
     firstResponder_ = nullptr;

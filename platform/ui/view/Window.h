@@ -52,6 +52,9 @@ private:
     // Lays the tree out on the next turn of the run loop, as the phone does after each event.
     void scheduleLayout();
     void installRootView();
+    // A responder going away stops being any window's first responder (a screen can be one
+    // and be freed while its window lives on).
+    static void forgetFirstResponder(const Responder* responder);
 
     std::shared_ptr<ViewController> rootViewController_;
     Responder* firstResponder_ = nullptr;

@@ -13,6 +13,7 @@
 #include "business/reference/QVSItemBean.h"
 #include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/graphics/TextFrame.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/TableView.h"
@@ -126,6 +127,33 @@ TEST_F(MineDoctorsTest, RowsShowEachDoctorWithTheirHeightsAndLines) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->underLine()->frame().x(), 0);
     EXPECT_DOUBLE_EQ(last->underLine()->frame().maxY(), longHeight);
+}
+
+// Every item of every row is laid out: long lists wrap onto further lines inside the row, none
+// is cut at the label's edge or bottom.
+TEST_F(MineDoctorsTest, EveryItemLinkShowsWrappedWithinItsRow) {
+    auto screen = openDoctors(threeDoctors);
+    auto& table = *screen->tableView();
+    const std::size_t lines[] = {1, 0, 3};
+    for (long row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        table.scrollToRowAtIndexPath({0, row}, TableViewScrollPosition::Top, false);
+        host->render();
+        auto* cell = cellAt(*screen, row);
+        ASSERT_TRUE(cell);
+        const auto& label = *cell->doctorView()->itemsLabel();
+        const std::string& text = label.componentsAndPlainText()->plainTextData;
+        if (text.empty()) continue;
+        ASSERT_TRUE(label.textFrame());
+        const auto& frame = *label.textFrame();
+        EXPECT_GE(frame.lines().size(), lines[row]);
+        EXPECT_EQ(frame.visibleStringRange().length, utf16::length(text)) << "every item is laid out";
+        EXPECT_EQ(label.totalLines(), static_cast<int>(frame.lines().size()));
+        EXPECT_LE(frame.usedSize().height, label.frame().height() + 0.5);
+        EXPECT_LE(frame.usedSize().width, label.frame().width() + 0.5);
+        EXPECT_LE(label.frame().maxX(), cell->frame().width() - 32);
+        EXPECT_LE(label.frame().maxY(), cell->frame().height());
+    }
 }
 
 TEST_F(MineDoctorsTest, AHospitalWithoutDoctorsShowsAnEmptyListWithoutAClosingRow) {

@@ -159,5 +159,19 @@ TEST_F(MineCellTest, LinesAndTheSettingStyle) {
     EXPECT_EQ(normal->titleLabel->text(), "");
 }
 
+TEST_F(MineCellTest, ANicknameWithMarkupShowsAsTypedWithoutLinksOrPictures) {
+    QVSUserInfoBean bean;
+    bean.type = 1;
+    bean.sex = 1;
+    bean.nickname = "<a href='http://x.cn'>点我</a><img src='crown_icon.png'>";
+    auto cell = QVSMineMainViewCell::initUserTypeWithReuseIdentifier("u");
+    cell->calculateCellHeight(std::make_shared<QVSUserInfoBean>(bean), 0);
+    const auto& components = cell->userNameLabel->componentsAndPlainText();
+    ASSERT_TRUE(components);
+    EXPECT_TRUE(components->linkComponents.empty());
+    ASSERT_EQ(components->imgComponents.size(), 1u) << "only the sex icon";
+    EXPECT_EQ(components->plainTextData.rfind(*bean.nickname, 0), 0u) << components->plainTextData;
+}
+
 }  // namespace
 }  // namespace qvs::test

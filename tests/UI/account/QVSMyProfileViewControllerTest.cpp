@@ -111,7 +111,7 @@ TEST_F(MyProfileTest, RowsOfEachAccountKind) {
         SCOPED_TRACE(c.type);
         signInAs(c.type);
         FixtureReply slow = accountOk(profileReply(c.type));
-        slow.delay = 0.5;
+        slow.delay = 1.5;  // long enough to look before it comes, also on a loaded machine
         server.on("GET", "/api/home/501", slow);
         auto screen = std::make_shared<QVSMyProfileViewController>();
         screen->setType(c.type);

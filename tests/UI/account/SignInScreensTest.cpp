@@ -253,7 +253,10 @@ TEST_F(RegisterScreenTest, ChecksInOrder) {
 }
 
 TEST_F(RegisterScreenTest, RegistersLogsInAndOpensAnEmptyProfile) {
-    server.on("POST", "/api/user/reg", accountOk({{"userid", 9}}));
+    // The reply waits a moment so that the second tap surely comes while the first is out.
+    auto registered = accountOk({{"userid", 9}});
+    registered.delay = 1;
+    server.on("POST", "/api/user/reg", registered);
     server.on("POST", "/api/user/login", accountOk({{"userid", 9}}));
     reg->mobileTextField()->setText("13812345678");
     reg->verifyTextField()->setText("246810");

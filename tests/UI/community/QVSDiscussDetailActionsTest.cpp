@@ -118,7 +118,8 @@ TEST_F(PostActionsTest, AShareCarriesThePostsAddressAndTellsEachOutcome) {
     ASSERT_TRUE(page->lastShareContent());
     EXPECT_EQ(page->lastShareContent()->title, "隆鼻半年");
     EXPECT_EQ(page->lastShareContent()->url,
-              Settings::shared().string(QVSShareContentHandler::kSiteAddressSetting) + "/m/article/78");
+              Settings::shared().string("apiHost") + "/m/article/78")
+        << "the post's page is on the API host";
     page->QVSShareContentHandlerSuccess();
     ASSERT_TRUE(waitFor([&] { return requestsTo("/api/share") >= 1; }));
     EXPECT_NE(server_->requestsTo("/api/share").back().body.find("78"), std::string::npos);
@@ -138,6 +139,75 @@ TEST_F(PostActionsTest, AFloorLeadsToItsFloorPage) {
     host().advance(0.6);
     auto top = app().rootViewController->viewControllers().back();
     EXPECT_TRUE(std::dynamic_pointer_cast<QVSLiveDetailFloorViewController>(top));
+}
+
+TEST_F(PostActionsTest, AReplyWhoseAnsweredReplyWentMeanwhileIsNeitherShownNorSent) {
+    open(40);
+    // The second floor has a reply; the reader opens the bar to answer it.
+    json withReply = json::array({floorJson(1, 1, 40, "沙发"), floorJson(2, 2, 9, "二楼", {}, 1)});
+    server_->on("GET", "/api/comment/78/list/1",
+                FixtureReply::json(json{{"code", 0}, {"obj", {{"listData", withReply}, {"hasNext", false}}}}.dump()));
+    host().advance(1);
+    page->refreshTable(true);
+    host().advance(0.6);
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 2 && page->floorAt(1)->replys->size() == 1u; }));
+    page->table()->scrollToRowAtIndexPath(IndexPath::forRow(1, 0), TableViewScrollPosition::Top, false);
+    host().settle();
+    auto* cell = dynamic_cast<QVSLiveDetailOtherCell*>(page->table()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(cell);
+    page->replyComment(*cell, 0);
+    ASSERT_TRUE(page->replyCommentIndexPath());
+
+    // Its author deletes it before the answer is sent; a refresh brings the floor without it.
+    json without = json::array({floorJson(1, 1, 40, "沙发"), floorJson(2, 2, 9, "二楼")});
+    server_->on("GET", "/api/comment/78/list/1",
+                FixtureReply::json(json{{"code", 0}, {"obj", {{"listData", without}, {"hasNext", false}}}}.dump()));
+    host().advance(1);
+    page->refreshTable(true);
+    host().advance(0.6);
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 2 && page->floorAt(1)->replys->empty(); }));
+    page->QVSInputViewDidReply("谢谢", {});
+    host().advance(0.5);
+    EXPECT_TRUE(page->floorAt(1)->replys->empty()) << "nothing to answer: nothing shown";
+    EXPECT_EQ(requestsTo("/api/comment/sub/2/publish"), 0u);
+}
+
+TEST_F(PostActionsTest, ARefusedReportSaysWhyAndAFailedFloorListIsToldToo) {
+    open(40);
+    server_->on("POST", "/api/report", FixtureReply::json(json{{"code", 3}, {"message", "请勿重复举报"}}.dump()));
+    page->QVSLiveDetailMainCellReportButtonOnClick();
+    ASSERT_TRUE(AlertPanel::visiblePanels().back()->tapButtonAtIndex(0));
+    ASSERT_TRUE(waitFor([&] { return host().findViewWithText("请勿重复举报", true) != nullptr; }));
+    EXPECT_FALSE(host().findViewWithText("举报成功", true));
+    host().advance(3);
+
+    // The post comes but its floors do not: the loading ends, the floors shown stay, and the
+    // reader is told.
+    server_->on("GET", "/api/comment/78/list/1", FixtureReply::withStatus(500));
+    page->refreshTable(true);
+    host().advance(0.6);
+    ASSERT_TRUE(waitFor([&] {
+        host().advance(0.1);
+        return requestsTo("/api/comment/78/list/1") == 2u && !page->isRefreshing();
+    }));
+    EXPECT_TRUE(waitFor([&] { return host().findViewWithText("请求失败咯", true) != nullptr; }));
+    EXPECT_EQ(page->floorCount(), 2);
+    EXPECT_TRUE(page->bottomView()->isUserInteractionEnabled());
+}
+
+TEST_F(PostActionsTest, BlankTextInAnyScriptIsNotSent) {
+    open(40);
+    for (const char* blank : {"", "   ", "\u3000\u3000", " \n\u3000\t"}) {
+        SCOPED_TRACE(blank);
+        page->QVSInputViewDidComment(blank, {});
+        EXPECT_EQ(page->floorCount(), 2);
+        ASSERT_FALSE(AlertPanel::visiblePanels().empty());
+        EXPECT_TRUE(host().findViewWithText(QVSLiveDetailViewController::kEmptyReplyMessage));
+        AlertPanel::visiblePanels().back()->dismissWithClickedButtonIndex(0, false);
+        host().settle();
+    }
+    host().advance(0.5);
+    EXPECT_EQ(requestsTo("/api/comment/78/publish"), 0u);
 }
 
 }  // namespace

@@ -190,6 +190,7 @@ TEST_F(PostPageTest, AFailedHeadEndsTheLoadingAndKeepsTheBarOff) {
     EXPECT_FALSE(page->bottomView()->isUserInteractionEnabled());
     EXPECT_EQ(page->floorCount(), 0);
     EXPECT_EQ(requestsTo("/api/comment/77/list/1"), 0u);
+    EXPECT_TRUE(waitFor([&] { return host().findViewWithText("请求失败咯", true) != nullptr; })) << "the reader is told";
 }
 
 TEST_F(PostPageTest, AFloorWrittenHereStaysUntilTheServersCopyOfItArrives) {

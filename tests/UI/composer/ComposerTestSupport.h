@@ -9,12 +9,18 @@
 #include <vector>
 
 #include "UI/basicUI/QVSServerErrorView.h"
+#include "UI/composer/QVSAssetsPickerCell.h"
+#include "UI/composer/QVSAssetsPickerImageView.h"
+#include "UI/composer/QVSAssetsPickerViewController.h"
+#include "UI/frame/QVSNavigationController.h"
 #include "basicframework/DateExtension.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/CameraPictureSource.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/ActionSheet.h"
 #include "platform/ui/panels/AlertView.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
@@ -76,6 +82,24 @@ protected:
                 return true;
             }
         return false;
+    }
+    // Taps `add` and "相册": the album grid presented over the screen, or null.
+    std::shared_ptr<QVSAssetsPickerViewController> openAlbumGrid(Button& add) {
+        if (!driver->tap(add) || !tapSheetButton("相册")) return nullptr;
+        advance(0.2);
+        runUntilIdle();
+        auto container = std::dynamic_pointer_cast<QVSNavigationController>(nav->presentedViewController());
+        return container ? std::dynamic_pointer_cast<QVSAssetsPickerViewController>(container->topViewController())
+                         : nullptr;
+    }
+    // The photo tiles the album grid shows, in grid order.
+    static std::vector<QVSAssetsPickerImageView*> shownTiles(QVSAssetsPickerViewController& grid) {
+        std::vector<QVSAssetsPickerImageView*> tiles;
+        for (auto* base : grid.assetTable()->visibleCells())
+            if (auto* cell = dynamic_cast<QVSAssetsPickerCell*>(base))
+                for (const auto& tile : cell->picview())
+                    if (!tile->isHidden()) tiles.push_back(tile.get());
+        return tiles;
     }
     // A library album of `count` test photos.
     std::filesystem::path makeAlbum(std::size_t count) {

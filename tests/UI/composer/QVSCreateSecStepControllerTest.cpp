@@ -143,22 +143,12 @@ TEST_F(RecordComposerTest, AlbumPhotosChosenByTapsComeBackAsOneList) {
     makeAlbum(3);
     pinNow("2099-01-01 10:00:00");  // the library dates its photos by their files
     auto composer = open("2000-01-01");
-    ASSERT_TRUE(driver->tap(*composer->addButton()));
-    ASSERT_TRUE(tapSheetButton("相册"));
-    advance(0.2);
-    runUntilIdle();
-    auto container = std::dynamic_pointer_cast<QVSNavigationController>(nav->presentedViewController());
-    ASSERT_TRUE(container);
-    auto grid = std::dynamic_pointer_cast<QVSAssetsPickerViewController>(container->topViewController());
+    auto grid = openAlbumGrid(*composer->addButton());
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->selectedImages, composer->picBeans()) << "the picker edits the composer's own selection";
     advance(3);
     host->settle();
-    std::vector<QVSAssetsPickerImageView*> tiles;
-    for (auto* base : grid->assetTable()->visibleCells())
-        if (auto* cell = dynamic_cast<QVSAssetsPickerCell*>(base))
-            for (const auto& tile : cell->picview())
-                if (!tile->isHidden()) tiles.push_back(tile.get());
+    auto tiles = shownTiles(*grid);
     ASSERT_GE(tiles.size(), 2u);
     ASSERT_TRUE(driver->tap(*tiles[0]));
     ASSERT_TRUE(driver->tap(*tiles[1]));

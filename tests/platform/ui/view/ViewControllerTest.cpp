@@ -299,5 +299,37 @@ TEST_F(ViewControllerTest, StatusBarFollowsTheTopScreenWhenScreensDecideIt) {
     EXPECT_TRUE(Application::shared().isStatusBarHidden());
 }
 
+// A screen that takes first responder (for the edit menu) leaves no trace of it once its view
+// has left the window or the screen is gone: the window's next first responder must not reach it.
+class RespondingScreen : public ViewController {
+public:
+    bool canBecomeFirstResponder() const override { return true; }
+};
+
+TEST_F(ViewControllerTest, AFirstResponderScreenStopsBeingSoWhenItLeavesOrGoes) {
+    auto container = make("C");
+    auto window = show(container);
+    for (bool freed : {false, true}) {
+        SCOPED_TRACE(freed);
+        auto screen = std::make_shared<RespondingScreen>();
+        container->addChildViewController(screen);
+        container->view()->addSubview(screen->view());
+        ASSERT_TRUE(screen->becomeFirstResponder());
+        EXPECT_EQ(window->firstResponder(), screen.get());
+        if (freed) {
+            screen->removeFromParentViewController();
+            auto keep = screen->view();  // the view outlives its screen, still in the window
+            screen.reset();
+            EXPECT_EQ(window->firstResponder(), nullptr);
+            keep->removeFromSuperview();
+        } else {
+            screen->view()->removeFromSuperview();
+            EXPECT_EQ(window->firstResponder(), nullptr);
+            EXPECT_FALSE(screen->isFirstResponder());
+            screen->removeFromParentViewController();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qvs

@@ -1,0 +1,104 @@
+#pragma once
+// The composers' photo strip and the lists behind it: the picks (the album picker's own
+// selection), a thumbnail view and an upload picture (at most 800 wide) per photo. The three are
+// one list: every photo the strip shows is at the same position in each, and nothing else is, so
+// a deletion by position removes the photo it shows and nothing hidden is ever sent.
+//
+// The strip lays out 82-point tiles 95.5 apart, each with a delete button on its top-right
+// corner, and the add button after them; with nine photos the add button hides. It also opens
+// the photo sources the composers share: the "拍照"/"相册" sheet, the camera and the album picker.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "UI/composer/QVSAssetsPickerViewController.h"
+#include "platform/graphics/Image.h"
+
+namespace qvs {
+class ActionSheet;
+class ActionSheetDelegate;
+class Button;
+class ImageView;
+class ScrollView;
+class View;
+class ViewController;
+}  // namespace qvs
+
+class QVSImagePickerObserver;
+class QVSPickerImageBean;
+struct QVSImagePickerInfo;
+
+class ComposerPhotoStrip {
+public:
+    static constexpr long kMaxPhotos = 9;
+    static constexpr double kHeight = 121;
+    static constexpr double kTile = 82;
+    static constexpr double kTileTop = 19;
+    static constexpr double kTileStep = 95.5;
+    static constexpr double kAddLeftEmpty = 19.5;
+    static constexpr double kTrailing = 25;
+    static constexpr double kDeleteSize = 22;
+    static constexpr double kServerWidth = 800;
+    static constexpr char kTakePhoto[] = "拍照";
+    static constexpr char kAlbum[] = "相册";
+
+    // What differs between the composers: where the first tile starts and the delete picture.
+    struct Look {
+        double tileLeft;
+        const char* deletePicture;
+    };
+
+    ComposerPhotoStrip(double width, Look look);
+    ~ComposerPhotoStrip();
+    ComposerPhotoStrip(const ComposerPhotoStrip&) = delete;
+    ComposerPhotoStrip& operator=(const ComposerPhotoStrip&) = delete;
+
+    const std::shared_ptr<qvs::ScrollView>& view() const { return strip_; }
+    const std::shared_ptr<qvs::Button>& addButton() const { return addButton_; }
+    const std::vector<std::shared_ptr<qvs::Button>>& deleteButtons() const { return deleteButtons_; }
+    const QVSPickerImages& picBeans() const { return picBeans_; }
+    const std::vector<std::shared_ptr<qvs::ImageView>>& uploadPics() const { return uploadPics_; }
+    const std::vector<qvs::ImagePtr>& bigPics() const { return bigPics_; }
+    long count() const { return static_cast<long>(bigPics_.size()); }
+
+    // The add button and a photo's delete button (with the photo's position) were tapped.
+    std::function<void()> onAdd;
+    std::function<void(long index)> onDelete;
+
+    // A camera photo joins at the end; refused (false) without both pictures, when the strip is
+    // full or when the photo is already there. The strip is not rebuilt.
+    bool append(const std::shared_ptr<QVSPickerImageBean>& photo);
+    // The album's selection replaces every photo: the picks without both pictures leave it, and
+    // it is cut to nine. Answers the photos kept, in order. The strip is not rebuilt.
+    std::vector<std::shared_ptr<QVSPickerImageBean>> replaceWith(const QVSPickerImages& chosen);
+    // Removes the photo at `index` from every list; false when there is none there.
+    bool remove(long index);
+    // Lays the strip out anew from the lists.
+    void reload();
+
+    // ---- Photo sources ----
+    enum class Source { None, Camera, Album };
+    // The sheet without title: "取消", "拍照" and "相册".
+    static std::shared_ptr<qvs::ActionSheet> showSourceSheet(qvs::View& in, qvs::ActionSheetDelegate* delegate);
+    static Source sourceAt(qvs::ActionSheet& sheet, long buttonIndex);
+    // Presents the standard camera from `host`; `arrived` runs once with the picked-image
+    // notification's values. A cancelled camera ends the wait.
+    void openCamera(qvs::ViewController& host, std::function<void(const QVSImagePickerInfo&)> arrived);
+    void stopWaitingForCamera();
+    bool waitsForCamera() const;
+    // Presents the album picker on this strip's selection.
+    void openAlbum(qvs::ViewController& host, QVSAssetsPickerViewControllerDelegate* delegate);
+
+private:
+    void renumber();
+
+    Look look_;
+    QVSPickerImages picBeans_;
+    std::vector<std::shared_ptr<qvs::ImageView>> uploadPics_;
+    std::vector<qvs::ImagePtr> bigPics_;
+    std::shared_ptr<qvs::ScrollView> strip_;
+    std::shared_ptr<qvs::Button> addButton_;
+    std::vector<std::shared_ptr<qvs::Button>> deleteButtons_;
+    std::shared_ptr<QVSImagePickerObserver> cameraObserver_;
+};
