@@ -47,7 +47,10 @@ public:
 
 private:
     Font(std::string family, double size, bool bold, bool italic)
-        : family_(std::move(family)), size_(size), bold_(bold), italic_(italic) {}
+        : family_(std::move(family)), size_(saneSize(size)), bold_(bold), italic_(italic) {}
+    // Sizes from 0 to 1000 points (markup from other users may ask for anything): larger text
+    // overflows the layout's fixed-point units, and no screen could show it.
+    static double saneSize(double size) { return size > 0 ? (size < 1000 ? size : 1000) : 0; }
 
     std::string family_;
     double size_;

@@ -85,6 +85,20 @@ int orientationFromApp1(const unsigned char* data, std::size_t size) {
     return 0;
 }
 
+// A picture cannot hold more pixels than its data can describe, so a file of a few bytes that
+// declares a giant picture is refused before memory and time go into it. Huffman-coded JPEG
+// spends at least one bit on every 8 x 8 block of every component (at most 512 pixels a byte,
+// for grey); deflate expands at most about 1032 times and a 1-bit PNG row holds 8 pixels a
+// byte. The bounds below leave twice that, so every real photo and screenshot passes.
+constexpr long kJpegPixelsPerByte = 1024;
+constexpr long kPngPixelsPerByte = 2 * 1032 * 8;
+
+bool tooLarge(unsigned width, unsigned height, std::size_t bytes, long pixelsPerByte) {
+    if (width > unsigned(Bitmap::kMaxSide) || height > unsigned(Bitmap::kMaxSide)) return true;
+    long pixels = long(width) * long(height);
+    return pixels > Bitmap::kMaxPixels || pixels / pixelsPerByte > long(bytes);
+}
+
 // Adobe writes CMYK JPEGs inverted; converted over white without colour management.
 void cmykRowToRgb(const unsigned char* src, std::uint32_t* dst, int width, bool inverted) {
     for (int x = 0; x < width; ++x) {
@@ -145,8 +159,7 @@ std::string decodeJpegInto(std::string_view bytes, JpegDecodeState& state) {
     if (cmyk) cinfo.out_color_space = JCS_CMYK;
     else cinfo.out_color_space = littleEndian() ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
-    if (cinfo.image_width > unsigned(Bitmap::kMaxSide) || cinfo.image_height > unsigned(Bitmap::kMaxSide) ||
-        long(cinfo.image_width) * long(cinfo.image_height) > Bitmap::kMaxPixels) {
+    if (tooLarge(cinfo.image_width, cinfo.image_height, bytes.size(), kJpegPixelsPerByte)) {
         jpeg_destroy_decompress(&cinfo);
         return "JPEG: picture too large";
     }
@@ -304,8 +317,7 @@ Decoded decodePNG(std::string_view bytes, double scale) {
         png_image_free(&png);
         return {nullptr, e};
     }
-    if (png.width > unsigned(Bitmap::kMaxSide) || png.height > unsigned(Bitmap::kMaxSide) ||
-        long(png.width) * long(png.height) > Bitmap::kMaxPixels) {
+    if (tooLarge(png.width, png.height, bytes.size(), kPngPixelsPerByte)) {
         png_image_free(&png);
         return {nullptr, "PNG: picture too large"};
     }

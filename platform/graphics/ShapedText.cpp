@@ -201,7 +201,10 @@ std::size_t ShapedText::lineStart(int line) const {
 }
 
 std::size_t ShapedText::sourceUnit(std::size_t pieceByte) const {
-    std::size_t unit = piece_.unitIndex(pieceByte);
+    return sourceUnitOfPieceUnit(piece_.unitIndex(pieceByte));
+}
+
+std::size_t ShapedText::sourceUnitOfPieceUnit(std::size_t unit) const {
     for (const Segment& s : segments_) {
         if (unit < s.pieceUnit + s.length || &s == &segments_.back()) {
             if (s.token) return s.sourceUnit;

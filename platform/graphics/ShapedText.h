@@ -52,6 +52,8 @@ public:
 
     // Source unit of a byte offset of the piece.
     std::size_t sourceUnit(std::size_t pieceByte) const;
+    // The same from a unit index of the piece.
+    std::size_t sourceUnitOfPieceUnit(std::size_t pieceUnit) const;
     // Byte offset in the piece of a source unit: the first non-token stretch that holds it
     // (or ends at it); the piece's end when none does.
     std::size_t pieceByte(std::size_t sourceUnit) const;

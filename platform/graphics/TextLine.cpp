@@ -1,8 +1,10 @@
 #include "platform/graphics/TextLine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <mutex>
+#include <string>
 
 #include <pango/pangocairo.h>
 #include <unicode/ubrk.h>
@@ -67,8 +69,9 @@ void TextLine::measure() {
     if (!line) return;
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
-    ascent_ = -logical.y / kScale;
-    descent_ = (logical.y + logical.height) / kScale;
+    // In doubles: the extents of a very tall line reach the ends of int.
+    ascent_ = -(logical.y / kScale);
+    descent_ = (double(logical.y) + logical.height) / kScale;
     width_ = logical.width / kScale;
 
     const AttributedString& piece = shaped_->piece();
@@ -87,6 +90,23 @@ void TextLine::measure() {
         TextRange attributeRange{};
         GlyphRun* current = nullptr;
         std::size_t runEnd = 0;
+        // Glyphs mostly come in text order and a cluster's end is the next cluster's start, so
+        // each look-up walks on from the last one (cluster offsets are character starts);
+        // anything else asks the index.
+        std::size_t lastByte = SIZE_MAX, lastUnit = 0;
+        const std::string& bytes = piece.string();
+        auto pieceUnitOf = [&](std::size_t byte) {
+            if (lastByte != SIZE_MAX && byte >= lastByte && byte - lastByte <= 64 && byte <= bytes.size()) {
+                for (std::size_t b = lastByte; b < byte; ++b) {
+                    auto c = static_cast<unsigned char>(bytes[b]);
+                    if ((c & 0xC0) != 0x80) lastUnit += c >= 0xF0 ? 2 : 1;
+                }
+            } else {
+                lastUnit = piece.unitIndex(byte);
+            }
+            lastByte = byte;
+            return lastUnit;
+        };
         for (int i = 0; i < glyphs->num_glyphs; ++i) {
             std::size_t clusterByte = std::size_t(item->offset + glyphs->log_clusters[i]);
             // The cluster ends where the next one starts (either way round), or at the item's end.
@@ -98,7 +118,7 @@ void TextLine::measure() {
                     break;
                 }
             }
-            std::size_t pieceUnit = piece.unitIndex(clusterByte);
+            std::size_t pieceUnit = pieceUnitOf(clusterByte);
             const bool token = [&] {
                 for (const auto& s : shaped_->segments())
                     if (pieceUnit >= s.pieceUnit && pieceUnit < s.pieceUnit + s.length) return s.token;
@@ -117,16 +137,16 @@ void TextLine::measure() {
                     current->ascent = runAscent;
                     current->descent = runDescent;
                 }
-                current->stringRange = {shaped_->sourceUnit(clusterByte), 0};
+                current->stringRange = {shaped_->sourceUnitOfPieceUnit(pieceUnit), 0};
                 runEnd = current->stringRange.location;
             }
             const PangoGlyphInfo& g = glyphs->glyphs[i];
             current->positions.push_back(x + g.geometry.x_offset / kScale);
             current->advances.push_back(g.geometry.width / kScale);
-            std::size_t index = shaped_->sourceUnit(clusterByte);
+            std::size_t index = shaped_->sourceUnitOfPieceUnit(pieceUnit);
             current->stringIndices.push_back(index);
             current->stringRange.location = std::min(current->stringRange.location, index);
-            if (!token) runEnd = std::max(runEnd, shaped_->sourceUnit(clusterEnd));
+            if (!token) runEnd = std::max(runEnd, shaped_->sourceUnitOfPieceUnit(pieceUnitOf(clusterEnd)));
             current->stringRange.length = std::max(runEnd, current->stringRange.location) - current->stringRange.location;
             x += g.geometry.width / kScale;
         }

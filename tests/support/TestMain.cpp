@@ -6,16 +6,9 @@
 
 #include <gtest/gtest.h>
 
-// Caches that fontconfig, Pango and GLib keep for the whole process and never free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           "leak:libpango-1.0.so\n"
-           "leak:libpangoft2-1.0.so\n"
-           "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n"
-           // D-Bus, which SDL's video start-up opens, keeps its connection data until exit.
-           "leak:libdbus-1.so\n";
-}
+#include "tests/support/LeakSuppressions.h"
+
+extern "C" const char* __lsan_default_suppressions() { return kQvsLeakSuppressions; }
 
 int main(int argc, char** argv) {
     setenv("QVS_RESOURCES", QVS_TEST_RESOURCES_DIR, 0);

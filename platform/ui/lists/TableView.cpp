@@ -566,8 +566,9 @@ void TableView::applyChanges(std::vector<Change> changes, TableViewRowAnimation 
         }
         // A deleted row fades out first; only then can its cell be handed out again.
         std::weak_ptr<Responder> self = weak_from_this();
-        View::animate(kUpdateAnimationDuration, [&] { cell->setAlpha(0); },
-                      [self, cell, at](bool) {
+        // Structured bindings are captured through initialisers: not every compiler takes them bare.
+        View::animate(kUpdateAnimationDuration, [cell = cell] { cell->setAlpha(0); },
+                      [self, cell = cell, at = at](bool) {
                           cell->setAlpha(1);
                           if (auto table = self.lock()) static_cast<TableView*>(table.get())->enqueue(cell, at);
                           else cell->removeFromSuperview();

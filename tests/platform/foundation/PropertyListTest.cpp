@@ -121,3 +121,86 @@ TEST(PropertyList, OrderedReadKeepsTheFileOrderOfKeys)
     }
     EXPECT_FALSE(qvs::readOrderedPropertyList(temp.root() / "missing.plist"));
 }
+
+namespace {
+
+// A binary property list of one dictionary {key: value}, key and value given as encoded
+// objects (marker byte and content).
+std::string binaryDictionary(const std::string& keyObject, const std::string& valueObject)
+{
+    std::string bytes = "bplist00";
+    std::vector<std::size_t> offsets;
+    offsets.push_back(bytes.size());
+    bytes += std::string("\xD1\x01\x02", 3);  // a dictionary of one entry: key object 1, value object 2
+    offsets.push_back(bytes.size());
+    bytes += keyObject;
+    offsets.push_back(bytes.size());
+    bytes += valueObject;
+    std::size_t table = bytes.size();
+    for (std::size_t offset : offsets)
+        bytes += static_cast<char>(offset);
+    bytes += std::string(6, '\0');
+    bytes += '\x01';  // offset size
+    bytes += '\x01';  // object reference size
+    auto put64 = [&bytes](std::uint64_t value) {
+        for (int i = 7; i >= 0; --i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put64(offsets.size());
+    put64(0);  // the root object
+    put64(table);
+    return bytes;
+}
+
+const std::string kIntegerOne("\x10\x01", 2);
+
+std::string xmlWithKey(const std::string& key)
+{
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>" + key +
+           "</key><integer>1</integer></dict></plist>";
+}
+
+}  // namespace
+
+// A key holding a NUL character makes the property-list library abort, so such documents are
+// refused before it sees them; everything else of the same shape reads.
+TEST(PropertyList, KeysWithNulCharactersAreRefused)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool reads;
+    } cases[] = {
+        {"binary ASCII key", binaryDictionary(std::string("\x52" "ab", 3), kIntegerOne), true},
+        {"binary ASCII key with NUL", binaryDictionary(std::string("\x53" "a\0b", 4), kIntegerOne), false},
+        {"binary UTF-16 key", binaryDictionary(std::string("\x62\0a\0b", 5), kIntegerOne), true},
+        {"binary UTF-16 key with NUL", binaryDictionary(std::string("\x62\0a\0\0", 5), kIntegerOne), false},
+        {"binary key whose object lies past the end", binaryDictionary(std::string("\x5F\x10\x7F", 3), kIntegerOne),
+         false},
+        {"XML key", xmlWithKey("ab"), true},
+        {"XML key with a NUL byte", xmlWithKey(std::string("a\0b", 3)), false},
+        {"XML key with a reference to NUL", xmlWithKey("a&#0;b"), false},
+        {"XML key with a hexadecimal reference to NUL", xmlWithKey("a&#x000;b"), false},
+        {"XML key with a reference that wraps round to NUL", xmlWithKey("a&#4294967296;b"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto value = qvs::parsePropertyList(c.bytes);
+        EXPECT_EQ(value.has_value(), c.reads);
+        if (value && c.reads)
+            EXPECT_EQ(*value, json({{"ab", 1}}));
+    }
+}
+
+// A text holding a NUL character reads (as far as the library keeps it) rather than aborting,
+// in ASCII and in UTF-16.
+TEST(PropertyList, TextsWithNulCharactersRead)
+{
+    const std::string values[] = {std::string("\x53" "x\0y", 4), std::string("\x63\0x\0\0\0y", 7)};
+    for (const auto& valueObject : values) {
+        auto value = qvs::parsePropertyList(binaryDictionary(std::string("\x52" "ab", 3), valueObject));
+        ASSERT_TRUE(value);
+        ASSERT_TRUE((*value)["ab"].is_string());
+        EXPECT_EQ((*value)["ab"].get<std::string>().substr(0, 1), "x");
+    }
+}

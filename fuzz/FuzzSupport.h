@@ -1,0 +1,23 @@
+#pragma once
+// What every fuzz program shares: a private sandbox for the process (the readers of kept files
+// look there) and the input as text.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace qvs::fuzz {
+
+// A fresh sandbox root (in memory where /dev/shm exists), made on first use and removed at exit.
+const std::filesystem::path& sandbox();
+
+inline std::string_view text(const std::uint8_t* data, std::size_t size)
+{
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// Writes the bytes as a file (folders made); false when it cannot.
+bool writeFile(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace qvs::fuzz

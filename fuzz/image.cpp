@@ -1,0 +1,34 @@
+// Pictures from the network and the album: JPEG and PNG decoding with the EXIF orientation,
+// at full size and through the reduced decode the lists use.
+#include "fuzz/FuzzSupport.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageCodec.h"
+
+using namespace qvs;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    auto bytes = fuzz::text(data, size);
+    auto decoded = ImageCodec::decode(bytes);
+    if (decoded) {
+        const Image& image = *decoded.image;
+        // A decoded picture is whole and reads upright at its corners.
+        if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0)
+            __builtin_trap();
+        auto shown = image.size();
+        if (shown.width > 0 && shown.height > 0) {
+            (void)image.uprightPixel(0, 0);
+            (void)image.uprightPixel(static_cast<int>(shown.width) - 1, static_cast<int>(shown.height) - 1);
+        }
+    } else if (decoded.error.empty()) {
+        __builtin_trap();  // a failure always says why
+    }
+    if (ImageCodec::sniff(bytes) == ImageCodec::Format::JPEG) {
+        int orientation = ImageCodec::exifOrientation(bytes);
+        if (orientation < 0 || orientation > 8)
+            __builtin_trap();
+        (void)ImageCodec::orientationFromExif(orientation);
+        (void)ImageCodec::decodeJPEGReduced(bytes, 64);
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+// The rich label's markup from other users' posts and comments: parsed, styled and laid out at
+// a narrow width, and now and then drawn, with the line limits and break modes the lists use.
+// The first byte picks the label's settings; the rest is the markup.
+#include <memory>
+#include <string>
+
+#include "UI/basicUI/VexLabelImageSizes.h"
+#include "UI/basicUI/VexRichLabel.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Framesetter.h"
+#include "platform/graphics/ShapedText.h"
+#include "platform/graphics/TextLayout.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::uint8_t settings = data[0];
+    std::string markup(qvs::fuzz::text(data + 1, size - 1));
+
+    auto structure = VexRichLabel::extractTextStyle(markup);
+    if (!structure)
+        __builtin_trap();
+    for (const auto& component : structure->components)
+        if (!component)
+            __builtin_trap();
+
+    // One label for the whole run, as a list cell reuses its label; a cell's width breaks
+    // lines while keeping the layout short.
+    static VexRichLabel& label = *new VexRichLabel(qvs::Rect{0, 0, 200, 40});
+    label.setFrame(qvs::Rect{0, 0, 200, 40});
+    label.setNumberOfLine(settings & 3);
+    label.setLineBreakMode((settings >> 2) & 7);
+    label.setTextAlignment((settings >> 5) & 3);
+    label.setComponentsAndPlainText(structure);
+    label.sizeToFit();
+    (void)label.visibleText();
+    (void)VexRichLabel::isAllowedLink(markup);
+    (void)VexRichLabel::stripURL(markup);
+    if ((settings & 0xC0) == 0xC0) {  // drawing is the slow part: one input in four
+        qvs::Canvas canvas(qvs::Size{200, 40});
+        label.draw(canvas, label.bounds());
+    }
+    // What the label left for the run loop runs now, as on screen.
+    qvs::RunLoop::main().runUntilIdle();
+    // Each input starts from empty text caches, so that it frees what it allocates: the leak
+    // check after an input that keeps memory scans the whole heap and would dominate the run.
+    qvs::Framesetter::clearCache();
+    qvs::text::ShapedText::clearCache();
+    qvs::TextLayout::clearCache();
+    VexLabelImageSizes::shared().resetForTesting();
+    return 0;
+}
