@@ -30,7 +30,7 @@
 #include "platform/host/InputDriver.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/view/View.h"
-#include "tests/app/SampleServerSupport.h"
+#include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tools/sample-server/SampleDataGenerator.h"
@@ -39,42 +39,13 @@
 namespace qvs::test {
 namespace {
 
-class DiaryListsOverSampleServerTest : public UiTest {
+class DiaryListsOverSampleServerTest : public SampleServerScreenTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / ("qvs-diarylists-" + std::to_string(::getpid()));
-        server = startSampleServer(folder_, 5);
-        QVSNetworkManager::resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        host = std::make_unique<HeadlessHost>();
-        driver = std::make_unique<InputDriver>(host->window());
-        nav = std::make_shared<QVSNavigationController>(std::make_shared<ViewController>());
-        host->setRootViewController(nav);
-        host->settle();
-    }
-    void TearDown() override {
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        driver.reset();
-        host.reset();
-        nav.reset();
-        UiTest::TearDown();
-        stopSampleServer(server, folder_);
-    }
+    DiaryListsOverSampleServerTest() : SampleServerScreenTest("diarylists") {}
+
     // The clock runs in small steps (a refresh asks once its header has opened) with the
     // server's replies awaited between them.
-    bool waitFor(const std::function<bool()>& done) {
-        for (int step = 0; step < 300; ++step) {
-            host->advance(0.1);
-            if (RunLoop::main().runUntil(done, 0.05, RunLoop::ManualTime::Holds)) {
-                host->advance(1);
-                return true;
-            }
-        }
-        return false;
-    }
+    bool waitFor(const std::function<bool()>& done) { return waitForServerStepping(*host, done, 300, 1); }
     template <class List>
     std::shared_ptr<List> show(std::shared_ptr<List> list) {
         nav->pushViewController(list, false);
@@ -92,15 +63,6 @@ protected:
     }
     // Her user id; 0 when the sign-in failed.
     long signIn() { return signInSampleUser(); }
-
-    TempSandbox sandbox;
-    std::unique_ptr<sample::SampleServer> server;
-    std::unique_ptr<HeadlessHost> host;
-    std::unique_ptr<InputDriver> driver;
-    std::shared_ptr<QVSNavigationController> nav;
-
-private:
-    std::filesystem::path folder_;
 };
 
 TEST_F(DiaryListsOverSampleServerTest, DiaryTabPagesAndItsFilterKeepsToOneItemOnEveryPage) {

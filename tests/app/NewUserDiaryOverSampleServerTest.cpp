@@ -124,14 +124,7 @@ protected:
     }
     // The server answers on its own thread: wait with the clock held, and let it run in between
     // so that pushes, pops and the strip's steps can end.
-    bool waitFor(const std::function<bool()>& done) {
-        for (int round = 0; round < 150 && !done(); ++round) {
-            RunLoop::main().runUntil(done, 0.2, RunLoop::ManualTime::Holds);
-            host->advance(0.5);
-        }
-        host->advance(1);
-        return done();
-    }
+    bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done, 150); }
     void tap(const std::shared_ptr<View>& view) {
         ASSERT_TRUE(view);
         ASSERT_TRUE(driver->tap(*view));

@@ -35,7 +35,7 @@
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextView.h"
 #include "platform/ui/input/Keyboard.h"
-#include "tests/app/SampleServerSupport.h"
+#include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -45,37 +45,10 @@ namespace {
 
 using nlohmann::json;
 
-class PostComposerOverSampleServerTest : public UiTest {
+class PostComposerOverSampleServerTest : public SampleServerScreenTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / ("qvs-postcompose-" + std::to_string(::getpid()));
-        server = startSampleServer(folder_, 5);
-        QVSNetworkManager::resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        QVSPhotoBiz::shareInstance().resetForTesting();
-        Keyboard::shared().resetForTesting();
-        host = std::make_unique<HeadlessHost>();
-        driver = std::make_unique<InputDriver>(host->window());
-        nav = std::make_shared<QVSNavigationController>(std::make_shared<ViewController>());
-        host->setRootViewController(nav);
-        host->settle();
-    }
-    void TearDown() override {
-        QVSPhotoBiz::shareInstance().resetForTesting();
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        QVSUserBiz::shareInstance().resetForTesting();
-        QVSUserDataCenter::shareInstance().resetForTesting();
-        Keyboard::shared().resetForTesting();
-        driver.reset();
-        host.reset();
-        nav.reset();
-        UiTest::TearDown();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-        server.reset();
-        std::filesystem::remove_all(folder_);
-    }
+    PostComposerOverSampleServerTest() : SampleServerScreenTest("postcompose") {}
+
     // The server answers on its own thread: the clock holds while waiting.
     static bool waitFor(const std::function<bool()>& done) {
         return RunLoop::main().runUntil(done, 20, RunLoop::ManualTime::Holds);
@@ -99,15 +72,6 @@ protected:
         waitFor([&] { return done; });
         return found;
     }
-
-    TempSandbox sandbox;
-    std::unique_ptr<sample::SampleServer> server;
-    std::unique_ptr<HeadlessHost> host;
-    std::unique_ptr<InputDriver> driver;
-    std::shared_ptr<QVSNavigationController> nav;
-
-private:
-    std::filesystem::path folder_;
 };
 
 TEST_F(PostComposerOverSampleServerTest, AComposedPostIsPublishedWithItsPicturesInOrder) {

@@ -176,13 +176,7 @@ protected:
     // ---- Driving the app ----
 
     // The server answers on its own thread: wait with the clock held, and let it run in between.
-    bool waitFor(const std::function<bool()>& done) {
-        for (int round = 0; round < 150 && !done(); ++round) {
-            RunLoop::main().runUntil(done, 0.2, RunLoop::ManualTime::Holds);
-            host->advance(0.5);
-        }
-        return done();
-    }
+    bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done, 150, 0.5, 0); }
     QVSNavigationController& nav() { return *app->rootViewController; }
     std::shared_ptr<Page> push(std::shared_ptr<qvs::ViewController> screen) {
         auto page = std::dynamic_pointer_cast<Page>(screen);

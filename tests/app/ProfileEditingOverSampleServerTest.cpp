@@ -76,17 +76,6 @@ constexpr const char* kDoctorPhone = "13900011000";
 class ProfileEditingOverSampleServerTest : public SampleServerScreenTest {
 protected:
     ProfileEditingOverSampleServerTest() : SampleServerScreenTest("profile-edit", 1) {}
-    void SetUp() override {
-        SampleServerScreenTest::SetUp();
-        serverMessages_ = NotificationCenter::defaultCenter().addObserver(
-            QVSServerErrorNotification, [this](const Notification& note) {
-                if (note.object.is_string()) messages.push_back(note.object.get<std::string>());
-            });
-    }
-    void TearDown() override {
-        NotificationCenter::defaultCenter().removeObserver(serverMessages_);
-        SampleServerScreenTest::TearDown();
-    }
     std::shared_ptr<QVSMyProfileViewController> openEditor(long type) {
         auto screen = std::make_shared<QVSMyProfileViewController>();
         screen->setType(type);
@@ -175,12 +164,6 @@ protected:
         query.with(static_cast<long long>(userid));
         return query.step() ? json::parse(query.text(0), nullptr, false) : json();
     }
-    std::string lastMessage() const { return messages.empty() ? std::string("no message") : messages.back(); }
-
-    std::vector<std::string> messages;
-
-private:
-    NotificationCenter::Token serverMessages_ = 0;
 };
 
 TEST_F(ProfileEditingOverSampleServerTest, AUserEditsEveryFieldAndSeesItAgain) {

@@ -38,7 +38,7 @@
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
-#include "tests/app/SampleServerSupport.h"
+#include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -51,47 +51,14 @@ namespace {
 
 constexpr const char* kRegisterSmsCode = "246810";
 
-class RegisterOverSampleServerTest : public UiTest {
+class RegisterOverSampleServerTest : public SampleServerScreenTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / ("qvs-register-" + std::to_string(::getpid()));
-        server = startSampleServer(folder_, 1, kRegisterSmsCode);
-        Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
-                                                     [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
-        QVSNetworkManager::resetForTesting();
-        resetSampleUsers();
-        CameraPictureSource::shared().reset();
-        // What the business layer would show as a toast.
-        serverMessages_ = NotificationCenter::defaultCenter().addObserver(
-            QVSServerErrorNotification, [this](const Notification& note) {
-                if (note.object.is_string()) messages.push_back(note.object.get<std::string>());
-            });
-        host = std::make_unique<HeadlessHost>();
-        driver = std::make_unique<InputDriver>(host->window());
-    }
-    void TearDown() override {
-        NotificationCenter::defaultCenter().removeObserver(serverMessages_);
-        for (auto& panel : AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
-        advance(5);
-        nav.reset();
-        driver.reset();
-        host.reset();
-        resetSampleUsers();
-        CameraPictureSource::shared().reset();
-        UiTest::TearDown();
-        stopSampleServer(server, folder_);
-    }
+    RegisterOverSampleServerTest()
+        : SampleServerScreenTest("register", 1, [](sample::SampleOptions& options) { options.smsCode = kRegisterSmsCode; }) {}
+
     // The server answers on its own thread: wait for it with the clock held, and let the clock
     // run in between so that pushes and pops can end.
-    bool waitFor(const std::function<bool()>& done) {
-        for (int round = 0; round < 100 && !done(); ++round) {
-            RunLoop::main().runUntil(done, 0.2, RunLoop::ManualTime::Holds);
-            host->advance(0.5);
-        }
-        host->advance(1);
-        return done();
-    }
+    bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done); }
     void tap(const std::shared_ptr<View>& view) {
         ASSERT_TRUE(view);
         ASSERT_TRUE(driver->tap(*view));
@@ -101,17 +68,6 @@ protected:
     std::shared_ptr<T> top() {
         return std::dynamic_pointer_cast<T>(nav->topViewController());
     }
-
-    TempSandbox sandbox;
-    std::unique_ptr<sample::SampleServer> server;
-    std::unique_ptr<HeadlessHost> host;
-    std::unique_ptr<InputDriver> driver;
-    std::shared_ptr<QVSNavigationController> nav;
-    std::vector<std::string> messages;
-
-private:
-    NotificationCenter::Token serverMessages_ = 0;
-    std::filesystem::path folder_;
 };
 
 TEST_F(RegisterOverSampleServerTest, ANewUserRegistersAndCompletesTheProfile) {
@@ -142,7 +98,7 @@ TEST_F(RegisterOverSampleServerTest, ANewUserRegistersAndCompletesTheProfile) {
     reg->passwordTextField()->setText("abc123");
     tap(reg->finishButton());
     ASSERT_TRUE(waitFor([&] { return top<QVSRegisterProfileViewController>() != nullptr; }))
-        << (messages.empty() ? std::string("no message") : messages.back());
+        << lastMessage();
     auto profile = top<QVSRegisterProfileViewController>();
     EXPECT_EQ(QVSUserDataCenter::shareInstance().getCurrentUser(), nullptr) << "not signed in before completion";
 
@@ -177,7 +133,7 @@ TEST_F(RegisterOverSampleServerTest, ANewUserRegistersAndCompletesTheProfile) {
 
     tap(profile->headerView()->okBtn());
     ASSERT_TRUE(waitFor([&] { return nav->viewControllers().size() == 1; }))
-        << (messages.empty() ? std::string("no message") : messages.back());
+        << lastMessage();
     auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
     ASSERT_TRUE(user);
     EXPECT_EQ(user->nickname, "新姑娘");

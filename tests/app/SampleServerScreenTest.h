@@ -22,15 +22,18 @@
 #include "basicframework/device/QVSSystemInfo.h"
 #include "basicframework/network/QVSNetworkManager.h"
 #include "business/diary/QVSLiveBiz.h"
+#include "business/frame/QVSBasicBiz.h"
 #include "business/diary/QVSLivePostBean.h"
 #include "business/photo/QVSPhotoBiz.h"
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/media/CameraPictureSource.h"
 #include "platform/ui/panels/AlertPanel.h"
 #include "tests/app/SampleServerSupport.h"
@@ -58,13 +61,20 @@ protected:
         resetSampleUsers();
         QVSPhotoBiz::shareInstance().resetForTesting();
         CameraPictureSource::shared().reset();
+        Keyboard::shared().resetForTesting();
         host = std::make_unique<HeadlessHost>();
         driver = std::make_unique<InputDriver>(host->window());
+        // What the business layer would show as toasts.
+        serverMessages_ = NotificationCenter::defaultCenter().addObserver(
+            QVSServerErrorNotification, [this](const Notification& note) {
+                if (note.object.is_string()) messages.push_back(note.object.get<std::string>());
+            });
         nav = std::make_shared<QVSNavigationController>(std::make_shared<ViewController>());
         host->setRootViewController(nav);
         host->settle();
     }
     void TearDown() override {
+        NotificationCenter::defaultCenter().removeObserver(serverMessages_);
         for (auto& panel : AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
         host->advance(5);
         nav.reset();
@@ -73,18 +83,15 @@ protected:
         QVSPhotoBiz::shareInstance().resetForTesting();
         resetSampleUsers();
         CameraPictureSource::shared().reset();
+        Keyboard::shared().resetForTesting();
         UiTest::TearDown();
         stopSampleServer(server, folder_);
     }
     // Up to 40 clock seconds in steps of 0.1, the server's replies taken between them.
-    bool waitFor(const std::function<bool()>& done) {
-        for (int step = 0; step < 400; ++step) {
-            host->advance(0.1);
-            if (RunLoop::main().runUntil(done, 0.05, RunLoop::ManualTime::Holds)) return true;
-        }
-        return false;
-    }
+    bool waitFor(const std::function<bool()>& done) { return waitForServerStepping(*host, done); }
     bool signIn() { return signInSampleUser() != 0; }
+    // The last server message, for failure output.
+    std::string lastMessage() const { return messages.empty() ? std::string("no message") : messages.back(); }
     // The alert or sheet on top; nothing when none shows.
     static std::shared_ptr<AlertPanel> shownAlert() {
         auto panels = AlertPanel::visiblePanels();
@@ -126,8 +133,10 @@ protected:
     std::unique_ptr<HeadlessHost> host;
     std::unique_ptr<InputDriver> driver;
     std::shared_ptr<QVSNavigationController> nav;
+    std::vector<std::string> messages;  // the server's messages, oldest first
 
 private:
+    NotificationCenter::Token serverMessages_ = 0;
     std::string name_;
     int scale_;
     std::function<void(sample::SampleOptions&)> adjust_;

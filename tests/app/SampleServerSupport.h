@@ -82,6 +82,34 @@ inline std::shared_ptr<QVSAppDelegate> launchPastSplash(std::unique_ptr<Headless
     return app;
 }
 
+// Waits for `done` while the server answers on its own threads: the clock holds while the test
+// listens (0.2 s at a time) and moves `step` seconds in between, so that pushes, pops and timers
+// can end; at most `rounds` rounds, then `settle` more seconds.
+inline bool waitForServer(HeadlessHost& host, const std::function<bool()>& done, int rounds = 100, double step = 0.5,
+                          double settle = 1) {
+    for (int round = 0; round < rounds && !done(); ++round) {
+        RunLoop::main().runUntil(done, 0.2, RunLoop::ManualTime::Holds);
+        host.advance(step);
+    }
+    if (settle > 0) host.advance(settle);
+    return done();
+}
+
+// The same in small steps for screens whose requests wait on their own animations (a refresh asks
+// once its header has opened): 0.1 s of clock, then 0.05 s of listening, at most `steps` times;
+// `settle` more seconds once done.
+inline bool waitForServerStepping(HeadlessHost& host, const std::function<bool()>& done, int steps = 400,
+                                  double settle = 0) {
+    for (int step = 0; step < steps; ++step) {
+        host.advance(0.1);
+        if (RunLoop::main().runUntil(done, 0.05, RunLoop::ManualTime::Holds)) {
+            if (settle > 0) host.advance(settle);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Signs the first sample user in through the business layer: her user id, or 0 on failure.
 // With `signedIn`, the user as the server sent her is handed back there too.
 inline long signInSampleUser(std::shared_ptr<QVSUserInfoBean>* signedIn = nullptr) {
