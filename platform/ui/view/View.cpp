@@ -34,8 +34,6 @@ View::~View() {
         sub->superview_ = nullptr;
         sub->setWindowRecursively(nullptr);
     }
-    if (window_ && static_cast<View*>(window_) != this && window_->firstResponder_ == this)
-        window_->firstResponder_ = nullptr;
     layer_->view_ = nullptr;
 }
 
