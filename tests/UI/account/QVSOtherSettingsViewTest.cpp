@@ -8,8 +8,10 @@
 
 #include "UI/account/QVSOtherSettingsView.h"
 #include "UI/basicUI/QVSAboutViewController.h"
+#include "UI/frame/QVSImageCacheRegistration.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/ColorExtension.h"
+#include "basicframework/QVSDBFramework/QVSSandbox.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/net/ImageCache.h"
@@ -84,12 +86,23 @@ TEST_F(OtherSettingsTest, ClearingRunsOnceAndShowsAGreyZero) {
     fillImageCache(3 * 1024);
     auto& settings = openSettings();
     EXPECT_EQ(settings.cacheCapacity(), "3KB");
+    // The disk's answer waits until the test has looked at the screen while clearing runs.
+    std::function<void()> heldAnswer;
+    QVSSandbox::setImageCache({
+        [] { return ImageCache::shared().diskSize(); },
+        [] { ImageCache::shared().clearMemory(); },
+        [&](std::function<void()> done) {
+            ImageCache::shared().clearDisk([&heldAnswer, done = std::move(done)] { heldAnswer = done; });
+        },
+    });
     auto* clearRow = settingsCell(settings, 0);
     ASSERT_TRUE(clearRow);
     ASSERT_TRUE(input().tap(*clearRow));
     EXPECT_TRUE(host().findViewWithText("正在清理"));
     // The screen takes no touches until the clearing is done.
     EXPECT_FALSE(settings.view()->isUserInteractionEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return heldAnswer != nullptr; }, 5));
+    heldAnswer();
     ASSERT_TRUE(pumpUntil([&] { return settings.view()->isUserInteractionEnabled(); }, 5));
     host().settle();
     EXPECT_TRUE(host().findViewWithText("清理完成"));
@@ -97,6 +110,7 @@ TEST_F(OtherSettingsTest, ClearingRunsOnceAndShowsAGreyZero) {
     ASSERT_TRUE(settingsCell(settings, 0));
     EXPECT_EQ(settingsCell(settings, 0)->capacityLabel->textColor(),
               ColorExtension::fromHexValue(QVSMineMainViewCell::kZeroSizeColor));
+    QVSRegisterImageCache();
 }
 
 TEST_F(OtherSettingsTest, SigningOutReturnsToTheTabWhichThenShowsTheLoginHeader) {
