@@ -122,14 +122,16 @@ void QVSAssetsGroupViewController::didSelectRowAtIndexPath(qvs::TableView&, cons
 }
 
 void QVSAssetsGroupViewController::presentPicker(qvs::ViewController& host, const QVSPickerImages& selection,
-                                                 QVSAssetsPickerViewControllerDelegate* delegate) {
+                                                 QVSAssetsPickerViewControllerDelegate* delegate, long selectMax) {
     auto list = std::make_shared<QVSAssetsGroupViewController>();
     list->selectedImages = selection;
     list->delegate = delegate;
+    list->selectMax = selectMax;
     auto container = std::make_shared<QVSNavigationController>(list);
     auto grid = std::make_shared<QVSAssetsPickerViewController>();
     grid->selectedImages = selection;
     grid->delegate = delegate;
+    grid->selectMax = selectMax;
     container->pushViewController(grid, false);
     host.presentViewController(container, true);
 }

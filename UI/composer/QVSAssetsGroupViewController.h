@@ -52,9 +52,9 @@ public:
     static std::shared_ptr<qvs::Button> makeCancelButton();
     // The multi-photo picker as a screen that takes photos opens it: the album list in a new
     // container with the grid pushed on it at once, both on the caller's own selection, presented
-    // on `host`. The picker's own limit applies.
+    // on `host`. Without `selectMax` the picker's own limit applies.
     static void presentPicker(qvs::ViewController& host, const QVSPickerImages& selection,
-                              QVSAssetsPickerViewControllerDelegate* delegate);
+                              QVSAssetsPickerViewControllerDelegate* delegate, long selectMax = 0);
 
 private:
     struct Noted {

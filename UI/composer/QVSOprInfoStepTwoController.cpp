@@ -6,11 +6,7 @@
 
 #include "UI/basicUI/ButtonClickFrameChange.h"
 #include "UI/basicUI/QVSNavigationBar.h"
-#include "UI/composer/QVSAssetsGroupViewController.h"
-#include "UI/composer/QVSImagePickerController.h"
 #include "UI/composer/QVSImagePickerInfo.h"
-#include "UI/composer/QVSImagePickerObserver.h"
-#include "business/diary/QVSPickerImageBean.h"
 #include "UI/diary/DiaryListSupport.h"
 #include "UI/diary/QVSHairline.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
@@ -18,7 +14,6 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/ColorExtension.h"
 #include "basicframework/DateExtension.h"
-#include "basicframework/ImageExtension.h"
 #include "business/diary/QVSLiveBiz.h"
 #include "business/diary/QVSLivePostBean.h"
 #include "business/diary/QVSLiveSerieHeadBean.h"
@@ -29,7 +24,6 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
-#include "platform/ui/controls/ImageViewLoading.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/ScrollView.h"
 
@@ -52,14 +46,11 @@ constexpr double kStepTwoTitleLeft = 20;
 constexpr double kStepTwoTitleWidth = 70.5;
 constexpr double kStepTwoTitleHeight = 16.5;
 constexpr double kStepTwoStripGap = 25;
-constexpr double kStepTwoAddLeft = 19;
-constexpr double kStepTwoDeleteSize = 22;
+constexpr double kStepTwoTipLeft = 19;
 constexpr double kStepTwoSkipWidth = 64;
 constexpr double kStepTwoSkipHeight = 16;
 constexpr double kStepTwoBottom = 46;
 constexpr double kStepTwoDoneWidth = 32;
-constexpr char kStepTwoTakePhoto[] = "拍照";
-constexpr char kStepTwoAlbum[] = "相册";
 
 Color stepTwoGrey() { return ColorExtension::fromHexValue(0x787878); }
 
@@ -75,21 +66,6 @@ std::string stepTwoCount(long left) {
     char text[64];
     std::snprintf(text, sizeof text, QVSOprInfoStepTwoController::kCountFormat, static_cast<int>(left));
     return text;
-}
-
-std::shared_ptr<qvs::ImageView> stepTwoThumbnail(const qvs::ImagePtr& image) {
-    auto view = std::make_shared<qvs::ImageView>(image);
-    view->setContentMode(qvs::ContentMode::ScaleAspectFill);
-    return view;
-}
-
-qvs::ImagePtr stepTwoServerImage(const qvs::ImagePtr& image) {
-    return ImageExtension::imageWithServerSize(
-        image, {QVSOprInfoStepTwoController::kServerWidth, QVSOprInfoStepTwoController::kServerWidth});
-}
-
-bool stepTwoUsable(const std::shared_ptr<QVSPickerImageBean>& bean) {
-    return bean && bean->thumbnail && bean->fullScreenImage;
 }
 
 bool stepTwoHasText(const std::optional<std::string>& text) { return text && !text->empty(); }
@@ -112,7 +88,6 @@ QVSOprInfoStepTwoController::QVSOprInfoStepTwoController() = default;
 
 QVSOprInfoStepTwoController::~QVSOprInfoStepTwoController() {
     *alive_ = false;
-    if (cameraObserver_) cameraObserver_->stop();
     if (sheet_) sheet_->setDelegate(nullptr);
     for (const auto& alert : {sendingALertView_, question_}) {
         if (!alert) continue;
@@ -133,7 +108,6 @@ void QVSOprInfoStepTwoController::pushSendingRecordPage(qvs::ViewController& fro
 // ---- Building ----
 
 void QVSOprInfoStepTwoController::viewDidLoad() {
-    picBeans_ = std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>();
     if (!postBean) postBean = std::make_shared<QVSLivePostBean>();
     view()->setClipsToBounds(true);
     if (qvs::ImagePtr picture = qvs::Image::named(kBackgroundPicture))
@@ -162,9 +136,10 @@ void QVSOprInfoStepTwoController::viewDidLoad() {
     buildHead();
     addNavigationBar();
     // The strip lies below the bar: it takes none of the inset the bar gives the screen's lists.
-    strip_->setContentInset({0, 0, 0, 0});
-    strip_->setContentOffset({0, 0});
-    loadPresentPhotos();
+    strip_->view()->setContentInset({0, 0, 0, 0});
+    strip_->view()->setContentOffset({0, 0});
+    const auto& urls = postBean->oprImgUrls;
+    strip_->showPresent(urls ? *urls : std::vector<std::string>{}, [this] { showCount(); });
 }
 
 void QVSOprInfoStepTwoController::buildHead() {
@@ -214,138 +189,57 @@ void QVSOprInfoStepTwoController::buildHead() {
 
 void QVSOprInfoStepTwoController::buildStrip(double top) {
     const double width = view()->bounds().width();
-    strip_ = std::make_shared<qvs::ScrollView>(Rect{0, top, width, kPhotoSize});
-    strip_->setClipsToBounds(false);
-    view()->addSubview(strip_);
-    addButton_ = std::make_shared<qvs::Button>(Rect{kStepTwoAddLeft, 0, kPhotoSize, kPhotoSize});
-    addButton_->setBackgroundImage(qvs::Image::named("input_add_pic.png"), qvs::ControlState::Normal);
-    addButton_->addTarget(this, [this](qvs::Control&) { addPicButtonOnClick(); }, qvs::ControlEvent::TouchUpInside);
-    strip_->addSubview(addButton_);
+    // Tiles sit on the strip's top edge, so the delete buttons reach out above it.
+    const ComposerPhotoStrip::Look look{.tileLeft = kPhotoLeft,
+                                        .deletePicture = "input_pic_delete.png",
+                                        .maxPhotos = kMaxPhotos,
+                                        .height = kPhotoSize,
+                                        .tileTop = 0,
+                                        .deleteReach = 20,
+                                        .followsEnd = true};
+    strip_ = std::make_unique<ComposerPhotoStrip>(width, look);
+    strip_->onAdd = [this] { addPicButtonOnClick(); };
+    strip_->onDelete = [this](long index) { deletePicButtonOnClick(index); };
+    const auto& shown = strip_->view();
+    shown->setFrame({0, top, width, kPhotoSize});
+    shown->setClipsToBounds(false);
+    view()->addSubview(shown);
 
-    const double tipLeft = kStepTwoAddLeft;
-    view()->addSubview(stepTwoLabel({tipLeft, strip_->frame().maxY() + 23, width - tipLeft, 14}, 12, stepTwoGrey(),
+    const double tipLeft = kStepTwoTipLeft;
+    view()->addSubview(stepTwoLabel({tipLeft, shown->frame().maxY() + 23, width - tipLeft, 14}, 12, stepTwoGrey(),
                                     "温馨提示：若是面部相关手术，可分别添加正面，侧"));
-    view()->addSubview(stepTwoLabel({tipLeft, strip_->frame().maxY() + 40.5, width - tipLeft, 14}, 12, stepTwoGrey(),
+    view()->addSubview(stepTwoLabel({tipLeft, shown->frame().maxY() + 40.5, width - tipLeft, 14}, 12, stepTwoGrey(),
                                     "面45°、侧面照，以便大家更好了解你。"));
-}
-
-// ---- Present photos ----
-
-void QVSOprInfoStepTwoController::loadPresentPhotos() {
-    const auto& urls = postBean->oprImgUrls;
-    if (!urls || urls->empty()) {
-        reloadStrip();
-        return;
-    }
-    // Each photo takes its place in the server's order now; its image arrives when it arrives.
-    strip_->setHidden(true);
-    for (const auto& url : *urls) {
-        if (static_cast<long>(photos_.size()) >= kMaxPhotos) break;
-        StripPhoto photo;
-        photo.url = url;
-        photo.view = stepTwoThumbnail(qvs::Image::named("pic_m.png"));
-        photos_.push_back(std::move(photo));
-    }
-    presentCount_ = static_cast<long>(photos_.size());
-    std::weak_ptr<bool> alive = alive_;
-    for (long i = 0; i < presentCount_; ++i) {
-        const auto view = photos_[i].view;
-        const std::string url = *photos_[i].url;
-        qvs::setImageWithURL(*view, url, qvs::Image::named("pic_m.png"), qvs::kImageHighPriority,
-                             [this, alive, view](qvs::ImagePtr image, const std::optional<qvs::HttpError>& error,
-                                                 qvs::ImageCacheType, const std::string&) {
-                                 if (alive.expired()) return;
-                                 if (image && !error) {
-                                     for (auto& photo : photos_)
-                                         if (photo.view == view) photo.bigImage = image;
-                                 }
-                                 if (++presentLoaded_ == presentCount_) {
-                                     strip_->setHidden(false);
-                                     reloadStrip();
-                                 }
-                             });
-    }
 }
 
 // ---- The strip ----
 
-void QVSOprInfoStepTwoController::reloadStrip() {
-    for (const auto& sub : std::vector<std::shared_ptr<qvs::View>>(strip_->subviews())) sub->removeFromSuperview();
-    deleteButtons_.clear();
-    const long count = static_cast<long>(photos_.size());
-    for (long i = 0; i < count; ++i) {
-        const auto& view = photos_[i].view;
-        const Rect frame{kPhotoLeft + i * kPhotoStep, 0, kPhotoSize, kPhotoSize};
-        view->setFrame(frame);
-        view->setContentMode(qvs::ContentMode::ScaleAspectFill);
-        view->setClipsToBounds(true);
-        view->layer().setCornerRadius(4);
-        strip_->addSubview(view);
-        auto remove = std::make_shared<qvs::Button>(Rect{frame.maxX() - kStepTwoDeleteSize / 2,
-                                                         frame.y() - kStepTwoDeleteSize / 2, kStepTwoDeleteSize,
-                                                         kStepTwoDeleteSize});
-        remove->setImage(qvs::Image::named("input_pic_delete.png"), qvs::ControlState::Normal);
-        remove->setTag(i);
-        ClickFrameChange::setEnlargeEdgeWithTop(*remove, 20, 20, 20, 20);
-        remove->addTarget(this, [this](qvs::Control& sender) { deletePicButtonOnClick(sender.tag()); },
-                          qvs::ControlEvent::TouchUpInside);
-        strip_->addSubview(remove);
-        deleteButtons_.push_back(remove);
-    }
-    addButton_->setFrame({count == 0 ? kPhotoLeft : kPhotoLeft + count * kPhotoStep, 0, kPhotoSize, kPhotoSize});
-    strip_->addSubview(addButton_);
-    const double width = strip_->frame().width();
-    if (count == 0) {
-        strip_->setContentSize({width, kPhotoSize});
-    } else if (count < kMaxPhotos) {
-        addButton_->setHidden(false);
-        const double end = addButton_->frame().maxX() + kStepTwoStripGap;
-        strip_->setContentSize({end, kPhotoSize});
-        if (end > width) strip_->setContentOffset({end - width, 0});
-    } else {
-        addButton_->setHidden(true);
-        strip_->setContentSize({addButton_->frame().x(), kPhotoSize});
-    }
-    if (count == 0) addButton_->setHidden(false);
-    countLabel_->setText(stepTwoCount(kMaxPhotos - count));
-}
-
-void QVSOprInfoStepTwoController::appendAdded(const std::shared_ptr<QVSPickerImageBean>& bean) {
-    StripPhoto photo;
-    photo.bean = bean;
-    photo.bigImage = stepTwoServerImage(bean->fullScreenImage);
-    photo.view = stepTwoThumbnail(bean->thumbnail);
-    photos_.push_back(std::move(photo));
-}
+void QVSOprInfoStepTwoController::showCount() { countLabel_->setText(stepTwoCount(kMaxPhotos - strip_->count())); }
 
 void QVSOprInfoStepTwoController::photosChanged() {
     // Other photos make other answers: what was uploaded for the old strip is not reused.
     sentPhotos_.clear();
-    reloadStrip();
+    strip_->reload();
+    showCount();
 }
 
 void QVSOprInfoStepTwoController::deletePicButtonOnClick(long position) {
-    if (position < 0 || position >= static_cast<long>(photos_.size())) return;
-    const auto bean = photos_[position].bean;
-    if (position < presentCount_) --presentCount_;
-    photos_.erase(photos_.begin() + position);
-    if (bean) std::erase(*picBeans_, bean);
-    photosChanged();
+    if (strip_->remove(position)) photosChanged();
 }
 
-void QVSOprInfoStepTwoController::addPicButtonOnClick() {
-    sheet_ = std::make_shared<qvs::ActionSheet>("", this, std::string("取消"), std::nullopt,
-                                                std::vector<std::string>{kStepTwoTakePhoto, kStepTwoAlbum});
-    sheet_->showInView(*view());
-}
+void QVSOprInfoStepTwoController::addPicButtonOnClick() { sheet_ = ComposerPhotoStrip::showSourceSheet(*view(), this); }
 
 void QVSOprInfoStepTwoController::actionSheetClickedButtonAtIndex(qvs::ActionSheet& sheet, long buttonIndex) {
-    if (buttonIndex < 0 || buttonIndex == sheet.cancelButtonIndex()) return;
-    const std::string title = sheet.buttonTitleAtIndex(buttonIndex);
-    if (title == kStepTwoTakePhoto)
+    switch (ComposerPhotoStrip::sourceAt(sheet, buttonIndex)) {
+    case ComposerPhotoStrip::Source::Camera:
         openCamera();
-    else if (title == kStepTwoAlbum)
-        openAlbum();
+        break;
+    case ComposerPhotoStrip::Source::Album:
+        strip_->openAlbum(*presenter(), this);
+        break;
+    case ComposerPhotoStrip::Source::None:
+        break;
+    }
 }
 
 qvs::ViewController* QVSOprInfoStepTwoController::presenter() {
@@ -355,52 +249,21 @@ qvs::ViewController* QVSOprInfoStepTwoController::presenter() {
 }
 
 void QVSOprInfoStepTwoController::openCamera() {
-    if (cameraObserver_) cameraObserver_->stop();
     std::weak_ptr<QVSOprInfoStepTwoController> weak = sharedAs<QVSOprInfoStepTwoController>();
-    cameraObserver_ = QVSImagePickerObserver::observe([weak](const QVSImagePickerInfo& info, const void*) {
+    strip_->openCamera(*presenter(), [weak](const QVSImagePickerInfo& info) {
         if (auto self = weak.lock()) self->imageDidFinishEditCallBack(info);
     });
-    auto camera = QVSImagePickerController::initOrignalStyle();
-    // A cancelled camera ends the wait, so a later photo does not land here.
-    cameraObserver_->attach(*camera);
-    presenter()->presentViewController(camera, true);
 }
 
 void QVSOprInfoStepTwoController::imageDidFinishEditCallBack(const QVSImagePickerInfo& info) {
-    const auto& bean = info.pickerImgBean;
-    if (stepTwoUsable(bean) && static_cast<long>(photos_.size()) < kMaxPhotos) {
-        bean->selectedIndex = static_cast<long>(picBeans_->size());
-        picBeans_->push_back(bean);
-        appendAdded(bean);
-        photosChanged();
-    }
+    if (strip_->append(info.pickerImgBean)) photosChanged();
     if (auto* shown = presenter(); shown && shown->presentedViewController()) shown->dismissViewController(true);
 }
 
-void QVSOprInfoStepTwoController::openAlbum() {
-    const long limit = kMaxPhotos - presentCount_;
-    auto list = std::make_shared<QVSAssetsGroupViewController>();
-    list->selectedImages = picBeans_;
-    list->delegate = this;
-    list->selectMax = limit;
-    auto container = std::make_shared<QVSNavigationController>(list);
-    auto grid = std::make_shared<QVSAssetsPickerViewController>();
-    grid->selectedImages = picBeans_;
-    grid->delegate = this;
-    grid->selectMax = limit;
-    container->pushViewController(grid, false);
-    presenter()->presentViewController(container, true);
-}
-
 void QVSOprInfoStepTwoController::finishSelectedImages(const QVSPickerImages& images) {
-    if (images && images != picBeans_) *picBeans_ = *images;
     // The selection is what the strip shows after the present photos: a pick the album could
     // not prepare leaves the selection too, and an emptied selection empties the added photos.
-    std::erase_if(*picBeans_, [](const auto& bean) { return !stepTwoUsable(bean); });
-    const long room = kMaxPhotos - presentCount_;
-    if (static_cast<long>(picBeans_->size()) > room) picBeans_->resize(std::max(0L, room));
-    photos_.resize(presentCount_);
-    for (const auto& bean : *picBeans_) appendAdded(bean);
+    strip_->replaceWith(images);
     photosChanged();
 }
 
@@ -412,9 +275,9 @@ void QVSOprInfoStepTwoController::skipButtonOnClick() {
 
 void QVSOprInfoStepTwoController::sendClick() {
     auto images = std::make_shared<std::vector<qvs::ImagePtr>>();
-    for (const auto& photo : photos_) {
+    for (const auto& image : strip_->bigPics()) {
         if (static_cast<long>(images->size()) >= kMaxPhotos) break;
-        if (photo.bigImage) images->push_back(photo.bigImage);
+        if (image) images->push_back(image);
     }
     postBean->jusnowOprImg = images;
     if (isUpdateInfo) {
@@ -467,10 +330,12 @@ void QVSOprInfoStepTwoController::sendUpdate() {
     if (!sendingALertView_->isVisible()) sendingALertView_->show();
     // One answer slot per photo of the strip; a present photo without its image goes out by
     // its address as it is, the others are uploaded (the ones answered before are kept).
-    if (sentPhotos_.size() != photos_.size()) {
-        sentPhotos_.assign(photos_.size(), std::nullopt);
-        for (std::size_t i = 0; i < photos_.size(); ++i)
-            if (!photos_[i].bigImage && photos_[i].url) sentPhotos_[i] = json{{"url", *photos_[i].url}, {"w", 0}, {"h", 0}};
+    const auto& urls = strip_->urls();
+    const auto& images = strip_->bigPics();
+    if (sentPhotos_.size() != images.size()) {
+        sentPhotos_.assign(images.size(), std::nullopt);
+        for (std::size_t i = 0; i < images.size(); ++i)
+            if (!images[i] && urls[i]) sentPhotos_[i] = json{{"url", *urls[i]}, {"w", 0}, {"h", 0}};
     }
     uploadRemaining();
 }
@@ -478,10 +343,11 @@ void QVSOprInfoStepTwoController::sendUpdate() {
 void QVSOprInfoStepTwoController::uploadRemaining() {
     std::vector<std::size_t> waiting;
     QVSPhotoList images;
-    for (std::size_t i = 0; i < photos_.size() && i < static_cast<std::size_t>(kMaxPhotos); ++i) {
-        if (sentPhotos_[i] || !photos_[i].bigImage) continue;
+    const auto& pictures = strip_->bigPics();
+    for (std::size_t i = 0; i < pictures.size() && i < static_cast<std::size_t>(kMaxPhotos); ++i) {
+        if (sentPhotos_[i] || !pictures[i]) continue;
         waiting.push_back(i);
-        images.push_back(photos_[i].bigImage);
+        images.push_back(pictures[i]);
     }
     if (images.empty()) {
         sendOperationUpdate();

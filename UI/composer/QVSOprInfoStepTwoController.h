@@ -17,21 +17,18 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "UI/basicUI/QVSBasicViewController.h"
+#include "UI/composer/ComposerPhotoStrip.h"
 #include "UI/composer/QVSAssetsPickerViewController.h"
-#include "platform/graphics/Image.h"
 #include "platform/ui/panels/ActionSheet.h"
 #include "platform/ui/panels/AlertView.h"
 
 namespace qvs {
 class Button;
-class ImageView;
 class Label;
 class ScrollView;
 }  // namespace qvs
 
-class QVSImagePickerObserver;
 class QVSLivePostBean;
-class QVSPickerImageBean;
 struct QVSImagePickerInfo;
 
 class QVSOprInfoStepTwoController : public QVSBasicViewController,
@@ -45,10 +42,8 @@ public:
     static constexpr int kSendRecordOnly = 2;
 
     static constexpr long kMaxPhotos = 4;
-    static constexpr double kPhotoSize = 82;
+    static constexpr double kPhotoSize = ComposerPhotoStrip::kTile;
     static constexpr double kPhotoLeft = 19.5;
-    static constexpr double kPhotoStep = 95.5;
-    static constexpr double kServerWidth = 800;
     static constexpr char kCountFormat[] = "(共可添加%d张)";
     static constexpr char kSendingMessage[] = "正在发送请求";
     static constexpr char kSendFailedMessage[] = "帖子发布失败，是否要重新发布?";
@@ -57,12 +52,7 @@ public:
 
     // One photo of the strip: a present one (its address, and its image once downloaded) or one
     // added here (its bean and the image to send).
-    struct StripPhoto {
-        std::optional<std::string> url;
-        std::shared_ptr<QVSPickerImageBean> bean;
-        qvs::ImagePtr bigImage;
-        std::shared_ptr<qvs::ImageView> view;
-    };
+    using StripPhoto = ComposerPhotoStrip::Photo;
 
     QVSOprInfoStepTwoController();
     ~QVSOprInfoStepTwoController() override;
@@ -88,12 +78,12 @@ public:
     void alertViewClickedButtonAtIndex(qvs::AlertView& alert, long buttonIndex) override;
 
     // ---- Parts, for the drivers ----
-    const std::vector<StripPhoto>& photos() const { return photos_; }
-    long presentCount() const { return presentCount_; }
-    const QVSPickerImages& picBeans() const { return picBeans_; }
-    const std::shared_ptr<qvs::ScrollView>& strip() const { return strip_; }
-    const std::shared_ptr<qvs::Button>& addButton() const { return addButton_; }
-    const std::vector<std::shared_ptr<qvs::Button>>& deleteButtons() const { return deleteButtons_; }
+    std::vector<StripPhoto> photos() const { return strip_->photos(); }
+    long presentCount() const { return strip_->presentCount(); }
+    const QVSPickerImages& picBeans() const { return strip_->picBeans(); }
+    const std::shared_ptr<qvs::ScrollView>& strip() const { return strip_->view(); }
+    const std::shared_ptr<qvs::Button>& addButton() const { return strip_->addButton(); }
+    const std::vector<std::shared_ptr<qvs::Button>>& deleteButtons() const { return strip_->deleteButtons(); }
     const std::shared_ptr<qvs::Label>& countLabel() const { return countLabel_; }
     const std::shared_ptr<qvs::Button>& skipButton() const { return skipButton_; }
     const std::shared_ptr<qvs::Button>& doneButton() const { return doneButton_; }
@@ -105,13 +95,10 @@ public:
 private:
     void buildHead();
     void buildStrip(double top);
-    void loadPresentPhotos();
-    void reloadStrip();
-    void appendAdded(const std::shared_ptr<QVSPickerImageBean>& bean);
+    void showCount();
     void photosChanged();
     qvs::ViewController* presenter();
     void openCamera();
-    void openAlbum();
 
     void sendUpdate();
     void uploadRemaining();
@@ -120,15 +107,9 @@ private:
     void showSendFailed();
     void leave();
 
-    std::vector<StripPhoto> photos_;
-    long presentCount_ = 0;
-    long presentLoaded_ = 0;
-    QVSPickerImages picBeans_;
+    std::unique_ptr<ComposerPhotoStrip> strip_;
     std::vector<std::optional<nlohmann::json>> sentPhotos_;
 
-    std::shared_ptr<qvs::ScrollView> strip_;
-    std::shared_ptr<qvs::Button> addButton_;
-    std::vector<std::shared_ptr<qvs::Button>> deleteButtons_;
     std::shared_ptr<qvs::Label> countLabel_;
     std::shared_ptr<qvs::Button> skipButton_;
     std::shared_ptr<qvs::Button> doneButton_;
@@ -136,7 +117,6 @@ private:
     std::shared_ptr<qvs::ActionSheet> sheet_;
     std::shared_ptr<qvs::AlertView> sendingALertView_;
     std::shared_ptr<qvs::AlertView> question_;
-    std::shared_ptr<QVSImagePickerObserver> cameraObserver_;
     bool isAlerting_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -469,6 +469,49 @@ TEST_F(OperationInfoTest, UpdateRoadKeepsServerOrderResendsOnlyWhatIsMissingAndO
     EXPECT_EQ(serie.items->size(), 1u);
 }
 
+TEST_F(OperationInfoTest, AlbumPicksFollowThePresentPhotosInTheRoomTheyLeave) {
+    server.on("GET", "/pic/a.jpg", picture("Landscape_1"));
+    server.on("GET", "/pic/b.jpg", picture("Portrait_1"));
+    auto step = std::make_shared<OprInfoStepTwo>();
+    step->postBean = diaryWithPhotos({"/pic/a.jpg", "/pic/b.jpg"});
+    step->isUpdateInfo = true;
+    show(step);
+    ASSERT_TRUE(pumpUntil([&] { return !step->strip()->isHidden(); }, 10));
+    EXPECT_EQ(step->countLabel()->text(), "(共可添加2张)");
+
+    ASSERT_TRUE(driver->tap(*step->addButton()));
+    tapSheet("相册");
+    auto album = std::dynamic_pointer_cast<QVSNavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(album);
+    auto grid = std::dynamic_pointer_cast<QVSAssetsPickerViewController>(album->topViewController());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->selectMax, 2) << "the room the present photos leave";
+    nav->dismissViewController(false);
+    host->settle();
+
+    auto second = photoBean("Landscape_3");
+    step->finishSelectedImages(beans({photoBean("Landscape_2"), second, photoBean("Landscape_4")}));
+    ASSERT_EQ(step->photos().size(), 4u);
+    EXPECT_EQ(step->photos()[0].url, server.url("/pic/a.jpg")) << "present photos stay first";
+    EXPECT_EQ(step->photos()[1].url, server.url("/pic/b.jpg"));
+    EXPECT_EQ(step->photos()[3].bean, second);
+    EXPECT_EQ(step->picBeans()->size(), 2u) << "cut to the room";
+    EXPECT_TRUE(step->addButton()->isHidden());
+    ASSERT_EQ(step->deleteButtons().size(), 4u);
+    EXPECT_EQ(step->deleteButtons()[3]->superview(), step->strip().get());
+
+    // A present photo deleted makes room again; the picks keep their order and their numbers.
+    ASSERT_TRUE(driver->tap(*step->deleteButtons()[0]));
+    host->settle();
+    ASSERT_EQ(step->photos().size(), 3u);
+    EXPECT_EQ(step->presentCount(), 1);
+    EXPECT_EQ(step->photos()[0].url, server.url("/pic/b.jpg"));
+    EXPECT_EQ(step->photos()[2].bean, second);
+    EXPECT_EQ(second->selectedIndex, 1);
+    EXPECT_EQ(step->countLabel()->text(), "(共可添加1张)");
+    EXPECT_FALSE(step->addButton()->isHidden());
+}
+
 TEST_F(OperationInfoTest, LeavingWhileSendingAsksFirst) {
     auto bean = diaryWithPhotos({});
     server.on("POST", "/api/beautify/301/operation/update", FixtureReply::json(R"({"code":0,"obj":{}})").after(5));
