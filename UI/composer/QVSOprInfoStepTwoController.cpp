@@ -358,7 +358,9 @@ void QVSOprInfoStepTwoController::uploadRemaining() {
     // stopped part way, so a resend uploads only what is still missing.
     auto keep = [this, waiting](const json& results) {
         if (!results.is_array()) return;
-        for (std::size_t k = 0; k < results.size() && k < waiting.size(); ++k) sentPhotos_[waiting[k]] = results[k];
+        // The slots go when the photos change; an answer for a photo no longer there is dropped.
+        for (std::size_t k = 0; k < results.size() && k < waiting.size(); ++k)
+            if (waiting[k] < sentPhotos_.size()) sentPhotos_[waiting[k]] = results[k];
     };
     QVSPhotoBiz::shareInstance().uploadPhotos(
         images,
