@@ -82,6 +82,12 @@ void VexRichLabel::setTextAlignment(int alignment) {
     rebuildStyledText();
 }
 
+void VexRichLabel::setNumberOfLine(int lines) {
+    if (lines == numberOfLine_) return;
+    numberOfLine_ = lines;
+    layoutValid_ = false;
+}
+
 void VexRichLabel::setLineBreakMode(int mode) {
     lineBreakMode_ = mode;
     rebuildStyledText();
@@ -131,6 +137,7 @@ Size VexRichLabel::pictureSize(const std::string& name) {
 }
 
 void VexRichLabel::rebuildStyledText() {
+    layoutValid_ = false;
     if (!structure_) return;
     styled_ = qvs::AttributedString(structure_->plainTextData);
     qvs::TextAttributes base;
@@ -196,6 +203,19 @@ void VexRichLabel::styleComponent(VexLabelComponent& c) {
 
 void VexRichLabel::layout(qvs::Canvas* canvas) {
     if (!structure_) return;
+    const double previousHeight = optimumSize_.height;
+    if (!layoutValid_ || laidOutSize_ != bounds().size) measure();
+    if (canvas) {
+        drawLinkHighlight(*canvas);
+        frame_->draw(*canvas);
+        drawPictures(*canvas);
+        if (sizeDelegate && !structure_->imgComponents.empty() &&
+            std::abs(static_cast<long>(optimumSize_.height - previousHeight)) > 10)
+            sizeDelegate->vexLabelDidChangedSize(*this, optimumSize_);
+    }
+}
+
+void VexRichLabel::measure() {
     qvs::Framesetter framesetter(styled_);
     const double width = bounds().width();
     const bool limited = numberOfLine_ != 0 && VexLabelStyle::isTruncating(lineBreakMode_);
@@ -206,11 +226,12 @@ void VexRichLabel::layout(qvs::Canvas* canvas) {
         options.maximumNumberOfLines = numberOfLine_;
         options.truncation = VexLabelStyle::lineBreakModeFromNumber(lineBreakMode_);
     }
-    frame_ = framesetter.createFrame({0, 0}, Rect{0, 0, width, bounds().height()}, options);
+    // Every line first: the framesetter takes the frames that hold them all from that one pass.
     totalLines_ = framesetter.lineCount(width);
-    const double previousHeight = optimumSize_.height;
+    frame_ = framesetter.createFrame({0, 0}, Rect{0, 0, width, bounds().height()}, options);
 
     lastLineRange_.reset();
+    bool stylesStay = true;
     if (limited) {
         qvs::TextRange measured{0, styled_.length()};
         if (numberOfLine_ >= 2) {
@@ -228,21 +249,20 @@ void VexRichLabel::layout(qvs::Canvas* canvas) {
             last.paragraphStyle = VexLabelStyle::paragraphStyle(textAlignment_, lastLineAttributes_.value_or(
                                                                                     VexLabelComponent::Attributes{}));
             last.paragraphStyle->lineBreakMode = VexLabelStyle::lineBreakModeFromNumber(lineBreakMode_);
+            // The next layout sees the last line's style; it only holds once the style is in place.
+            for (std::size_t at = lastLineRange_->location; stylesStay && at < lastLineRange_->end();) {
+                qvs::TextRange run;
+                stylesStay = styled_.attributesAt(at, &run).paragraphStyle == last.paragraphStyle;
+                at = std::max(run.end(), at + 1);
+            }
             styled_.addAttributes(*lastLineRange_, last);
         }
     } else {
         optimumSize_ = framesetter.suggestFrameSize({0, 0}, {width, kUnlimitedHeight});
     }
-
-    if (canvas) {
-        drawLinkHighlight(*canvas);
-        frame_->draw(*canvas);
-        drawPictures(*canvas);
-        if (sizeDelegate && !structure_->imgComponents.empty() &&
-            std::abs(static_cast<long>(optimumSize_.height - previousHeight)) > 10)
-            sizeDelegate->vexLabelDidChangedSize(*this, optimumSize_);
-    }
     visibleRange_ = frame_->visibleStringRange();
+    layoutValid_ = stylesStay;
+    laidOutSize_ = bounds().size;
 }
 
 void VexRichLabel::drawLinkHighlight(qvs::Canvas& canvas) const {

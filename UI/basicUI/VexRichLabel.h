@@ -55,7 +55,7 @@ public:
     int lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(int mode);
     int numberOfLine() const { return numberOfLine_; }
-    void setNumberOfLine(int lines) { numberOfLine_ = lines; }
+    void setNumberOfLine(int lines);
 
     int totalLines() const { return totalLines_; }
     qvs::Size optimumSize() const { return optimumSize_; }
@@ -96,7 +96,9 @@ public:
 private:
     void rebuildStyledText();
     void styleComponent(VexLabelComponent& component);
+    // Lays the text out unless the last layout still holds, then draws it on the canvas if given.
     void layout(qvs::Canvas* canvas);
+    void measure();
     void drawLinkHighlight(qvs::Canvas& canvas) const;
     void drawPictures(qvs::Canvas& canvas) const;
     void singleTapClick(qvs::GestureRecognizer& recognizer);
@@ -121,4 +123,8 @@ private:
     qvs::TextRange visibleRange_;
     std::optional<qvs::TextRange> lastLineRange_;
     std::optional<VexLabelComponent::Attributes> lastLineAttributes_;
+    // The last layout still holds while the styled text, the line limit and the size stay (and
+    // that layout left the styled text as it found it).
+    bool layoutValid_ = false;
+    qvs::Size laidOutSize_;
 };

@@ -71,6 +71,28 @@ std::shared_ptr<const TextFrame> Framesetter::createFrame(TextRange range, const
     const AttributedString& s = *string_;
     if (range.length == 0) range.length = s.length() > range.location ? s.length() - range.location : 0;
     range = s.clamp(range);
+    // Lines do not depend on the height or the line limit, only on whether they are cut.
+    if (range.location == 0 && range.length == s.length() && rect.x() == 0 && rect.y() == 0) {
+        const double width = limit(rect.width()), height = limit(rect.height());
+        const int most = options.maximumNumberOfLines;
+        if (whole_ && wholeWidth_ == width) {
+            const auto& lines = whole_->lines();
+            bool fits = most <= 0 || lines.size() <= std::size_t(most);
+            for (std::size_t i = 0; fits && height > 0 && i < lines.size(); ++i)
+                fits = !(whole_->lineBottom(i) > height + 1e-6);
+            if (fits) return whole_->rect() == rect ? whole_ : whole_->inRect(rect);
+        } else if (height == 0 && most <= 0) {
+            whole_ = layOut(range, rect, options);
+            wholeWidth_ = width;
+            return whole_;
+        }
+    }
+    return layOut(range, rect, options);
+}
+
+std::shared_ptr<const TextFrame> Framesetter::layOut(TextRange range, const Rect& rect,
+                                                     const FrameOptions& options) const {
+    const AttributedString& s = *string_;
     const double width = limit(rect.width());
     const double height = limit(rect.height());
 

@@ -3,7 +3,10 @@
 // at "\n", "\r", "\r\n" and U+2029 (the separator belongs to the paragraph's last line); each
 // is broken into lines by its paragraph style at the frame's width and the lines are stacked
 // from the top of the rectangle, as many as fit whole. Shaping is cached per paragraph and
-// width (ShapedText), so the same text laid out again is not shaped again.
+// width (ShapedText), so the same text laid out again is not shaped again. A framesetter keeps
+// the whole string laid out at the last width asked without a height limit: later frames of the
+// whole string at that width that hold all its lines, line counts and sizes are taken from it.
+// One framesetter is for one thread.
 //
 // A range whose length is 0 means "from its location to the end", as on the phone. Widths and
 // heights of 0 or less (or not finite) mean no limit.
@@ -51,7 +54,11 @@ public:
     static void clearCache();
 
 private:
+    std::shared_ptr<const TextFrame> layOut(TextRange range, const Rect& rect, const FrameOptions& options) const;
+
     std::shared_ptr<const AttributedString> string_;
+    mutable std::shared_ptr<const TextFrame> whole_;
+    mutable double wholeWidth_ = -1;
 };
 
 }  // namespace qvs

@@ -87,6 +87,10 @@ std::shared_ptr<const TextFrame> TextFrame::translated(double dx, double dy) con
     return std::make_shared<TextFrame>(moved, range_, lines_, std::move(origins), indents_, visibleEnd_);
 }
 
+std::shared_ptr<const TextFrame> TextFrame::inRect(const Rect& rect) const {
+    return std::make_shared<TextFrame>(rect, range_, lines_, origins_, indents_, visibleEnd_);
+}
+
 void TextFrame::draw(Canvas& canvas) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i]->draw(canvas, origins_[i]);
 }

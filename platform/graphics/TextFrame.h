@@ -57,6 +57,8 @@ public:
 
     // The same lines moved by (dx, dy), rectangle included.
     std::shared_ptr<const TextFrame> translated(double dx, double dy) const;
+    // The same lines at the same origins in another rectangle (one they fit).
+    std::shared_ptr<const TextFrame> inRect(const Rect& rect) const;
 
 private:
     Rect rect_;

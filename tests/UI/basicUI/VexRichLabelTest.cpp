@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +196,60 @@ TEST_F(RichLabelTest, LastAllowedLineEndsWithAnEllipsis) {
     EXPECT_TRUE(lines.back()->isTruncated());
     EXPECT_NE(lines.back()->displayedText().find("…"), std::string::npos);
     EXPECT_GT(l->totalLines(), 2);
+}
+
+// The layout holds while nothing it depends on changes: measuring, reading and drawing again
+// keep the same frame, and each change lays out afresh with what a new label would show.
+TEST_F(RichLabelTest, LaysOutAgainOnlyAfterAChange) {
+    const std::string text = "术后第七天，消肿了很多 the swelling is going down\n谢谢大家<b>的关心</b>和鼓励，明天继续更新";
+    auto fresh = [&](double width, int lines, const std::string& markup) {
+        auto l = std::make_shared<VexRichLabel>(Rect{0, 0, width, 0});
+        l->setNumberOfLine(lines);
+        l->setLineBreakMode(4);
+        l->setComponentsAndPlainText(VexRichLabel::extractTextStyle(markup));
+        l->sizeToFit();
+        l->sizeToFit();
+        return l;
+    };
+    auto l = fresh(150, 0, text);
+    const TextFrame* laidOut = l->textFrame().get();
+    l->sizeToFit();
+    ASSERT_TRUE(snapshotView(*l, 1));
+    (void)l->visibleText();
+    EXPECT_EQ(l->textFrame().get(), laidOut);
+
+    const struct {
+        const char* change;
+        std::function<void(VexRichLabel&)> apply;
+        double width;  // 0: the label's own
+        int lines;
+        std::string markup;
+    } changes[] = {
+        {"line limit", [](VexRichLabel& v) { v.setNumberOfLine(2); }, 0, 2, text},
+        {"width", [](VexRichLabel& v) { v.setFrame(Rect{0, 0, 90, 0}); }, 90, 0, text},
+        {"text", [](VexRichLabel& v) { v.setComponentsAndPlainText(VexRichLabel::extractTextStyle("短")); }, 0, 0,
+         "短"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        auto changed = fresh(150, 0, text);
+        const TextFrame* before = changed->textFrame().get();
+        auto want = fresh(c.width > 0 ? c.width : changed->frame().width(), c.lines, c.markup);
+        c.apply(*changed);
+        changed->sizeToFit();
+        changed->sizeToFit();
+        EXPECT_NE(changed->textFrame().get(), before);
+        EXPECT_EQ(changed->totalLines(), want->totalLines());
+        EXPECT_EQ(changed->frame().size, want->frame().size);
+        EXPECT_EQ(changed->visibleText(), want->visibleText());
+        EXPECT_EQ(changed->lastLineRange(), want->lastLineRange());
+        EXPECT_EQ(changed->textFrame()->lines().size(), want->textFrame()->lines().size());
+        // Once the last line's style is in place, drawing and measuring again keep the layout.
+        laidOut = changed->textFrame().get();
+        ASSERT_TRUE(snapshotView(*changed, 1));
+        changed->sizeToFit();
+        EXPECT_EQ(changed->textFrame().get(), laidOut);
+    }
 }
 
 TEST_F(RichLabelTest, DrawsPicturesAndGreyBoxes) {

@@ -476,6 +476,51 @@ TEST(Framesetter, LayingOutAgainReusesTheShaping) {
     EXPECT_GE(second.hits, 3u);
 }
 
+// One framesetter lays the whole string out once per width: the frames, counts and sizes asked
+// after it come out as a framesetter of their own makes them.
+TEST(Framesetter, FramesAfterTheWholeLayoutMatchFreshOnes) {
+    ParagraphStyle tail;
+    tail.lineBreakMode = LineBreakMode::TruncateTail;
+    AttributedString s("第一段 with some words that wrap\n第二段😀 more words here\n" "短", fontOf(15));
+    s.addAttributes({0, 3}, styled(18, tail));
+    FrameOptions two;
+    two.maximumNumberOfLines = 2;
+    two.truncation = LineBreakMode::TruncateTail;
+    FrameOptions many;
+    many.maximumNumberOfLines = 50;
+    const struct {
+        Rect rect;
+        FrameOptions options;
+    } cases[] = {
+        {{0, 0, 150, 0}, {}},  {{0, 0, 150, 1e6}, {}}, {{0, 0, 150, 40}, {}}, {{0, 0, 150, 1e6}, two},
+        {{0, 0, 150, 0}, many}, {{0, 0, 90, 0}, {}},    {{5, 7, 150, 0}, {}},  {{0, 0, -5, 1e6}, {}},
+    };
+    Framesetter shared(s);
+    const int lines = shared.lineCount(150);
+    EXPECT_GT(lines, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.width() << "x" << c.rect.height() << " at " << c.rect.x()
+                                        << " limit " << c.options.maximumNumberOfLines);
+        auto got = shared.createFrame({0, 0}, c.rect, c.options);
+        auto want = Framesetter(s).createFrame({0, 0}, c.rect, c.options);
+        EXPECT_EQ(got->rect(), want->rect());
+        EXPECT_EQ(got->visibleStringRange(), want->visibleStringRange());
+        EXPECT_EQ(got->lineOrigins(), want->lineOrigins());
+        EXPECT_EQ(got->usedSize(), want->usedSize());
+        ASSERT_EQ(got->lines().size(), want->lines().size());
+        for (std::size_t i = 0; i < got->lines().size(); ++i) {
+            EXPECT_EQ(got->lines()[i]->stringRange(), want->lines()[i]->stringRange());
+            EXPECT_EQ(got->lines()[i]->displayedText(), want->lines()[i]->displayedText());
+        }
+    }
+    EXPECT_EQ(shared.suggestFrameSize({0, 0}, {150, 1e6}), Framesetter(s).suggestFrameSize({0, 0}, {150, 1e6}));
+    EXPECT_EQ(shared.lineCount(150), lines);
+    // Frames that hold every line share the lines of the one layout; a cut frame has its own.
+    auto whole = shared.createFrame({0, 0}, Rect{0, 0, 150, 0});
+    EXPECT_EQ(shared.createFrame({0, 0}, Rect{0, 0, 150, 1e6})->lines()[0], whole->lines()[0]);
+    EXPECT_NE(shared.createFrame({0, 0}, Rect{0, 0, 150, 1e6}, two)->lines()[1], whole->lines()[1]);
+}
+
 TEST(Framesetter, ExtremeNumbersAreTakenInBounds) {
     TextAttributes odd = fontOf(15);
     odd.kern = 1e300;
