@@ -27,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!component)
             __builtin_trap();
 
-    // One label for the whole run, as a list cell reuses its label; a cell's width breaks
-    // lines while keeping the layout short.
-    static VexRichLabel& label = *new VexRichLabel(qvs::Rect{0, 0, 200, 40});
-    label.setFrame(qvs::Rect{0, 0, 200, 40});
+    // A fresh label for each input, set up before its text arrives as a cell sets up its label:
+    // a label kept from the input before would hold that input's text, and libFuzzer takes
+    // memory that outlives an input for a leak and scans the whole heap after it.
+    auto held = std::make_shared<VexRichLabel>(qvs::Rect{0, 0, 200, 40});
+    VexRichLabel& label = *held;
     label.setNumberOfLine(settings & 3);
     label.setLineBreakMode((settings >> 2) & 7);
     label.setTextAlignment((settings >> 5) & 3);

@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include <unicode/regex.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
 #include "UI/basicUI/VexLabelImageSizes.h"
@@ -169,30 +167,22 @@ void vexMarkupEndTag(const U16& body, std::size_t& p, std::size_t last, U16& pla
 }  // namespace
 
 std::string VexRichLabel::stripURL(const std::string& url) {
-    static const std::unique_ptr<icu::RegexPattern> leading = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UParseError error;
-        return std::unique_ptr<icu::RegexPattern>(
-            icu::RegexPattern::compile(icu::UnicodeString(u"^\\\\?[\"']"), 0, error, status));
-    }();
-    static const std::unique_ptr<icu::RegexPattern> trailing = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UParseError error;
-        return std::unique_ptr<icu::RegexPattern>(
-            icu::RegexPattern::compile(icu::UnicodeString(u"\\\\?[\"']$"), 0, error, status));
-    }();
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(url);
-    for (const auto* pattern : {leading.get(), trailing.get()}) {
-        if (!pattern) continue;
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
-        if (U_FAILURE(status)) continue;
-        icu::UnicodeString replaced = matcher->replaceFirst(icu::UnicodeString(), status);
-        if (U_SUCCESS(status)) text = replaced;
+    // One quote, with the backslash that may escape it, goes from the start; one goes from the
+    // end, or from just before a line break that ends the text (where a pattern's "$" matches).
+    std::u16string text = qvs::utf16::fromUtf8(url);
+    auto isQuote = [](char16_t c) { return c == u'"' || c == u'\''; };
+    if (!text.empty() && isQuote(text[0])) text.erase(0, 1);
+    else if (text.size() >= 2 && text[0] == u'\\' && isQuote(text[1])) text.erase(0, 2);
+    std::size_t end = text.size();
+    if (text.ends_with(u"\r\n")) end -= 2;
+    else if (!text.empty() && std::u16string_view(u"\n\v\f\r\u0085\u2028\u2029").find(text.back()) != std::u16string_view::npos)
+        end -= 1;
+    if (end > 0 && isQuote(text[end - 1])) {
+        std::size_t from = end - 1;
+        if (from > 0 && text[from - 1] == u'\\') --from;
+        text.erase(from, end - from);
     }
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    return qvs::utf16::toUtf8(text);
 }
 
 std::shared_ptr<VexLabelComponentsStructure> VexRichLabel::extractTextStyle(const std::string& markup) {

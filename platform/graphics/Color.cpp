@@ -14,26 +14,26 @@ Color Color::pattern(std::shared_ptr<const Image> image) {
 }
 
 double Color::red() const {
-    return components_.size() >= 2 ? components_[0] : 0;
+    return count_ >= 2 ? components_[0] : 0;
 }
 
 double Color::green() const {
     if (model_ == Model::RGB) return components_[1];
-    return components_.size() >= 2 ? components_[0] : 0;
+    return count_ >= 2 ? components_[0] : 0;
 }
 
 double Color::blue() const {
     if (model_ == Model::RGB) return components_[2];
-    return components_.size() >= 2 ? components_[0] : 0;
+    return count_ >= 2 ? components_[0] : 0;
 }
 
 double Color::alpha() const {
-    return components_.empty() ? 1.0 : components_.back();
+    return count_ == 0 ? 1.0 : components_[count_ - 1];
 }
 
 Color Color::withAlpha(double a) const {
     Color c = *this;
-    if (!c.components_.empty()) c.components_.back() = a;
+    if (c.count_ > 0) c.components_[c.count_ - 1] = a;
     return c;
 }
 

@@ -3,10 +3,13 @@
 // a grey value and alpha in device grey, or a pattern that repeats an image (the tiled
 // background pictures of some screens). A value type; a pattern shares its image.
 
+#include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
-#include <vector>
 
 namespace qvs {
 
@@ -50,7 +53,7 @@ public:
 
     Model model() const { return model_; }
     // The raw components in the model's order, alpha last; empty for a pattern.
-    const std::vector<double>& components() const { return components_; }
+    std::span<const double> components() const { return {components_.data(), count_}; }
     const std::shared_ptr<const Image>& patternImage() const { return pattern_; }
 
     // Components as RGBA whatever the model (grey spreads to all three); a pattern reads as
@@ -62,14 +65,20 @@ public:
     Color withAlpha(double a) const;
 
     bool operator==(const Color& o) const {
-        return model_ == o.model_ && components_ == o.components_ && pattern_ == o.pattern_;
+        return model_ == o.model_ && count_ == o.count_ && components_ == o.components_ && pattern_ == o.pattern_;
     }
 
 private:
-    Color(Model model, std::vector<double> components) : model_(model), components_(std::move(components)) {}
+    // At most four components (RGBA), held inline: colours are copied with every text run.
+    Color(Model model, std::initializer_list<double> components)
+        : model_(model), count_(0) {
+        for (double c : components)
+            if (count_ < components_.size()) components_[count_++] = c;
+    }
 
     Model model_;
-    std::vector<double> components_;
+    std::uint8_t count_;
+    std::array<double, 4> components_{};
     std::shared_ptr<const Image> pattern_;
 };
 

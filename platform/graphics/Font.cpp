@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <set>
+#include <map>
 
 #include <pango/pangocairo.h>
 
@@ -19,14 +19,18 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-const std::set<std::string>& families() {
-    static const std::set<std::string> names = [] {
-        std::set<std::string> out;
+// The machine's font families by their lower-case names, each to its name as listed.
+const std::map<std::string, std::string>& families() {
+    static const std::map<std::string, std::string> names = [] {
+        std::map<std::string, std::string> out;
         std::lock_guard<std::recursive_mutex> guard(text::lock());
         PangoFontFamily** list = nullptr;
         int n = 0;
         pango_font_map_list_families(pango_context_get_font_map(text::context()), &list, &n);
-        for (int i = 0; i < n; ++i) out.insert(lower(pango_font_family_get_name(list[i])));
+        for (int i = 0; i < n; ++i) {
+            const char* name = pango_font_family_get_name(list[i]);
+            out.emplace(lower(name), name);
+        }
         g_free(list);
         return out;
     }();
@@ -55,8 +59,17 @@ const std::string& Font::systemFamily() {
     return family;
 }
 
+namespace {
+
+const std::string* installedFamily(std::string_view family) {
+    auto found = families().find(lower(family));
+    return found == families().end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
 bool Font::hasFamily(std::string_view family) {
-    return families().count(lower(family)) != 0;
+    return installedFamily(family) != nullptr;
 }
 
 Font Font::systemFont(double size) { return Font(systemFamily(), size, false, false); }
@@ -91,14 +104,15 @@ Face faceOf(std::string_view name) {
 
 Font Font::named(std::string_view name, double size) {
     Face face = faceOf(name);
-    if (!hasFamily(face.family)) face.family = systemFamily();
-    return Font(face.family, size, face.bold, face.italic);
+    const std::string* family = installedFamily(face.family);
+    return Font(family ? *family : systemFamily(), size, face.bold, face.italic);
 }
 
 std::optional<Font> Font::installed(std::string_view name, double size) {
     Face face = faceOf(name);
-    if (!hasFamily(face.family)) return std::nullopt;
-    return Font(face.family, size, face.bold, face.italic);
+    const std::string* family = installedFamily(face.family);
+    if (!family) return std::nullopt;
+    return Font(*family, size, face.bold, face.italic);
 }
 
 double Font::ascender() const { return metricsOf(*this).ascent; }
@@ -111,7 +125,7 @@ double Font::lineHeight() const {
 std::string Font::description() const {
     char size[32];
     std::snprintf(size, sizeof size, "%g", size_);
-    std::string out = family_;
+    std::string out = *family_;
     if (bold_) out += " Bold";
     if (italic_) out += " Italic";
     out += " ";

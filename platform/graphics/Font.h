@@ -28,12 +28,12 @@ public:
 
     Font() : Font(systemFamily(), 14, false, false) {}
 
-    const std::string& family() const { return family_; }
+    const std::string& family() const { return *family_; }
     double pointSize() const { return size_; }
     bool isBold() const { return bold_; }
     bool isItalic() const { return italic_; }
-    Font withSize(double size) const { return Font(family_, size, bold_, italic_); }
-    Font withTraits(bool bold, bool italic) const { return Font(family_, size_, bold, italic); }
+    Font withSize(double size) const { return Font(*family_, size, bold_, italic_); }
+    Font withTraits(bool bold, bool italic) const { return Font(*family_, size_, bold, italic); }
 
     // Metrics in points; the descender is negative, as on the phone.
     double ascender() const;
@@ -43,16 +43,22 @@ public:
     // A text form for keys and logs, e.g. "Noto Sans CJK SC Bold 15".
     std::string description() const;
 
-    friend bool operator==(const Font&, const Font&) = default;
+    friend bool operator==(const Font& a, const Font& b) {
+        return (a.family_ == b.family_ || *a.family_ == *b.family_) && a.size_ == b.size_ && a.bold_ == b.bold_ &&
+               a.italic_ == b.italic_;
+    }
 
 private:
-    Font(std::string family, double size, bool bold, bool italic)
-        : family_(std::move(family)), size_(saneSize(size)), bold_(bold), italic_(italic) {}
+    // `family` is the system family or an installed family's name as the machine lists it, both
+    // of which live as long as the program: fonts are copied with every text run, and sharing
+    // the name keeps those copies free of allocations.
+    Font(const std::string& family, double size, bool bold, bool italic)
+        : family_(&family), size_(saneSize(size)), bold_(bold), italic_(italic) {}
     // Sizes from 0 to 1000 points (markup from other users may ask for anything): larger text
     // overflows the layout's fixed-point units, and no screen could show it.
     static double saneSize(double size) { return size > 0 ? (size < 1000 ? size : 1000) : 0; }
 
-    std::string family_;
+    const std::string* family_;
     double size_;
     bool bold_;
     bool italic_;

@@ -137,6 +137,11 @@ void TextLine::measure() {
                     current->ascent = runAscent;
                     current->descent = runDescent;
                 }
+                // Room for the item's remaining glyphs at once: most runs take them all.
+                const auto remaining = std::size_t(glyphs->num_glyphs - i);
+                current->positions.reserve(remaining);
+                current->advances.reserve(remaining);
+                current->stringIndices.reserve(remaining);
                 current->stringRange = {shaped_->sourceUnitOfPieceUnit(pieceUnit), 0};
                 runEnd = current->stringRange.location;
             }
@@ -241,13 +246,17 @@ std::shared_ptr<const TextLine> TextLine::truncated(double width, LineBreakMode 
         std::size_t k = firstCut([&](double x) { return x <= room; });
         return (k > 0 && offsetAt(k) > room) ? k - 1 : k;
     };
-    std::shared_ptr<TextLine> best;
-    // Tried from the most kept text down, so the first line that fits is the answer.
-    for (std::size_t step = 0; step < cuts.size(); ++step) {
+    // The room beside a token at the line's end, which the estimates below start from.
+    const AttributedString endToken = tokenFor(content.end());
+    const double room = width - make(std::make_shared<const AttributedString>(endToken), {0, endToken.length()})->width();
+    // The line after `step` failed attempts: the estimate from the whole line's offsets, moved
+    // on by one cut per step towards keeping less. The last step keeps the least. In the middle
+    // the head goes first, then the tail.
+    const std::size_t middleHead = mode == LineBreakMode::TruncateMiddle ? lastFitting(room / 2) : 0;
+    const std::size_t lastStep = middleHead + cuts.size() - 1;
+    auto attempt = [&](std::size_t step) {
         std::size_t keepEnd = content.location, keepStart = content.end();
-        std::size_t at = content.end();
-        AttributedString tok = tokenFor(at);
-        double room = width - make(std::make_shared<const AttributedString>(tok), {0, tok.length()})->width();
+        std::size_t at;
         if (mode == LineBreakMode::TruncateHead) {
             // The smallest start whose rest fits, moved on by the failed attempts.
             std::size_t k = firstCut([&](double x) { return full - x > room; });
@@ -255,11 +264,11 @@ std::shared_ptr<const TextLine> TextLine::truncated(double width, LineBreakMode 
             keepStart = cuts[k];
             at = keepStart;
         } else if (mode == LineBreakMode::TruncateMiddle) {
-            std::size_t k = lastFitting(room / 2);
-            k = k >= step ? k - step : 0;
+            std::size_t k = middleHead >= step ? middleHead - step : 0;
             keepEnd = cuts[k];
             double left = whole->offsetForStringIndex(keepEnd);
             std::size_t j = std::max(k, firstCut([&](double x) { return full - x > room - left; }));
+            if (step > middleHead) j = std::min(cuts.size() - 1, j + (step - middleHead));
             keepStart = cuts[j];
             at = keepEnd;
         } else {
@@ -268,9 +277,29 @@ std::shared_ptr<const TextLine> TextLine::truncated(double width, LineBreakMode 
             keepEnd = cuts[k];
             at = keepEnd;
         }
-        auto line = build(keepEnd, keepStart, tokenFor(at));
-        best = line;
-        if (line->width() <= width + 1e-6 || (keepEnd == content.location && keepStart == content.end())) break;
+        return build(keepEnd, keepStart, tokenFor(at));
+    };
+    auto fits = [&](const std::shared_ptr<TextLine>& line) { return line->width() <= width + 1e-6; };
+
+    // The estimate is usually right. When shaping makes the cut line wider than the offsets
+    // said (kerning, other fonts, text read right to left), the first step that fits is found
+    // by halving: each attempt shapes a line, and stepping one cut at a time would shape as
+    // many lines as the line has characters.
+    std::shared_ptr<TextLine> best = attempt(0);
+    if (fits(best) || lastStep == 0) return best;
+    std::shared_ptr<TextLine> least = attempt(lastStep);
+    if (!fits(least)) return least;  // even the least kept is too wide: the token shows what it can
+    std::size_t tooWide = 0, fitting = lastStep;
+    best = std::move(least);
+    while (fitting - tooWide > 1) {
+        std::size_t mid = tooWide + (fitting - tooWide) / 2;
+        auto line = attempt(mid);
+        if (fits(line)) {
+            fitting = mid;
+            best = std::move(line);
+        } else {
+            tooWide = mid;
+        }
     }
     return best;
 }

@@ -135,6 +135,9 @@ TEST(MarkupStripUrl, RemovesOneQuoteAtEachEnd) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"'a'", "a"},   {"\"a\"", "a"}, {"\\'a\\'", "a"}, {"a", "a"},
         {"''", ""},     {"'a", "a"},    {"''a''", "'a'"}, {"userid:12", "userid:12"},
+        // The closing quote may stand before a line break that ends the text, and only there.
+        {"'a'\n", "a\n"}, {"a\\'\r\n", "a\r\n"}, {"a'\n\n", "a'\n\n"}, {"'\n", "\n"},
+        {"\xff'a'", "\xEF\xBF\xBD'a"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(VexRichLabel::stripURL(in), out) << in;
 }

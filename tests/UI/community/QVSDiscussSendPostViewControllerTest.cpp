@@ -303,7 +303,7 @@ TEST_F(PostComposerTest, ALongBodyKeepsItsOffsetWhileTypingAndForgetsItWhenShort
         lastOffset = body->contentOffset().y;
     }
     EXPECT_GT(composer->textPin().currentTextHeight_over, 92.45);
-    body->setSelectedRange({0, static_cast<long>(utf16::length(body->text()))});
+    body->setSelectedRange({0, utf16::length(body->text())});
     body->deleteBackward();
     ASSERT_TRUE(driver->type("短"));
     EXPECT_DOUBLE_EQ(composer->textPin().currentTextHeight_over, 0);

@@ -187,8 +187,9 @@ TEST(PropertyList, KeysWithNulCharactersAreRefused)
         SCOPED_TRACE(c.name);
         auto value = qvs::parsePropertyList(c.bytes);
         EXPECT_EQ(value.has_value(), c.reads);
-        if (value && c.reads)
+        if (value && c.reads) {
             EXPECT_EQ(*value, json({{"ab", 1}}));
+        }
     }
 }
 

@@ -249,6 +249,25 @@ TEST(Framesetter, TruncationOfTheLastAllowedLine) {
     EXPECT_TRUE(frame->lines()[1]->isTruncated());
 }
 
+TEST(Framesetter, TruncationFitsTextReadRightToLeft) {
+    // Offsets along a line of mixed directions do not grow with the text, so the first cut is
+    // often too wide: what is finally shown must still fit, keep text and show the token.
+    const std::string mixed = "abc שלום עולם def مرحبا بالعالم 123 ghi";
+    auto source = shared(AttributedString(mixed, fontOf(17)));
+    auto line = TextLine::make(source, {0, source->length()});
+    const double tokenWidth = TextLine::make(shared(AttributedString("\u2026", fontOf(17))), {0, 1})->width();
+    for (double width = tokenWidth + 20; width < line->width(); width += 11) {
+        for (LineBreakMode mode : {LineBreakMode::TruncateTail, LineBreakMode::TruncateHead, LineBreakMode::TruncateMiddle}) {
+            SCOPED_TRACE(testing::Message() << width << " mode " << int(mode));
+            auto cut = line->truncated(width, mode, {});
+            EXPECT_LE(cut->width(), width + 1e-6);
+            const std::string shown = cut->displayedText();
+            EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
+            EXPECT_GT(shown.size(), std::string("\u2026").size()) << shown;
+        }
+    }
+}
+
 TEST(Framesetter, TruncationNeverSplitsACharacter) {
     const std::string emoji = "😀😀😀😀😀😀😀😀😀😀👩‍👩‍👧👩‍👩‍👧👩‍👩‍👧";
     auto source = shared(AttributedString(emoji, fontOf(20)));
