@@ -36,14 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     label.setLineBreakMode((settings >> 2) & 7);
     label.setTextAlignment((settings >> 5) & 3);
     label.setComponentsAndPlainText(structure);
+    // Drawn in the frame it was given (drawing is the slow part: one input in four), then sized
+    // to fit, which uses that same layout.
+    if ((settings & 0xC0) == 0xC0) {
+        qvs::Canvas canvas(qvs::Size{200, 40});
+        label.draw(canvas, label.bounds());
+    }
     label.sizeToFit();
     (void)label.visibleText();
     (void)VexRichLabel::isAllowedLink(markup);
     (void)VexRichLabel::stripURL(markup);
-    if ((settings & 0xC0) == 0xC0) {  // drawing is the slow part: one input in four
-        qvs::Canvas canvas(qvs::Size{200, 40});
-        label.draw(canvas, label.bounds());
-    }
     // What the label left for the run loop runs now, as on screen.
     qvs::RunLoop::main().runUntilIdle();
     // Each input starts from empty text caches, so that it frees what it allocates: the leak

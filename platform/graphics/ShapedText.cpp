@@ -114,6 +114,13 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
     if (!(width > 0) || !std::isfinite(width)) width = 0;
     width = std::fmin(width, kLargestLength);
     indent = std::isfinite(indent) ? std::clamp(indent, -kLargestLength, kLargestLength) : 0;
+    if (width == 0) {
+        // Without a width nothing wraps: one key for every way of asking, so that a line cut
+        // short finds the shaping of its own paragraph.
+        wrap = LineBreakMode::WordWrap;
+        justify = false;
+        indent = 0;
+    }
     bool cacheable = piece.string().size() <= kLargestCachedPiece;
     Key key{cacheable ? std::move(piece) : AttributedString(), std::move(segments), width, wrap, justify, indent};
     Cache& c = cache();
