@@ -63,6 +63,16 @@ double ascentFor(const TextLine& line, const ParagraphStyle& style) {
 
 }  // namespace
 
+// The lines a layout keeps, with what cutting its last one needs.
+struct Framesetter::Kept {
+    std::vector<std::shared_ptr<const TextLine>> lines;
+    std::vector<Point> origins;
+    std::vector<double> indents;
+    bool cut = false;
+    std::size_t lastParagraphEnd = 0;  // where the last line's paragraph's text ends
+    ParagraphStyle lastStyle;          // that paragraph's style
+};
+
 Framesetter::Framesetter(AttributedString string)
     : string_(std::make_shared<const AttributedString>(std::move(string))) {}
 
@@ -76,11 +86,14 @@ std::shared_ptr<const TextFrame> Framesetter::createFrame(TextRange range, const
         const double width = limit(rect.width()), height = limit(rect.height());
         const int most = options.maximumNumberOfLines;
         if (whole_ && wholeWidth_ == width) {
-            const auto& lines = whole_->lines();
-            bool fits = most <= 0 || lines.size() <= std::size_t(most);
-            for (std::size_t i = 0; fits && height > 0 && i < lines.size(); ++i)
-                fits = !(whole_->lineBottom(i) > height + 1e-6);
-            if (fits) return whole_->rect() == rect ? whole_ : whole_->inRect(rect);
+            // The lines a height or a line limit keeps are the whole layout's first ones.
+            const std::size_t all = whole_->lines().size();
+            std::size_t count = 0;
+            while (count < all && !(most > 0 && count == std::size_t(most)) &&
+                   !(height > 0 && whole_->lineBottom(count) > height + 1e-6))
+                ++count;
+            if (count == all) return whole_->rect() == rect ? whole_ : whole_->inRect(rect);
+            return firstLinesOfWhole(count, rect, options);
         } else if (height == 0 && most <= 0) {
             whole_ = layOut(range, rect, options);
             wholeWidth_ = width;
@@ -144,6 +157,38 @@ std::shared_ptr<const TextFrame> Framesetter::layOut(TextRange range, const Rect
         p = end.next;
     }
 
+    return finish({std::move(lines), std::move(origins), std::move(indents), cut, lastParagraphEnd, lastStyle}, range,
+                  rect, options);
+}
+
+std::shared_ptr<const TextFrame> Framesetter::firstLinesOfWhole(std::size_t count, const Rect& rect,
+                                                                const FrameOptions& options) const {
+    const auto& lines = whole_->lines();
+    Kept kept{{lines.begin(), lines.begin() + std::ptrdiff_t(count)},
+              {whole_->lineOrigins().begin(), whole_->lineOrigins().begin() + std::ptrdiff_t(count)},
+              {whole_->lineIndents().begin(), whole_->lineIndents().begin() + std::ptrdiff_t(count)},
+              true, 0, {}};
+    if (count > 0) {
+        // The paragraph of the last kept line, whose end and style a cut takes.
+        const AttributedString& s = *string_;
+        const std::size_t lineStart = kept.lines.back()->stringRange().location;
+        for (std::size_t p = 0;;) {
+            ParagraphEnd end = paragraphEnd(s, p, s.length());
+            if (lineStart < end.next || end.next >= s.length()) {
+                kept.lastParagraphEnd = end.contentEnd;
+                kept.lastStyle = s.attributesAt(p).paragraphStyle.value_or(ParagraphStyle{});
+                break;
+            }
+            p = end.next;
+        }
+    }
+    return finish(std::move(kept), whole_->stringRange(), rect, options);
+}
+
+std::shared_ptr<const TextFrame> Framesetter::finish(Kept kept, TextRange range, const Rect& rect,
+                                                     const FrameOptions& options) const {
+    auto& [lines, origins, indents, cut, lastParagraphEnd, lastStyle] = kept;
+    const double width = limit(rect.width());
     const std::size_t visibleEnd = lines.empty() ? range.location : lines.back()->stringRange().end();
     if (cut && !lines.empty() && isTruncating(options.truncation) && width > 0) {
         const auto& last = lines.back();

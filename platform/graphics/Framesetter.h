@@ -55,6 +55,13 @@ public:
 
 private:
     std::shared_ptr<const TextFrame> layOut(TextRange range, const Rect& rect, const FrameOptions& options) const;
+    // The frame of the whole string's first `count` lines at the width it was laid out at,
+    // its last line cut as the options ask.
+    std::shared_ptr<const TextFrame> firstLinesOfWhole(std::size_t count, const Rect& rect,
+                                                       const FrameOptions& options) const;
+    struct Kept;
+    std::shared_ptr<const TextFrame> finish(Kept kept, TextRange range, const Rect& rect,
+                                            const FrameOptions& options) const;
 
     std::shared_ptr<const AttributedString> string_;
     mutable std::shared_ptr<const TextFrame> whole_;

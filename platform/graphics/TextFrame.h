@@ -37,6 +37,8 @@ public:
     TextRange visibleStringRange() const;
     const std::vector<std::shared_ptr<const TextLine>>& lines() const { return lines_; }
     const std::vector<Point>& lineOrigins() const { return origins_; }
+    // How far each line starts in from the frame's left edge (a paragraph's first-line indent).
+    const std::vector<double>& lineIndents() const { return indents_; }
     Point lineOriginFromBottom(std::size_t line) const;
     // Top and bottom of a line (its ascent above and descent below the baseline).
     double lineTop(std::size_t line) const;

@@ -502,9 +502,17 @@ TEST(Framesetter, FramesAfterTheWholeLayoutMatchFreshOnes) {
     tail.lineBreakMode = LineBreakMode::TruncateTail;
     AttributedString s("第一段 with some words that wrap\n第二段😀 more words here\n" "短", fontOf(15));
     s.addAttributes({0, 3}, styled(18, tail));
+    // The second paragraph is centred: a frame cut inside it centres its cut last line.
+    ParagraphStyle centred;
+    centred.alignment = TextAlignment::Center;
+    const std::size_t second = utf16::length("第一段 with some words that wrap\n");
+    s.addAttributes({second, utf16::length("第二段😀 more words here")}, styled(15, centred));
     FrameOptions two;
     two.maximumNumberOfLines = 2;
     two.truncation = LineBreakMode::TruncateTail;
+    FrameOptions threeMiddle;
+    threeMiddle.maximumNumberOfLines = 3;
+    threeMiddle.truncation = LineBreakMode::TruncateMiddle;
     FrameOptions many;
     many.maximumNumberOfLines = 50;
     const struct {
@@ -513,6 +521,7 @@ TEST(Framesetter, FramesAfterTheWholeLayoutMatchFreshOnes) {
     } cases[] = {
         {{0, 0, 150, 0}, {}},  {{0, 0, 150, 1e6}, {}}, {{0, 0, 150, 40}, {}}, {{0, 0, 150, 1e6}, two},
         {{0, 0, 150, 0}, many}, {{0, 0, 90, 0}, {}},    {{5, 7, 150, 0}, {}},  {{0, 0, -5, 1e6}, {}},
+        {{0, 0, 150, 0}, threeMiddle}, {{0, 0, 150, 70}, two}, {{0, 0, 150, 1}, two},
     };
     Framesetter shared(s);
     const int lines = shared.lineCount(150);
