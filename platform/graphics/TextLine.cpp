@@ -252,29 +252,26 @@ std::shared_ptr<const TextLine> TextLine::truncated(double width, LineBreakMode 
     // The line after `step` failed attempts: the estimate from the whole line's offsets, moved
     // on by one cut per step towards keeping less. The last step keeps the least. In the middle
     // the head goes first, then the tail.
-    const std::size_t middleHead = mode == LineBreakMode::TruncateMiddle ? lastFitting(room / 2) : 0;
-    const std::size_t lastStep = middleHead + cuts.size() - 1;
+    const std::size_t estimate = mode == LineBreakMode::TruncateHead
+                                     ? firstCut([&](double x) { return full - x > room; })  // the first start whose rest fits
+                                     : lastFitting(mode == LineBreakMode::TruncateMiddle ? room / 2 : room);
+    const std::size_t lastStep = (mode == LineBreakMode::TruncateMiddle ? estimate : 0) + cuts.size() - 1;
     auto attempt = [&](std::size_t step) {
         std::size_t keepEnd = content.location, keepStart = content.end();
         std::size_t at;
         if (mode == LineBreakMode::TruncateHead) {
-            // The smallest start whose rest fits, moved on by the failed attempts.
-            std::size_t k = firstCut([&](double x) { return full - x > room; });
-            k = std::min(cuts.size() - 1, k + step);
-            keepStart = cuts[k];
+            keepStart = cuts[std::min(cuts.size() - 1, estimate + step)];
             at = keepStart;
         } else if (mode == LineBreakMode::TruncateMiddle) {
-            std::size_t k = middleHead >= step ? middleHead - step : 0;
+            std::size_t k = estimate >= step ? estimate - step : 0;
             keepEnd = cuts[k];
             double left = whole->offsetForStringIndex(keepEnd);
             std::size_t j = std::max(k, firstCut([&](double x) { return full - x > room - left; }));
-            if (step > middleHead) j = std::min(cuts.size() - 1, j + (step - middleHead));
+            if (step > estimate) j = std::min(cuts.size() - 1, j + (step - estimate));
             keepStart = cuts[j];
             at = keepEnd;
         } else {
-            std::size_t k = lastFitting(room);
-            k = k >= step ? k - step : 0;
-            keepEnd = cuts[k];
+            keepEnd = cuts[estimate >= step ? estimate - step : 0];
             at = keepEnd;
         }
         return build(keepEnd, keepStart, tokenFor(at));
