@@ -55,6 +55,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
+#include "tests/app/CameraShotSupport.h"
 #include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
@@ -341,12 +342,7 @@ TEST_F(PersonPageOverSampleServerTest, OnesOwnAvatarChangesThroughTheCameraCropU
     EXPECT_EQ(sheet->buttonAtIndex(sheet->firstOtherButtonIndex() + 1)->currentTitle(), "相册");
     ASSERT_TRUE(driver->tap(*shoot));
     host->advance(1);
-    auto camera = std::dynamic_pointer_cast<QVSImagePickerController>(nav->presentedViewController());
-    ASSERT_TRUE(camera);
-    CameraPictureSource::shared().push(Image::fromFile(testDataPath("exif-orientation/Landscape_1.jpg")));
-    camera->savePhoto();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return camera->presentedViewController() != nullptr; }, 30));
-    auto crop = std::dynamic_pointer_cast<KrelImageCropViewController>(camera->presentedViewController());
+    auto crop = shootIntoCrop(*nav);
     ASSERT_TRUE(crop);
     ASSERT_TRUE(driver->tap(*crop->chooseButton()));
     ASSERT_TRUE(waitFor([&] { return own->personInfoBean->headurl != before && !own->isUpdating(); }));

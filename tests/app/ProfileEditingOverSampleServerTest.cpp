@@ -56,6 +56,7 @@
 #include "platform/ui/lists/PickerView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
+#include "tests/app/CameraShotSupport.h"
 #include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
@@ -358,12 +359,7 @@ TEST_F(ProfileEditingOverSampleServerTest, TheAvatarChangesThroughTheCameraOrThe
     ASSERT_TRUE(screen->avatarSource()->actionSheet());
     EXPECT_EQ(screen->avatarSource()->actionSheet()->tag(), QVSAvatarSource::kSheetTag);
     answerSheet(screen->avatarSource()->actionSheet()->firstOtherButtonIndex());
-    auto camera = std::dynamic_pointer_cast<QVSImagePickerController>(nav->presentedViewController());
-    ASSERT_TRUE(camera);
-    CameraPictureSource::shared().push(Image::fromFile(testDataPath("exif-orientation/Landscape_1.jpg")));
-    camera->savePhoto();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return camera->presentedViewController() != nullptr; }, 30));
-    auto crop = std::dynamic_pointer_cast<KrelImageCropViewController>(camera->presentedViewController());
+    auto crop = shootIntoCrop(*nav);
     ASSERT_TRUE(crop);
     EXPECT_EQ(valueOf(*screen, "头像"), before) << "nothing changes before the upload";
     ASSERT_TRUE(driver->tap(*crop->chooseButton()));
