@@ -72,6 +72,7 @@ void QVSNavigationController::setRecognizer(std::shared_ptr<qvs::PanGestureRecog
 
 void QVSNavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
     if (!controller) return;
+    if (deferWhileSwiping([this, controller, animated] { pushViewController(controller, animated); })) return;
     animation_ = animated;
     std::shared_ptr<ViewController> covered = viewControllers_.back();
     viewControllers_.push_back(controller);
@@ -84,14 +85,25 @@ void QVSNavigationController::pushViewController(std::shared_ptr<ViewController>
 }
 
 std::shared_ptr<ViewController> QVSNavigationController::popViewControllerAnimated(bool animated) {
-    animation_ = animated;
-    if (viewControllers_.size() < 2) return rootViewController_;
+    if (viewControllers_.size() < 2) {
+        if (!isMoving_) animation_ = animated;
+        return rootViewController_;
+    }
     std::shared_ptr<ViewController> top = viewControllers_.back();
+    // The screen asked to leave; when the swipe has already taken it away there is nothing left to do.
+    std::weak_ptr<ViewController> leaving = top;
+    if (deferWhileSwiping([this, leaving, animated] {
+            if (auto screen = leaving.lock(); screen && screen == viewControllers_.back())
+                popViewControllerAnimated(animated);
+        }))
+        return top;
+    animation_ = animated;
     animatePop(viewControllers_[viewControllers_.size() - 2], animated);
     return top;
 }
 
 std::shared_ptr<ViewController> QVSNavigationController::pop2RootViewControllerAnimated(bool animated) {
+    if (deferWhileSwiping([this, animated] { pop2RootViewControllerAnimated(animated); })) return rootViewController_;
     animation_ = animated;
     if (viewControllers_.size() < 2) return rootViewController_;
     dropEntries(1, viewControllers_.size() - 1);
@@ -100,12 +112,25 @@ std::shared_ptr<ViewController> QVSNavigationController::pop2RootViewControllerA
 }
 
 std::shared_ptr<ViewController> QVSNavigationController::popManyViewControllerAnimated(bool animated, int howmany) {
-    animation_ = animated;
     std::size_t s = viewControllers_.size();
     // Below one the top screen would be both the leaving and the uncovered one.
-    if (s < 2 || howmany < 1 || static_cast<std::size_t>(howmany) >= s) return rootViewController_;
+    if (s < 2 || howmany < 1 || static_cast<std::size_t>(howmany) >= s) {
+        if (!isMoving_) animation_ = animated;
+        return rootViewController_;
+    }
     std::size_t uncoveredIndex = s - 1 - static_cast<std::size_t>(howmany);
     std::shared_ptr<ViewController> uncovered = viewControllers_[uncoveredIndex];
+    // After the swipe the same screen is uncovered, however many are then above it.
+    std::weak_ptr<ViewController> target = uncovered;
+    if (deferWhileSwiping([this, target, animated] {
+            auto screen = target.lock();
+            auto it = std::find(viewControllers_.begin(), viewControllers_.end(), screen);
+            if (!screen || it == viewControllers_.end()) return;
+            long above = static_cast<long>(viewControllers_.end() - it) - 1;
+            if (above > 0) popManyViewControllerAnimated(animated, static_cast<int>(above));
+        }))
+        return rootViewController_;
+    animation_ = animated;
     dropEntries(uncoveredIndex + 1, s - 1);
     animatePop(uncovered, animated);
     return rootViewController_;
@@ -160,6 +185,7 @@ void QVSNavigationController::animationMovingEnd(const Notification& notificatio
     if (!t.oldController || t.oldController != viewControllers_.back()) return;
     resumeGesture();
     if (viewControllers_.size() >= 2) finishPop(t.oldController, t.newController);
+    settleSwipe();
 }
 
 void QVSNavigationController::animationMovingCancel(const Notification& notification) {
@@ -167,18 +193,38 @@ void QVSNavigationController::animationMovingCancel(const Notification& notifica
     if (!t.oldController || t.oldController != viewControllers_.back()) return;
     resumeGesture();
     if (t.newController && t.newController->isViewLoaded()) t.newController->view()->removeFromSuperview();
+    settleSwipe();
+}
+
+bool QVSNavigationController::deferWhileSwiping(std::function<void()> transition) {
+    if (!isMoving_) return false;
+    deferred_.push_back(std::move(transition));
+    return true;
+}
+
+void QVSNavigationController::settleSwipe() {
+    if (isMoving_) resumeGesture();
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(deferred_);
+    for (auto& transition : waiting) transition();
 }
 
 // ---- Pan back ----
 
 void QVSNavigationController::paningGestureReceive(GestureRecognizer& recognizer) {
-    if (viewControllers_.size() < 2) return;
+    using State = qvs::GestureRecognizerState;
+    const State state = recognizer.state();
+    if (state == State::Began) {
+        // A swipe takes the stack as it stands: while a push or pop still moves the screens, its
+        // end would take a view away from under the finger or leave the swipe without a screen.
+        dragging_ = viewControllers_.size() >= 2 && !isMoving_ && !screensMoving();
+    }
+    if (!dragging_) return;
     std::shared_ptr<ViewController> top = viewControllers_.back();
     std::shared_ptr<ViewController> beneath = viewControllers_[viewControllers_.size() - 2];
     // The key window's coordinates: the finger's distance must not move with the dragged view.
     qvs::Point location = recognizer.locationInView(nullptr);
-    using State = qvs::GestureRecognizerState;
-    switch (recognizer.state()) {
+    switch (state) {
     case State::Began:
         if (animationDelegate_) animationDelegate_->popViewInitFrame(*beneath->view(), animation_);
         isMoving_ = true;
@@ -186,24 +232,37 @@ void QVSNavigationController::paningGestureReceive(GestureRecognizer& recognizer
         if (!beneath->view()->superview()) view()->insertSubview(beneath->view(), 0);
         break;
     case State::Ended: {
-        double threshold = animationDelegate_ ? animationDelegate_->movingEndOffestAnimated(animation_) : 0;
-        int state = location.x - startTouch_.x > threshold ? QVSNavigationControllerAnimationDelegate::MovingComplete
-                                                          : QVSNavigationControllerAnimationDelegate::MovingReturn;
-        if (animationDelegate_) animationDelegate_->animationMoving(state, top, beneath, animation_);
+        dragging_ = false;
+        // Without a delegate nothing would ever report the end: the touches come back at once.
+        if (!animationDelegate_) return settleSwipe();
+        double threshold = animationDelegate_->movingEndOffestAnimated(animation_);
+        int moving = location.x - startTouch_.x > threshold ? QVSNavigationControllerAnimationDelegate::MovingComplete
+                                                            : QVSNavigationControllerAnimationDelegate::MovingReturn;
+        animationDelegate_->animationMoving(moving, top, beneath, animation_);
         return;
     }
     case State::Cancelled:
-        if (animationDelegate_)
-            animationDelegate_->animationMoving(QVSNavigationControllerAnimationDelegate::MovingReturn, top, beneath,
-                                                animation_);
+    case State::Failed:
+        dragging_ = false;
+        if (!animationDelegate_) return settleSwipe();
+        animationDelegate_->animationMoving(QVSNavigationControllerAnimationDelegate::MovingReturn, top, beneath,
+                                            animation_);
         return;
     default:
         break;
     }
-    if (!isMoving_) return;
     view()->setUserInteractionEnabled(false);
     setWindowTouches(false);
     if (animationDelegate_) animationDelegate_->animationMovingOffset(location.x - startTouch_.x, top, beneath, animation_);
+}
+
+bool QVSNavigationController::screensMoving() const {
+    const std::size_t n = viewControllers_.size();
+    for (std::size_t i = n >= 2 ? n - 2 : 0; i < n; ++i) {
+        const auto& screen = viewControllers_[i];
+        if (screen->isViewLoaded() && screen->view()->isAnimatingWithoutInteraction()) return true;
+    }
+    return false;
 }
 
 void QVSNavigationController::resumeGesture() {

@@ -4,10 +4,13 @@
 // another is set), and the stack is tidied only when the delegate's end notification names
 // this container's top screen, so several containers never act on each other's transitions.
 // A pan anywhere on the container's view drags the top screen back while two or more are
-// stacked; during the drag neither the container nor the key window takes touches.
+// stacked and no push or pop still moves them; from the drag until its closing animation has
+// ended neither the container nor the key window takes touches, and a push or pop asked for
+// meanwhile (a reply, a timer) waits for that end, so it never cuts the swipe short.
 //
 // Screens are pushed with std::shared_ptr; the stack owns them until their pop has ended.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,6 +80,12 @@ private:
     void finishPop(const std::shared_ptr<qvs::ViewController>& leaving,
                    const std::shared_ptr<qvs::ViewController>& uncovered);
     static void setWindowTouches(bool enabled);
+    // Whether the top screen or the one beneath is still moving in a push or pop.
+    bool screensMoving() const;
+    // Holds a push or pop asked for during a swipe; false when no swipe runs.
+    bool deferWhileSwiping(std::function<void()> transition);
+    // The swipe has settled: touches on, then the pushes and pops that waited for it, in order.
+    void settleSwipe();
 
     std::vector<std::shared_ptr<qvs::ViewController>> viewControllers_;
     std::shared_ptr<qvs::ViewController> rootViewController_;
@@ -85,5 +94,8 @@ private:
     std::shared_ptr<qvs::PanGestureRecognizer> recognizer_;
     bool animation_ = false;
     bool isMoving_ = false;
+    // The finger of an accepted swipe is down (isMoving_ lasts until the closing animation ends).
+    bool dragging_ = false;
     qvs::Point startTouch_;
+    std::vector<std::function<void()>> deferred_;
 };

@@ -106,6 +106,8 @@ void QVSNavigationDefaultAnimation::animationMovingOffset(double offset,
 
 double QVSNavigationDefaultAnimation::movingEndOffestAnimated(bool) { return kThresholdFraction * qvs::Screen::width(); }
 
+// The swipe's closing animations report even when something cuts them short: the container
+// gives the window its touches back only on these reports.
 void QVSNavigationDefaultAnimation::animationMoving(int state, const std::shared_ptr<ViewController>& oldController,
                                                     const std::shared_ptr<ViewController>& newController, bool) {
     std::shared_ptr<View> dragged = oldController->view();
@@ -119,8 +121,7 @@ void QVSNavigationDefaultAnimation::animationMoving(int state, const std::shared
                 beneath->setTransform(AffineTransform::identity());
                 mask->setAlpha(0);
             },
-            [=](bool finished) {
-                if (!finished) return;
+            [=](bool) {
                 mask->removeFromSuperview();
                 QVSNavigationTransition::post(QVSNavigationControllerMovingEndNotification, oldController,
                                               newController);
@@ -133,10 +134,9 @@ void QVSNavigationDefaultAnimation::animationMoving(int state, const std::shared
                 beneath->setTransform(coveredScale());
                 mask->setAlpha(kMaskAlpha);
             },
-            [=](bool finished) {
-                if (finished)
-                    QVSNavigationTransition::post(QVSNavigationControllerMovingCancelNotification, oldController,
-                                                  newController);
+            [=](bool) {
+                QVSNavigationTransition::post(QVSNavigationControllerMovingCancelNotification, oldController,
+                                              newController);
             });
     }
 }

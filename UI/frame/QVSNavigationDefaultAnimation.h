@@ -2,8 +2,9 @@
 // The one transition the app's containers use: a pushed screen slides in from the right edge
 // in 0.5 seconds while the screen beneath shrinks to 90 % under a black mask of opacity 0.4; a
 // pop plays it backwards; a swipe back follows the finger and, released beyond a quarter of
-// the screen width, finishes the pop, else snaps back. The end notifications go out only when
-// an animation ran to its end. Make it with std::make_shared: completions hold it weakly.
+// the screen width, finishes the pop, else snaps back. A push's or pop's end notification goes
+// out only when its animation ran to its end (a newer transition took over otherwise); a
+// swipe's always does, since the window takes touches again only then. Make it with std::make_shared: completions hold it weakly.
 
 #include <memory>
 

@@ -321,6 +321,115 @@ TEST_F(QVSNavigationControllerTest, TheBackButtonPopsThroughTheContainer) {
     EXPECT_EQ(stack(), Stack{"R"});
 }
 
+// ---- Swipes that meet other transitions ----
+
+TEST_F(QVSNavigationControllerTest, ASwipeDuringThePopOfTheBackButtonLeavesTheAppTakingTouches) {
+    auto a = pushAll({"A"})[0];
+    ASSERT_TRUE(driver->tap(*a->navigationBar->backBtn()));
+    advance(0.2);
+    driver->touchDown({5, 300});
+    driver->touchMove({25, 300});
+    driver->touchMove({120, 300});
+    advance(0.4);  // the pop ends under the finger
+    EXPECT_EQ(stack(), Stack{"R"});
+    driver->touchMove({200, 300});
+    driver->touchUp({200, 300});
+    advance(0.6);
+    EXPECT_TRUE(host->window()->isUserInteractionEnabled());
+    EXPECT_TRUE(nav->view()->isUserInteractionEnabled());
+    EXPECT_FALSE(nav->isMoving());
+    EXPECT_EQ(stack(), Stack{"R"});
+    EXPECT_EQ(shown(), Stack{"R"});
+    EXPECT_TRUE(root->view()->transform().isIdentity()) << "the pop's end state, not the drag's";
+    EXPECT_FALSE(mask().superview());
+
+    auto b = screen("B");
+    nav->pushViewController(b, false);
+    ASSERT_TRUE(driver->tap(*b->navigationBar->backBtn())) << "taps reach the screens again";
+    advance(0.6);
+    EXPECT_EQ(stack(), Stack{"R"});
+}
+
+TEST_F(QVSNavigationControllerTest, ASwipeDuringAPushLeavesThePushedScreenShown) {
+    auto a = screen("A");
+    auto open = std::make_shared<Button>(Rect{100, 300, 120, 60});
+    open->addTarget(this, [&](Control&) { nav->pushViewController(a, true); }, ControlEvent::TouchUpInside);
+    root->view()->addSubview(open);
+    ASSERT_TRUE(driver->tap(*open));
+    advance(0.1);
+    driver->touchDown({5, 200});
+    driver->touchMove({25, 200});
+    driver->touchMove({150, 200});
+    advance(0.4);  // the push ends under the finger
+    driver->touchMove({250, 200});
+    driver->touchUp({250, 200});
+    advance(0.6);
+    EXPECT_TRUE(host->window()->isUserInteractionEnabled());
+    EXPECT_EQ(stack(), (Stack{"R", "A"}));
+    EXPECT_EQ(shown(), Stack{"A"});
+    EXPECT_EQ(a->view()->frame().x(), 0);
+
+    driver->drag({5, 200}, {250, 200});
+    advance(0.6);
+    EXPECT_EQ(stack(), Stack{"R"}) << "a swipe on the settled stack takes it back";
+    EXPECT_EQ(shown(), Stack{"R"});
+    EXPECT_TRUE(root->view()->transform().isIdentity());
+    EXPECT_TRUE(host->window()->isUserInteractionEnabled());
+}
+
+struct LateTransitionCase {
+    const char* name;
+    double release;  // the finger's distance from where the swipe began
+    bool push;       // a push from code, else the dragged screen popping itself
+    double after;    // seconds after the release, or below 0: while the finger still drags
+    Stack stack;
+    Stack ends;
+};
+
+TEST_F(QVSNavigationControllerTest, APushOrPopFromCodeWaitsForTheSwipeToEnd) {
+    const LateTransitionCase cases[] = {
+        {"pop while closing", 200, false, 0.2, {"R"}, {"MovingEndNotification A,R"}},
+        {"pop while returning", 30, false, 0.2, {"R"}, {"MovingCancelNotification A,R", "PopFinishNotification A,R"}},
+        {"push while closing", 200, true, 0.2, {"R", "B"}, {"MovingEndNotification A,R", "PushFinishNotification R,B"}},
+        {"push while returning", 30, true, 0.2, {"R", "A", "B"},
+         {"MovingCancelNotification A,R", "PushFinishNotification A,B"}},
+        {"pop while dragging", 200, false, -1, {"R"}, {"MovingEndNotification A,R"}},
+        {"push while dragging", 30, true, -1, {"R", "A", "B"},
+         {"MovingCancelNotification A,R", "PushFinishNotification A,B"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = pushAll({"A"})[0];
+        auto b = screen("B");
+        auto land = [&] {
+            if (c.push) nav->pushViewController(b, true);
+            else a->goback();
+        };
+        driver->touchDown({5, 300});
+        driver->touchMove({25, 300});
+        driver->touchMove({25 + c.release, 300});
+        if (c.after < 0) {
+            RunLoop::main().post(land);  // a reply lands while the finger is down
+            advance(0.1);
+        }
+        driver->touchUp({25 + c.release, 300});
+        if (c.after >= 0) {
+            RunLoop::main().postDelayed(c.after, land);
+        }
+        advance(1.2);
+        EXPECT_EQ(posted, c.ends);
+        EXPECT_TRUE(host->window()->isUserInteractionEnabled());
+        EXPECT_TRUE(nav->view()->isUserInteractionEnabled());
+        EXPECT_FALSE(nav->isMoving());
+        EXPECT_EQ(stack(), c.stack);
+        EXPECT_EQ(shown(), Stack{c.stack.back()});
+        EXPECT_EQ(nav->topViewController()->view()->frame().x(), 0);
+        EXPECT_TRUE(nav->topViewController()->view()->transform().isIdentity());
+        nav->pop2RootViewControllerAnimated(false);
+        posted.clear();
+    }
+}
+
 // ---- Screens without a bar of their own ----
 
 class ListScreen : public ViewController {
