@@ -42,6 +42,11 @@ const Margins* marginsOf(const Button& button) {
 std::optional<qvs::View*> hitTestEnlarged(Button& button, qvs::Point point, const qvs::Event*) {
     Rect enlarged = ClickFrameChange::enlargedRect(button);
     if (enlarged == button.bounds()) return std::nullopt;
+    // The margins widen where a button answers, never whether: a hidden, transparent or disabled
+    // button, one switched off (a heart during its beat) or one still moving takes no touch.
+    if (button.isHidden() || button.alpha() < 0.01 || !button.isUserInteractionEnabled() || !button.isEnabled() ||
+        button.isAnimatingWithoutInteraction())
+        return nullptr;
     return enlarged.contains(point) ? static_cast<qvs::View*>(&button) : nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Lets a button answer touches in a rectangle larger than its bounds, given by four margins,
 // so that small targets (hearts, arrows) are easy to hit. Once margins are set the enlarged
-// rectangle alone decides, also for a hidden, transparent or disabled button.
+// rectangle decides where the button answers; a hidden, transparent, disabled or switched-off
+// button answers nowhere, as without margins.
 
 #include "platform/graphics/Geometry.h"
 

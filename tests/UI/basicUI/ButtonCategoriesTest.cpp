@@ -94,16 +94,56 @@ TEST_F(ButtonCategoriesTest, EnlargedAreaTakesTouchesAroundTheBounds) {
     }
 }
 
-TEST_F(ButtonCategoriesTest, EnlargedAreaAnswersEvenForAHiddenOrSilentButton) {
+struct SilentCase {
+    const char* name;
+    void (*silence)(Button&);
+};
+
+TEST_F(ButtonCategoriesTest, EnlargedButtonTakesNoTouchWhileHiddenDisabledOrSwitchedOff) {
     ClickFrameChange::setEnlargeEdgeWithTop(*button, 5, 5, 5, 5);
-    Point inside = button->convertPointFromView({98, 148}, nullptr);
-    button->setHidden(true);
-    EXPECT_EQ(button->hitTest(inside, nullptr), button.get());
-    button->setHidden(false);
-    button->setUserInteractionEnabled(false);
-    EXPECT_EQ(button->hitTest(inside, nullptr), button.get());
-    button->setAlpha(0);
-    EXPECT_EQ(button->hitTest({10, 10}, nullptr), button.get());
+    const SilentCase cases[] = {
+        {"hidden", [](Button& b) { b.setHidden(true); }},
+        {"transparent", [](Button& b) { b.setAlpha(0); }},
+        {"disabled", [](Button& b) { b.setEnabled(false); }},
+        {"switched off", [](Button& b) { b.setUserInteractionEnabled(false); }},
+    };
+    const Point inBounds{110, 160}, inMargin{98, 148};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.silence(*button);
+        taps = 0;
+        driver->tap(inBounds);
+        driver->tap(inMargin);
+        EXPECT_EQ(taps, 0);
+        for (Point p : {inBounds, inMargin})
+            EXPECT_EQ(panel->hitTest(panel->convertPointFromView(p, nullptr), nullptr), panel.get())
+                << "the touch goes to what lies beneath";
+        button->setHidden(false);
+        button->setAlpha(1);
+        button->setEnabled(true);
+        button->setUserInteractionEnabled(true);
+        driver->tap(inMargin);
+        EXPECT_EQ(taps, 1) << "answers again once shown and usable";
+    }
+}
+
+TEST_F(ButtonCategoriesTest, AQuickDoubleTapOnAnEnlargedHeartLikesOnce) {
+    ClickFrameChange::setEnlargeEdgeWithTop(*button, 10, 10, 10, 10);
+    button->addTarget(
+        this,
+        [](Control& c) {
+            auto& heart = static_cast<Button&>(c);
+            if (QVSHeartAnimation::isLiked(heart)) QVSHeartAnimation::unLikeAnimation(heart);
+            else QVSHeartAnimation::likeAnimation(heart);
+        },
+        ControlEvent::TouchUpInside);
+    driver->tap(Point{110, 160}, 2);
+    EXPECT_EQ(taps, 1) << "the second tap falls in the beat";
+    EXPECT_TRUE(QVSHeartAnimation::isLiked(*button));
+    advance(0.4);
+    driver->tap(Point{95, 145});
+    EXPECT_EQ(taps, 2) << "after the beat the margin answers again";
+    EXPECT_FALSE(QVSHeartAnimation::isLiked(*button));
 }
 
 TEST_F(ButtonCategoriesTest, ZeroMarginsLeaveThePlatformTestInCharge) {
