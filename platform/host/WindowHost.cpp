@@ -82,9 +82,12 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
     }
     router_ = std::make_unique<TouchRouter>(window);
     SDL_StartTextInput();
-    window->setNeedsRedraw();
     quit_ = false;
     frames_ = 0;
+    // The first frame goes up at once: a window mapped without one shows black until the work
+    // waiting on the run loop (replies, pictures the launch asked for) has all run.
+    window->setNeedsRedraw();
+    redrawIfNeeded();
     return true;
 }
 

@@ -43,8 +43,8 @@ public:
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
-    // Opens the desktop window for `window`. False, with error() saying why, when SDL has no
-    // display or cannot make the window.
+    // Opens the desktop window for `window` and draws its first frame at once. False, with
+    // error() saying why, when SDL has no display or cannot make the window.
     bool open(const std::shared_ptr<Window>& window, const Options& options);
     bool open(const std::shared_ptr<Window>& window) { return open(window, Options{}); }
     void close();

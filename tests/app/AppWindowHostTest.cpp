@@ -103,5 +103,36 @@ TEST_F(AppWindowHostTest, TheAppStartsInAWindowAndAClickOnATabSwitchesIt) {
     }, 5));
 }
 
+// A second start: the window shows the splash from its first moment, not black while the work
+// that the launch left on the run loop (replies, cached pictures) runs first.
+TEST_F(AppWindowHostTest, TheSplashIsDrawnBeforeTheLaunchsLeftoverWorkRuns) {
+    UserDefaults::standard().setString(QVSAppDelegate::kGuideKey, QVSAppDelegate::kGuideVersion);
+    auto app = std::make_shared<QVSAppDelegate>();
+    Application::shared().setDelegate(app);
+    ASSERT_TRUE(Application::shared().finishLaunching(nlohmann::json::object()));
+    std::size_t framesBeforeWork = 0;
+    bool worked = false;
+    RunLoop::main().post([&] {
+        framesBeforeWork = host.framesDrawn();
+        worked = true;
+    });
+    WindowHost::Options options;
+    options.zoom = 1;
+    ASSERT_TRUE(host.open(app->window, options)) << host.error();
+    EXPECT_EQ(host.framesDrawn(), 1u) << "drawn as it opens";
+    // The X server shows the splash picture (not the black of a window never drawn), while the
+    // waiting work has still not run.
+    bool splash = false;
+    for (int i = 0; i < 200 && !splash; ++i) {
+        const Rgb c = x->pixel(host.nativeWindowId(), 160, 300);
+        splash = c.r + c.g + c.b > 60;
+        if (!splash) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(splash);
+    EXPECT_FALSE(worked);
+    ASSERT_TRUE(pumpUntil([&] { return worked; }, 5));
+    EXPECT_GE(framesBeforeWork, 1u);
+}
+
 }  // namespace
 }  // namespace qvs::test
