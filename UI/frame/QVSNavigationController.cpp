@@ -139,6 +139,8 @@ std::shared_ptr<ViewController> QVSNavigationController::popManyViewControllerAn
 void QVSNavigationController::dropEntries(std::size_t from, std::size_t to) {
     if (from >= to) return;
     for (std::size_t i = from; i < to; ++i) {
+        // A screen whose push had not ended still has its view here; nobody would take it away.
+        takeViewOut(*viewControllers_[i]);
         viewControllers_[i]->willMoveToParentViewController(nullptr);
         viewControllers_[i]->removeFromParentViewController();
     }
@@ -163,6 +165,7 @@ void QVSNavigationController::pushFinish(const Notification& notification) {
         if (auto* basic = dynamic_cast<QVSBasicViewController*>(t.oldController.get()))
             basic->pushFinishCallback(t.newController);
     }
+    keepOnlyTopView();
 }
 
 void QVSNavigationController::popFinish(const Notification& notification) {
@@ -178,6 +181,17 @@ void QVSNavigationController::finishPop(const std::shared_ptr<ViewController>& l
     leaving->willMoveToParentViewController(nullptr);
     leaving->removeFromParentViewController();
     viewControllers_.pop_back();
+    keepOnlyTopView();
+}
+
+void QVSNavigationController::takeViewOut(ViewController& screen) {
+    if (screen.isViewLoaded() && screen.view()->superview() == view().get()) screen.view()->removeFromSuperview();
+}
+
+void QVSNavigationController::keepOnlyTopView() {
+    // A transition cut short by a newer one never reports its end, so the view it covered or
+    // uncovered may still be here; left above the top's view it would hide the top screen.
+    for (std::size_t i = 0; i + 1 < viewControllers_.size(); ++i) takeViewOut(*viewControllers_[i]);
 }
 
 void QVSNavigationController::animationMovingEnd(const Notification& notification) {
@@ -193,6 +207,7 @@ void QVSNavigationController::animationMovingCancel(const Notification& notifica
     if (!t.oldController || t.oldController != viewControllers_.back()) return;
     resumeGesture();
     if (t.newController && t.newController->isViewLoaded()) t.newController->view()->removeFromSuperview();
+    keepOnlyTopView();
     settleSwipe();
 }
 

@@ -80,6 +80,10 @@ private:
     void finishPop(const std::shared_ptr<qvs::ViewController>& leaving,
                    const std::shared_ptr<qvs::ViewController>& uncovered);
     static void setWindowTouches(bool enabled);
+    // Takes the screen's view out of the container's view when it is there.
+    void takeViewOut(qvs::ViewController& screen);
+    // Once a transition has ended only the top screen's view stays in the container's view.
+    void keepOnlyTopView();
     // Whether the top screen or the one beneath is still moving in a push or pop.
     bool screensMoving() const;
     // Holds a push or pop asked for during a swipe; false when no swipe runs.

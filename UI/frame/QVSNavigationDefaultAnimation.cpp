@@ -42,7 +42,11 @@ QVSNavigationDefaultAnimation::~QVSNavigationDefaultAnimation() = default;
 void QVSNavigationDefaultAnimation::pushViewInitFrame(View& view, bool) { view.setFrame(atX(view, qvs::Screen::width())); }
 
 void QVSNavigationDefaultAnimation::popViewInitFrame(View& view, bool) {
-    if (!maskView_->superview()) view.addSubview(maskView_);
+    // Over the screen that is uncovered, wherever a transition cut short left it: on any other
+    // view it would stay dark once that view is shown again.
+    if (maskView_->superview() == &view) return;
+    maskView_->setFrame({0, 0, view.bounds().width(), view.bounds().height()});
+    view.addSubview(maskView_);
 }
 
 void QVSNavigationDefaultAnimation::pushViewControllerAnimation(const std::shared_ptr<ViewController>& oldController,

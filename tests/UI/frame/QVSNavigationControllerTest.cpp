@@ -430,6 +430,47 @@ TEST_F(QVSNavigationControllerTest, APushOrPopFromCodeWaitsForTheSwipeToEnd) {
     }
 }
 
+// ---- Transitions cut short by newer ones ----
+
+TEST_F(QVSNavigationControllerTest, APushCutShortLeavesNoViewOverTheScreensBeneath) {
+    auto a = screen("A"), b = screen("B");
+    nav->pushViewController(a, true);
+    advance(0.1);
+    nav->pushViewController(b, true);  // a reply opens a page while the first still slides in
+    advance(0.6);
+    EXPECT_EQ(stack(), (Stack{"R", "A", "B"}));
+    EXPECT_EQ(shown(), Stack{"B"});
+    ASSERT_TRUE(driver->tap(*b->navigationBar->backBtn()));
+    advance(0.6);
+    EXPECT_EQ(shown(), Stack{"A"}) << "the root's view is not left over A";
+    EXPECT_NE(mask().superview(), a->view().get());
+    ASSERT_TRUE(driver->tap(*a->navigationBar->backBtn()));
+    advance(0.6);
+    EXPECT_EQ(stack(), Stack{"R"});
+    EXPECT_EQ(shown(), Stack{"R"});
+    EXPECT_TRUE(root->view()->transform().isIdentity());
+    EXPECT_FALSE(mask().superview());
+}
+
+TEST_F(QVSNavigationControllerTest, PoppingToTheRootDuringAPushTakesTheDroppedViewAway) {
+    auto a = pushAll({"A"})[0];
+    auto b = screen("B");
+    nav->pushViewController(b, true);
+    advance(0.2);
+    nav->pop2RootViewControllerAnimated(true);
+    advance(0.6);
+    EXPECT_EQ(stack(), Stack{"R"});
+    EXPECT_EQ(shown(), Stack{"R"}) << "A's view went with A";
+    EXPECT_FALSE(a->view()->superview());
+    EXPECT_FALSE(mask().superview());
+    EXPECT_TRUE(root->view()->transform().isIdentity());
+    auto c = screen("C");
+    nav->pushViewController(c, false);
+    ASSERT_TRUE(driver->tap(*c->navigationBar->backBtn())) << "taps reach the top screen";
+    advance(0.6);
+    EXPECT_EQ(shown(), Stack{"R"});
+}
+
 // ---- Screens without a bar of their own ----
 
 class ListScreen : public ViewController {
