@@ -360,10 +360,17 @@ void QVSLiveViewController::choiceClick() {
             panelMoving_ = false;
             selectBackgroundView_->removeFromSuperview();
             panel->removeFromSuperview();
-            // Over the tab bar too; the navigation bar stays free.
-            qvs::Window* window = qvs::Application::shared().keyWindow();
+            // A screen taken off the window meanwhile (another tab chosen, a page pushed over it)
+            // drops its panel: on the key window it would cover whatever is shown now.
+            qvs::Window* window = view()->window() ? qvs::Application::shared().keyWindow() : nullptr;
             if (!window) window = view()->window();
-            if (!window) return;
+            if (!window) {
+                selectBackgroundView_->setAlpha(0);
+                if (selectView_ == panel) selectView_.reset();
+                isShowSelect_ = false;
+                return;
+            }
+            // Over the tab bar too; the navigation bar stays free.
             window->addSubview(selectBackgroundView_);
             window->addSubview(panel);
         });

@@ -190,6 +190,26 @@ TEST_F(QVSLiveViewControllerTest, FilterChangesTitleAndListAndEveryPageAsksForTh
     EXPECT_EQ(pathsAsked().back(), "/api/beautify/list/1");
 }
 
+TEST_F(QVSLiveViewControllerTest, APanelStillOpeningWhenAPageCoversTheListStaysOffTheWindow) {
+    server.on("GET", "/api/beautify/list/1", FixtureReply::json(diaryPage({1, 2, 3}, false)));
+    auto tab = openTab();
+    waitFor([&] { return tab->rowCount() == 3; });
+    ASSERT_TRUE(driver->tap(*tab->choiceButton()));
+    host->advance(0.2);
+    nav->pushViewController(screen("page"), false);  // a reply opens a page meanwhile
+    host->advance(QVSLiveViewController::kPanelDuration);
+    EXPECT_FALSE(tab->isShowSelect());
+    EXPECT_FALSE(tab->selectView() && tab->selectView()->superview());
+    EXPECT_FALSE(tab->dimmingView()->superview());
+    ASSERT_EQ(host->window()->subviews().size(), 1u) << "nothing over the page";
+    EXPECT_EQ(host->window()->subviews()[0], nav->view());
+
+    nav->popViewControllerAnimated(false);
+    host->settle();
+    openFilter(*tab);
+    EXPECT_EQ(tab->selectView()->superview(), tab->view()->window()) << "the filter opens again";
+}
+
 TEST_F(QVSLiveViewControllerTest, AReplyForAFilterNoLongerChosenIsDroppedAndTheListAskedAgain) {
     server.on("GET", "/api/beautify/list/1", FixtureReply::json(diaryPage({1, 2}, false)));
     auto tab = openTab();
