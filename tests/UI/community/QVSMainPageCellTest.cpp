@@ -156,15 +156,15 @@ TEST_F(MainPageCellTest, TheHeartAsksForALoginThenTogglesOncePerBeat) {
     EXPECT_EQ(cell->likeNum()->text(), "1");
     EXPECT_TRUE(QVSHeartAnimation::isLiked(*cell->likeBtn()));
     host->advance(0.1);
-    driver->tap(*cell->likeBtn());  // during the beat
-    EXPECT_EQ(calls.calls, (std::vector<std::string>{"like 1"}));
+    driver->tap(*cell->likeBtn());  // during the beat the heart is off: the card beneath takes the tap
+    EXPECT_EQ(calls.calls, (std::vector<std::string>{"like 1", "author"}));
     host->advance(0.5);
     ASSERT_TRUE(driver->tap(*cell->likeBtn()));
     host->advance(0.5);
     ASSERT_TRUE(driver->tap(*cell->likeBtn()));
     host->advance(0.5);
     ASSERT_TRUE(driver->tap(*cell->likeBtn()));
-    EXPECT_EQ(calls.calls, (std::vector<std::string>{"like 1", "like 0", "like 1", "like 0"}));
+    EXPECT_EQ(calls.calls, (std::vector<std::string>{"like 1", "author", "like 0", "like 1", "like 0"}));
     EXPECT_FALSE(bean->liveInfo->isLike);
     EXPECT_EQ(bean->liveInfo->sublike, 0);
 
