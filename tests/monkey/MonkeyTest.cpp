@@ -23,8 +23,8 @@
 #include "platform/media/CameraPictureSource.h"
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/panels/AlertPanel.h"
-#include "tests/app/MonkeyWalk.h"
 #include "tests/app/SampleServerSupport.h"
+#include "tests/monkey/MonkeyWalk.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
 

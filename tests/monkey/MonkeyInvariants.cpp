@@ -1,4 +1,4 @@
-#include "tests/app/MonkeyInvariants.h"
+#include "tests/monkey/MonkeyInvariants.h"
 
 #include <algorithm>
 #include <cmath>

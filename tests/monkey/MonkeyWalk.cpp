@@ -1,4 +1,4 @@
-#include "tests/app/MonkeyWalk.h"
+#include "tests/monkey/MonkeyWalk.h"
 
 #include <cstdio>
 
@@ -18,7 +18,7 @@
 #include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/Window.h"
-#include "tests/app/MonkeyInvariants.h"
+#include "tests/monkey/MonkeyInvariants.h"
 
 using qvs::Point;
 using qvs::View;
