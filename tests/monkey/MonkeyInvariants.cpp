@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "UI/account/QVSPersonPageViewController.h"
+#include "UI/basicUI/QVSCycleScrollView.h"
+#include "UI/community/QVSDisgussTabViewController.h"
+#include "UI/diary/QVSLiveDetailFloorViewController.h"
+#include "UI/diary/QVSLiveDetailViewController.h"
 #include "UI/diary/QVSLiveViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSNavigationController.h"
+#include "UI/frame/QVSNavigationDefaultAnimation.h"
 #include "UI/frame/QVSTabbarController.h"
 #include "platform/ui/panels/AlertPanel.h"
 #include "platform/ui/view/Application.h"
+#include "platform/ui/view/Layer.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/Window.h"
 
@@ -65,6 +72,13 @@ bool sheetOf(ViewController* screen, const View& view) {
     return live && (&view == live->selectView().get() || &view == live->dimmingView().get());
 }
 
+// The screens that open the picture viewer, which covers the key window until a tap closes it.
+bool showsPictures(ViewController* screen) {
+    return dynamic_cast<QVSLiveViewController*>(screen) || dynamic_cast<QVSDisgussTabViewController*>(screen) ||
+           dynamic_cast<QVSPersonPageViewController*>(screen) || dynamic_cast<QVSLiveDetailViewController*>(screen) ||
+           dynamic_cast<QVSLiveDetailFloorViewController*>(screen);
+}
+
 }  // namespace
 
 std::vector<std::string> brokenScreenInvariants(const QVSAppDelegate& app) {
@@ -100,6 +114,13 @@ std::vector<std::string> brokenScreenInvariants(const QVSAppDelegate& app) {
             broken.push_back("the top screen's view " + describe(topView) + " is not in the container");
         else if (!fillsContainer(topView))
             broken.push_back("the top screen's view is out of place: " + describe(topView));
+        if (!(topView.transform() == qvs::AffineTransform::identity()))
+            broken.push_back("the top screen's view is left shrunk or moved by a transform");
+        if (const auto& animation = nav->defaultAnimation(); animation && animation->maskView() &&
+                                                             isShown(*animation->maskView()))
+            broken.push_back("the transition's mask is left on " +
+                             (animation->maskView()->superview() ? describe(*animation->maskView()->superview())
+                                                                 : std::string("the window")));
         // At rest the container holds the top screen's view alone: a covered screen's view or
         // anything else left there is a transition that did not end.
         for (const auto& sub : nav->view()->subviews())
@@ -132,8 +153,18 @@ std::vector<std::string> brokenScreenInvariants(const QVSAppDelegate& app) {
         for (const View* screen : screenViews) owned = owned || sub.get() == screen;
         if (auto* panel = dynamic_cast<const qvs::AlertPanel*>(sub.get())) owned = owned || panel->isVisible();
         owned = owned || sheetOf(shown, *sub);
+        owned = owned || (dynamic_cast<const QVSCycleScrollView*>(sub.get()) && showsPictures(shown));
         if (!owned && coveredShare(*sub, *window) >= kCoveringShare)
             broken.push_back("a view that no screen owns covers the screen: " + describe(*sub));
+    }
+    // Layers of no view on the window: the picture viewer's flights and backdrop.
+    for (const auto& layer : window->layer().sublayers()) {
+        if (!layer || layer->view() || layer->isHidden() || layer->opacity() < 0.01) continue;
+        const Rect f = layer->frame();
+        const Rect w = window->bounds();
+        if (f.width() * f.height() >= kCoveringShare * w.width() * w.height() && !showsPictures(shown))
+            broken.push_back("a layer of no view covers the screen (" + std::to_string(int(f.width())) + "x" +
+                             std::to_string(int(f.height())) + ")");
     }
     return broken;
 }

@@ -1,6 +1,7 @@
 #include "tests/monkey/MonkeyWalk.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/basicUI/QVSNavigationBar.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Control.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextView.h"
@@ -60,7 +62,7 @@ void collect(View& view, std::vector<View*>& found) {
         if (sub) collect(*sub, found);
 }
 
-std::string describe(const View& view) {
+std::string named(const View& view) {
     std::string line = view.className();
     if (std::string text = view.visibleText(); !text.empty()) {
         if (text.size() > 24) text = text.substr(0, 24) + "…";
@@ -154,7 +156,7 @@ void MonkeyWalk::tapSomething() {
     View* view = views[std::uniform_int_distribution<std::size_t>(0, views.size() - 1)(random_)];
     const Point p = qvs::InputDriver::centerInWindow(*view);
     const int taps = std::uniform_int_distribution<int>(0, 9)(random_) == 0 ? 2 : 1;
-    record(std::string(taps == 2 ? "double tap " : "tap ") + describe(*view) + " at " + at(p));
+    record(std::string(taps == 2 ? "double tap " : "tap ") + named(*view) + " at " + at(p));
     input_.tap(p, taps);
 }
 
@@ -248,7 +250,7 @@ void MonkeyWalk::typeSomething() {
         if (fields.empty()) return tapSomething();
         View* field = fields[std::uniform_int_distribution<std::size_t>(0, fields.size() - 1)(random_)];
         const Point p = qvs::InputDriver::centerInWindow(*field);
-        record("tap the text input " + describe(*field) + " at " + at(p));
+        record("tap the text input " + named(*field) + " at " + at(p));
         input_.tap(p);
     }
     if (std::uniform_int_distribution<int>(0, 4)(random_) == 0) {
@@ -267,7 +269,7 @@ void MonkeyWalk::longPress() {
     if (views.empty()) return tapAnywhere();
     View* view = views[std::uniform_int_distribution<std::size_t>(0, views.size() - 1)(random_)];
     const Point p = qvs::InputDriver::centerInWindow(*view);
-    record("long press " + describe(*view) + " at " + at(p));
+    record("long press " + named(*view) + " at " + at(p));
     input_.longPress(p);
 }
 
