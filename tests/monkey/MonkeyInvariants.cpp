@@ -8,6 +8,7 @@
 #include "UI/community/QVSDisgussTabViewController.h"
 #include "UI/diary/QVSLiveDetailFloorViewController.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
+#include "UI/diary/QVSLiveSerieViewController.h"
 #include "UI/diary/QVSLiveViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSNavigationController.h"
@@ -73,10 +74,16 @@ bool sheetOf(ViewController* screen, const View& view) {
 }
 
 // The screens that open the picture viewer, which covers the key window until a tap closes it.
+// A screen counts with the child screens it shows (a tab's pages).
 bool showsPictures(ViewController* screen) {
-    return dynamic_cast<QVSLiveViewController*>(screen) || dynamic_cast<QVSDisgussTabViewController*>(screen) ||
-           dynamic_cast<QVSPersonPageViewController*>(screen) || dynamic_cast<QVSLiveDetailViewController*>(screen) ||
-           dynamic_cast<QVSLiveDetailFloorViewController*>(screen);
+    if (!screen) return false;
+    if (dynamic_cast<QVSLiveViewController*>(screen) || dynamic_cast<QVSDisgussTabViewController*>(screen) ||
+        dynamic_cast<QVSPersonPageViewController*>(screen) || dynamic_cast<QVSLiveDetailViewController*>(screen) ||
+        dynamic_cast<QVSLiveDetailFloorViewController*>(screen) || dynamic_cast<QVSLiveSerieViewController*>(screen))
+        return true;
+    for (const auto& child : screen->childViewControllers())
+        if (showsPictures(child.get())) return true;
+    return false;
 }
 
 }  // namespace
@@ -165,6 +172,13 @@ std::vector<std::string> brokenScreenInvariants(const QVSAppDelegate& app) {
         if (f.width() * f.height() >= kCoveringShare * w.width() * w.height() && !showsPictures(shown))
             broken.push_back("a layer of no view covers the screen (" + std::to_string(int(f.width())) + "x" +
                              std::to_string(int(f.height())) + ")");
+    }
+    if (!broken.empty()) {
+        std::string stack = "the stack:";
+        for (const auto& screen : viewControllers) stack += " " + (screen ? describe(*screen) : std::string("null"));
+        if (modal) stack += "; presented on top: " + describe(*top);
+        if (shown != top) stack += "; the tab shown: " + describe(*shown);
+        broken.push_back(stack);
     }
     return broken;
 }

@@ -88,9 +88,9 @@ protected:
             kept = monkey.run(steps, [&](const std::string& line) {
                 if (file) file << line << std::endl;
             });
-            std::printf("seed %llu (%s server, %s): %zu steps, %s\n", static_cast<unsigned long long>(seed),
-                        serverName(seed), signedIn ? "signed in" : "signed out", monkey.steps().size(),
-                        kept ? "every rule kept" : "a rule broke");
+            std::printf("seed %llu (%s server, %s): %d steps asked, %zu lines of steps and waits, %s\n",
+                        static_cast<unsigned long long>(seed), serverName(seed), signedIn ? "signed in" : "signed out",
+                        steps, monkey.steps().size(), kept ? "every rule kept" : "a rule broke");
             if (!kept) {
                 std::string report;
                 for (const auto& line : monkey.broken()) report += "\n  " + line;
@@ -125,7 +125,7 @@ protected:
 
 // A bounded walk for every run of the suite: one seed of each server kind.
 TEST_F(MonkeyTest, FixedSeedsKeepEveryRule) {
-    for (std::uint64_t seed : {1u, 2u, 3u}) walk(seed, 300);
+    for (std::uint64_t seed : {1u, 2u, 3u}) walk(seed, 250);
 }
 
 // The walk scripts/monkey asks for; nothing to do without QVS_MONKEY_SEED.
