@@ -14,6 +14,7 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "UI/frame/QVSNavigationDefaultAnimation.h"
 #include "UI/frame/QVSTabbarController.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/panels/AlertPanel.h"
 #include "platform/ui/view/Application.h"
 #include "platform/ui/view/Layer.h"
@@ -173,12 +174,49 @@ std::vector<std::string> brokenScreenInvariants(const QVSAppDelegate& app) {
             broken.push_back("a layer of no view covers the screen (" + std::to_string(int(f.width())) + "x" +
                              std::to_string(int(f.height())) + ")");
     }
-    if (!broken.empty()) {
-        std::string stack = "the stack:";
-        for (const auto& screen : viewControllers) stack += " " + (screen ? describe(*screen) : std::string("null"));
-        if (modal) stack += "; presented on top: " + describe(*top);
-        if (shown != top) stack += "; the tab shown: " + describe(*shown);
-        broken.push_back(stack);
-    }
+    if (!broken.empty()) broken.push_back(describeScreens(app));
     return broken;
+}
+
+std::string describeScreens(const QVSAppDelegate& app) {
+    const auto& nav = app.rootViewController;
+    if (!nav) return "no navigation container";
+    std::string line = "the stack:";
+    for (const auto& screen : nav->viewControllers()) line += " " + (screen ? describe(*screen) : std::string("null"));
+    for (ViewController* presented = nav->presentedViewController().get(); presented;
+         presented = presented->presentedViewController().get() == presented
+                         ? nullptr
+                         : presented->presentedViewController().get())
+        line += "; presented: " + describe(*presented);
+    const auto& tabs = app.mainController;
+    if (tabs && tabs->selectedIndex() >= 0 && tabs->selectedIndex() < static_cast<int>(tabs->controllers.size()))
+        line += "; the tab selected: " + describe(*tabs->controllers[static_cast<std::size_t>(tabs->selectedIndex())]);
+    return line;
+}
+
+namespace {
+
+void findSpinning(const View& view, std::vector<std::string>& places) {
+    if (view.isHidden() || view.alpha() < 0.01) return;
+    if (auto* wheel = dynamic_cast<const qvs::ActivityIndicatorView*>(&view); wheel && wheel->isAnimating()) {
+        std::string place = "a spinning indicator in";
+        for (const View* v = view.superview(); v; v = v->superview()) {
+            place += " " + v->className();
+            if (v->viewController()) {
+                place += " (the view of " + v->viewController()->className() + ")";
+                break;
+            }
+        }
+        places.push_back(place);
+    }
+    for (const auto& sub : view.subviews())
+        if (sub) findSpinning(*sub, places);
+}
+
+}  // namespace
+
+std::vector<std::string> spinningIndicatorPlaces(const QVSAppDelegate& app) {
+    std::vector<std::string> places;
+    if (app.window) findSpinning(*app.window, places);
+    return places;
 }

@@ -10,3 +10,10 @@
 class QVSAppDelegate;
 
 std::vector<std::string> brokenScreenInvariants(const QVSAppDelegate& app);
+
+// The navigation stack, the screen presented over it and the tab shown, for reports.
+std::string describeScreens(const QVSAppDelegate& app);
+
+// Where each spinning activity indicator of the window sits: the classes of the views from it
+// up to the nearest screen's view, and that screen.
+std::vector<std::string> spinningIndicatorPlaces(const QVSAppDelegate& app);

@@ -291,6 +291,8 @@ void MonkeyWalk::restAndWaitForReplies() {
         std::string line = "a screen is still loading once every reply is back:";
         for (const auto& indicator : left) line += " " + indicator + ";";
         broken_.push_back(line);
+        for (const auto& place : spinningIndicatorPlaces(app_)) broken_.push_back(place);
+        broken_.push_back(describeScreens(app_));
         return;
     }
     rest();
