@@ -1,8 +1,8 @@
 // The randomized walk of the whole app (MonkeyWalk.h) over an in-process sample server, from a
 // seed: healthy, failing or slow replies as the seed falls, signed in or not. CI walks a few
 // fixed seeds for a bounded time; scripts/monkey walks the seeds it is given, one process each,
-// through QVS_MONKEY_SEED and QVS_MONKEY_STEPS. A broken rule prints the steps that led to it
-// and the command that walks the seed again.
+// through QVS_MONKEY_SEED and QVS_MONKEY_STEPS (QVS_MONKEY_REPLAY: the steps of a file instead).
+// A broken rule prints the steps that led to it and the commands that walk the seed again.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -61,7 +62,8 @@ protected:
 
     // Walks `seed` for `steps` steps on a fresh sandbox, server and app; true when no rule broke.
     // Each step's line goes to `log` as it starts, when given.
-    bool walk(std::uint64_t seed, int steps, const char* log = nullptr) {
+    // With `replay`, the steps are that file's lines (a log of an earlier walk of the seed).
+    bool walk(std::uint64_t seed, int steps, const char* log = nullptr, const char* replay = nullptr) {
         TempSandbox sandbox;
         const auto folder =
             std::filesystem::temp_directory_path() / ("qvs-monkey-" + std::to_string(::getpid()));
@@ -85,9 +87,18 @@ protected:
             std::ofstream file;
             if (log) file.open(log);
             MonkeyWalk monkey(*host, *driver, *app, seed);
-            kept = monkey.run(steps, [&](const std::string& line) {
+            auto onStep = [&](const std::string& line) {
                 if (file) file << line << std::endl;
-            });
+            };
+            if (replay) {
+                std::ifstream in(replay);
+                std::vector<std::string> lines;
+                for (std::string line; std::getline(in, line);) lines.push_back(line);
+                EXPECT_FALSE(lines.empty()) << "no steps in " << replay;
+                kept = monkey.replay(lines, onStep);
+            } else {
+                kept = monkey.run(steps, onStep);
+            }
             std::printf("seed %llu (%s server, %s): %d steps asked, %zu lines of steps and waits, %s\n",
                         static_cast<unsigned long long>(seed), serverName(seed), signedIn ? "signed in" : "signed out",
                         steps, monkey.steps().size(), kept ? "every rule kept" : "a rule broke");
@@ -98,7 +109,8 @@ protected:
                 for (const auto& line : monkey.steps()) report += "\n  " + line;
                 ADD_FAILURE() << "seed " << seed << " broke a rule after " << monkey.steps().size()
                               << " steps:" << report << "\nwalk it again: scripts/monkey --seed " << seed
-                              << " --steps " << steps;
+                              << " --steps " << steps << "\nor take these steps again: scripts/monkey --seed " << seed
+                              << " --replay FILE (the steps above, one a line)";
             }
         } else {
             ADD_FAILURE() << "seed " << seed << ": the app did not launch";
@@ -133,7 +145,9 @@ TEST_F(MonkeyTest, SeedFromTheEnvironment) {
     const char* seed = std::getenv("QVS_MONKEY_SEED");
     if (!seed || !*seed) GTEST_SKIP() << "QVS_MONKEY_SEED is not set";
     const char* steps = std::getenv("QVS_MONKEY_STEPS");
-    walk(std::strtoull(seed, nullptr, 10), steps && *steps ? std::atoi(steps) : 2000, std::getenv("QVS_MONKEY_LOG"));
+    const char* replay = std::getenv("QVS_MONKEY_REPLAY");
+    walk(std::strtoull(seed, nullptr, 10), steps && *steps ? std::atoi(steps) : 2000, std::getenv("QVS_MONKEY_LOG"),
+         replay && *replay ? replay : nullptr);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <iterator>
+#include <stdexcept>
 
 #include "UI/basicUI/QVSBasicViewController.h"
+#include "UI/basicUI/QVSCycleScrollView.h"
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSNavigationController.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/input/LongPressGestureRecognizer.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/view/Application.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/Window.h"
 #include "tests/monkey/MonkeyInvariants.h"
@@ -32,13 +35,32 @@ namespace {
 const char* const kTexts[] = {"你好", "变美", "abc", "13800000000", "123456", "😀👍", " ", "\n",
                               "我的变美记第一天，消肿了很多，医生说恢复得不错。我的变美记第一天，消肿了很多。"};
 
-std::string at(Point p) { return "(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")"; }
-
 std::string fixed(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
 }
+
+std::string at(Point p) { return "(" + fixed(p.x) + "," + fixed(p.y) + ")"; }
+
+// The point written by at() that starts at `from` in `line`; `from` moves past it.
+Point pointIn(const std::string& line, std::size_t& from) {
+    Point p;
+    from = line.find('(', from);
+    if (from == std::string::npos || std::sscanf(line.c_str() + from, "(%lf,%lf)", &p.x, &p.y) != 2)
+        throw std::invalid_argument("no point in: " + line);
+    from = line.find(')', from);
+    return p;
+}
+
+// The number after `key` in `line`.
+double numberAfter(const std::string& line, const std::string& key) {
+    const std::size_t at = line.rfind(key);
+    if (at == std::string::npos) throw std::invalid_argument("no \"" + key + "\" in: " + line);
+    return std::stod(line.substr(at + key.size()));
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool takesTouches(const View& view) {
     return !view.isHidden() && view.alpha() >= 0.01 && view.isUserInteractionEnabled();
@@ -87,6 +109,67 @@ bool MonkeyWalk::run(int steps, const std::function<void(const std::string&)>& o
     return broken_.empty();
 }
 
+bool MonkeyWalk::replay(const std::vector<std::string>& lines, const std::function<void(const std::string&)>& onStep) {
+    onStep_ = onStep;
+    for (const auto& numbered : lines) {
+        if (!broken_.empty()) break;
+        const std::size_t colon = numbered.find(": ");
+        const std::string line = colon == std::string::npos ? numbered : numbered.substr(colon + 2);
+        if (line.empty()) continue;
+        record(line);
+        try {
+            replayLine(line);
+        } catch (const std::exception& error) {
+            broken_.push_back(std::string("cannot replay: ") + error.what());
+        }
+    }
+    if (broken_.empty()) restAndWaitForReplies();
+    return broken_.empty();
+}
+
+void MonkeyWalk::replayLine(const std::string& line) {
+    std::size_t from = 0;
+    if (startsWith(line, "wait ")) {
+        host_.advance(numberAfter(line, "wait "));
+        return checkUnlessAnimating();
+    }
+    if (line == "rest until every reply is back") return restAndWaitForReplies();
+    if (line == "rest") return rest();
+    if (startsWith(line, "flick up ")) {
+        for (int i = 0, flicks = static_cast<int>(numberAfter(line, "flick up ")); i < flicks; ++i) {
+            input_.drag({160, 480}, {160, 100}, 0.1, 5);
+            host_.advance(0.3);
+        }
+    } else if (startsWith(line, "type \"")) {
+        std::string text = line.substr(6, line.size() - 7);
+        input_.type(text == "\\n" ? "\n" : text);
+    } else if (startsWith(line, "delete backward ")) {
+        input_.deleteBackward(static_cast<int>(numberAfter(line, "delete backward ")));
+    } else if (startsWith(line, "long press ")) {
+        from = line.rfind(" at (");
+        input_.longPress(pointIn(line, from));
+    } else if (startsWith(line, "pull to refresh from ") || startsWith(line, "swipe left from ") ||
+               startsWith(line, "swipe right from ")) {
+        const Point a = pointIn(line, from);
+        const Point b = pointIn(line, from);
+        const bool pull = startsWith(line, "pull");
+        input_.drag(a, b, pull ? 0.5 : 0.25, pull ? 10 : 8);
+    } else if (startsWith(line, "swipe back from ") || startsWith(line, "drag from ")) {
+        const Point a = pointIn(line, from);
+        const Point b = pointIn(line, from);
+        input_.drag(a, b, numberAfter(line, " in "), 8);
+    } else if (startsWith(line, "tap") || startsWith(line, "double tap")) {
+        from = line.rfind(" at (");
+        input_.tap(pointIn(line, from), startsWith(line, "double") ? 2 : 1);
+    } else {
+        throw std::invalid_argument("unknown step: " + line);
+    }
+}
+
+void MonkeyWalk::checkUnlessAnimating() {
+    if (!host_.window()->layer().isAnimatingInTree()) check("with no animation running");
+}
+
 void MonkeyWalk::record(const std::string& line) {
     steps_.push_back(std::to_string(steps_.size() + 1) + ": " + line);
     if (onStep_) onStep_(steps_.back());
@@ -111,8 +194,7 @@ void MonkeyWalk::step() {
     default: record("rest"); rest(); return;
     }
     randomPause();
-    if (!broken_.empty()) return;
-    if (!host_.window()->layer().isAnimatingInTree()) check("with no animation running");
+    checkUnlessAnimating();
     if (broken_.empty() && std::uniform_int_distribution<int>(0, 99)(random_) < 4) {
         record("rest until every reply is back");
         restAndWaitForReplies();
@@ -278,15 +360,34 @@ void MonkeyWalk::rest() {
     check("at rest");
 }
 
+namespace {
+
+// What shows loading, but for the picture viewer's pages: a page whose picture failed to load
+// keeps its spinner turning over the thumbnail, as that viewer is meant to.
+std::vector<std::string> loadingIndicators(const QVSAppDelegate& app) {
+    std::vector<std::string> found;
+    if (app.window)
+        for (const auto& sub : app.window->subviews())
+            if (sub && !dynamic_cast<const QVSCycleScrollView*>(sub.get())) {
+                auto more = visibleLoadingIndicators(*sub);
+                found.insert(found.end(), more.begin(), more.end());
+            }
+    if (qvs::Application::shared().isNetworkActivityIndicatorVisible())
+        found.push_back("the network activity indicator");
+    return found;
+}
+
+}  // namespace
+
 void MonkeyWalk::restAndWaitForReplies() {
-    auto quiet = [] { return appLoadingIndicators().empty(); };
+    auto quiet = [this] { return loadingIndicators(app_).empty(); };
     // Replies arrive on the transfer threads in real time; the screens' timers run on the
     // manual clock, moved on between the waits.
     for (double clock = 0; clock < kLoadingBound && !quiet(); clock += 0.5) {
         qvs::RunLoop::main().runUntil(quiet, 0.5, qvs::RunLoop::ManualTime::Holds);
         host_.advance(0.5);
     }
-    const auto left = appLoadingIndicators();
+    const auto left = loadingIndicators(app_);
     if (!left.empty()) {
         std::string line = "a screen is still loading once every reply is back:";
         for (const auto& indicator : left) line += " " + indicator + ";";

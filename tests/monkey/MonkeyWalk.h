@@ -31,6 +31,10 @@ public:
     // step's line as it starts (a log that outlives a crash).
     bool run(int steps, const std::function<void(const std::string&)>& onStep = {});
 
+    // Takes the steps of an earlier walk again, from its lines (as steps() gives them), checking
+    // as the walk does; true when no rule broke. Replies may still land at other moments.
+    bool replay(const std::vector<std::string>& lines, const std::function<void(const std::string&)>& onStep = {});
+
     // One line per step taken, numbered from 1.
     const std::vector<std::string>& steps() const { return steps_; }
     // What broke, at the last step.
@@ -64,6 +68,8 @@ private:
     // Lets every reply come back; then no screen may still show that it loads.
     void restAndWaitForReplies();
     void check(const std::string& when);
+    void replayLine(const std::string& line);
+    void checkUnlessAnimating();
 
     qvs::HeadlessHost& host_;
     qvs::InputDriver& input_;
