@@ -12,6 +12,7 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/ColorExtension.h"
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
+#include "business/user/QVSMineMainViewCellBean.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/net/ImageCache.h"
