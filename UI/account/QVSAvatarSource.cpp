@@ -74,7 +74,8 @@ void QVSAvatarSource::showPhotoLibary() {
 void QVSAvatarSource::finishSelectedImages(const QVSPickerImages& images) {
     if (!images || images->empty()) return;
     const auto& first = images->front();
-    if (!first || !first->fullScreenImage || !pickerNavi_) return;
+    // A pick missing either picture was not read whole: nothing is cropped and the picker stays.
+    if (!first || !first->thumbnail || !first->fullScreenImage || !pickerNavi_) return;
     qvs::ImagePtr scaled = ImageExtension::imageWithServerSize(first->fullScreenImage, {kServerWidth, kServerHeight});
     watchForImage();
     cropViewController_ = std::make_shared<KrelImageCropViewController>(scaled ? scaled : first->fullScreenImage,

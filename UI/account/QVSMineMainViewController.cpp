@@ -75,6 +75,8 @@ void QVSMineMainViewController::viewDidLoad() {
     auto& center = qvs::NotificationCenter::defaultCenter();
     center.addObserver(QVSGETMESSAGECOUNTNOTIFICATION, [this](const qvs::Notification& n) { handleMessage(n); }, this);
     center.addObserver(QVSTABCLICKNOTIFICATION, [this](const qvs::Notification& n) { refreshUserData(n); }, this);
+    center.addObserver(QVSCANCELMESSAGECOUNTNOTIFICATION, [this](const qvs::Notification&) { clearMessageCount(); },
+                       this);
 }
 
 void QVSMineMainViewController::makeRows() {
@@ -118,6 +120,9 @@ void QVSMineMainViewController::showSignedIn() {
 }
 
 void QVSMineMainViewController::showSignedOut() {
+    // Nothing of the user who left stays for the next one: her unread count, her person record.
+    clearMessageCount();
+    personInfo.reset();
     if (!loginEnterView) {
         loginEnterView = std::make_shared<QVSMineLoginEnterView>(
             Rect{0, 0, _tableView->frame().width(), QVSMineLoginEnterView::kHeight});
@@ -303,6 +308,10 @@ void QVSMineMainViewController::handleMessage(const qvs::Notification& notificat
     if (!isSignedInLayout()) return;
     if (auto* cell = dynamic_cast<QVSMineMainViewCell*>(_tableView->cellForRowAtIndexPath({AccountSection, kMessageRow})))
         cell->setMessageCount(false, std::to_string(*count));
+}
+
+void QVSMineMainViewController::clearMessageCount() {
+    if (auto row = messageRow()) row->messageNum = 0;
 }
 
 void QVSMineMainViewController::refreshUserData(const qvs::Notification&) {

@@ -72,6 +72,8 @@ public:
     void refreshUserData(const qvs::Notification& notification);
     // The profile fields of a fetched record go over the signed-in user, which is stored again.
     void saveUserInfo(const std::shared_ptr<QVSPersonInfoBean>& person);
+    // The messages row's count back to none (read, or its user gone).
+    void clearMessageCount();
     void loginButtonOnClick();
     // Row 0 or 1 of the last section; other values do nothing.
     void otherSettingSectionAction(long row);

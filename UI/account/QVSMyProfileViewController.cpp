@@ -4,6 +4,7 @@
 
 #include "UI/account/QVSAccountForm.h"
 #include "UI/account/QVSAvatarSource.h"
+#include "UI/account/QVSProfileUpdateQueue.h"
 #include "UI/account/QVSBirthDateSheet.h"
 #include "UI/account/QVSFoundingDateSheet.h"
 #include "UI/account/QVSMineDoctorsController.h"
@@ -78,6 +79,8 @@ QVSMyProfileViewController::~QVSMyProfileViewController() {
     if (foundingSheet_) foundingSheet_->onPick = nullptr;
     if (placeSheet_) placeSheet_->onPick = nullptr;
     if (titleSheet_) titleSheet_->onPick = nullptr;
+    // Changes still on their way go on without the screen.
+    if (updates_) updates_->onRefused = nullptr;
 }
 
 std::string QVSMyProfileViewController::registrationText(const std::optional<long>& regTime) {
@@ -208,13 +211,21 @@ void QVSMyProfileViewController::pickSpan(const std::string& text) {
 void QVSMyProfileViewController::uploadAvatar(const qvs::ImagePtr& image) {
     if (!image) return;
     if (!photoBiz_) photoBiz_ = &QVSPhotoBiz::shareInstance();
+    if (!personBean_) return;
     std::weak_ptr<int> alive = alive_;
+    // Once the user has left, the change still goes through the queue, over the record as she left it.
+    std::weak_ptr<QVSProfileUpdateQueue> queue = updates();
     // The row changes only once the host has the picture; a failed upload changes nothing.
     photoBiz_->uploadPhoto(
         image,
-        [this, alive](long, const std::shared_ptr<QVSPicBean>& pic) {
-            if (alive.expired() || !pic || !pic->picurl) return;
-            commitText("头像", &QVSPersonInfoBean::headurl, *pic->picurl);
+        [this, alive, queue](long, const std::shared_ptr<QVSPicBean>& pic) {
+            if (!pic || !pic->picurl) return;
+            if (!alive.expired()) return commitText("头像", &QVSPersonInfoBean::headurl, *pic->picurl);
+            if (auto updates = queue.lock()) {
+                const std::string address = *pic->picurl;
+                updates->commit("头像", [address](QVSPersonInfoBean& r) { r.headurl = address; },
+                                [](QVSPersonInfoBean&) {});
+            }
         },
         [](long, const QVSNetworkError*) {});
 }
@@ -230,6 +241,7 @@ void QVSMyProfileViewController::requestUserInfo() {
         [this, alive](long, const std::shared_ptr<QVSPersonInfoBean>& person) {
             if (alive.expired() || !person) return;
             personBean_ = person;
+            if (updates_) updates_->setRecord(person);
             if (type_ == User) buildBirthDateSheet();
             refreshRows();
         },
@@ -530,58 +542,20 @@ void QVSMyProfileViewController::commitChange(const std::string& key,
                                               const std::function<void(QVSPersonInfoBean&)>& revert,
                                               bool userInfoPath) {
     if (!personBean_ || type_ < User || type_ > Doctor) return;
-    apply(*personBean_);
+    updates()->commit(key, apply, revert, userInfoPath);
     refreshRows();
-    const long change = ++lastChangeSent_;
-    lastChangeOfRow_[key] = change;
-    ++changesPending_;
-    unsent_.push_back({change, key, revert, userInfoPath});
-    sendNextChange();
 }
 
-void QVSMyProfileViewController::sendNextChange() {
-    // One update at a time: each carries the whole record, so two on the way at once could
-    // reach the server in either order and the older one would overwrite the newer.
-    if (sending_ || unsent_.empty() || !personBean_) return;
-    const UnsentChange next = unsent_.front();
-    unsent_.pop_front();
-    sending_ = true;
-    // The record as it is now, with every change made so far.
-    auto sent = std::make_shared<QVSPersonInfoBean>(*personBean_);
-    json body;
-    switch (type_) {
-    case User: body = personBean_->getUserDic(); break;
-    case Doctor: body = personBean_->getDoctorDic(); break;
-    default: body = personBean_->getHospitalDic(); break;
+const std::shared_ptr<QVSProfileUpdateQueue>& QVSMyProfileViewController::updates() {
+    if (!updates_) {
+        updates_ = std::make_shared<QVSProfileUpdateQueue>(type_, *userBiz_);
+        updates_->setRecord(personBean_);
+        std::weak_ptr<int> alive = alive_;
+        updates_->onRefused = [this, alive](bool reverted) {
+            if (alive.expired()) return;
+            if (reverted) refreshRows();
+            QVSAccountForm::showWarningAlertView(kSaveFailedText, view().get());
+        };
     }
-    std::weak_ptr<int> alive = alive_;
-    const long change = next.change;
-    auto accepted = [this, alive, change, sent](long) {
-        if (alive.expired()) return;
-        --changesPending_;
-        sending_ = false;
-        if (change >= lastChangeStored_) {
-            lastChangeStored_ = change;
-            auto& center = QVSUserDataCenter::shareInstance();
-            if (auto current = center.getCurrentUser()) center.refreshUserInfo(sent->change2UserInfoBean(*current));
-        }
-        sendNextChange();
-    };
-    auto refused = [this, alive, next](long, const QVSNetworkError*) {
-        if (alive.expired()) return;
-        --changesPending_;
-        sending_ = false;
-        // Undone only while no later change of the same row stands over it.
-        auto latest = lastChangeOfRow_.find(next.key);
-        if (personBean_ && latest != lastChangeOfRow_.end() && latest->second == next.change) {
-            next.revert(*personBean_);
-            refreshRows();
-        }
-        QVSAccountForm::showWarningAlertView(kSaveFailedText, view().get());
-        sendNextChange();
-    };
-    if (next.userInfoPath) userBiz_->requestUpdateUserInfo(body, accepted, refused);
-    else if (type_ == User) userBiz_->requestPersonInfoUpdate(body, accepted, refused);
-    else if (type_ == Doctor) userBiz_->requestDoctorInfoUpdate(body, accepted, refused);
-    else userBiz_->requestHospitalInfoUpdate(body, accepted, refused);
+    return updates_;
 }

@@ -5,9 +5,7 @@
 // sent to the kind's update path; a refused change goes back to the old value with a message,
 // and the stored signed-in user is rebuilt from the newest change the server accepted.
 
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +16,7 @@
 #include "UI/account/QVSHospitalInputViewController.h"
 #include "UI/account/QVSMineSelectItemViewController.h"
 #include "UI/account/QVSMyProfileTableViewCell.h"
+#include "UI/account/QVSProfileUpdateQueue.h"
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/composer/QVSOperationInfoSelectViewController.h"
 #include "business/reference/QVSItemBean.h"
@@ -117,7 +116,7 @@ public:
     const std::shared_ptr<qvs::TableView>& profileTableView() const { return profileTableView_; }
     const std::shared_ptr<QVSMyProfileTableViewCell>& calculateExpandCell() const { return calculateExpandCell_; }
     // Whether a sent change still waits for its answer.
-    bool isSaving() const { return changesPending_ > 0; }
+    bool isSaving() const { return updates_ && updates_->isSaving(); }
     // Rebuilds the rows from the record and reloads the list.
     void refreshRows();
 
@@ -126,7 +125,7 @@ public:
 
 private:
     void requestUserInfo();
-    void sendNextChange();
+    const std::shared_ptr<QVSProfileUpdateQueue>& updates();
     void buildSheets();
     void buildBirthDateSheet();
     void addSheet(const std::shared_ptr<QVSProfilePickerSheet>& sheet);
@@ -152,21 +151,8 @@ private:
     std::shared_ptr<QVSMyProfileTableViewCell> calculateItemCell2_;
     std::shared_ptr<QVSMyProfileTableViewCell> calculateExpandCell_;
     std::shared_ptr<qvs::View> pickerBackgroudView_;
-    // Each sent change is numbered; the last accepted one rebuilds the stored user, and a
-    // refusal undoes only its own change.
-    long lastChangeSent_ = 0;
-    long lastChangeStored_ = 0;
-    long changesPending_ = 0;
-    // Changes made while an update is on its way; sent one after another.
-    struct UnsentChange {
-        long change;
-        std::string key;
-        std::function<void(QVSPersonInfoBean&)> revert;
-        bool userInfoPath;
-    };
-    std::deque<UnsentChange> unsent_;
-    bool sending_ = false;
-    std::map<std::string, long> lastChangeOfRow_;
+    // Confirmed changes on their way; outlives the screen until each is answered.
+    std::shared_ptr<QVSProfileUpdateQueue> updates_;
     // The list the item grid edits in place, as it was when the grid opened.
     QVSItemList editedItems_;
     std::vector<std::shared_ptr<QVSItemBean>> itemsBefore_;

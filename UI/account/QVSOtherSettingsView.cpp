@@ -3,6 +3,7 @@
 #include "UI/account/QVSAccountForm.h"
 #include "UI/account/QVSAccountScreens.h"
 #include "UI/account/QVSMineMainViewCell.h"
+#include "UI/account/QVSMineMainViewController.h"
 #include "UI/basicUI/QVSAboutViewController.h"
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "basicframework/ColorExtension.h"
@@ -10,6 +11,7 @@
 #include "business/user/QVSMineMainViewCellBean.h"
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
@@ -140,5 +142,8 @@ std::string QVSOtherSettingsView::cacheCapacity() const {
 
 void QVSOtherSettingsView::logoutButtonOnClick() {
     if (userBiz) userBiz->loginOut();
+    // The unread count belonged to the user who left: the tab's badge and the messages row
+    // forget it, so the next user never sees it.
+    qvs::NotificationCenter::defaultCenter().post(QVSCANCELMESSAGECOUNTNOTIFICATION);
     QVSAccountScreens::popRoot();
 }

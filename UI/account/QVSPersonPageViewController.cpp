@@ -202,23 +202,34 @@ bool QVSPersonPageViewController::fetchNewData() {
     // A page opened without anybody's id has nothing to ask for.
     if (!personInfoBean || personInfoBean->userid.value_or(0) == 0) return false;
     params_ = std::make_shared<json>(json{{"userid", *personInfoBean->userid}});
+    requestRecord([this] { fetchLists(); });
+    return true;
+}
+
+void QVSPersonPageViewController::requestRecord(std::function<void()> then) {
+    recordLoading_ = true;
     std::weak_ptr<int> alive = alive_;
+    auto finished = [this, then] {
+        recordLoading_ = false;
+        sendWaitingAvatar();
+        if (then) then();
+    };
     userBiz_->requestUserInfo(
-        *params_,
-        [this, alive](long, const std::shared_ptr<QVSPersonInfoBean>& person) {
+        json{{"userid", (*params_)["userid"]}},
+        [this, alive, finished](long, const std::shared_ptr<QVSPersonInfoBean>& person) {
             if (alive.expired()) return;
             if (person) {
                 personInfoBean = person;
+                recordLoaded_ = true;
                 refillHeader();
                 personDataSource_ = {person};
                 _tableView->reloadData();
             }
-            fetchLists();
+            finished();
         },
-        [this, alive](long, const QVSNetworkError*) {
-            if (!alive.expired()) fetchLists();
+        [alive, finished](long, const QVSNetworkError*) {
+            if (!alive.expired()) finished();
         });
-    return true;
 }
 
 void QVSPersonPageViewController::refillHeader() {
@@ -505,7 +516,6 @@ void QVSPersonPageViewController::actionSheetClickedButtonAtIndex(qvs::ActionShe
 }
 
 void QVSPersonPageViewController::finishSelectedImages(const QVSPickerImages& images) {
-    if (!images || images->empty() || !images->front() || !images->front()->thumbnail) return;
     if (avatarSource_) avatarSource_->finishSelectedImages(images);
 }
 
@@ -532,13 +542,31 @@ void QVSPersonPageViewController::uploadAvatar(const qvs::ImagePtr& image) {
                 updating_ = false;
                 return;
             }
-            const std::string oldAddress = personInfoBean->headurl.value_or("");
-            personInfoBean->headurl = *pic->picurl;
-            updateProfile(oldAddress);
+            // The update carries the whole record: it goes only over the server's own record,
+            // never over the few fields the page was opened with.
+            waitingAvatar_ = *pic->picurl;
+            if (recordLoaded_)
+                sendWaitingAvatar();
+            else if (!recordLoading_)
+                requestRecord(nullptr);
         },
         [this, alive](long, const QVSNetworkError*) {
             if (!alive.expired()) updating_ = false;
         });
+}
+
+void QVSPersonPageViewController::sendWaitingAvatar() {
+    if (!waitingAvatar_) return;
+    const std::string address = *waitingAvatar_;
+    waitingAvatar_.reset();
+    // Without the record nothing is sent; the failed request has said why.
+    if (!recordLoaded_ || !personInfoBean) {
+        updating_ = false;
+        return;
+    }
+    const std::string oldAddress = personInfoBean->headurl.value_or("");
+    personInfoBean->headurl = address;
+    updateProfile(oldAddress);
 }
 
 void QVSPersonPageViewController::updateProfile(const std::string& oldAddress) {

@@ -11,6 +11,7 @@
 // only; there is no paging and no pull-to-refresh. A like given on a row joins the screen's batch.
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -154,6 +155,10 @@ private:
     void openLink(const std::optional<std::string>& link);
     void push(std::shared_ptr<qvs::ViewController> screen);
     void fetchLists();
+    // Asks for the person's record and takes it when it comes; `then` runs either way.
+    void requestRecord(std::function<void()> then);
+    // Sends the uploaded avatar waiting for the record, once the record is there.
+    void sendWaitingAvatar();
     void refillHeader();
     void updateProfile(const std::string& oldAddress);
     void saveUserInfo();
@@ -179,5 +184,8 @@ private:
     std::shared_ptr<QVSAvatarSource> avatarSource_;
     bool clipShown_ = false;
     bool updating_ = false;
+    bool recordLoaded_ = false;
+    bool recordLoading_ = false;
+    std::optional<std::string> waitingAvatar_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -4,8 +4,6 @@
 #include <mutex>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -23,12 +21,6 @@ std::optional<std::string>& overridePath()
 {
     static std::optional<std::string> path;
     return path;
-}
-
-// SQLite writes a journal beside the file, so the folder must be writable too.
-bool isWritableInPlace(const fs::path& file)
-{
-    return ::access(file.c_str(), R_OK | W_OK) == 0 && ::access(file.parent_path().c_str(), W_OK) == 0;
 }
 
 // Copies through a temporary file, so that a copy cut short is never taken for the database.
@@ -70,8 +62,6 @@ std::string QVSLocalDatabase::path()
             return *overridePath();
     }
     auto package = packagePath();
-    if (package && isWritableInPlace(*package))
-        return *package;
     // Without a package copy the file starts empty and the bootstrap gives it its tables.
     return package ? copyIntoSandbox(*package) : sandboxCopyPath();
 }

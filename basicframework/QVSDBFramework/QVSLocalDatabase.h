@@ -1,8 +1,8 @@
 #pragma once
-// Where the app's SQLite database is: the package's resource "local.db", opened in place while
-// the package can be written (a build tree, a developer's install), so that the reference-data
-// refresh writes to it. An installed package is read-only: then the database is a copy in the
-// sandbox's library folder, made once from the package's copy and kept from then on.
+// Where the app's SQLite database is. The package's resource "local.db" is read-only, as a
+// phone's package is: the reference-data refresh writes to the database, so the app opens a copy
+// in the sandbox's library folder, made once from the package's copy and kept from then on. Each
+// sandbox has its own, even when they share one build tree.
 
 #include <optional>
 #include <string>

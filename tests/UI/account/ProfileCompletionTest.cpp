@@ -15,7 +15,9 @@
 #include "UI/composer/QVSImagePickerController.h"
 #include "UI/composer/QVSOperationInfoSelectViewController.h"
 #include "basicframework/DateExtension.h"
+#include "business/diary/QVSPickerImageBean.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/CameraPictureSource.h"
 #include "platform/ui/controls/Button.h"
@@ -273,6 +275,14 @@ TEST_F(ProfileCompletionTest, AnAlbumAvatarIsCroppedInThePickerWhichThenCloses) 
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->type, 2);
     EXPECT_EQ(grid->selectMax, 1);
+    // A pick the picker could not read whole (no thumbnail) is not cropped; the picker stays.
+    ASSERT_TRUE(grid->delegate);
+    auto unreadable = std::make_shared<QVSPickerImageBean>();
+    unreadable->fullScreenImage = Image::make(Bitmap::create(8, 8, PixelFormat::RGB));
+    grid->delegate->finishSelectedImages(
+        std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>(1, unreadable));
+    EXPECT_EQ(container->topViewController(), grid);
+    EXPECT_FALSE(profile->isWaitingForImage());
     QVSAssetsPickerImageView* tile = nullptr;
     for (auto* base : grid->assetTable()->visibleCells())
         if (auto* cell = dynamic_cast<QVSAssetsPickerCell*>(base))

@@ -244,6 +244,37 @@ TEST_F(MyProfileTest, TheLastChangeMadeIsStoredWhateverTheOrderOfReplies) {
     EXPECT_EQ(valueOf(*screen, "昵称"), "新名");
 }
 
+// The editor sends one update at a time; changes confirmed just before the user leaves are
+// still sent, each over the record with every change before it, and the stored user follows.
+TEST_F(MyProfileTest, ChangesConfirmedBeforeLeavingAllReachTheServerAndTheStoredUser) {
+    signInAs(1);
+    server.on("POST", "/api/my/personinfo/update", [](const RecordedRequest&) {
+        FixtureReply reply = accountOk();
+        reply.delay = 0.3;
+        return reply;
+    });
+    auto screen = openProfile(1);
+    screen->QVSOperationInfoSelectViewControllerSelectFinish(QVSOperationInfoSelectViewController::Nickname, "新名字");
+    screen->QVSHospitalInputViewDidSave("新的简介", 7);
+    ASSERT_TRUE(screen->backBtn);
+    ASSERT_TRUE(driver->tap(*screen->backBtn));
+    host->advance(1);
+    ASSERT_NE(nav->topViewController(), screen);
+    std::weak_ptr<QVSMyProfileViewController> left = screen;
+    screen.reset();
+    EXPECT_TRUE(left.expired()) << "the editor is gone before the replies";
+
+    ASSERT_TRUE(waitFor([&] { return server.requestsTo("/api/my/personinfo/update").size() == 2; }));
+    const auto updates = server.requestsTo("/api/my/personinfo/update");
+    const json last = json::parse(updates[1].body);
+    EXPECT_EQ(last.value("nickname", ""), "新名字");
+    EXPECT_EQ(last.value("introduction", ""), "新的简介");
+    ASSERT_TRUE(waitFor([&] {
+        auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
+        return user && user->nickname.value_or("") == "新名字";
+    }));
+}
+
 TEST_F(MyProfileTest, SexSheets) {
     signInAs(3);
     server.on("POST", "/api/my/doctorinfo/update", accountOk());

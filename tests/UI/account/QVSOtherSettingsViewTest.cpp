@@ -12,6 +12,7 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/ColorExtension.h"
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
+#include "business/user/QVSMineMainViewCellBean.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/net/ImageCache.h"
@@ -133,6 +134,31 @@ TEST_F(OtherSettingsTest, SigningOutReturnsToTheTabWhichThenShowsTheLoginHeader)
     auto again = std::dynamic_pointer_cast<QVSOtherSettingsView>(topScreen());
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->loginoutButton);
+}
+
+TEST_F(OtherSettingsTest, SigningOutLeavesNoUnreadCountForTheNextUser) {
+    signIn(userRecord());
+    server_->on("GET", "/api/my/message/num", FixtureReply::json(R"({"code":0,"obj":{"msgNum":3}})"));
+    openMineTab();
+    ASSERT_TRUE(pumpUntil([&] { return !app().mineTips->isHidden(); }, 5));
+    host().advance(5);
+    server_->on("GET", "/api/my/message/num", FixtureReply::json(R"({"code":0,"obj":{"msgNum":0}})"));
+
+    auto& settings = openSettings();
+    ASSERT_TRUE(settings.loginoutButton);
+    ASSERT_TRUE(input().tap(*settings.loginoutButton));
+    host().advance(0.6);
+    EXPECT_TRUE(app().mineTips->isHidden());
+
+    // Another user signs in with nothing unread: neither the tab nor the row shows the old count.
+    signIn(userRecord({{"userid", kUserId + 1}, {"nickname", "第二位"}}));
+    tapTab(0);
+    tapTab(3);
+    host().settle();
+    EXPECT_TRUE(app().mineTips->isHidden());
+    ASSERT_TRUE(cellAt(1, 1));
+    EXPECT_TRUE(cellAt(1, 1)->messageNumLabel->isHidden());
+    EXPECT_EQ(mine().messageRow()->messageNum, 0);
 }
 
 }  // namespace

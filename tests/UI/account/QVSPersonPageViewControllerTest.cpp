@@ -107,5 +107,50 @@ TEST_F(PersonPageTest, ARefusedUpdateKeepsTheOldAddressAndATakenOneIsStored) {
     EXPECT_EQ(stored->nickname, "小美");
 }
 
+// An avatar changed before the page has the server's record (its request failed with an HTML
+// page) waits for the record: the update never carries the few fields the page was opened with
+// over what the server holds, and without a record nothing is sent at all.
+TEST_F(PersonPageTest, AnAvatarChangedBeforeTheRecordIsSentOnlyOverTheServersRecord) {
+    const json complete = accountCompleteUser();
+    ASSERT_TRUE(QVSUserDataCenter::shareInstance().storeUserInfo(std::make_shared<QVSUserInfoBean>(&complete)));
+    json withIntro = personRecord("http://pic/old.jpg");
+    withIntro["user"]["introduction"] = "爱美的杭州姑娘";
+    server.on("POST", "/api/imgupload", accountOk({{"url", "http://pic/new.jpg"}, {"w", 40}, {"h", 40}}));
+    server.on("POST", "/api/my/personinfo/update", accountOk(personRecord("http://pic/new.jpg")));
+    const FixtureReply htmlPage = FixtureReply::text("<html><body>502 Bad Gateway</body></html>", 502);
+
+    struct Case {
+        const char* name;
+        bool recordComesLater;
+    };
+    for (const Case& c : {Case{"the record comes on asking again", true}, Case{"the record never comes", false}}) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        server.on("GET", "/api/home/501", htmlPage);
+        auto page = openPage(caller());
+        ASSERT_TRUE(waitFor([&] { return server.requestsTo("/api/article/501/1").size() == 1; }));
+        host->advance(3);
+        ASSERT_TRUE(page->personDataSource().empty());
+
+        if (c.recordComesLater) server.on("GET", "/api/home/501", accountOk(withIntro));
+        page->uploadAvatar(picture());
+        ASSERT_TRUE(waitFor([&] { return !page->isUpdating(); }));
+        EXPECT_EQ(server.requestsTo("/api/home/501").size(), 2u) << "the record is asked for again";
+        const auto updates = server.requestsTo("/api/my/personinfo/update");
+        if (!c.recordComesLater) {
+            EXPECT_TRUE(updates.empty());
+            EXPECT_EQ(page->personInfoBean->headurl, "") << "the avatar shown stays";
+            continue;
+        }
+        ASSERT_EQ(updates.size(), 1u);
+        const json body = json::parse(updates[0].body);
+        EXPECT_EQ(body["headUrl"], "http://pic/new.jpg");
+        EXPECT_EQ(body["nickname"], "小美");
+        EXPECT_EQ(body["introduction"], "爱美的杭州姑娘");
+        EXPECT_EQ(body["province"], "浙江");
+        EXPECT_EQ(body["age"], 631152000);
+    }
+}
+
 }  // namespace
 }  // namespace qvs::test

@@ -195,14 +195,32 @@ TEST(QVSLocalDatabaseTest, PackagedDatabaseHasTheTablesAndSampleRows)
     QVSDatabaseManager::defaultManager().removeDBPool(copy.string());
 }
 
-TEST(QVSLocalDatabaseTest, AWritablePackageIsOpenedInPlace)
+TEST(QVSLocalDatabaseTest, EachSandboxWritesItsOwnCopyAndThePackageStaysAsShipped)
 {
-    qvs::test::TempSandbox sandbox;
-    fs::path package = sandbox.root() / "package";
+    qvs::test::TempSandbox packageFolder;
+    fs::path package = packageFolder.root() / "package";
     fs::create_directories(package);
     std::ofstream(package / "local.db") << "packaged";
     qvs::Bundle::main().setResourcePath(package);
-    EXPECT_EQ(QVSLocalDatabase::path(), (package / "local.db").string());
+
+    std::string first, second;
+    {
+        qvs::test::TempSandbox sandbox;
+        first = QVSLocalDatabase::path();
+        EXPECT_EQ(fs::path(first).parent_path(), qvs::Sandbox::shared().library());
+        std::ofstream(first) << "written in the first sandbox";
+        EXPECT_EQ(QVSLocalDatabase::path(), first);
+        EXPECT_EQ(readFile(first), "written in the first sandbox");
+    }
+    {
+        qvs::test::TempSandbox sandbox;
+        second = QVSLocalDatabase::path();
+        EXPECT_NE(second, first);
+        EXPECT_EQ(readFile(second), "packaged");
+    }
+    // A writable package (a build tree) is read, never written.
+    EXPECT_NE(first, (package / "local.db").string());
+    EXPECT_EQ(readFile(package / "local.db"), "packaged");
     qvs::Bundle::main().setResourcePath({});
 }
 
