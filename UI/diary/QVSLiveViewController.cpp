@@ -9,6 +9,7 @@
 #include "UI/basicUI/QVSWebViewController.h"
 #include "UI/diary/DiaryListSupport.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
+#include "UI/frame/QVSNavigationController.h"
 #include "UI/frame/QVSShowPicAnimationHandler.h"
 #include "basicframework/QVSTypeConverter.h"
 #include "business/diary/QVSLiveBean.h"
@@ -356,13 +357,14 @@ void QVSLiveViewController::choiceClick() {
             panel->setFrame({0, bar, panel->frame().width(), panel->frame().height()});
         },
         [this, alive, panel](bool) {
-            if (!alive.lock()) return;
+            if (!alive.lock() || selectView_ != panel) return;
             panelMoving_ = false;
             selectBackgroundView_->removeFromSuperview();
             panel->removeFromSuperview();
             // A screen taken off the window meanwhile (another tab chosen, a page pushed over it)
             // drops its panel: on the key window it would cover whatever is shown now.
-            qvs::Window* window = view()->window() ? qvs::Application::shared().keyWindow() : nullptr;
+            qvs::Window* window =
+                view()->window() && !coveredInNavigation() ? qvs::Application::shared().keyWindow() : nullptr;
             if (!window) window = view()->window();
             if (!window) {
                 selectBackgroundView_->setAlpha(0);
@@ -374,6 +376,29 @@ void QVSLiveViewController::choiceClick() {
             window->addSubview(selectBackgroundView_);
             window->addSubview(panel);
         });
+}
+
+bool QVSLiveViewController::coveredInNavigation() const {
+    for (const qvs::ViewController* screen = this; screen; screen = screen->parentViewController())
+        if (auto* nav = dynamic_cast<QVSNavigationController*>(screen->parentViewController()))
+            return nav->topViewController().get() != screen;
+    return false;
+}
+
+void QVSLiveViewController::viewWillDisappear(bool animated) {
+    QVSDiaryPagedListController::viewWillDisappear(animated);
+    dropSelectView();
+}
+
+void QVSLiveViewController::dropSelectView() {
+    if (selectBackgroundView_) {
+        selectBackgroundView_->removeFromSuperview();
+        selectBackgroundView_->setAlpha(0);
+    }
+    if (selectView_) selectView_->removeFromSuperview();
+    selectView_.reset();
+    isShowSelect_ = false;
+    panelMoving_ = false;
 }
 
 void QVSLiveViewController::closeSelectView(bool aboveDimming) {
@@ -393,10 +418,10 @@ void QVSLiveViewController::closeSelectView(bool aboveDimming) {
             panel->setFrame({0, -height, panel->frame().width(), panel->frame().height()});
         },
         [this, alive, panel](bool) {
-            if (!alive.lock()) return;
+            if (!alive.lock() || selectView_ != panel) return;
             selectBackgroundView_->removeFromSuperview();
             panel->removeFromSuperview();
-            if (selectView_ == panel) selectView_.reset();
+            selectView_.reset();
             isShowSelect_ = false;
             panelMoving_ = false;
         });

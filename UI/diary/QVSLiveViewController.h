@@ -50,6 +50,9 @@ public:
     void setNaviTitle(std::string title) { naviTitle = std::move(title); }
 
     void viewDidLoad() override;
+    // A screen leaving the window (another tab, a page pushed over it) takes its filter panel
+    // with it: left on the key window, the panel would cover whatever is shown next.
+    void viewWillDisappear(bool animated) override;
     // Counts every refresh asked of the list (the tab container's included), granted or not.
     void refreshTable(bool scrollToTop) override;
     long refreshRequests = 0;
@@ -107,6 +110,10 @@ private:
     void buildBarButtons();
     // Closes the open panel; `aboveDimming` keeps the panel over the dimming view while it goes.
     void closeSelectView(bool aboveDimming);
+    // Takes the panel and its dimming away at once, wherever they are.
+    void dropSelectView();
+    // Whether a page was pushed over this screen (it may still be sliding in).
+    bool coveredInNavigation() const;
     // Asks for the list again, as soon as the list base grants it, while refreshWanted_ holds.
     void retryWantedRefresh(int triesLeft);
     double panelHeight();
