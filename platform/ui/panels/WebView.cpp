@@ -46,7 +46,6 @@ WebView::WebView(const Rect& frame) : View(frame) {
     pageView_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
         [this](GestureRecognizer& tap) { tapped(tap.locationInView(pageView_.get())); }, this));
     scrollView_->addSubview(pageView_);
-    client_ = std::make_unique<HttpClient>();
 }
 
 WebView::~WebView() {
@@ -125,6 +124,7 @@ void WebView::navigate(const UrlRequest& request, WebViewNavigationType type, Hi
 }
 
 void WebView::fetch(const UrlRequest& request, unsigned long generation, int redirects) {
+    if (!client_) client_ = std::make_unique<HttpClient>();  // its transfer thread only once a page loads
     auto operation = client_->operationWithURL(request.url, nullptr, request.method.empty() ? "GET" : request.method);
     operation->addHeaders(request.headers);
     if (decorator_) decorator_(*operation);
