@@ -8,6 +8,8 @@
 
 #include <cairo.h>
 #include <litehtml/litehtml.h>
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Font.h"
@@ -104,7 +106,67 @@ struct WebPage::Impl final : litehtml::document_container {
         return &fonts[handle - 1];
     }
 
+    // Words drawn one after another on a line make one run (litehtml draws word by word, and
+    // Chinese character by character); the spaces between words, which it skips, come back.
+    void noteDrawn(const std::string& text, const Rect& rect, double fontSize) {
+        if (!drawnText.empty()) {
+            DrawnText& last = drawnText.back();
+            double gap = rect.x() - last.rect.maxX();
+            if (last.rect.y() == rect.y() && last.rect.height() == rect.height() && gap > -1 && gap < fontSize * 0.6) {
+                if (gap > 1) last.text += ' ';
+                last.text += text;
+                last.rect.size.width = rect.maxX() - last.rect.x();
+                return;
+            }
+        }
+        if (drawnText.size() < 20000) drawnText.push_back({text, rect});
+    }
+
+    std::unique_ptr<icu::BreakIterator> lineBreaks;
+
     // ---- litehtml::document_container ----
+    // Words are what lies between line-break opportunities by Unicode's rules, so that Chinese
+    // wraps between any two characters (but not before a closing comma) while Latin words stay
+    // whole; litehtml's own split breaks at spaces only.
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                    const std::function<void(const litehtml::tchar_t*)>& on_space) override {
+        if (!text || !*text) return;
+        icu::UnicodeString units = icu::UnicodeString::fromUTF8(text);
+        if (!lineBreaks) {
+            UErrorCode status = U_ZERO_ERROR;
+            lineBreaks.reset(icu::BreakIterator::createLineInstance(icu::Locale("zh", "CN"), status));
+            if (U_FAILURE(status)) lineBreaks.reset();
+        }
+        auto isSpace = [](char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+        auto emit = [&](int32_t from, int32_t to) {
+            // A segment is its word and the spaces after it, each space on its own.
+            int32_t wordEnd = to;
+            while (wordEnd > from && isSpace(units[wordEnd - 1])) --wordEnd;
+            int32_t wordStart = from;
+            while (wordStart < wordEnd && isSpace(units[wordStart])) {
+                std::string space;
+                units.tempSubString(wordStart, 1).toUTF8String(space);
+                on_space(space.c_str());
+                ++wordStart;
+            }
+            if (wordEnd > wordStart) {
+                std::string word;
+                units.tempSubString(wordStart, wordEnd - wordStart).toUTF8String(word);
+                on_word(word.c_str());
+            }
+            for (int32_t i = wordEnd; i < to; ++i) {
+                std::string space;
+                units.tempSubString(i, 1).toUTF8String(space);
+                on_space(space.c_str());
+            }
+        };
+        if (!lineBreaks) return emit(0, units.length());
+        lineBreaks->setText(units);
+        int32_t start = lineBreaks->first();
+        for (int32_t end = lineBreaks->next(); end != icu::BreakIterator::DONE; start = end, end = lineBreaks->next())
+            emit(start, end);
+    }
+
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
                                    litehtml::font_style italic, unsigned int decoration,
                                    litehtml::font_metrics* fm) override {
@@ -172,8 +234,7 @@ struct WebPage::Impl final : litehtml::document_container {
             if (f->decoration & litehtml::font_decoration_overline) line(baseline - ascent);
             canvas->restore();
         }
-        if (drawnText.size() < 20000) drawnText.push_back({text, {origin.x, double(pos.y), layout->size().width,
-                                                                  double(pos.height)}});
+        noteDrawn(text, {origin.x, double(pos.y), layout->size().width, double(pos.height)}, f->font.pointSize());
     }
 
     int pt_to_px(int pt) const override { return pt; }

@@ -11,6 +11,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
+#include "platform/net/HttpOperation.h"
 #include "platform/net/ImageManager.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/panels/WebView.h"
@@ -53,7 +54,7 @@ std::string redPng(int w, int h) {
     return *ImageCodec::encodePNG(*Image::make(bitmap, 1));
 }
 
-constexpr char kPage[] = R"(<html><head><title>测试页</title><style>
+constexpr char kPage[] = R"html(<html><head><title>测试页</title><style>
 body { margin: 10px; } h1 { font-size: 24px; margin: 0 0 8px; } p { margin: 6px 0; font-size: 15px; }
 </style><script>document.write("脚本不运行")</script></head><body>
 <h1>变美须知</h1>
@@ -61,7 +62,7 @@ body { margin: 10px; } h1 { font-size: 24px; margin: 0 0 8px; } p { margin: 6px 
 <ul><li>术前沟通</li><li>术后护理</li></ul>
 <p><a href="/next">下一页</a></p>
 <img src="/red.png" width="40" height="30">
-</body></html>)";
+</body></html>)html";
 
 class WebViewTest : public test::UiTest {
 protected:
@@ -169,10 +170,14 @@ TEST_F(WebViewTest, ScrollsWithItsScrollViewBelowTheInsetAndLaysOutAgainOnAWidth
     host->advance(3);
     EXPECT_GT(scroller.contentOffset().y, 100);
 
-    web->setFrame({0, 0, 200, 568});
+    web->setFrame({0, 0, 160, 568});
     host->settle();
-    EXPECT_DOUBLE_EQ(scroller.contentSize().width, 200);
+    EXPECT_DOUBLE_EQ(scroller.contentSize().width, 160);
     EXPECT_GT(scroller.contentSize().height, height);
+    // Chinese wraps between characters, within the width.
+    host->render();
+    ASSERT_FALSE(web->page()->drawnText().empty());
+    for (const auto& run : web->page()->drawnText()) EXPECT_LE(run.rect.maxX(), 160.5) << run.text;
 }
 
 TEST_F(WebViewTest, TappedLinkAsksTheDelegateLoadsTheNextPageAndGoesBackAndForward) {
