@@ -6,8 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include <glib.h>
 #include <libxml/HTMLparser.h>
+
+#include "platform/graphics/HtmlRenderer.h"
 
 namespace qvs {
 namespace {
@@ -112,24 +113,11 @@ public:
     }
 };
 
-std::string validUtf8(std::string_view html) {
-    std::string out;
-    if (g_utf8_validate(html.data(), gssize(html.size()), nullptr)) {
-        out.assign(html);
-    } else {
-        gchar* valid = g_utf8_make_valid(html.data(), gssize(html.size()));
-        out = valid;
-        g_free(valid);
-    }
-    out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
-    return out;
-}
-
 }  // namespace
 
 std::string WebPageMarkup::bounded(std::string_view html) {
     if (html.size() > kMaxPageBytes) html = html.substr(0, kMaxPageBytes);
-    std::string input = validUtf8(html);
+    std::string input = HtmlRenderer::cleaned(html);
     xmlInitParser();
     // "Huge" lets the parser read past 256 levels, so that text nested deeper is kept (flattened).
     const int flags =
