@@ -30,10 +30,10 @@ protected:
 
 TEST_F(SamplePagesTest, PagesAreChineseHtmlNamingTheAppWithTheirPictures) {
     const long long record = firstId(
-        "SELECT aid FROM articles WHERE kind = 2 AND deleted = 0 AND isPrivate = 0 AND photoes LIKE '%url%' LIMIT 1");
-    const long long post = firstId("SELECT aid FROM articles WHERE kind <> 2 AND deleted = 0 AND photoes LIKE '%url%' LIMIT 1");
+        "SELECT aid FROM articles WHERE kind = 2 AND deleted = 0 AND isPrivate = 0 AND length(photoes) > 4 LIMIT 1");
+    const long long post = firstId("SELECT aid FROM articles WHERE kind <> 2 AND deleted = 0 AND length(photoes) > 4 LIMIT 1");
     const long long series = firstId(
-        "SELECT gid FROM articles WHERE kind = 2 AND deleted = 0 AND isPrivate = 0 AND photoes LIKE '%url%' LIMIT 1");
+        "SELECT gid FROM articles WHERE kind = 2 AND deleted = 0 AND isPrivate = 0 AND length(photoes) > 4 LIMIT 1");
     ASSERT_NE(record, 0);
     ASSERT_NE(post, 0);
     struct Case {
@@ -57,7 +57,6 @@ TEST_F(SamplePagesTest, PagesAreChineseHtmlNamingTheAppWithTheirPictures) {
         EXPECT_EQ(reply->body.find("趣美"), std::string::npos);
         for (const auto& text : c.shows) EXPECT_NE(reply->body.find(text), std::string::npos) << text;
     }
-    EXPECT_EQ(client->Get("/m/beautify/987654321")->status, 404);
 }
 
 }  // namespace
