@@ -4,8 +4,11 @@
 
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/basicUI/QVSPageLoadingView.h"
+#include "basicframework/network/QVSNetworkEngine.h"
+#include "basicframework/network/QVSNetworkManager.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Image.h"
+#include "platform/net/HttpOperation.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/ScrollView.h"
@@ -36,6 +39,11 @@ void QVSWebViewController::viewDidLoad() {
     webView_->setBackgroundColor(qvs::Color::whiteColor());
     webView_->scrollView().setBackgroundColor(qvs::Color::whiteColor());
     webView_->setDelegate(this);
+    // Pages go out as the app's own requests do: its User-Agent and the signed-in session.
+    webView_->setRequestDecorator([](qvs::HttpOperation& operation) {
+        operation.setHeader("User-Agent", QVSNetworkManager::userAgent());
+        QVSNetworkEngine::setServerCookie(operation);
+    });
     view()->addSubview(webView_);
     addNavigationBar();
 

@@ -12,6 +12,9 @@
 #include "UI/basicUI/QVSScrollViewController.h"
 #include "UI/basicUI/QVSSelectView.h"
 #include "UI/basicUI/QVSWebViewController.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/ImageManager.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "app/HeadlessTour.h"
 #include "app/tour/TourScenes.h"
 #include "basicframework/ColorExtension.h"
@@ -95,7 +98,14 @@ void sharedScreensTour(HeadlessTour& tour) {
     web->naviTitle = std::string("活动详情");
     web->urlString = qvs::Settings::shared().string("apiHost") + "/m/agreement";
     tour.push(web);
+    // The page and its pictures come over the network: wait for them (bounded), then draw.
+    auto loaded = [&] { return !web->webView()->isLoading() && !qvs::ImageManager::shared().isRunning(); };
+    qvs::RunLoop::main().runUntil(loaded, 10, qvs::RunLoop::ManualTime::Holds);
+    tour.advance(HeadlessTour::kSettle);
     tour.shoot("web-page");
+    web->webView()->scrollView().setContentOffset({0, 900});
+    tour.advance(HeadlessTour::kSettle);
+    tour.shoot("web-page-scrolled");
 
     tour.push(std::make_shared<QVSAboutViewController>());
     tour.shoot("about");

@@ -274,8 +274,9 @@ Style styleFor(xmlNode* node, std::string_view name, Style style, const HtmlRend
     return style;
 }
 
-// Parser input: valid UTF-8 without NUL characters.
-std::string cleaned(std::string_view html) {
+}  // namespace
+
+std::string HtmlRenderer::cleaned(std::string_view html) {
     std::string out;
     if (g_utf8_validate(html.data(), gssize(html.size()), nullptr)) {
         out.assign(html);
@@ -287,8 +288,6 @@ std::string cleaned(std::string_view html) {
     out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
     return out;
 }
-
-}  // namespace
 
 RenderedHtml HtmlRenderer::render(std::string_view html, const HtmlRenderOptions& options) {
     xmlInitParser();

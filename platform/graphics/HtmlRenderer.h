@@ -51,6 +51,8 @@ struct RenderedHtml {
 class HtmlRenderer {
 public:
     static RenderedHtml render(std::string_view html, const HtmlRenderOptions& options = {});
+    // The markup as the HTML readers parse it: valid UTF-8 (bad bytes replaced), no NUL bytes.
+    static std::string cleaned(std::string_view html);
 };
 
 }  // namespace qvs

@@ -460,6 +460,7 @@ void HttpClient::Impl::begin(std::unique_ptr<HttpClientTransfer> owned) {
     transfer.easy = easy;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     applyCommonCurlOptions(easy, request.url, transfer.errorText);
+    if (!request.followsRedirects) curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);

@@ -122,6 +122,7 @@ detail::TransferRequest HttpOperation::transferRequest() const {
     request.timeout = timeout_;
     request.outputFile = outputFile_;
     request.keepsOutput = keepsOutput_;
+    request.followsRedirects = followsRedirects_;
     request.reportsUpload = static_cast<bool>(uploadProgress_);
     request.reportsDownload = static_cast<bool>(downloadProgress_);
     return request;

@@ -120,6 +120,10 @@ public:
     void setKeepsOutputInMemory(bool keep) { keepsOutput_ = keep; }
     bool keepsOutputInMemory() const { return keepsOutput_; }
 
+    // Off: a redirect is the reply (3xx, to the other-status handler, with its Location), so
+    // that the caller may decide whether to follow it.
+    void setFollowsRedirects(bool follows) { followsRedirects_ = follows; }
+    bool followsRedirects() const { return followsRedirects_; }
     void setUploadProgressHandler(ProgressHandler handler) { uploadProgress_ = std::move(handler); }
     void setDownloadProgressHandler(ProgressHandler handler) { downloadProgress_ = std::move(handler); }
     void setCompletionHandler(Handler handler) { completion_ = std::move(handler); }
@@ -169,6 +173,7 @@ private:
     bool shouldNotCache_ = false;
     std::string outputFile_;
     bool keepsOutput_ = false;
+    bool followsRedirects_ = true;
 
     ProgressHandler uploadProgress_, downloadProgress_;
     Handler completion_, otherStatus_;

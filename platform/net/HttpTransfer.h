@@ -27,6 +27,7 @@ struct TransferRequest {
     double timeout = HttpOperation::kDefaultTimeout;
     std::string outputFile;
     bool keepsOutput = false;  // the body written to outputFile is also kept in memory
+    bool followsRedirects = true;
     bool reportsUpload = false;
     bool reportsDownload = false;
 };

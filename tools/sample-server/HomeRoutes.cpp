@@ -6,6 +6,7 @@
 #include "tools/sample-server/SampleCall.h"
 #include "tools/sample-server/SampleContext.h"
 #include "tools/sample-server/SampleDatabase.h"
+#include "tools/sample-server/SamplePages.h"
 #include "tools/sample-server/SamplePaging.h"
 #include "tools/sample-server/SamplePictures.h"
 #include "tools/sample-server/SampleRefusal.h"
@@ -20,6 +21,7 @@ namespace qvs::sample {
 namespace {
 
 constexpr const char* kReferenceSign = "20150601-table-0001";
+constexpr const char* kHtmlType = "text/html; charset=utf-8";
 
 std::string meta(SampleDatabase& db, const char* key) {
     SampleStatement query(db, "SELECT value FROM meta WHERE key = ?1");
@@ -71,34 +73,6 @@ void catalogue(SampleCall& call, httplib::Response& response, const std::string&
     else if (emptyObjWhenCurrent)
         reply["obj"] = json::array();
     response.set_content(reply.dump(), kSampleJsonType);
-}
-
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string page(const std::string& title, const std::string& body) {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-           "content=\"width=device-width\"><title>" +
-           escapeHtml(title) + "</title></head><body><h1>" + escapeHtml(title) + "</h1>" + body + "</body></html>";
-}
-
-std::string articleHtml(const json& article) {
-    std::string html = "<p>" + escapeHtml(article.value("content", "")) + "</p>";
-    for (const auto& photo : article.value("photoes", json::array()))
-        html += "<img src=\"" + escapeHtml(photo.value("url", "")) + "\" style=\"max-width:100%\">";
-    return html;
 }
 
 }  // namespace
@@ -200,24 +174,23 @@ void HomeRoutes::install(SampleRouter& router) {
     });
 
     router.raw("GET", "/m/agreement", [](SampleCall&, httplib::Response& response) {
-        response.set_content(page("趣美圈用户协议",
-                                  "<p>欢迎使用趣美圈。请真实记录、友善交流，不发布虚假医疗信息，不泄露他人隐私。</p>"
-                                  "<p>本示例服务器仅用于开发和测试。</p>"),
-                             "text/html; charset=utf-8");
+        response.set_content(SamplePages::agreement(), kHtmlType);
+    });
+    router.raw("GET", "/m/privacy", [](SampleCall&, httplib::Response& response) {
+        response.set_content(SamplePages::privacy(), kHtmlType);
     });
     router.raw("GET", R"(/m/beautify/([^/]+))", [](SampleCall& call, httplib::Response& response) {
         auto lock = call.context.db.lock();
         const long long aid = call.pathId(1);
         auto s = call.shapes();
         if (!s.recordVisible(aid, std::nullopt)) throw SampleRefusal::notFound();
-        json record = s.record(aid);
-        response.set_content(page(record.value("title", ""), articleHtml(record)), "text/html; charset=utf-8");
+        response.set_content(SamplePages::record(s.record(aid)), kHtmlType);
     });
     router.raw("GET", R"(/m/article/([^/]+))", [](SampleCall& call, httplib::Response& response) {
         auto lock = call.context.db.lock();
         json post = call.shapes().post(call.pathId(1));
         if (post.empty()) throw SampleRefusal::notFound();
-        response.set_content(page(post.value("title", ""), articleHtml(post)), "text/html; charset=utf-8");
+        response.set_content(SamplePages::post(post), kHtmlType);
     });
     router.raw("GET", R"(/m/series/([^/]+))", [](SampleCall& call, httplib::Response& response) {
         auto lock = call.context.db.lock();
@@ -225,17 +198,13 @@ void HomeRoutes::install(SampleRouter& router) {
         auto s = call.shapes();
         json head = s.seriesHead(gid);
         if (head["group"].empty()) throw SampleRefusal::notFound();
-        std::string body;
+        std::vector<json> records;
         SampleStatement query(call.context.db,
                               "SELECT aid FROM articles WHERE gid = ?1 AND kind = 2 AND deleted = 0 AND isPrivate = 0 "
                               "ORDER BY day");
         query.with(gid);
-        while (query.step()) {
-            json record = s.record(query.integer(0));
-            body += "<h2>" + escapeHtml(record.value("title", "")) + "</h2>" + articleHtml(record);
-        }
-        response.set_content(page(head["group"]["topItem"].value("itemName", "") + "日记", body),
-                             "text/html; charset=utf-8");
+        while (query.step()) records.push_back(s.record(query.integer(0)));
+        response.set_content(SamplePages::series(head, records), kHtmlType);
     });
 }
 

@@ -4,10 +4,36 @@
 #include <cctype>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/controls/Label.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/net/ImageManager.h"
+#include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/web/UrlResolution.h"
+#include "platform/ui/web/WebPage.h"
+#include "platform/ui/web/WebPageView.h"
 
 namespace qvs {
+namespace {
+
+// The phone's error for a failed transfer (libcurl's code in `error`).
+WebError transportError(const HttpError& error, const std::string& url) {
+    long code = kUrlErrorUnknown;
+    switch (error.code) {
+    case 6: code = kUrlErrorCannotFindHost; break;                   // could not resolve host
+    case 7: code = kUrlErrorCannotConnectToHost; break;              // could not connect
+    case 28: code = kUrlErrorTimedOut; break;                        // timed out
+    case 18: case 52: case 55: case 56: code = kUrlErrorNetworkConnectionLost; break;
+    default: break;
+    }
+    return {kUrlErrorDomain, code, error.description, url};
+}
+
+bool isRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
+}  // namespace
 
 WebView::WebView() : WebView(Rect{}) {}
 
@@ -16,16 +42,18 @@ WebView::WebView(const Rect& frame) : View(frame) {
     scrollView_ = std::make_shared<ScrollView>(bounds());
     scrollView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     addSubview(scrollView_);
-    addressLabel_ = std::make_shared<Label>();
-    addressLabel_->setNumberOfLines(0);
-    addressLabel_->setLineBreakMode(LineBreakMode::CharWrap);
-    addressLabel_->setFont(Font::systemFont(12));
-    addressLabel_->setTextColor(Color::grayColor());
-    addressLabel_->setTextAlignment(TextAlignment::Center);
-    scrollView_->addSubview(addressLabel_);
+    pageView_ = std::make_shared<WebPageView>(Rect{0, 0, frame.width(), 0});
+    pageView_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
+        [this](GestureRecognizer& tap) { tapped(tap.locationInView(pageView_.get())); }, this));
+    scrollView_->addSubview(pageView_);
 }
 
-WebView::~WebView() = default;
+WebView::~WebView() {
+    for (const auto& load : imageLoads_) load->cancel();
+    if (operation_) operation_->cancel();
+}
+
+const std::shared_ptr<WebPage>& WebView::page() const { return pageView_->page(); }
 
 bool WebView::isLoadableUrl(const std::string& url) {
     std::size_t colon = url.find("://");
@@ -37,62 +65,155 @@ bool WebView::isLoadableUrl(const std::string& url) {
     return first != '/' && first != '?' && first != '#';  // a host must follow
 }
 
-std::string WebView::shownAddress() const { return addressLabel_->text(); }
-
-void WebView::loadRequest(const UrlRequest& request) { start(request, WebViewNavigationType::Other, true); }
+void WebView::loadRequest(const UrlRequest& request) { navigate(request, WebViewNavigationType::Other, History::Push); }
 
 void WebView::reload() {
-    if (request_) start(*request_, WebViewNavigationType::Reload, false);
+    if (request_) navigate(*request_, WebViewNavigationType::Reload, History::Replace);
 }
 
 void WebView::goBack() {
-    if (!canGoBack()) return;
-    history_.pop_back();
-    start(history_.back(), WebViewNavigationType::BackForward, false);
+    if (canGoBack()) navigate(history_[index_ - 1], WebViewNavigationType::BackForward, History::Move, index_ - 1);
+}
+
+void WebView::goForward() {
+    if (canGoForward()) navigate(history_[index_ + 1], WebViewNavigationType::BackForward, History::Move, index_ + 1);
 }
 
 void WebView::stopLoading() {
     if (!loading_) return;
     ++generation_;
     loading_ = false;
+    if (operation_) operation_->cancel();
+    operation_.reset();
     fail({kUrlErrorDomain, kUrlErrorCancelled, "cancelled", request_ ? request_->url : std::string()});
 }
 
-void WebView::start(const UrlRequest& request, WebViewNavigationType type, bool remember) {
-    auto self = sharedAs<WebView>();
+void WebView::navigate(const UrlRequest& request, WebViewNavigationType type, History history, std::size_t target) {
+    auto self = sharedAs<WebView>();  // the delegate may let go of the view
     if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, type)) return;
     ++generation_;
-    unsigned long generation = generation_;
-    std::weak_ptr<WebView> weak = self;
+    if (operation_) operation_->cancel();
+    operation_.reset();
     if (!isLoadableUrl(request.url)) {
         loading_ = false;
-        WebError error{kUrlErrorDomain, kUrlErrorUnsupportedUrl, "unsupported URL", request.url};
-        RunLoop::main().post([weak, generation, error] {
-            auto view = weak.lock();
-            if (view && view->generation_ == generation) view->fail(error);
-        });
+        failLater({kUrlErrorDomain, kUrlErrorUnsupportedUrl, "unsupported URL", request.url}, generation_);
         return;
     }
     request_ = request;
     loaded_.push_back(request);
-    if (remember) history_.push_back(request);
+    switch (history) {
+    case History::Push:
+        if (!history_.empty()) history_.resize(index_ + 1);  // a new page drops the pages ahead
+        history_.push_back(request);
+        index_ = history_.size() - 1;
+        break;
+    case History::Replace:
+        if (history_.empty()) history_.push_back(request);
+        else history_[index_] = request;
+        break;
+    case History::Move: index_ = target; break;
+    }
     loading_ = true;
-    addressLabel_->setText(request.url);
-    setNeedsLayout();
-    std::optional<WebError> failure = simulatedFailure_;
-    if (failure) failure->url = request.url;
-    RunLoop::main().post([weak, generation, failure] {
+    unsigned long generation = generation_;
+    std::weak_ptr<WebView> weak = self;
+    RunLoop::main().post([weak, generation] {
+        auto view = weak.lock();
+        if (view && view->generation_ == generation && view->delegate_) view->delegate_->webViewDidStartLoad(*view);
+    });
+    fetch(request, generation, 0);
+}
+
+void WebView::fetch(const UrlRequest& request, unsigned long generation, int redirects) {
+    if (!client_) client_ = std::make_unique<HttpClient>();  // its transfer thread only once a page loads
+    auto operation = client_->operationWithURL(request.url, nullptr, request.method.empty() ? "GET" : request.method);
+    operation->addHeaders(request.headers);
+    if (decorator_) decorator_(*operation);
+    operation->setHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
+    operation->setTimeout(request.timeout > 0 ? request.timeout : kTimeout);
+    operation->setFollowsRedirects(false);
+    std::weak_ptr<WebView> weak = sharedAs<WebView>();
+    auto show = [weak, generation](HttpOperation& done) {
         auto view = weak.lock();
         if (!view || view->generation_ != generation) return;
-        if (view->delegate_) view->delegate_->webViewDidStartLoad(*view);
-        RunLoop::main().post([weak, generation, failure] {
-            auto view = weak.lock();
-            if (!view || view->generation_ != generation) return;
-            view->loading_ = false;
-            if (failure) view->fail(*failure);
-            else if (view->delegate_) view->delegate_->webViewDidFinishLoad(*view);
-        });
+        view->arrived(done.url(), done.responseString(), generation);
+    };
+    operation->setCompletionHandler(show);
+    operation->setErrorHandler([weak, generation, show](HttpOperation& done, const HttpError& error) {
+        auto view = weak.lock();
+        if (!view || view->generation_ != generation) return;
+        // The server's own error page is a page.
+        if (error.isStatus()) return show(done);
+        view->loading_ = false;
+        view->operation_.reset();
+        view->fail(transportError(error, done.url()));
     });
+    operation->setOtherStatusHandler([weak, generation, redirects, show, request](HttpOperation& done) {
+        auto view = weak.lock();
+        if (!view || view->generation_ != generation) return;
+        const HttpResponse* response = done.response();
+        auto location = response ? response->headers.get("Location") : std::nullopt;
+        if (!isRedirect(done.statusCode()) || !location) return show(done);
+        view->operation_.reset();
+        if (redirects >= kMaxRedirects) {
+            view->loading_ = false;
+            view->fail({kUrlErrorDomain, kUrlErrorHttpTooManyRedirects, "too many redirects", done.url()});
+            return;
+        }
+        UrlRequest next = request;
+        next.url = resolveUrl(done.url(), *location);
+        if (done.statusCode() == 303) next.method = "GET";
+        if (view->delegate_ &&
+            !view->delegate_->webViewShouldStartLoad(*view, next, WebViewNavigationType::Other)) {
+            view->loading_ = false;
+            view->fail({kUrlErrorDomain, kUrlErrorCancelled, "redirect refused", next.url});
+            return;
+        }
+        if (!isLoadableUrl(next.url)) {
+            view->loading_ = false;
+            view->fail({kUrlErrorDomain, kUrlErrorUnsupportedUrl, "unsupported URL", next.url});
+            return;
+        }
+        view->request_ = next;
+        if (!view->history_.empty()) view->history_[view->index_] = next;
+        view->fetch(next, generation, redirects + 1);
+    });
+    operation_ = operation;
+    client_->enqueue(operation);
+}
+
+void WebView::arrived(const std::string& url, const std::string& body, unsigned long generation) {
+    operation_.reset();
+    for (const auto& load : imageLoads_) load->cancel();
+    imageLoads_.clear();
+    images_.clear();
+    std::weak_ptr<WebView> weak = sharedAs<WebView>();
+    auto page = std::make_shared<WebPage>(body, url, [weak](const std::string& image) {
+        if (auto view = weak.lock()) view->requestImage(image);
+    });
+    for (const auto& [address, image] : images_) page->setImage(address, image);
+    pageView_->setPage(page);
+    laidOutWidth_ = -1;
+    relayout();
+    scrollView_->setContentOffset({0, -scrollView_->contentInset().top});
+    loading_ = false;
+    if (generation_ == generation && delegate_) delegate_->webViewDidFinishLoad(*this);
+}
+
+void WebView::requestImage(const std::string& url) {
+    if (!isLoadableUrl(url)) return;
+    std::weak_ptr<WebView> weak = sharedAs<WebView>();
+    auto load = ImageManager::shared().loadImage(
+        url, 0, [weak](ImagePtr image, const std::optional<HttpError>&, ImageCacheType, const std::string& address) {
+            auto view = weak.lock();
+            if (!view || !image) return;
+            view->images_[address] = image;
+            if (const auto& page = view->page()) {
+                page->setImage(address, image);
+                view->laidOutWidth_ = -1;
+                view->setNeedsLayout();
+            }
+        });
+    if (load) imageLoads_.push_back(load);
 }
 
 void WebView::fail(const WebError& error) {
@@ -100,12 +221,41 @@ void WebView::fail(const WebError& error) {
     if (delegate_) delegate_->webViewDidFailLoad(*this, error);
 }
 
-void WebView::layoutSubviews() {
-    Rect b = bounds();
-    double width = std::max(0.0, b.size.width - 32);
-    double h = addressLabel_->sizeThatFits({width, 0}).height;
-    addressLabel_->setFrame({16, 20, width, h});
-    scrollView_->setContentSize({b.size.width, std::max(b.size.height, h + 40)});
+void WebView::failLater(const WebError& error, unsigned long generation) {
+    std::weak_ptr<WebView> weak = sharedAs<WebView>();
+    RunLoop::main().post([weak, generation, error] {
+        auto view = weak.lock();
+        if (view && view->generation_ == generation) view->fail(error);
+    });
 }
+
+void WebView::tapped(Point point) {
+    const auto& page = this->page();
+    if (!page) return;
+    auto link = page->linkAt(point);
+    if (!link) return;
+    // An anchor on the same page moves nothing here: there is no scrolling to fragments.
+    if (request_ && withoutFragment(*link) == withoutFragment(request_->url) && link->find('#') != std::string::npos)
+        return;
+    navigate(UrlRequest{*link}, WebViewNavigationType::LinkClicked, History::Push);
+}
+
+void WebView::relayout() {
+    Rect b = bounds();
+    const auto& page = this->page();
+    if (!page) {
+        pageView_->setFrame({0, 0, b.width(), 0});
+        scrollView_->setContentSize({b.width(), 0});
+        return;
+    }
+    if (laidOutWidth_ == b.width()) return;
+    laidOutWidth_ = b.width();
+    Size size = page->layout(b.width(), b.height());
+    pageView_->setFrame({0, 0, size.width, size.height});
+    pageView_->setNeedsDisplay();
+    scrollView_->setContentSize(size);
+}
+
+void WebView::layoutSubviews() { relayout(); }
 
 }  // namespace qvs

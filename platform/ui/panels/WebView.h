@@ -1,22 +1,33 @@
 #pragma once
-// The web view stand-in: it cannot render pages, so it shows the address it was asked for and
-// records every request it loaded. Loading follows the phone's order: the delegate may refuse
-// the request (should-start), then did-start on the next turn of the run loop and did-finish
-// (or did-fail) on the one after. Only http and https addresses load; others fail with the
-// unsupported-URL error and are not recorded. The delegate is not owned.
+// A small web view: loads http and https pages through an HTTP client of its own (on the
+// client's transfer thread, with the header fields the app adds, redirects asked of the
+// delegate, a time-out), lays them out with litehtml and draws them into its scroll view, with
+// pictures from the app's image loader, drawn as they arrive. No scripts run. A tap on a link
+// asks the delegate and loads the next page in the same view; back and forward walk the
+// pages loaded. The delegate hears the phone's calls in the phone's order: should-start
+// before each navigation, then did-start on a later turn of the run loop, then did-finish or
+// did-fail. A page answered with an HTTP error status is shown like any other, as the phone
+// does; only a transport failure, a refused scheme or a stop fails. The delegate is not owned.
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Image.h"
 #include "platform/net/UrlConnection.h"
 #include "platform/ui/view/View.h"
 
 namespace qvs {
 
-class Label;
+class HttpClient;
+class HttpOperation;
+class ImageLoad;
 class ScrollView;
+class WebPage;
+class WebPageView;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked = 0, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -29,8 +40,14 @@ struct WebError {
 };
 
 inline constexpr char kUrlErrorDomain[] = "NSURLErrorDomain";
-inline constexpr long kUrlErrorUnsupportedUrl = -1002;
 inline constexpr long kUrlErrorCancelled = -999;
+inline constexpr long kUrlErrorUnknown = -1;
+inline constexpr long kUrlErrorTimedOut = -1001;
+inline constexpr long kUrlErrorUnsupportedUrl = -1002;
+inline constexpr long kUrlErrorCannotFindHost = -1003;
+inline constexpr long kUrlErrorCannotConnectToHost = -1004;
+inline constexpr long kUrlErrorNetworkConnectionLost = -1005;
+inline constexpr long kUrlErrorHttpTooManyRedirects = -1007;
 
 class WebViewDelegate {
 public:
@@ -45,12 +62,21 @@ public:
 
 class WebView : public View {
 public:
+    // Redirects followed for one navigation at most.
+    static constexpr int kMaxRedirects = 10;
+    // Seconds a page's transfer may stay idle.
+    static constexpr double kTimeout = 60;
+
+    // Adds the app's header fields (User-Agent, cookies) to each page request.
+    using RequestDecorator = std::function<void(HttpOperation&)>;
+
     WebView();
     explicit WebView(const Rect& frame);
     ~WebView() override;
 
     WebViewDelegate* delegate() const { return delegate_; }
     void setDelegate(WebViewDelegate* delegate) { delegate_ = delegate; }
+    void setRequestDecorator(RequestDecorator decorator) { decorator_ = std::move(decorator); }
     // The page's scroller (insets and offsets set by screens).
     ScrollView& scrollView() const { return *scrollView_; }
     bool scalesPageToFit() const { return scalesPageToFit_; }
@@ -61,37 +87,51 @@ public:
     void stopLoading();
     // Loads the current request again.
     void reload();
-    bool canGoBack() const { return history_.size() > 1; }
+    bool canGoBack() const { return index_ > 0; }
+    bool canGoForward() const { return index_ + 1 < history_.size(); }
     void goBack();
+    void goForward();
 
     bool isLoading() const { return loading_; }
-    // The request being or last loaded; nullopt before any.
+    // The request being or last loaded (after its redirects); nullopt before any.
     const std::optional<UrlRequest>& request() const { return request_; }
-    // Every request that was loaded (started), oldest first.
+    // Every request that was started, oldest first.
     const std::vector<UrlRequest>& loadedRequests() const { return loaded_; }
-    // The address shown in place of the page.
-    std::string shownAddress() const;
-
-    // The loads started from now on fail with `error` (nullopt: they finish).
-    void setSimulatedFailure(std::optional<WebError> error) { simulatedFailure_ = std::move(error); }
+    // The page shown; null before the first page arrives.
+    const std::shared_ptr<WebPage>& page() const;
+    // The view the page is drawn in (inside the scroll view).
+    const std::shared_ptr<WebPageView>& pageView() const { return pageView_; }
 
     static bool isLoadableUrl(const std::string& url);
 
     void layoutSubviews() override;
 
 private:
-    void start(const UrlRequest& request, WebViewNavigationType type, bool remember);
+    enum class History { Push, Replace, Move };
+    void navigate(const UrlRequest& request, WebViewNavigationType type, History history, std::size_t target = 0);
+    void fetch(const UrlRequest& request, unsigned long generation, int redirects);
+    void arrived(const std::string& url, const std::string& body, unsigned long generation);
     void fail(const WebError& error);
+    void failLater(const WebError& error, unsigned long generation);
+    void tapped(Point point);
+    void requestImage(const std::string& url);
+    void relayout();
 
     WebViewDelegate* delegate_ = nullptr;
+    RequestDecorator decorator_;
     std::shared_ptr<ScrollView> scrollView_;
-    std::shared_ptr<Label> addressLabel_;
+    std::shared_ptr<WebPageView> pageView_;
+    std::unique_ptr<HttpClient> client_;
+    std::shared_ptr<HttpOperation> operation_;
+    std::map<std::string, ImagePtr> images_;
+    std::vector<std::shared_ptr<ImageLoad>> imageLoads_;
     bool scalesPageToFit_ = false;
     bool loading_ = false;
+    double laidOutWidth_ = -1;
     std::optional<UrlRequest> request_;
     std::vector<UrlRequest> loaded_;
     std::vector<UrlRequest> history_;
-    std::optional<WebError> simulatedFailure_;
+    std::size_t index_ = 0;
     unsigned long generation_ = 0;  // a newer load or a stop drops the older one's steps
 };
 

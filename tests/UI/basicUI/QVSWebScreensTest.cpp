@@ -10,7 +10,11 @@
 #include "UI/basicUI/QVSServerErrorView.h"
 #include "UI/basicUI/QVSWebViewController.h"
 #include "UI/frame/QVSNavigationController.h"
+#include "basicframework/network/QVSNetworkEngine.h"
 #include "basicframework/network/QVSNetworkManager.h"
+#include "platform/foundation/CredentialStore.h"
+#include "platform/ui/web/WebPage.h"
+#include "platform/ui/web/WebPageView.h"
 #include "business/user/QVSUserBiz.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/controls/Button.h"
@@ -41,6 +45,17 @@ public:
 
 class QVSWebScreensTest : public ScreenTest {
 protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        const std::string html = "text/html; charset=utf-8";
+        server.on("GET", "/page", FixtureReply::text("<h1>活动</h1><p>活动内容</p>").header("Content-Type", html));
+        server.on("GET", "/next", FixtureReply::text("<p>下一页</p>").header("Content-Type", html));
+        server.on("GET", "/m/agreement", FixtureReply::text("<h1>用户协议</h1>").header("Content-Type", html));
+    }
+    void TearDown() override {
+        Settings::shared().resetForTesting();
+        ScreenTest::TearDown();
+    }
     std::shared_ptr<NotingWebScreen> open(const std::string& address, std::optional<std::string> title = {}) {
         auto web = std::make_shared<NotingWebScreen>();
         web->urlString = address;
@@ -49,11 +64,20 @@ protected:
         host->settle();
         return web;
     }
+    // Pumps until the screen's web view has no load under way.
+    void waitForLoad(const QVSWebViewController& web) {
+        EXPECT_TRUE(pumpUntil([&] { return !web.webView()->isLoading(); }, 20));
+        host->settle();
+    }
     static std::vector<std::string> loaded(const QVSWebViewController& web) {
         std::vector<std::string> urls;
         for (const auto& request : web.webView()->loadedRequests()) urls.push_back(request.url);
         return urls;
     }
+    std::string url(const std::string& path) const { return server.baseURL() + path; }
+
+    TempSandbox sandbox;
+    FixtureServer server;
 };
 
 TEST_F(QVSWebScreensTest, AddressesAreCleanedAndOnlyWebAddressesLoad) {
@@ -62,8 +86,8 @@ TEST_F(QVSWebScreensTest, AddressesAreCleanedAndOnlyWebAddressesLoad) {
         std::vector<std::string> loads;
     };
     for (const Case& c : std::vector<Case>{
-             {"http://www.quvessa.cn/a?b=1", {"http://www.quvessa.cn/a?b=1"}},
-             {"'https://www.quvessa.cn/x'", {"https://www.quvessa.cn/x"}},
+             {url("/page?b=1"), {url("/page?b=1")}},
+             {"'" + url("/page") + "'", {url("/page")}},
              {"'", {}},
              {"javascript:alert(1)", {}},
              {"'file:///etc/passwd'", {}},
@@ -71,6 +95,7 @@ TEST_F(QVSWebScreensTest, AddressesAreCleanedAndOnlyWebAddressesLoad) {
          }) {
         SCOPED_TRACE(c.given);
         auto web = open(c.given);
+        waitForLoad(*web);
         EXPECT_EQ(loaded(*web), c.loads);
         if (c.loads.empty()) {
             EXPECT_TRUE(web->steps.empty());
@@ -79,7 +104,8 @@ TEST_F(QVSWebScreensTest, AddressesAreCleanedAndOnlyWebAddressesLoad) {
 }
 
 TEST_F(QVSWebScreensTest, LoadingBoxShowsWhileLoadingAndPageStartsBelowTheBar) {
-    auto web = open("http://www.quvessa.cn/page", std::string("活动"));
+    auto web = open(url("/page"), std::string("活动"));
+    waitForLoad(*web);
     const auto& box = web->pageLoadingView();
     EXPECT_EQ(box->frame().size, (Size{178, 135}));
     EXPECT_EQ(box->center(), (Point{160, 284}));
@@ -91,33 +117,47 @@ TEST_F(QVSWebScreensTest, LoadingBoxShowsWhileLoadingAndPageStartsBelowTheBar) {
     EXPECT_DOUBLE_EQ(web->navigationBar->titleView()->frame().width(), 250);
     EXPECT_DOUBLE_EQ(web->navigationBar->titleView()->center().x, 160);
     EXPECT_EQ(web->navigationBar->backBtn()->frame(), (Rect{9, 27, 30, 30}));
+    // The page is drawn below the bar.
+    host->render();
+    EXPECT_TRUE(host->findViewWithText("活动内容", true));
+    auto runs = web->webView()->page()->drawnText();
+    ASSERT_FALSE(runs.empty());
+    Point first = web->webView()->pageView()->convertPointToView(runs.front().rect.origin, nullptr);
+    EXPECT_GE(first.y, 66);
 
     // A second page in the same screen is not moved again.
     page.setContentOffset({0, 0});
-    web->webView()->loadRequest(UrlRequest{"http://www.quvessa.cn/next"});
-    host->settle();
-    EXPECT_DOUBLE_EQ(page.contentOffset().y, 0);
+    web->webView()->loadRequest(UrlRequest{url("/next")});
+    waitForLoad(*web);
     EXPECT_EQ(web->steps.size(), 4u);
+    EXPECT_DOUBLE_EQ(page.contentInset().top, 66);
 }
 
 TEST_F(QVSWebScreensTest, FailedLoadLeavesTheBoxAndNoTitleShowsEmpty) {
-    auto web = open("http://www.quvessa.cn/first");
+    auto web = open(url("/page"));
+    waitForLoad(*web);
     EXPECT_EQ(web->navigationBar->titleView()->text(), "");
-    web->webView()->setSimulatedFailure(WebError{kUrlErrorDomain, -1004, "no", ""});
-    web->webView()->loadRequest(UrlRequest{"http://www.quvessa.cn/broken"});
-    host->settle();
+    web->webView()->loadRequest(UrlRequest{"http://127.0.0.1:1/broken"});
+    waitForLoad(*web);
     EXPECT_EQ(web->steps, (std::vector<std::string>{"start shown", "finish hidden", "start shown"}));
     EXPECT_FALSE(web->pageLoadingView()->isHidden());
 }
 
-TEST_F(QVSWebScreensTest, AgreementOpensTheApiHostsPage) {
-    Settings::shared().set("apiHost", "http://api.example.test:8080");
+TEST_F(QVSWebScreensTest, AgreementOpensTheApiHostsPageAsTheAppsRequestsGo) {
+    Settings::shared().set("apiHost", server.baseURL());
+    CredentialStore::shared().set(QVSNetworkCookieKey, "JSESSIONID=abc");
     auto agreement = std::make_shared<QVSAgreementViewController>();
     host->setRootViewController(agreement);
     host->settle();
-    EXPECT_EQ(loaded(*agreement), (std::vector<std::string>{"http://api.example.test:8080/m/agreement"}));
+    waitForLoad(*agreement);
+    EXPECT_EQ(loaded(*agreement), (std::vector<std::string>{url("/m/agreement")}));
     EXPECT_EQ(agreement->navigationBar->titleView()->text(), "用户协议与隐私政策");
-    Settings::shared().resetForTesting();
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.request(0).headers.get("User-Agent"), QVSNetworkManager::userAgent());
+    EXPECT_EQ(server.request(0).headers.get("Cookie"), "JSESSIONID=abc");
+    host->render();
+    EXPECT_TRUE(host->findViewWithText("用户协议", true));
+    CredentialStore::shared().remove(QVSNetworkCookieKey);
 }
 
 class QVSAboutScreenTest : public ScreenTest {

@@ -11,7 +11,6 @@
 #include "platform/ui/panels/MenuController.h"
 #include "platform/ui/input/Pasteboard.h"
 #include "platform/ui/lists/ScrollView.h"
-#include "platform/ui/panels/WebView.h"
 #include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 
@@ -91,89 +90,6 @@ TEST_F(EditMenuWebCameraTest, MenuNeedsItemsAndAWindow) {
     menu.setMenuItems({});
     menu.setMenuVisible(true, true);
     EXPECT_FALSE(menu.isMenuVisible());
-}
-
-class WebRecorder : public WebViewDelegate {
-public:
-    std::vector<std::string> calls;
-    std::string refuse;
-    bool webViewShouldStartLoad(WebView&, const UrlRequest& r, WebViewNavigationType) override {
-        calls.push_back("should-start " + r.url);
-        return r.url != refuse;
-    }
-    void webViewDidStartLoad(WebView&) override { calls.push_back("start"); }
-    void webViewDidFinishLoad(WebView&) override { calls.push_back("finish"); }
-    void webViewDidFailLoad(WebView&, const WebError& e) override {
-        calls.push_back("fail " + std::to_string(e.code) + " " + e.url);
-    }
-};
-
-TEST_F(EditMenuWebCameraTest, WebViewLoadsOnlyHttpAndReportsInThePhonesOrder) {
-    struct Case {
-        std::string url;
-        std::optional<WebError> failure;
-        std::vector<std::string> calls;
-        bool recorded;
-    };
-    const std::vector<Case> cases = {
-        {"https://m.example.com/agreement.html", {}, {"should-start https://m.example.com/agreement.html", "start", "finish"}, true},
-        {"HTTP://example.com/a?b=1", {}, {"should-start HTTP://example.com/a?b=1", "start", "finish"}, true},
-        {"http://example.com/down", WebError{kUrlErrorDomain, -1009, "offline", ""},
-         {"should-start http://example.com/down", "start", "fail -1009 http://example.com/down"}, true},
-        {"javascript:alert(1)", {}, {"should-start javascript:alert(1)", "fail -1002 javascript:alert(1)"}, false},
-        {"file:///etc/passwd", {}, {"should-start file:///etc/passwd", "fail -1002 file:///etc/passwd"}, false},
-        {"http:///nohost", {}, {"should-start http:///nohost", "fail -1002 http:///nohost"}, false},
-        {"tel:10086", {}, {"should-start tel:10086", "fail -1002 tel:10086"}, false},
-        {"https://refused.example.com/", {}, {"should-start https://refused.example.com/"}, false},
-    };
-    auto web = std::make_shared<WebView>(Rect{0, 64, 320, 504});
-    WebRecorder recorder;
-    recorder.refuse = "https://refused.example.com/";
-    web->setDelegate(&recorder);
-    host->window()->addSubview(web);
-    std::size_t recorded = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.url);
-        recorder.calls.clear();
-        web->setSimulatedFailure(c.failure);
-        web->loadRequest({c.url});
-        runUntilIdle();
-        EXPECT_EQ(recorder.calls, c.calls);
-        EXPECT_FALSE(web->isLoading());
-        if (c.recorded) {
-            ++recorded;
-            EXPECT_EQ(web->shownAddress(), c.url);
-            EXPECT_TRUE(host->findViewWithText(c.url));
-        }
-        EXPECT_EQ(web->loadedRequests().size(), recorded);
-    }
-    EXPECT_EQ(web->request()->url, "http://example.com/down");
-    web->scrollView().setContentInset({66, 0, 0, 0});
-    EXPECT_EQ(web->scrollView().contentInset().top, 66);
-}
-
-TEST_F(EditMenuWebCameraTest, WebViewNewerLoadOrStopDropsTheOlderOnesSteps) {
-    auto web = std::make_shared<WebView>(Rect{0, 0, 320, 480});
-    WebRecorder recorder;
-    web->setDelegate(&recorder);
-    web->loadRequest({"http://a.example.com/"});
-    web->loadRequest({"http://b.example.com/"});
-    runUntilIdle();
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start http://a.example.com/",
-                                                        "should-start http://b.example.com/", "start", "finish"}));
-    recorder.calls.clear();
-    web->loadRequest({"http://c.example.com/"});
-    EXPECT_TRUE(web->isLoading());
-    web->stopLoading();
-    runUntilIdle();
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start http://c.example.com/",
-                                                        "fail -999 http://c.example.com/"}));
-    ASSERT_TRUE(web->canGoBack());
-    recorder.calls.clear();
-    web->goBack();
-    runUntilIdle();
-    EXPECT_EQ(web->request()->url, "http://b.example.com/");
-    EXPECT_EQ(recorder.calls.back(), "finish");
 }
 
 class CameraRecorder : public ImagePickerControllerDelegate {

@@ -1,0 +1,61 @@
+#pragma once
+// One web page laid out and drawn: the bounded markup (WebPageMarkup) handed to litehtml, whose
+// boxes are drawn with the app's own text layout (Pango, the app's fonts and colour emoji) and
+// Canvas. Pictures come from the owner: the page asks for each address once and, until the
+// owner hands the picture in, lays it out at the size its attributes give. Lengths are points
+// (one CSS pixel is one point, as on the phone). Main thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+
+namespace qvs {
+
+class Canvas;
+
+class WebPage {
+public:
+    // Asked once per picture address (absolute) the page shows.
+    using ImageRequest = std::function<void(const std::string& url)>;
+
+    struct DrawnText {
+        std::string text;
+        Rect rect;  // in page coordinates
+    };
+
+    WebPage(std::string_view html, std::string url, ImageRequest requestImage);
+    ~WebPage();
+    WebPage(const WebPage&) = delete;
+    WebPage& operator=(const WebPage&) = delete;
+
+    // Lays the page out for a view `width` points wide and `height` high (the viewport);
+    // returns the page's size (at least the width).
+    Size layout(double width, double height);
+    Size size() const { return size_; }
+    // Hands in the picture of an address the page asked for; lay out again afterwards.
+    void setImage(const std::string& url, ImagePtr image);
+    // Draws the part of the page in `clip` (page coordinates) at the canvas's origin.
+    void draw(Canvas& canvas, const Rect& clip);
+    // The absolute address of the link under the point, if any.
+    std::optional<std::string> linkAt(Point point) const;
+    // The <title>.
+    const std::string& title() const;
+    // The texts and where the last draw() put them, in order.
+    const std::vector<DrawnText>& drawnText() const;
+    // Where the last draw() put the picture of an address.
+    std::vector<Rect> drawnImages(const std::string& url) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    Size size_;
+};
+
+}  // namespace qvs

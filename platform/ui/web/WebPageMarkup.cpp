@@ -1,0 +1,188 @@
+#include "platform/ui/web/WebPageMarkup.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include <libxml/HTMLparser.h>
+
+#include "platform/graphics/HtmlRenderer.h"
+
+namespace qvs {
+namespace {
+
+// Elements dropped with everything inside them: nothing here runs or embeds another document.
+bool isDropped(std::string_view name) {
+    static constexpr std::array<std::string_view, 12> dropped = {"script", "noscript", "iframe", "frame", "frameset",
+                                                                 "object", "embed",    "applet", "template", "link",
+                                                                 "meta",   "base"};
+    return std::find(dropped.begin(), dropped.end(), name) != dropped.end();
+}
+
+bool isVoid(std::string_view name) {
+    static constexpr std::array<std::string_view, 8> voids = {"br", "img", "hr", "input", "wbr", "col", "area",
+                                                              "source"};
+    return std::find(voids.begin(), voids.end(), name) != voids.end();
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+// Addresses the view may follow or fetch: relative ones and http(s); "javascript:", "data:" and
+// other schemes go.
+bool isSafeAddress(std::string_view url) {
+    std::string trimmed;
+    for (char c : url)
+        if (!std::isspace(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) >= 0x20) trimmed += c;
+    std::size_t colon = trimmed.find(':');
+    std::size_t slash = trimmed.find_first_of("/?#");
+    if (colon == std::string::npos || (slash != std::string::npos && slash < colon)) return true;
+    std::string scheme = lower(std::string_view(trimmed).substr(0, colon));
+    return scheme == "http" || scheme == "https";
+}
+
+void escapeInto(std::string& out, std::string_view text, bool attribute) {
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"':
+            if (attribute) out += "&quot;";
+            else out += c;
+            break;
+        default: out += c;
+        }
+    }
+}
+
+class Writer {
+public:
+    std::string out;
+    std::size_t elements = 0;
+    std::size_t textBytes = 0;
+
+    bool full() const { return textBytes >= WebPageMarkup::kMaxTextBytes; }
+
+    void text(std::string_view text) {
+        std::size_t room = WebPageMarkup::kMaxTextBytes - std::min(textBytes, WebPageMarkup::kMaxTextBytes);
+        if (text.size() > room) {
+            // Cut on a character boundary.
+            std::size_t cut = room;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+            text = text.substr(0, cut);
+            textBytes = WebPageMarkup::kMaxTextBytes;
+        } else {
+            textBytes += text.size();
+        }
+        escapeInto(out, text, false);
+    }
+
+    void open(xmlNode* node, std::string_view name) {
+        ++elements;
+        out += '<';
+        out += name;
+        for (xmlAttr* a = node->properties; a; a = a->next) {
+            if (!a->name) continue;
+            std::string attr = lower(reinterpret_cast<const char*>(a->name));
+            if (attr.rfind("on", 0) == 0 || attr.empty()) continue;  // event handlers never run
+            if (!std::all_of(attr.begin(), attr.end(), [](unsigned char c) { return std::isalnum(c) || c == '-'; }))
+                continue;
+            xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+            std::string v = value ? reinterpret_cast<const char*>(value) : "";
+            xmlFree(value);
+            if ((attr == "href" || attr == "src" || attr == "background") && !isSafeAddress(v)) continue;
+            out += ' ';
+            out += attr;
+            out += "=\"";
+            escapeInto(out, v, true);
+            out += '"';
+        }
+        out += '>';
+    }
+
+    void close(std::string_view name) {
+        out += "</";
+        out += name;
+        out += '>';
+    }
+};
+
+}  // namespace
+
+std::string WebPageMarkup::bounded(std::string_view html) {
+    if (html.size() > kMaxPageBytes) html = html.substr(0, kMaxPageBytes);
+    std::string input = HtmlRenderer::cleaned(html);
+    xmlInitParser();
+    // "Huge" lets the parser read past 256 levels, so that text nested deeper is kept (flattened).
+    const int flags =
+        HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | XML_PARSE_HUGE;
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
+        input.empty() ? nullptr : htmlReadMemory(input.data(), int(input.size()), nullptr, "UTF-8", flags),
+        xmlFreeDoc);
+    Writer w;
+    w.out.reserve(input.size() + 64);
+    w.out += "<!DOCTYPE html>";
+    xmlNode* top = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    if (!top) return w.out + "<html><body></body></html>";
+
+    // Our own stack: the tree may be thousands of levels deep.
+    struct Frame {
+        xmlNode* node;
+        std::string name;  // empty when the tag was not written (too deep or too many)
+    };
+    std::vector<Frame> stack;
+    int writtenDepth = 0;
+    xmlNode* node = top;
+    while (node && !w.full()) {
+        bool descend = false;
+        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            if (node->content) {
+                bool inStyle = !stack.empty() && stack.back().name == "style";
+                if (inStyle) w.out += reinterpret_cast<const char*>(node->content);  // CSS stays as written
+                else w.text(reinterpret_cast<const char*>(node->content));
+            }
+        } else if (node->type == XML_ELEMENT_NODE && node->name) {
+            std::string name = lower(reinterpret_cast<const char*>(node->name));
+            bool ok = std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c); });
+            if (ok && !isDropped(name)) {
+                bool write = writtenDepth < kMaxDepth && w.elements < kMaxElements;
+                if (write) w.open(node, name);
+                if (isVoid(name)) {
+                    // no children, no end tag
+                } else if (node->children) {
+                    if (write) ++writtenDepth;
+                    stack.push_back({node, write ? name : std::string()});
+                    node = node->children;
+                    descend = true;
+                } else if (write) {
+                    w.close(name);
+                }
+            }
+        }
+        if (descend) continue;
+        while (node && !node->next && !stack.empty()) {
+            Frame f = std::move(stack.back());
+            stack.pop_back();
+            if (!f.name.empty()) {
+                w.close(f.name);
+                --writtenDepth;
+            }
+            node = f.node;
+        }
+        node = (node && node != top) ? node->next : nullptr;
+    }
+    // A cut-off page still closes what it opened.
+    while (!stack.empty()) {
+        if (!stack.back().name.empty()) w.close(stack.back().name);
+        stack.pop_back();
+    }
+    return w.out;
+}
+
+}  // namespace qvs
