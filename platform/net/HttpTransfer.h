@@ -27,6 +27,7 @@ struct TransferRequest {
     double timeout = HttpOperation::kDefaultTimeout;
     std::string outputFile;
     bool keepsOutput = false;  // the body written to outputFile is also kept in memory
+    std::size_t maxBody = 0;   // the most a body kept in memory may hold
     bool reportsUpload = false;
     bool reportsDownload = false;
 };
@@ -35,6 +36,7 @@ struct TransferResult {
     std::optional<HttpResponse> response;
     std::string body;
     std::optional<HttpError> error;
+    bool bodyOverLimit = false;  // the body went over maxBody and was dropped
 };
 
 }  // namespace qvs::detail
