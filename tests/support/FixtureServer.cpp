@@ -298,7 +298,10 @@ void FixtureServer::answer(const FixtureReply& reply, httplib::Response& respons
     // reply on a kept-alive connection.
     if (reply.status == 204 || reply.status == 304 || (reply.status >= 100 && reply.status < 200)) return;
     if (reply.endless) {
-        std::string body = reply.body.empty() ? std::string(" ") : reply.body;
+        // In blocks of 64 KB or more, so that the client meets its bound soon.
+        std::string unit = reply.body.empty() ? std::string(" ") : reply.body;
+        std::string body;
+        while (body.size() < 64 * 1024) body += unit;
         response.set_chunked_content_provider(reply.contentType, [body](std::size_t, httplib::DataSink& sink) {
             return sink.write(body.data(), body.size());
         });
