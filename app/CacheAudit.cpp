@@ -12,6 +12,7 @@
 #include "basicframework/QVSDBFramework/QVSSQLiteConnection.h"
 #include "business/community/QVSDiscussBiz.h"
 #include "business/diary/QVSLiveBiz.h"
+#include "platform/foundation/JsonReading.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
@@ -95,7 +96,7 @@ void auditDefaults(CacheAuditReport& report) {
     (void)qvs::UserDefaults::standard().keys();
     for (const auto& file : filesIn(qvs::Sandbox::shared().libraryPreferences())) {
         if (file.extension() != ".json") continue;
-        auto value = nlohmann::json::parse(readAll(file), nullptr, false);
+        auto value = qvs::parseJson(readAll(file));
         if (!value.is_object()) {
             report.problems.push_back(file.string() + ": not a dictionary (torn or corrupt)");
             continue;
@@ -112,7 +113,7 @@ void auditFrozenRequests(CacheAuditReport& report) {
             report.ignored.push_back(file.string());
             continue;
         }
-        if (nlohmann::json::parse(readAll(file), nullptr, false).is_object())
+        if (qvs::parseJson(readAll(file)).is_object())
             report.read.push_back(file.string());
         else
             report.problems.push_back(file.string() + ": a frozen request that does not parse");

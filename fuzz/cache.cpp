@@ -14,6 +14,7 @@
 #include "business/user/QVSUserDataCenter.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReading.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/FrozenRequestStore.h"
@@ -75,7 +76,7 @@ void readListCaches(std::string_view bytes)
 
 void readArchive(std::string_view bytes)
 {
-    json document = json::parse(bytes, nullptr, false);
+    json document = qvs::parseJson(bytes);
     if (document.is_discarded())
         return;
     if (auto bean = QVSCacheManager::unarchive(document))

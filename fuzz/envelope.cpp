@@ -1,12 +1,16 @@
 // Server replies: the envelope, every reply form of the business services, and the bean
 // decoders of every family (diary, community, user, home, reference) over "obj", over each
-// element of "listData" and over each element of an "obj" list.
+// element of "listData" and over each element of an "obj" list. The reply is read as the app
+// reads it, then written to the caches the app keeps replies in and read back from them.
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "basicframework/QVSBeanConverter.h"
+#include "basicframework/QVSDBFramework/QVSCacheManager.h"
+#include "basicframework/QVSDBFramework/QVSDiscussService.h"
+#include "basicframework/QVSDBFramework/QVSLiveService.h"
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/community/QVSDiscussBiz.h"
@@ -33,6 +37,7 @@
 #include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/foundation/JsonReading.h"
 
 using nlohmann::json;
 
@@ -104,11 +109,29 @@ void decodePayload(const json* obj)
             decodeList(*list);
 }
 
+// The writes of an accepted first page (the list caches keep the reply whole, as the app does)
+// and of the request-data cache, each read back as at the next launch.
+void keepAndReadBack(const json& reply)
+{
+    std::string text = reply.dump(-1, ' ', false, json::error_handler_t::replace);
+    QVSLiveService::shareInstance().saveLiveInFile(text, 0);
+    QVSDiscussService::shareInstance().saveDiscussInFile(reply.dump(), 0);
+    QVSHomePageBiz::shareInstance().saveHomeInFile(text, 0);
+    auto params = std::make_shared<json>(json{{"page", 1}, {"type", 0}});
+    QVSLiveBiz::shareInstance().getLiveCacheData(params, nullptr);
+    QVSDiscussBiz::shareInstance().requestDiscussCacheData(params, nullptr);
+    QVSHomePageBiz::shareInstance().requestHomePageCache(*params, nullptr);
+    static QVSCacheManager* cache = new QVSCacheManager;
+    cache->saveRequestDataToCacheWithObject(reply, "reply");
+    (void)cache->getRequestDataForKey("reply");
+    cache->clearMemory();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    json parsed = json::parse(qvs::fuzz::text(data, size), nullptr, false);
+    json parsed = qvs::parseJson(qvs::fuzz::text(data, size));
     const json* reply = parsed.is_discarded() ? nullptr : &parsed;
 
     auto envelope = QVSServerEnvelope::read(reply);
@@ -140,5 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // operations hand it on.
     if (!decoded)
         decodePayload(reply);
+    if (reply)
+        keepAndReadBack(*reply);
     return 0;
 }

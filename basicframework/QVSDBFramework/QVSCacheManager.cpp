@@ -7,6 +7,7 @@
 #include "basicframework/QVSBeanConverter.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReading.h"
 #include "platform/foundation/UserDefaults.h"
 
 using nlohmann::json;
@@ -181,7 +182,7 @@ json QVSCacheManager::getRequestDataForKey(const std::string& key)
         return nullptr;
     std::string text = stored.get<std::string>();
     replaceAll(text, kLineBreakMark, "\n");
-    json object = json::parse(text, nullptr, false);
+    json object = qvs::parseJson(text);
     return object.is_discarded() ? json(nullptr) : object;
 }
 

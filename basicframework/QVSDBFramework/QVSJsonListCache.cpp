@@ -5,6 +5,7 @@
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
 #include "basicframework/device/QVSSystemInfo.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonReading.h"
 
 QVSJsonListCache::QVSJsonListCache(std::string folderName, std::map<int, std::string> files)
     : folderName_(std::move(folderName)), files_(std::move(files))
@@ -47,7 +48,7 @@ nlohmann::json QVSJsonListCache::read(int type) const
     if (!bytes)
         return nullptr;
     // A document is a dictionary or a list; anything else, or bytes that do not parse, is none.
-    nlohmann::json document = nlohmann::json::parse(*bytes, nullptr, false);
+    nlohmann::json document = qvs::parseJson(*bytes);
     if (document.is_discarded() || !(document.is_object() || document.is_array()))
         return nullptr;
     return document;

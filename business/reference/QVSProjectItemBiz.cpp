@@ -12,6 +12,7 @@
 #include "business/reference/QVSProjectItemRequest.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReading.h"
 #include "platform/foundation/LooseRead.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -50,7 +51,7 @@ const json* acceptedObj(const json* document)
     return isAccepted(document) ? DictionaryExtension::objectForKey(*document, "obj") : nullptr;
 }
 
-json parsed(const std::string& text) { return json::parse(text, nullptr, false); }
+json parsed(const std::string& text) { return qvs::parseJson(text); }
 
 std::string folderPath(const Catalogue& catalogue) { return QVSSandbox::docPath() + "/" + catalogue.folder; }
 

@@ -8,6 +8,7 @@
 #include "business/user/QVSReplyValue.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonReading.h"
 
 using nlohmann::json;
 using QVSReplyValue::isBlank;
@@ -33,7 +34,7 @@ std::shared_ptr<QVSUserInfoBean> readArchive()
     auto bytes = qvs::readWholeFile(QVSUserDataCenter::archivePath());
     if (!bytes)
         return nullptr;
-    json archive = json::parse(*bytes, nullptr, false);
+    json archive = qvs::parseJson(*bytes);
     if (!archive.is_object() || archive.value(kClassKey, json()) != kUserClass)
         return nullptr;
     auto user = std::make_shared<QVSUserInfoBean>();

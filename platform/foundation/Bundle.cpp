@@ -1,6 +1,7 @@
 #include "platform/foundation/Bundle.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonReading.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -80,7 +81,7 @@ void Bundle::loadInfoLocked() const
     auto bytes = readWholeFile(resourcePath_ / "Info.json");
     if (!bytes)
         return;
-    auto info = nlohmann::json::parse(*bytes, nullptr, false);
+    auto info = parseJson(*bytes);
     if (!info.is_object())
         return;
     for (const auto& [key, value] : info.items())

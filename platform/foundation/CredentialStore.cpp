@@ -1,6 +1,7 @@
 #include "platform/foundation/CredentialStore.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonReading.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <sys/stat.h>
@@ -38,7 +39,7 @@ void CredentialStore::loadLocked() const
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077))
         ::chmod(file.c_str(), 0600);
-    auto stored = nlohmann::json::parse(*bytes, nullptr, false);
+    auto stored = parseJson(*bytes);
     if (!stored.is_object())
         return;
     for (const auto& [name, value] : stored.items())

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReading.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,7 @@ nlohmann::json readObject(const std::string& file)
     auto bytes = readWholeFile(file);
     if (!bytes)
         return nullptr;
-    auto value = nlohmann::json::parse(*bytes, nullptr, false);
+    auto value = parseJson(*bytes);
     return value.is_object() ? value : nlohmann::json(nullptr);
 }
 

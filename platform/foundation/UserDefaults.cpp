@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonReading.h"
 #include "platform/foundation/LooseRead.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -59,7 +60,7 @@ UserDefaults::Domain* UserDefaults::domainLocked(const std::string& name) const
     domain->file = Sandbox::shared().libraryPreferences() / (name + ".json");
     if (auto bytes = readWholeFile(domain->file)) {
         domain->exists = true;
-        auto values = nlohmann::ordered_json::parse(*bytes, nullptr, false);
+        auto values = parseOrderedJson(*bytes);
         if (values.is_object())
             domain->values = std::move(values);
     }

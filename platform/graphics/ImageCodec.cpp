@@ -1,5 +1,6 @@
 #include "platform/graphics/ImageCodec.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -115,10 +116,22 @@ struct JpegDecodeState {
     int orientation = 0;
     int storedWidth = 0, storedHeight = 0;
     int minUprightWidth = 0;  // 0: the full size
+    int maxSide = 0;          // 0: no bound on the longer side
 };
 
 // Only the halving steps: libjpeg-turbo vectorises those reduced transforms.
 void chooseReduction(jpeg_decompress_struct& cinfo, const JpegDecodeState& state) {
+    if (state.maxSide > 0) {
+        // The least reduction that brings the longer side within the bound (at most an eighth).
+        unsigned longer = std::max(cinfo.image_width, cinfo.image_height);
+        for (unsigned denom : {1u, 2u, 4u, 8u}) {
+            if ((longer + denom - 1) / denom <= unsigned(state.maxSide) || denom == 8) {
+                cinfo.scale_num = 1;
+                cinfo.scale_denom = denom;
+                return;
+            }
+        }
+    }
     if (state.minUprightWidth <= 0) return;
     bool swapped = Image::swapsSides(orientationFromExif(state.orientation));
     unsigned upright = swapped ? cinfo.image_height : cinfo.image_width;
@@ -284,6 +297,34 @@ Decoded decodeJPEGReduced(std::string_view bytes, int minUprightWidth, double sc
     if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
     return {Image::make(std::move(state.bitmap), scale, orientationFromExif(state.orientation)), {},
             state.storedWidth, state.storedHeight};
+}
+
+Decoded decodeWithin(std::string_view bytes, int maxSide, double scale) {
+    Decoded decoded;
+    if (sniff(bytes) == Format::JPEG) {
+        JpegDecodeState state;
+        state.maxSide = maxSide;
+        std::string error = decodeJpegInto(bytes, state);
+        if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
+        // The reduced pixels keep the picture's size in points.
+        double reducedScale = scale * state.bitmap->width() / std::max(state.storedWidth, 1);
+        decoded = {Image::make(std::move(state.bitmap), reducedScale, orientationFromExif(state.orientation)), {},
+                   state.storedWidth, state.storedHeight};
+    } else {
+        decoded = decode(bytes, scale);
+    }
+    if (!decoded) return decoded;
+    // What the reduced decode could not reach (PNG, or a JPEG over eight times the bound) is
+    // resampled down, still keeping the size in points.
+    int longer = std::max(decoded.image->pixelWidth(), decoded.image->pixelHeight());
+    if (maxSide > 0 && longer > maxSide) {
+        double fraction = double(maxSide) / longer;
+        if (auto smaller = decoded.image->drawnUpright(decoded.image->size(), decoded.image->scale() * fraction))
+            decoded.image = smaller;
+        else
+            return {nullptr, "cannot scale the picture down"};
+    }
+    return decoded;
 }
 
 int exifOrientation(std::string_view jpegBytes) {

@@ -33,6 +33,10 @@ Decoded decodeJPEG(std::string_view bytes, double scale = 1);
 // only the rest of the reduction is left to a resampling filter. The full size otherwise.
 Decoded decodeJPEGReduced(std::string_view bytes, int minUprightWidth, double scale = 1);
 Decoded decodePNG(std::string_view bytes, double scale = 1);
+// decode with the longer side at most `maxSide` pixels: a JPEG is reduced as it is decoded (a
+// half, a quarter or an eighth), then anything still larger is resampled down. The image keeps
+// the size in points of the full picture (its scale is lowered instead).
+Decoded decodeWithin(std::string_view bytes, int maxSide, double scale = 1);
 
 // The EXIF orientation tag (1 to 8) of a JPEG; 0 when it has none.
 int exifOrientation(std::string_view jpegBytes);

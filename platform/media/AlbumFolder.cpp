@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonReading.h"
 #include "platform/graphics/ImageCodec.h"
 
 namespace qvs::AlbumFolder {
@@ -43,7 +44,7 @@ struct Manifest {
 json readManifestJson(const fs::path& folder) {
     auto bytes = readWholeFile(folder / kManifestName);
     if (!bytes) return json::object();
-    json parsed = json::parse(*bytes, nullptr, false);
+    json parsed = qvs::parseJson(*bytes);
     if (parsed.is_discarded() || !parsed.is_object()) return json::object();
     return parsed;
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonReading.h"
 
 namespace qvs {
 
@@ -66,7 +67,7 @@ std::vector<FrozenRequest> FrozenRequestStore::load(const std::string& host) con
         if (path.extension() != ".json" || !isStoreId(id)) continue;
         auto text = readWholeFile(path);
         auto body = readWholeFile(directory_ / (id + ".body"));
-        nlohmann::json record = nlohmann::json::parse(text.value_or(""), nullptr, false);
+        nlohmann::json record = parseJson(text.value_or(""));
         bool valid = body && record.is_object() && record.value("host", nlohmann::json()).is_string() &&
                      record.value("url", nlohmann::json()).is_string() &&
                      record.value("method", nlohmann::json()).is_string() &&

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/CurlOptions.h"
 #include "platform/net/FrozenRequestStore.h"
@@ -26,8 +27,10 @@ namespace qvs {
 
 namespace {
 
-// A reply kept in memory larger than this is refused rather than exhausting memory.
-constexpr std::size_t kMaxBodyInMemory = std::size_t(256) << 20;
+// The most a reply kept in memory may hold; a resent frozen request has no bound of its own.
+std::size_t bodyBound(const detail::TransferRequest& request) {
+    return request.maxBody ? request.maxBody : limits::kMaxReplyBytes;
+}
 // How long the transfer thread sleeps when nothing runs; queueing wakes it at once.
 constexpr int kIdlePollMs = 60 * 1000;
 
@@ -88,6 +91,7 @@ struct HttpClientTransfer {
     std::string body;
     char errorText[CURL_ERROR_SIZE] = {};
     std::string failure;  // our own reason for stopping it (write errors)
+    bool overLimit = false;  // stopped because the body went over its bound
 
     bool sawStatusLine = false;
     std::string reasonPhrase;
@@ -469,6 +473,9 @@ void HttpClient::Impl::begin(std::unique_ptr<HttpClientTransfer> owned) {
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    // A declared length over the bound stops the transfer before any of the body arrives.
+    if (request.outputFile.empty() || request.keepsOutput)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bodyBound(request)));
 
     bool hasExpect = false;
     for (const auto& [name, value] : request.headers) {
@@ -509,6 +516,14 @@ void HttpClient::Impl::complete(HttpClientTransfer& transfer, CURLcode code) {
         response.reasonPhrase = transfer.reasonPhrase;
         response.headers = std::move(transfer.replyHeaders);
         result.response = std::move(response);
+    }
+    // A body over its bound is dropped: the reply reads as empty, which its readers refuse as
+    // malformed. Into a file it stays a failure, so that a cut-short file is never taken.
+    bool overLimit = transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED;
+    if (overLimit && transfer.sawStatusLine && transfer.request.outputFile.empty()) {
+        result.bodyOverLimit = true;
+        transfer.replyBody.clear();
+        code = CURLE_OK;
     }
     if (code != CURLE_OK) {
         std::string text = !transfer.failure.empty() ? transfer.failure
@@ -629,7 +644,8 @@ std::size_t HttpClient::Impl::onBody(char* data, std::size_t size, std::size_t c
         }
         if (!transfer.request.keepsOutput) return length;
     }
-    if (transfer.replyBody.size() + length > kMaxBodyInMemory) {
+    if (transfer.replyBody.size() + length > bodyBound(transfer.request)) {
+        transfer.overLimit = true;
         transfer.failure = "The reply is too large.";
         return 0;
     }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <unicode/ucnv.h>
 
+#include "platform/foundation/JsonReading.h"
 #include "platform/net/HttpTransfer.h"
 #include "platform/net/MultipartBody.h"
 
@@ -123,6 +124,7 @@ detail::TransferRequest HttpOperation::transferRequest() const {
     request.outputFile = outputFile_;
     request.keepsOutput = keepsOutput_;
     request.followsRedirects = followsRedirects_;
+    request.maxBody = maxBodySize_;
     request.reportsUpload = static_cast<bool>(uploadProgress_);
     request.reportsDownload = static_cast<bool>(downloadProgress_);
     return request;
@@ -141,6 +143,7 @@ void HttpOperation::finish(detail::TransferResult result) {
     response_ = std::move(result.response);
     data_ = std::move(result.body);
     error_ = std::move(result.error);
+    bodyOverLimit_ = result.bodyOverLimit;
 
     // Handlers are moved out first: whatever they capture is released when they return.
     auto completion = std::move(completion_);
@@ -172,7 +175,7 @@ std::string HttpOperation::responseString() const {
 }
 
 std::optional<nlohmann::json> HttpOperation::responseJSON() const {
-    nlohmann::json parsed = nlohmann::json::parse(data_, nullptr, false);
+    nlohmann::json parsed = parseJson(data_);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
 }

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/foundation/InputLimits.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/HttpResponse.h"
@@ -119,6 +120,15 @@ public:
     // With an output file, also keep the 2xx body in memory for the reply readers below.
     void setKeepsOutputInMemory(bool keep) { keepsOutput_ = keep; }
     bool keepsOutputInMemory() const { return keepsOutput_; }
+    // The most a body kept in memory may hold (limits::kMaxReplyBytes unless set). A longer
+    // reply, or one that declares a longer length, stops there and reads as an empty body,
+    // which no reply reader accepts: it fails as malformed. (A body going to an output file
+    // and not kept in memory is not bound; one that is, fails with a transport error rather
+    // than leave a cut-short file.)
+    void setMaxBodySize(std::size_t bytes) { maxBodySize_ = bytes; }
+    std::size_t maxBodySize() const { return maxBodySize_; }
+    // The body went over the bound and was dropped.
+    bool bodyOverLimit() const { return bodyOverLimit_; }
 
     // Off: a redirect is the reply (3xx, to the other-status handler, with its Location), so
     // that the caller may decide whether to follow it.
@@ -174,6 +184,8 @@ private:
     std::string outputFile_;
     bool keepsOutput_ = false;
     bool followsRedirects_ = true;
+    std::size_t maxBodySize_ = limits::kMaxReplyBytes;
+    bool bodyOverLimit_ = false;
 
     ProgressHandler uploadProgress_, downloadProgress_;
     Handler completion_, otherStatus_;

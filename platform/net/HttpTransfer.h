@@ -28,6 +28,7 @@ struct TransferRequest {
     std::string outputFile;
     bool keepsOutput = false;  // the body written to outputFile is also kept in memory
     bool followsRedirects = true;
+    std::size_t maxBody = 0;   // the most a body kept in memory may hold
     bool reportsUpload = false;
     bool reportsDownload = false;
 };
@@ -36,6 +37,7 @@ struct TransferResult {
     std::optional<HttpResponse> response;
     std::string body;
     std::optional<HttpError> error;
+    bool bodyOverLimit = false;  // the body went over maxBody and was dropped
 };
 
 }  // namespace qvs::detail

@@ -14,6 +14,7 @@
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -54,7 +55,7 @@ std::uint64_t pixelsOf(const Image& image) {
 ImagePtr decodeFile(const fs::path& path, const std::string& key) {
     auto bytes = readWholeFile(path);
     if (!bytes || bytes->empty()) return nullptr;
-    return ImageCodec::decode(*bytes, imageScaleForKey(key)).image;
+    return ImageCodec::decodeWithin(*bytes, limits::kMaxPictureSide, imageScaleForKey(key)).image;
 }
 
 std::optional<std::string> encodeForDisk(const Image& image) {

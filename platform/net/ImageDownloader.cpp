@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/net/HttpClient.h"
@@ -135,6 +136,7 @@ void ImageDownloader::State::start(const std::shared_ptr<Transfer>& transfer) {
     operation->setTimeout(timeout);
     operation->addHeaders(headers);
     operation->setShouldNotCacheResponse(true);
+    operation->setMaxBodySize(limits::kMaxPictureBytes);
     std::weak_ptr<State> weakState = weak_from_this();
     std::weak_ptr<Transfer> weakTransfer = transfer;
     operation->setDownloadProgressHandler([weakTransfer](double fraction) {
@@ -182,7 +184,7 @@ void ImageDownloader::State::decode(const std::shared_ptr<Transfer>& transfer, s
         if (data.empty()) {
             decoded.error = "empty reply";
         } else {
-            decoded = ImageCodec::decode(data, imageScaleForKey(url));
+            decoded = ImageCodec::decodeWithin(data, limits::kMaxPictureSide, imageScaleForKey(url));
         }
         RunLoop::main().post([weakState, weakTransfer, decoded, data = std::move(data)]() mutable {
             auto state = weakState.lock();

@@ -48,6 +48,16 @@ FixtureReply& FixtureReply::wholeBodyForRanges() {
     return *this;
 }
 
+FixtureReply& FixtureReply::repeatedForever() {
+    endless = true;
+    return *this;
+}
+
+FixtureReply& FixtureReply::declaringLength(std::size_t length) {
+    declaredLength = length;
+    return *this;
+}
+
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -287,6 +297,25 @@ void FixtureServer::answer(const FixtureReply& reply, httplib::Response& respons
     // These statuses have no body: a body sent anyway would be read as the start of the next
     // reply on a kept-alive connection.
     if (reply.status == 204 || reply.status == 304 || (reply.status >= 100 && reply.status < 200)) return;
+    if (reply.endless) {
+        // In blocks of 64 KB or more, so that the client meets its bound soon.
+        std::string unit = reply.body.empty() ? std::string(" ") : reply.body;
+        std::string body;
+        while (body.size() < 64 * 1024) body += unit;
+        response.set_chunked_content_provider(reply.contentType, [body](std::size_t, httplib::DataSink& sink) {
+            return sink.write(body.data(), body.size());
+        });
+        return;
+    }
+    if (reply.declaredLength > 0) {
+        std::string body = reply.body;
+        response.set_content_provider(reply.declaredLength, reply.contentType,
+                                      [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          if (offset == 0 && !body.empty()) sink.write(body.data(), body.size());
+                                          return false;
+                                      });
+        return;
+    }
     if (!reply.closeMidReply) {
         response.set_content(reply.body, reply.contentType);
         return;

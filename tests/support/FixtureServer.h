@@ -41,6 +41,9 @@ struct FixtureReply {
     // A 200 reply to a "Range" request goes out as 206 with the asked part, the way a server
     // that honours ranges answers; set this to send the whole body with 200 instead.
     bool ignoreRanges = false;
+    bool endless = false;            // the body goes out again and again, chunked, until the client stops
+    std::size_t declaredLength = 0;  // when set, the head declares this length; the body goes out, then the
+                                     // connection drops
 
     static FixtureReply json(std::string body, int status = 200);
     static FixtureReply text(std::string body, int status = 200);
@@ -49,6 +52,8 @@ struct FixtureReply {
     FixtureReply& after(double seconds);
     FixtureReply& cutShort();
     FixtureReply& wholeBodyForRanges();
+    FixtureReply& repeatedForever();
+    FixtureReply& declaringLength(std::size_t length);
 };
 
 struct RecordedPart {

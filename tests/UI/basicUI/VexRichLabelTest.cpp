@@ -351,6 +351,20 @@ TEST(RichLabelLinks, OnlyWebAndTheAppsOwnLinksAreReported) {
         {"'HTTPS://a.cn'", true},    {"'www.a.cn'", true},         {"'www.a.cn:8080/x'", true},
         {"", true},                  {"'javascript:alert(1)'", false}, {"file:///etc/passwd", false},
         {"'tel:10086'", false},      {"\"data:text/html,x\"", false},
+        // Read as a URL parser reads them: controls and spaces around go, tabs and line breaks
+        // inside go, the scheme has no case.
+        {"' javascript:alert(3)'", false}, {"'java\tscript:alert(3)'", false}, {"'java\nscript:x'", false},
+        {"'java\r\nscript:x'", false},   {"'\x01javascript:x'", false},    {"' file:///etc/passwd'", false},
+        {"'JavaScript:x'", false},        {"'javascript:x '", false},        {"'\x1f http://a.cn '", true},
+        {"'ht\ttp://a.cn'", true},        {"' userid:12'", true},
+        // Behind a zero-width space or other characters a reader may drop, a colon before any
+        // slash still makes a scheme, and not an allowed one.
+        {"'\u200bjavascript:alert(3)'", false}, {"'\u00a0javascript:x'", false}, {"'java script:x'", false},
+        {"':javascript:x'", false},          {"'a_b:x'", false},
+        // Colons after a slash, query or fragment are no scheme; a dotted host with a port is none.
+        {"'/a/b:c'", true},  {"'?q=javascript:x'", true}, {"'#javascript:x'", true}, {"'\u200bwww.a.cn/x'", true},
+        {"'localhost.cn:80'", true}, {"'www.a.cn:8080?x'", true}, {"'www.a.cn:x'", false},
+        {"'javascript:1/alert(1)/1'", false}, {"'a.b:'", false},
     };
     for (const auto& [href, allowed] : cases) EXPECT_EQ(VexRichLabel::isAllowedLink(href), allowed) << href;
 }

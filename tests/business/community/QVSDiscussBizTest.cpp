@@ -456,3 +456,29 @@ TEST_F(DiscussBizTest, DeletionsHandTheReplyOnWhateverItSays) {
 }
 
 }  // namespace
+
+// A first page nested far too deep for the walk that keeps it, or with junk after a NUL,
+// fails as a malformed reply does; the kept page stays and a kept one as deep reads as none.
+TEST_F(DiscussBizTest, HostileFirstPageFailsAndLeavesTheKeptPage) {
+    const int deep = 100'000;
+    json element = post(7);
+    element["deep"] = "DEEP";
+    std::string nested = discussListReply(json::array({element}), true).dump();
+    nested.replace(nested.find("\"DEEP\""), 6, std::string(deep, '[') + std::string(deep, ']'));
+    const std::pair<const char*, std::string> cases[] = {
+        {"nested 100,000 deep", nested},
+        {"junk after a NUL", discussListReply({post(7)}, true).dump() + '\0' + "junk"},
+    };
+    const json kept = discussListReply({post(5)}, true);
+    for (const auto& [name, body] : cases) {
+        SCOPED_TRACE(name);
+        QVSDiscussService::shareInstance().saveDiscussInFile(kept.dump(), 0);
+        server.on("GET", "/api/article/list/1", FixtureReply::json(body));
+        auto list = discusses(dictionary({{"type", 0}, {"page", 1}}), 0);
+        EXPECT_EQ(seen.events, events({"failure", "toast"}));
+        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(QVSDiscussService::shareInstance().getDiscussBeansInFile(0), kept);
+    }
+    QVSDiscussService::shareInstance().saveDiscussInFile(nested, 0);
+    EXPECT_TRUE(QVSDiscussService::shareInstance().getDiscussBeansInFile(0).is_null());
+}

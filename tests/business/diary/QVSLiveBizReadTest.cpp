@@ -344,3 +344,32 @@ TEST_F(LiveBizReadTest, OnlyAnAcceptedFirstPageOfAllDiariesIsKept) {
         EXPECT_EQ(qvs::readWholeFile(cacheFile()), kept);
     }
 }
+
+// A hostile first page (nested far too deep for the walk that keeps it, or junk after a NUL)
+// fails as a malformed reply does, and the kept list stays.
+TEST_F(LiveBizReadTest, HostileFirstPageFailsAndLeavesTheKeptList) {
+    const int deep = 100'000;
+    json card = liveCards({81})[0];
+    card["deep"] = "DEEP";
+    std::string nested = listEnvelope(json::array({card})).dump();
+    nested.replace(nested.find("\"DEEP\""), 6, std::string(deep, '[') + std::string(deep, ']'));
+    const std::pair<const char*, std::string> cases[] = {
+        {"nested 100,000 deep", nested},
+        {"junk after a NUL", listEnvelope(liveCards({81})).dump() + '\0' + "junk"},
+    };
+    const std::string kept = listEnvelope(liveCards({61})).dump();
+    for (const auto& [name, body] : cases) {
+        SCOPED_TRACE(name);
+        writeCache(kept);
+        server.on("GET", "/api/beautify/list/1", FixtureReply::json(body));
+        runLive([&] { liveBiz().getLives(paged({{"page", 1}}), 0, keepLives(), fail()); });
+        EXPECT_EQ(seen.events, events({"failure", "toast"}));
+        EXPECT_TRUE(ids.empty());
+        EXPECT_EQ(qvs::readWholeFile(cacheFile()), kept);
+    }
+    // The same kept in the file reads as no list.
+    writeCache(nested);
+    cachedNothing = false;
+    liveBiz().getLiveCacheData(paged({{"page", 1}}), keepCached());
+    EXPECT_TRUE(cachedNothing);
+}

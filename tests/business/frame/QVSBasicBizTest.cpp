@@ -116,6 +116,9 @@ TEST_F(BizTest, GuardedReplyAcceptsOnlyCodeZeroWithAnObj) {
 
 TEST_F(BizTest, HostileRepliesNeverReachSuccessOfAGuardedForm) {
     std::string huge = R"({"code":0,"obj":")" + std::string(10 * 1024 * 1024, 'x');  // 10 MB, never closed
+    const int deep = 100'000;
+    std::string nested = R"({"code":0,"obj":{"deep":)" + std::string(deep, '[') + std::string(deep, ']') + "}}";
+    std::string tooLong = R"({"code":0,"obj":{"pad":")" + std::string(9 * 1024 * 1024, 'x') + R"("}})";  // valid
     const std::pair<const char*, FixtureReply> cases[] = {
         {"html with 200", FixtureReply::text("<html><body>502 Bad Gateway</body></html>")},
         {"truncated json", FixtureReply::json(R"({"code":0,"obj":{"listData":[{"aid":1},)")},
@@ -131,6 +134,11 @@ TEST_F(BizTest, HostileRepliesNeverReachSuccessOfAGuardedForm) {
         {"10 MB unterminated", FixtureReply::json(huge)},
         {"closed mid-reply", FixtureReply::json(R"({"code":0,"obj":{"id":1}})").cutShort()},
         {"empty body", FixtureReply::text("")},
+        {"nested 100,000 deep", FixtureReply::json(nested)},
+        {"junk after a NUL", FixtureReply::json(std::string(R"({"code":0,"obj":{"id":7}})") + '\0' + "junk")},
+        {"9 MB", FixtureReply::json(tooLong)},
+        {"endless", FixtureReply::json(R"({"code":0,"obj":{"id":7,"pad":")").repeatedForever()},
+        {"declares 1 GB", FixtureReply::json(R"({"code":0,"obj":{"id":7}})").declaringLength(std::size_t(1) << 30)},
     };
     for (const auto& [name, reply] : cases) {
         SCOPED_TRACE(name);

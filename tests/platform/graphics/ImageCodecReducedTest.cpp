@@ -46,3 +46,39 @@ TEST(ImageCodecReduced, BrokenBytesStayAnError) {
     EXPECT_FALSE(qvs::ImageCodec::decodeJPEGReduced(plainJpeg().substr(0, plainJpeg().size() / 2), 100));
     EXPECT_FALSE(qvs::ImageCodec::decodeJPEGReduced("not a picture", 100));
 }
+
+// A picture larger than the bound is decoded smaller (reduced by the JPEG decoder where it can,
+// resampled where it cannot) and keeps its size in points; a smaller one is left as it is.
+TEST(ImageCodecReduced, DecodedWithinABoundKeepsTheSizeInPoints) {
+    auto png = [](int w, int h) {
+        return *qvs::ImageCodec::encodePNG(*qvs::Image::make(qvs::Bitmap::create(w, h, qvs::PixelFormat::RGB)));
+    };
+    auto jpeg = [](int w, int h) {
+        return *qvs::ImageCodec::encodeJPEG(*qvs::Image::make(qvs::Bitmap::create(w, h, qvs::PixelFormat::RGB)), 0.5);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int maxSide;
+        int width, height;  // pixels decoded
+    };
+    const Case cases[] = {
+        {"jpeg within", plainJpeg(), 1600, 1600, 1200},
+        {"jpeg halved", plainJpeg(), 800, 800, 600},
+        {"jpeg a quarter", plainJpeg(), 799, 400, 300},
+        {"jpeg an eighth then resampled", jpeg(4000, 400), 100, 100, 10},
+        {"png within", png(300, 200), 300, 300, 200},
+        {"png resampled", png(3000, 1500), 1000, 1000, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto decoded = qvs::ImageCodec::decodeWithin(c.bytes, c.maxSide, 2);
+        ASSERT_TRUE(decoded) << decoded.error;
+        EXPECT_EQ(decoded.image->pixelWidth(), c.width);
+        EXPECT_EQ(decoded.image->pixelHeight(), c.height);
+        auto full = qvs::ImageCodec::decode(c.bytes, 2);
+        EXPECT_NEAR(decoded.image->size().width, full.image->size().width, 0.5);
+        EXPECT_NEAR(decoded.image->size().height, full.image->size().height, 0.5);
+    }
+    EXPECT_FALSE(qvs::ImageCodec::decodeWithin("not a picture", 100));
+}

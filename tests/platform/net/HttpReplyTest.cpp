@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/InputLimits.h"
 #include "platform/net/HttpClient.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/support/FixtureServer.h"
@@ -156,16 +157,65 @@ TEST(HttpClientReply, IdleTimeOutFailsASlowReplyButNotAPromptOne) {
     EXPECT_EQ(run(client, prompt).kind, Outcome::Completed);
 }
 
-TEST(HttpClientReply, TenMegabyteBodyArrivesWhole) {
+TEST(HttpClientReply, TenMegabyteBodyArrivesWholeWithinItsBound) {
     std::string body(10 << 20, '\0');
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + (i * 7919) % 26);
     FixtureServer server;
     server.on("GET", "/big", FixtureReply::text(body));
     HttpClient client(server.baseURL());
     auto operation = client.operationWithPath("/big", nullptr);
+    operation->setMaxBodySize(limits::kMaxPictureBytes);
+    EXPECT_FALSE(operation->bodyOverLimit());
     ASSERT_EQ(run(client, operation, 60).kind, Outcome::Completed);
     ASSERT_EQ(operation->responseData().size(), body.size());
     EXPECT_TRUE(operation->responseData() == body);
+    EXPECT_FALSE(operation->responseJSON());
+}
+
+// A reply over its bound stops there and completes with an empty body, which no reader takes:
+// it fails as a malformed reply would, and memory stays within the bound.
+TEST(HttpClientReply, BodyOverItsBoundIsDroppedAndReadsAsEmpty) {
+    const std::string envelope = R"({"code":0,"obj":{"id":7}})";
+    const std::string padded = R"({"code":0,"obj":{"pad":")" + std::string(limits::kMaxReplyBytes, 'x') + R"("}})";
+    struct Case {
+        const char* name;
+        FixtureReply reply;
+    };
+    const Case cases[] = {
+        {"one byte over", FixtureReply::json(padded)},
+        {"endless", FixtureReply::json(R"({"code":0,"obj":{"pad":"xxxxxxxxxxxxxxxx)").repeatedForever()},
+        {"declares 1 GB", FixtureReply::json(envelope).declaringLength(std::size_t(1) << 30)},
+        {"declares the bound and one", FixtureReply::json(envelope).declaringLength(limits::kMaxReplyBytes + 1)},
+    };
+    FixtureServer server;
+    HttpClient client(server.baseURL());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("GET", "/hostile", c.reply);
+        auto operation = client.operationWithPath("/hostile", nullptr);
+        Outcome outcome = run(client, operation, 60);
+        EXPECT_EQ(outcome.kind, Outcome::Completed);
+        EXPECT_TRUE(operation->bodyOverLimit());
+        EXPECT_TRUE(operation->responseData().empty());
+        EXPECT_FALSE(operation->responseJSON());
+    }
+    // A bound of its own: a picture may be larger than a reply.
+    server.on("GET", "/picture", FixtureReply::text(padded));
+    auto picture = client.operationWithPath("/picture", nullptr);
+    picture->setMaxBodySize(limits::kMaxPictureBytes);
+    ASSERT_EQ(run(client, picture, 60).kind, Outcome::Completed);
+    EXPECT_FALSE(picture->bodyOverLimit());
+    EXPECT_EQ(picture->responseData(), padded);
+}
+
+// The whole body is read by its length: a NUL does not end it.
+TEST(HttpClientReply, JsonWithANulInsideIsNoJson) {
+    FixtureServer server;
+    server.on("GET", "/nul", FixtureReply::json(std::string(R"({"code":0,"obj":{"id":7}})") + '\0' + "junk"));
+    HttpClient client(server.baseURL());
+    auto operation = client.operationWithPath("/nul", nullptr);
+    ASSERT_EQ(run(client, operation).kind, Outcome::Completed);
+    EXPECT_EQ(operation->responseData().size(), 30u);
     EXPECT_FALSE(operation->responseJSON());
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageCodec.h"
@@ -150,6 +151,12 @@ TEST_F(ImageLoadingTest, FailedDownloadsReportWhyAndCacheNothing) {
         {"/empty.jpg", picture(""), kImageErrorDomain, kImageErrorUndecodable},
         {"/half.jpg", picture(smallJpeg().substr(0, 200)), kImageErrorDomain, kImageErrorUndecodable},
         {"/moved.jpg", FixtureReply::withStatus(304), kHttpStatusErrorDomain, 304},
+        // Hostile pictures stop at the download bound.
+        {"/endless.jpg", picture(smallJpeg()).repeatedForever(), kImageErrorDomain, kImageErrorUndecodable},
+        {"/declares-1-gb.jpg", picture(smallJpeg()).declaringLength(std::size_t(1) << 30), kImageErrorDomain,
+         kImageErrorUndecodable},
+        {"/over-the-bound.jpg", picture(smallJpeg() + std::string(limits::kMaxPictureBytes, '\0')), kImageErrorDomain,
+         kImageErrorUndecodable},
     };
     for (const auto& c : cases) {
         server.on("GET", c.path, c.reply);
@@ -165,6 +172,17 @@ TEST_F(ImageLoadingTest, FailedDownloadsReportWhyAndCacheNothing) {
     }
     cache.waitForDiskWork();
     EXPECT_EQ(cache.diskCount(), 0u);
+}
+
+// A picture larger than the screen can show is decoded smaller and keeps its size in points.
+TEST_F(ImageLoadingTest, LargePictureIsDecodedWithinTheSideBound) {
+    const int side = limits::kMaxPictureSide * 2;
+    server.on("GET", "/large.jpg", picture(smallJpeg(side, side / 4)));
+    auto loaded = load(server.url("/large.jpg"));
+    ASSERT_TRUE(loaded->image);
+    EXPECT_EQ(loaded->image->pixelWidth(), limits::kMaxPictureSide);
+    EXPECT_EQ(loaded->image->pixelHeight(), limits::kMaxPictureSide / 4);
+    EXPECT_DOUBLE_EQ(loaded->image->size().width, side);
 }
 
 TEST_F(ImageLoadingTest, AddressesOtherThanHttpFailAtOnceWithoutARequest) {

@@ -1,0 +1,27 @@
+#pragma once
+// How much outside input (server replies, pictures, kept cache files) the app takes in, in one
+// place. The API is plain HTTP, so anyone on the path can answer for the server: these bounds
+// keep a hostile or broken answer from crashing the app or filling a phone's memory. Anything
+// over a bound is refused as malformed, the way a reply that does not parse is.
+
+#include <cstddef>
+
+namespace qvs::limits {
+
+// Nesting of arrays and objects in a JSON text. No reply of the API is deeper than a few levels;
+// the walks over values (writing a cache, converting to beans) recurse once per level.
+inline constexpr int kMaxJsonDepth = 64;
+
+// A reply body kept in memory (JSON and text). The largest lists are a few hundred KB; the
+// sample server's "huge" fault (3 MB) still fits.
+inline constexpr std::size_t kMaxReplyBytes = std::size_t(8) << 20;
+
+// A picture download. Photos from a phone's camera are a few MB.
+inline constexpr std::size_t kMaxPictureBytes = std::size_t(32) << 20;
+
+// The longer side, in pixels, of a downloaded picture once decoded: the screen (640 x 1136
+// pixels) shows no more, even zoomed in twofold; larger pictures are scaled down as they are
+// decoded and keep their size in points.
+inline constexpr int kMaxPictureSide = 2048;
+
+}  // namespace qvs::limits
