@@ -594,6 +594,12 @@ TEST_F(NestedScrollTest, AZoomedPageDraggedPastItsEdgesComesBackInside) {
         {"pinched with the fingers going down", [&] { driver.pinch({160, 200}, 100, {160, 520}, 160); }},
         {"pinched with the fingers going right", [&] { driver.pinch({60, 284}, 100, {300, 284}, 160); }},
         {"pinched past the maximum going up", [&] { driver.pinch({160, 400}, 100, {160, 80}, 300); }},
+        {"a tap stops the bounce back",
+         [&] {
+             slowDrag({160, 100}, {160, 500});
+             driver.advance(0.1);
+             driver.tap({160, 300});
+         }},
         {"one finger drags on after the pinch",
          [&] {
              driver.touchDown({110, 284}, 0);
