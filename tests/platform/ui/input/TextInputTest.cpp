@@ -178,8 +178,9 @@ TEST_F(TextInputTest, NumberKeyboardsTypeOnlyDigitsAndOneDecimalPoint) {
             for (const std::string& t : c.typed) driver->focusedInput()->insertText(t);
             EXPECT_EQ(view ? textView->text() : field->text(), c.text);
             const bool numbers = c.type == KeyboardType::NumberPad || c.type == KeyboardType::DecimalPad;
-            for (const auto& [range, text] : delegate.asked)
+            for (const auto& [range, text] : delegate.asked) {
                 if (numbers) EXPECT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << text;
+            }
             // Composing is for the keyboards with an input method.
             driver->focusedInput()->setMarkedText("ni");
             EXPECT_EQ(view ? textView->visibleText() : field->visibleText(),

@@ -199,7 +199,8 @@ TEST_F(RendererTest, ALabelShorterThanItsLineDrawsItsWholeGlyphs) {
     ASSERT_GT(caption->font().lineHeight(), 11);
     std::vector<int> rows = inkedRows(draw(*root), 10, 75);
     ASSERT_FALSE(rows.empty());
-    EXPECT_GE(rows.back(), 51) << "the Q's tails stand out under the frame";
+    EXPECT_GE(rows.back(), 51) << "the Q's tails stand out under the frame; ink from " << rows.front() << ", line "
+                               << caption->layoutForDrawing()->size().height;
     EXPECT_GE(rows.front(), 38) << "centred on the frame";
     // The width stays the frame's.
     caption->setText("QQQQQQQQQQQQQQQQQQQQQQ");
@@ -227,7 +228,9 @@ TEST_F(RendererTest, ATwoLineStyledHintShowsBothLinesInItsFrame) {
     hint->setNumberOfLines(2);
     hint->setAttributedText(std::move(text));
     root->addSubview(hint);
-    ASSERT_EQ(hint->textFrame()->lines().size(), 2u);
+    ASSERT_EQ(hint->textFrame()->lines().size(), 2u)
+        << hint->textFrame()->lineTop(0) << " " << hint->textFrame()->lineBottom(0) << " used "
+        << hint->textFrame()->usedSize().height;
     auto image = draw(*root);
     int red = 0;
     for (int y = 0; y < 100; ++y)
@@ -254,9 +257,10 @@ TEST_F(RendererTest, TheClearButtonDrawsItsCross) {
     Rect button = field->clearButtonRectForBounds(field->bounds());
     Point middle = field->convertPointToView(button.center(), nullptr);
     auto image = draw(*root);
-    EXPECT_PIXEL(image, int(middle.x), int(middle.y), 255, 255, 255);
+    // The arms (a point and a half wide, smoothed at their edges) cross in the middle.
+    for (Point arm : {Point{0, 0}, Point{3, 3}, Point{-3, 3}, Point{3, -3}, Point{-3, -3}})
+        EXPECT_GT(image->uprightPixel(int(middle.x + arm.x), int(middle.y + arm.y)).r, 235) << arm.x << "," << arm.y;
     EXPECT_PIXEL(image, int(middle.x), int(middle.y) + 6, 179, 179, 179);  // the disc between the arms
-    EXPECT_PIXEL(image, int(middle.x + 3), int(middle.y + 3), 255, 255, 255);
 }
 
 }  // namespace
