@@ -191,10 +191,8 @@ TEST_F(AppWindowHostTest, APersonDragsTheGuideTapsItsButtonAndTypesLatinAndChine
     app->rootViewController->popViewControllerAnimated(false);
 }
 
-// A picker's wheel turned by a drag in the real window.
-// TODO(wheels): once PickerView turns under a dragging finger, drag a wheel of the profile's
-// province picker here and check the row it settles on.
-TEST_F(AppWindowHostTest, DISABLED_ADragTurnsAPickerWheel) {}
+// The drag that turns a picker wheel in the real window waits in WindowHostTest
+// (DISABLED_ADragThroughTheXServerTurnsAPickerWheel) for the wheels that follow the finger.
 
 }  // namespace
 }  // namespace qvs::test

@@ -138,6 +138,15 @@ TEST_F(QVSCycleScrollViewTest, AZoomedPhotoComesBackInsideItsEdges) {
              advance(0.1);
              driver->tap({160, 300});
          }},
+        // Last, as it leaves the viewer on the next page: a finger stops the page snap and drags
+        // up and down; at its release the pager goes on onto a page.
+        {"the page snap stopped by a drag",
+         [&] {
+             zoom.setContentOffset(zoom.maximumContentOffset());
+             driver->drag({300, 300}, {200, 300}, 0.05, 3);
+             advance(0.05);
+             driver->drag({160, 200}, {160, 400}, 0.6, 12);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
