@@ -73,6 +73,14 @@ protected:
         return false;
     }
 
+    // Shows the window at one pixel per point and waits for its first frame.
+    bool show(const std::shared_ptr<Window>& window) {
+        window->makeKeyAndVisible();
+        WindowHost::Options options;
+        options.zoom = 1;
+        return host_.open(window, options) && pumpUntil([&] { return host_.framesDrawn() > 0; });
+    }
+
     // The window's pixel at a point, as the X server holds it.
     test::Rgb pixelAt(Point p) {
         return x_->pixel(host_.nativeWindowId(), int(p.x * host_.zoom()), int(p.y * host_.zoom()));
@@ -146,12 +154,8 @@ TEST_F(WindowHostTest, WheelDragsWhatIsUnderThePointer) {
         translation = pan->translationInView(nullptr);
     });
     window->addGestureRecognizer(pan);
-    window->makeKeyAndVisible();
-    WindowHost::Options options;
-    options.zoom = 1;
-    ASSERT_TRUE(host_.open(window, options)) << host_.error();
+    ASSERT_TRUE(show(window)) << host_.error();
     Closing closing{host_};
-    ASSERT_TRUE(pumpUntil([&] { return host_.framesDrawn() > 0; }));
 
     // Two notches down: the content moves up, as a finger dragging up moves it.
     for (int i = 0; i < 2; ++i) {
@@ -183,12 +187,8 @@ TEST_F(WindowHostTest, DISABLED_ADragThroughTheXServerTurnsAPickerWheel) {
     picker->setDataSource(&months);
     picker->setDelegate(&months);
     window->addSubview(picker);
-    window->makeKeyAndVisible();
-    WindowHost::Options options;
-    options.zoom = 1;
-    ASSERT_TRUE(host_.open(window, options)) << host_.error();
+    ASSERT_TRUE(show(window)) << host_.error();
     Closing closing{host_};
-    ASSERT_TRUE(pumpUntil([&] { return host_.framesDrawn() > 0; }));
     ASSERT_EQ(picker->selectedRowInComponent(0), 0);
 
     // Three rows up, slowly, then held still before the release: the wheel settles three on.
