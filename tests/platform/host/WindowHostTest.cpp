@@ -1,6 +1,6 @@
 // The SDL2 window host on a real (virtual) X display: the test starts its own Xvfb on a free
-// display number, shows a small window, clicks and types through the X server's test
-// extension, and reads the window's pixels back from the server.
+// display number, shows a small window, clicks and types (Latin and Chinese) through the X
+// server's test extension, and reads the window's pixels back from the server.
 
 #include <gtest/gtest.h>
 
@@ -141,6 +141,10 @@ TEST_F(WindowHostTest, ClickOnAButtonRepaintsAndTypingReachesTheFirstResponder) 
     x_->key("b");
     x_->key("BackSpace");
     EXPECT_TRUE(pumpUntil([&] { return field->text == "a"; }, 5)) << "typed: " << field->text;
+    // Characters the keyboard has no key for (Chinese, capitals) come on keys mapped to them,
+    // which the window turns into text input.
+    x_->type("美丽Qq", [this] { pumpUntil([] { return false; }, 0.3); });
+    EXPECT_TRUE(pumpUntil([&] { return field->text == "a美丽Qq"; }, 5)) << "typed: " << field->text;
 }
 
 TEST_F(WindowHostTest, WheelDragsWhatIsUnderThePointer) {
