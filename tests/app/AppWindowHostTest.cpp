@@ -1,6 +1,7 @@
 // The app in a real window: an Xvfb of the test's own, the SDL2 window host, the real clock.
 // The app starts, the splash gives way to the main frame, and a click on a tab button switches
-// the tab.
+// the tab. A person's pointer drags and taps and a keyboard types, all through the X server's
+// test extension, never through the input driver.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "UI/composer/QVSOperationInfoSelectViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
+#include "UI/frame/QVSGuideViewController.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/network/QVSNetworkManager.h"
 #include "business/user/QVSGetMessageCountHandler.h"
@@ -23,6 +26,8 @@
 #include "platform/host/WindowHost.h"
 #include "platform/ui/view/Application.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/Window.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TempSandbox.h"
@@ -47,6 +52,7 @@ protected:
     }
     void TearDown() override {
         host.close();
+        app.reset();
         x.reset();
         QVSGetMessageCountHandler::shareInstance().resetForTesting();
         QVSMyLikeHandler::defaultHandler().resetForTesting();
@@ -69,6 +75,40 @@ protected:
         pumpUntil([] { return false; }, 0.1);
         x->button(host.nativeWindowId(), px, py, false);
     }
+    // The left button held from `from` to `to` in even steps of a real 20 ms each.
+    void drag(Point from, Point to, int steps = 12) {
+        auto pixel = [&](Point p) { return std::pair{int(p.x * host.zoom()), int(p.y * host.zoom())}; };
+        auto [fx, fy] = pixel(from);
+        x->button(host.nativeWindowId(), fx, fy, true);
+        pumpUntil([] { return false; }, 0.05);
+        for (int i = 1; i <= steps; ++i) {
+            double f = double(i) / steps;
+            auto [px, py] = pixel({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+            x->move(host.nativeWindowId(), px, py);
+            pumpUntil([] { return false; }, 0.02);
+        }
+        auto [tx, ty] = pixel(to);
+        x->button(host.nativeWindowId(), tx, ty, false);
+    }
+    // Types through the keyboard; the window takes in the keys mapped for the text meanwhile.
+    void type(const std::string& text) {
+        x->type(text, [this] { pumpUntil([] { return false; }, 0.3); });
+    }
+    void openWindow() {
+        WindowHost::Options options;
+        options.zoom = 1;
+        ASSERT_TRUE(host.open(app->window, options)) << host.error();
+    }
+    std::shared_ptr<QVSAppDelegate> launch() {
+        app = std::make_shared<QVSAppDelegate>();
+        Application::shared().setDelegate(app);
+        EXPECT_TRUE(Application::shared().finishLaunching(nlohmann::json::object()));
+        return app;
+    }
+    // The middle of a view, in window points.
+    static Point middleOf(const View& view) { return view.convertPointToView(view.bounds().center(), nullptr); }
+
+    std::shared_ptr<QVSAppDelegate> app;
 
     TempSandbox sandbox;
     FixtureServer server;
@@ -133,6 +173,57 @@ TEST_F(AppWindowHostTest, TheSplashIsDrawnBeforeTheLaunchsLeftoverWorkRuns) {
     ASSERT_TRUE(pumpUntil([&] { return worked; }, 5));
     EXPECT_GE(framesBeforeWork, 1u);
 }
+
+// A first run, as a person goes through it: three drags turn the guide's pages, a tap on its
+// button enters the app, and in the one-field chooser the keyboard types Latin and Chinese
+// text (Chinese characters come as key symbols of their own, which the window's input method
+// hands over as text) while the price's number pad takes only the digits.
+TEST_F(AppWindowHostTest, APersonDragsTheGuideTapsItsButtonAndTypesLatinAndChinese) {
+    launch();
+    openWindow();
+    ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->guideVC && app->guideVC; }, 10))
+        << "no guide after the splash";
+    auto guide = app->guideVC;
+    ScrollView& pages = *guide->scrollerView;
+    for (int page = 1; page < QVSGuideViewController::kPageCount; ++page) {
+        drag({260, 300}, {40, 300});
+        ASSERT_TRUE(pumpUntil([&] { return !pages.isDecelerating() && pages.contentOffset().x == 320.0 * page; }, 5))
+            << "page " << page << " at " << pages.contentOffset().x;
+    }
+    click(middleOf(*guide->enterButton));
+    ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->rootViewController; }, 5))
+        << "the enter button did not take the tap";
+    guide.reset();
+
+    // The nickname chooser, pushed as the profile screens push it.
+    auto nickname = std::make_shared<QVSOperationInfoSelectViewController>();
+    nickname->type = QVSOperationInfoSelectViewController::Nickname;
+    app->rootViewController->pushViewController(nickname, false);
+    ASSERT_TRUE(pumpUntil([&] { return nickname->inputField() && nickname->inputField()->window(); }, 5));
+    TextField& field = *nickname->inputField();
+    click(middleOf(field));
+    ASSERT_TRUE(pumpUntil([&] { return field.isFirstResponder(); }, 5));
+    type("Anna");
+    type("美丽");
+    x->key("BackSpace");
+    type("好a");
+    EXPECT_TRUE(pumpUntil([&] { return field.text() == "Anna美好a"; }, 5)) << "typed: " << field.text();
+    app->rootViewController->popViewControllerAnimated(false);
+
+    auto price = std::make_shared<QVSOperationInfoSelectViewController>();
+    price->type = QVSOperationInfoSelectViewController::Price;
+    app->rootViewController->pushViewController(price, false);
+    ASSERT_TRUE(pumpUntil([&] { return price->inputField() && price->inputField()->window(); }, 5));
+    click(middleOf(*price->inputField()));
+    ASSERT_TRUE(pumpUntil([&] { return price->inputField()->isFirstResponder(); }, 5));
+    type("abc12.5元");
+    EXPECT_TRUE(pumpUntil([&] { return price->inputField()->text() == "125"; }, 5))
+        << "typed: " << price->inputField()->text();
+    app->rootViewController->popViewControllerAnimated(false);
+}
+
+// The drag that turns a picker wheel in the real window waits in WindowHostTest
+// (DISABLED_ADragThroughTheXServerTurnsAPickerWheel) for the wheels that follow the finger.
 
 }  // namespace
 }  // namespace qvs::test

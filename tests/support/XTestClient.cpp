@@ -2,7 +2,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+
+#include <map>
+#include <vector>
 
 namespace qvs::test {
 
@@ -25,12 +29,18 @@ Rgb XTestClient::pixel(std::uint64_t window, int x, int y) {
     return {int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)};
 }
 
-void XTestClient::button(std::uint64_t window, int x, int y, bool down, unsigned number) {
+void XTestClient::move(std::uint64_t window, int x, int y) {
     if (!display_) return;
     int rx = 0, ry = 0;
     ::Window child;
     XTranslateCoordinates(dpy(display_), ::Window(window), DefaultRootWindow(dpy(display_)), x, y, &rx, &ry, &child);
     XTestFakeMotionEvent(dpy(display_), -1, rx, ry, CurrentTime);
+    XFlush(dpy(display_));
+}
+
+void XTestClient::button(std::uint64_t window, int x, int y, bool down, unsigned number) {
+    if (!display_) return;
+    move(window, x, y);
     XTestFakeButtonEvent(dpy(display_), number, down ? True : False, CurrentTime);
     XFlush(dpy(display_));
 }
@@ -41,6 +51,77 @@ void XTestClient::key(const std::string& keysymName) {
     XTestFakeKeyEvent(dpy(display_), code, True, CurrentTime);
     XTestFakeKeyEvent(dpy(display_), code, False, CurrentTime);
     XFlush(dpy(display_));
+}
+
+namespace {
+
+// The code points of UTF-8 text (a bad byte stands for itself).
+std::vector<unsigned> codePoints(const std::string& utf8) {
+    std::vector<unsigned> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        unsigned cp = n == 1 ? c : n == 2 ? (c & 0x1f) : n == 3 ? (c & 0x0f) : (c & 0x07);
+        for (int k = 1; k < n && i + std::size_t(k) < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + std::size_t(k)]) & 0x3f);
+        out.push_back(cp);
+        i += std::size_t(n);
+    }
+    return out;
+}
+
+// Latin-1 characters are their own key symbols; the others are 0x1000000 + the code point.
+KeySym keysymFor(unsigned cp) { return (cp >= 0x20 && cp <= 0x7e) || (cp >= 0xa0 && cp <= 0xff) ? cp : 0x1000000 + cp; }
+
+}  // namespace
+
+void XTestClient::type(const std::string& utf8, const std::function<void()>& afterMapping) {
+    if (!display_) return;
+    Display* d = dpy(display_);
+    int minCode = 0, maxCode = 0, perCode = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    KeySym* map = XGetKeyboardMapping(d, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    std::vector<KeyCode> spare;
+    for (int code = maxCode; code >= minCode && map; --code) {
+        bool empty = true;
+        for (int k = 0; k < perCode; ++k) empty = empty && map[(code - minCode) * perCode + k] == NoSymbol;
+        if (empty) spare.push_back(KeyCode(code));
+    }
+    if (map) XFree(map);
+
+    // Each character's key: its own when the keyboard has one unshifted, else a spare one.
+    std::map<unsigned, KeyCode> keys;
+    std::vector<KeyCode> mapped;
+    for (unsigned cp : codePoints(utf8)) {
+        if (keys.count(cp)) continue;
+        KeySym sym = keysymFor(cp);
+        KeyCode code = XKeysymToKeycode(d, sym);
+        if (code && XkbKeycodeToKeysym(d, code, 0, 0) == sym) {
+            keys[cp] = code;
+            continue;
+        }
+        if (mapped.size() >= spare.size()) continue;  // no key left: the character is skipped
+        code = spare[mapped.size()];
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(d, code, 2, syms, 1);
+        mapped.push_back(code);
+        keys[cp] = code;
+    }
+    XSync(d, False);
+    if (!mapped.empty() && afterMapping) afterMapping();
+    for (unsigned cp : codePoints(utf8)) {
+        auto it = keys.find(cp);
+        if (it == keys.end()) continue;
+        XTestFakeKeyEvent(d, it->second, True, CurrentTime);
+        XTestFakeKeyEvent(d, it->second, False, CurrentTime);
+        XSync(d, False);
+    }
+    if (afterMapping) afterMapping();
+    for (KeyCode code : mapped) {
+        KeySym none[2] = {NoSymbol, NoSymbol};
+        XChangeKeyboardMapping(d, code, 2, none, 1);
+    }
+    XSync(d, False);
 }
 
 }  // namespace qvs::test

@@ -4,6 +4,7 @@
 // Kept apart so that the X headers' macros stay out of the test.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace qvs::test {
@@ -25,8 +26,16 @@ public:
     // Moves the pointer over the window's pixel and presses or releases a button (1 the left
     // one; 4 and 5 are the wheel's notches up and down).
     void button(std::uint64_t window, int x, int y, bool down, unsigned number = 1);
+    // Moves the pointer over the window's pixel (with a button held, a drag).
+    void move(std::uint64_t window, int x, int y);
     // Presses and releases the key of a key symbol name ("a", "BackSpace").
     void key(const std::string& keysymName);
+    // Types UTF-8 text a key per character, as a keyboard with those characters on its keys
+    // would: a character without a key gets a free key code mapped to its Unicode key symbol
+    // (as xdotool does), whose key events the window's input method turns into the character.
+    // The mappings are made before any key goes down (`afterMapping` runs in between, so that
+    // the window takes in the new keyboard map) and undone at the end.
+    void type(const std::string& utf8, const std::function<void()>& afterMapping);
 
 private:
     void* display_ = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/ui/controls/AttributedLabel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/Canvas.h"
@@ -57,9 +58,23 @@ FrameOptions AttributedLabel::frameOptions() const {
 std::shared_ptr<const TextFrame> AttributedLabel::textFrame() const {
     Rect b = bounds();
     if (frame_ && frameSize_ == b.size) return frame_;
-    // Laid out at the width, then moved down to centre the lines that fit the height.
-    auto laidOut = framesetter_->createFrame({0, 0}, Rect{0, 0, b.width(), b.height()}, frameOptions());
-    double dy = centersVertically_ ? std::fmax(0, (b.height() - laidOut->usedSize().height) / 2) : 0;
+    // Laid out at the width, then moved to centre the lines that fit the height. A line fits
+    // when its upper half lies inside: our system face's lines are taller than the phone's, and
+    // the label, which does not clip, lets them stand out of a frame sized to the phone's.
+    FrameOptions options = frameOptions();
+    auto laidOut = framesetter_->createFrame({0, 0}, Rect{0, 0, b.width(), 0}, options);
+    if (b.height() > 0) {
+        std::size_t fit = 0;
+        while (fit < laidOut->lines().size() &&
+               (laidOut->lineTop(fit) + laidOut->lineBottom(fit)) / 2 <= b.height() + 1e-6)
+            ++fit;
+        fit = std::max<std::size_t>(fit, 1);
+        if (fit < laidOut->lines().size()) {
+            options.maximumNumberOfLines = int(fit);
+            laidOut = framesetter_->createFrame({0, 0}, Rect{0, 0, b.width(), 0}, options);
+        }
+    }
+    double dy = centersVertically_ ? (b.height() - laidOut->usedSize().height) / 2 : 0;
     frame_ = laidOut->translated(b.x(), b.y() + dy);
     frameSize_ = b.size;
     return frame_;

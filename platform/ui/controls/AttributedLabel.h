@@ -43,6 +43,7 @@ public:
     // The text's size at size.width (no limit when 0) with the line limit, rounded up.
     Size sizeThatFits(Size size) const override;
     void draw(Canvas& canvas, const Rect& rect) override;
+    bool clipsDrawingToBounds() const override { return false; }
     std::string visibleText() const override { return attributedText().string(); }
 
 protected:

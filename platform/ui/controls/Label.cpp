@@ -159,6 +159,8 @@ void Label::draw(Canvas& canvas, const Rect&) {
     Color color = highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_;
     if (!enabled_) color = color.withAlpha(color.alpha() * 0.44);
     canvas.save();
+    const double overhang = std::fmax(0, layout->size().height - b.height()) / 2 + font_.pointSize();
+    canvas.clipToRect(b.insetBy(0, -overhang));
     if (shadowColor_) canvas.setShadow(shadowOffset_, 0, shadowColor_);
     // The layout is as wide as the bounds, so alignment is the layout's; only the height is centred.
     canvas.drawTextLayout(*layout, Point{b.x(), b.y() + (b.height() - layout->size().height) / 2}, color);

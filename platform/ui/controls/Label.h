@@ -65,6 +65,8 @@ public:
     // lines wrap at size.width (no limit when it is 0). Rounded up; zero for no text.
     Size sizeThatFits(Size size) const override;
     void draw(Canvas& canvas, const Rect& rect) override;
+    // The text's height may stand out of a short frame, as on the phone (its width is held).
+    bool clipsDrawingToBounds() const override { return false; }
     std::string visibleText() const override { return text_; }
 
 private:

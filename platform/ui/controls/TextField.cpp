@@ -6,6 +6,7 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/input/Keyboard.h"
+#include "platform/ui/input/KeyboardCharacters.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/input/Touch.h"
 #include "platform/ui/view/Window.h"
@@ -199,6 +200,18 @@ void TextField::draw(Canvas& canvas, const Rect& rect) {
         canvas.beginPath();
         canvas.addEllipse(c);
         canvas.fillPath();
+        // The white cross, its arms reaching a quarter of the disc's size from the middle.
+        const Point m = c.center();
+        const double arm = c.width() / 4;
+        canvas.setStrokeColor(Color::whiteColor());
+        canvas.setLineWidth(1.5);
+        canvas.setLineCap(LineCap::Round);
+        canvas.beginPath();
+        canvas.moveTo({m.x - arm, m.y - arm});
+        canvas.lineTo({m.x + arm, m.y + arm});
+        canvas.moveTo({m.x + arm, m.y - arm});
+        canvas.lineTo({m.x - arm, m.y + arm});
+        canvas.strokePath();
     }
 }
 
@@ -280,11 +293,13 @@ void TextField::deleteBackward() {
 }
 
 void TextField::setMarkedText(std::string_view text) {
+    if (!keyboardComposes(traits_.keyboardType)) return;
     editing_.setMarkedText(text);
     refresh();
 }
 
 void TextField::replaceIfAllowed(TextRange range, std::string_view replacement) {
+    if (!keyboardCanType(traits_.keyboardType, replacement, editing_.replacing(range, replacement))) return;
     auto self = sharedAs<TextField>();
     if (delegate_ && !delegate_->textFieldShouldChangeCharactersInRange(*this, range, replacement)) {
         // A refused commit drops what the input method composed as well.

@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/input/Keyboard.h"
+#include "platform/ui/input/KeyboardCharacters.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/view/Window.h"
 
@@ -208,11 +209,13 @@ void TextView::deleteBackward() {
 }
 
 void TextView::setMarkedText(std::string_view text) {
+    if (!keyboardComposes(traits_.keyboardType)) return;
     editing_.setMarkedText(text);
     refresh();
 }
 
 void TextView::replaceIfAllowed(TextRange range, std::string_view replacement) {
+    if (!keyboardCanType(traits_.keyboardType, replacement, editing_.replacing(range, replacement))) return;
     auto self = sharedAs<TextView>();
     if (delegate_ && !delegate_->textViewShouldChangeTextInRange(*this, range, replacement)) {
         if (!editing_.markedText().empty()) setMarkedText({});

@@ -67,4 +67,10 @@ void EditableText::replace(TextRange range, std::string_view replacement) {
     selection_ = {range.location + utf16::length(clean), 0};
 }
 
+std::string EditableText::replacing(TextRange range, std::string_view replacement) const {
+    EditableText copy = *this;
+    copy.replace(range, replacement);
+    return copy.text_;
+}
+
 }  // namespace qvs

@@ -27,6 +27,8 @@ public:
     TextRange rangeForDeleteBackward() const;
     // Puts `replacement` in place of the units of `range`; the caret goes after it.
     void replace(TextRange range, std::string_view replacement);
+    // The text as replace() would leave it.
+    std::string replacing(TextRange range, std::string_view replacement) const;
 
     const std::string& markedText() const { return marked_; }
     void setMarkedText(std::string_view text) { marked_ = text; }

@@ -212,11 +212,29 @@ void ScrollView::touchDown(Point point) {
     tracking_ = true;
     bool moving = motion_ == Motion::Deceleration || motion_ == Motion::Animation;
     if (moving) stopMotion();
+    stoppedMotion_ = stoppedMotion_ || moving;
     touchDidComeDown(point, moving);
 }
 
 void ScrollView::touchUp() {
     tracking_ = false;
+    // A finger that stopped a bounce or a page snap and lifted without dragging leaves the
+    // content where it stopped: it goes back inside the edges (onto its page when paging).
+    const bool stopped = stoppedMotion_;
+    stoppedMotion_ = false;
+    if (stopped && !dragging_ && !zooming_ && motion_ == Motion::None) {
+        Point offset = contentOffset();
+        Point target = clampedOffset(offset);
+        Size page = bounds().size;
+        if (pagingEnabled_ && page.width > 0 && page.height > 0)
+            target = clampedOffset({std::round(offset.x / page.width) * page.width,
+                                    std::round(offset.y / page.height) * page.height});
+        if (std::hypot(target.x - offset.x, target.y - offset.y) >= 0.5) {
+            if (delegate_) delegate_->scrollViewWillBeginDecelerating(*this);
+            if (target == clampedOffset(offset)) startMotion(Motion::Deceleration, offset, kBounceDuration, false, true);
+            else startMotion(Motion::Deceleration, target, kAnimationDuration, false, false);
+        }
+    }
     touchDidLift();
 }
 

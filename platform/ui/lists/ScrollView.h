@@ -223,6 +223,7 @@ private:
     ScrollViewIndicatorStyle indicatorStyle_ = ScrollViewIndicatorStyle::Default;
 
     bool tracking_ = false;
+    bool stoppedMotion_ = false;  // the finger down stopped the content moving
     bool dragging_ = false;
     Point dragStart_;        // offset when the drag began
     int lockedAxis_ = 0;     // 0 none, 1 horizontal only, 2 vertical only

@@ -60,9 +60,9 @@ void drawBody(const Layer& layer, const LayerState& s, Canvas& canvas, double no
     if (const ImagePtr& contents = layer.contents())
         canvas.drawImage(*contents, contentRectFor(layer.contentsGravity(), contents->size(), b));
     if (layer.view()) {
-        // A view draws into a backing store of its bounds.
+        // A view draws into a backing store of its bounds (a label's text may stand out).
         canvas.save();
-        canvas.clipToRect(b);
+        if (layer.view()->clipsDrawingToBounds()) canvas.clipToRect(b);
         layer.drawContent(canvas, s);
         canvas.restore();
     } else {

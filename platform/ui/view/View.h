@@ -153,6 +153,9 @@ public:
     // Custom drawing in bounds coordinates over the background, under the subviews. `rect` is
     // the part to draw (the bounds).
     virtual void draw(Canvas& canvas, const Rect& rect);
+    // Whether draw() is held to the bounds (its backing store); text that may stand out of a
+    // short frame says no.
+    virtual bool clipsDrawingToBounds() const { return true; }
 
     // ---- Conversion (model geometry; null means the window's coordinates) ----
     Point convertPointToView(Point point, const View* view) const;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -113,6 +115,52 @@ TEST_F(QVSCycleScrollViewTest, DoubleTapTogglesZoomAndOnlyASingleTapClicks) {
     EXPECT_GT(zoom->zoomScale(), 1.5);
     EXPECT_LE(zoom->zoomScale(), 2);
     EXPECT_EQ(source.clicks.size(), 1u);
+}
+
+// After a two-finger zoom the photo is dragged, flicked or pinched past its edges, or a tap stops
+// it bouncing back: each time it comes to rest inside them, and the pager on its page.
+TEST_F(QVSCycleScrollViewTest, AZoomedPhotoComesBackInsideItsEdges) {
+    auto pager = show(3, 1);
+    ScrollView& zoom = *pager->zoomViews()[1];
+    struct Case {
+        const char* name;
+        std::function<void()> fingers;
+    };
+    const Case cases[] = {
+        {"dragged down", [&] { driver->drag({160, 100}, {160, 520}, 0.6, 12); }},
+        {"flicked up", [&] { driver->drag({160, 520}, {160, 60}, 0.1, 4); }},
+        {"dragged right from inside", [&] { driver->drag({100, 300}, {310, 340}, 0.6, 12); }},
+        {"pinched while moving down", [&] { driver->pinch({160, 150}, 80, {160, 500}, 200); }},
+        {"pinched while moving left", [&] { driver->pinch({280, 284}, 80, {40, 284}, 200); }},
+        {"tapped while bouncing back",
+         [&] {
+             driver->drag({160, 100}, {160, 520}, 0.6, 12);
+             advance(0.1);
+             driver->tap({160, 300});
+         }},
+        // Last, as it leaves the viewer on the next page: a finger stops the page snap and drags
+        // up and down; at its release the pager goes on onto a page.
+        {"the page snap stopped by a drag",
+         [&] {
+             zoom.setContentOffset(zoom.maximumContentOffset());
+             driver->drag({300, 300}, {200, 300}, 0.05, 3);
+             advance(0.05);
+             driver->drag({160, 200}, {160, 400}, 0.6, 12);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zoom.setZoomScale(1);
+        driver->pinch(middle(), 60, 160);
+        advance(2);
+        ASSERT_GT(zoom.zoomScale(), 1.5);
+        c.fingers();
+        advance(3);
+        const Point at = zoom.contentOffset(), min = zoom.minimumContentOffset(), max = zoom.maximumContentOffset();
+        EXPECT_TRUE(at.x >= min.x - 1e-6 && at.x <= max.x + 1e-6 && at.y >= min.y - 1e-6 && at.y <= max.y + 1e-6)
+            << at.x << "," << at.y << " outside " << min.x << "," << min.y << " to " << max.x << "," << max.y;
+        EXPECT_DOUBLE_EQ(std::fmod(pager->scroller()->contentOffset().x, width()), 0);
+    }
 }
 
 TEST_F(QVSCycleScrollViewTest, AReleaseExactlyOnAPageUpdatesTheCounter) {

@@ -320,6 +320,20 @@ TEST_F(ChooserTest, PriceTakesTheIntegerAndAnEmptyPriceIsZero) {
     EXPECT_EQ(posted[1].value, "");
 }
 
+// The price's number pad types digits only: letters and a decimal point typed or pasted never
+// reach the field, so the price saved is the digits' number.
+TEST_F(ChooserTest, ThePriceFieldTakesOnlyWhatANumberPadTypes) {
+    auto chooser = pushChooser(2);
+    typeText(*chooser, "abc12.5");
+    EXPECT_EQ(chooser->inputField()->text(), "125");
+    chooser->inputField()->insertText("99元");  // a paste
+    EXPECT_EQ(chooser->inputField()->text(), "125");
+    chooser->inputField()->insertText("80");
+    EXPECT_EQ(chooser->inputField()->text(), "12580");
+    save(*chooser);
+    EXPECT_EQ(postBean->price, 12580);
+}
+
 TEST_F(ChooserTest, SlidingChooserCancelsWithoutReportingAndLeavesItsParent) {
     postBean->hospital = "原医院";
     auto chooser = std::make_shared<Chooser>();

@@ -1,6 +1,6 @@
 // The SDL2 window host on a real (virtual) X display: the test starts its own Xvfb on a free
-// display number, shows a small window, clicks and types through the X server's test
-// extension, and reads the window's pixels back from the server.
+// display number, shows a small window, clicks and types (Latin and Chinese) through the X
+// server's test extension, and reads the window's pixels back from the server.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <memory>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/input/TextInput.h"
+#include "platform/ui/lists/PickerView.h"
 #include "platform/ui/view/Window.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/XTestClient.h"
@@ -69,6 +71,14 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
+    }
+
+    // Shows the window at one pixel per point and waits for its first frame.
+    bool show(const std::shared_ptr<Window>& window) {
+        window->makeKeyAndVisible();
+        WindowHost::Options options;
+        options.zoom = 1;
+        return host_.open(window, options) && pumpUntil([&] { return host_.framesDrawn() > 0; });
     }
 
     // The window's pixel at a point, as the X server holds it.
@@ -131,6 +141,10 @@ TEST_F(WindowHostTest, ClickOnAButtonRepaintsAndTypingReachesTheFirstResponder) 
     x_->key("b");
     x_->key("BackSpace");
     EXPECT_TRUE(pumpUntil([&] { return field->text == "a"; }, 5)) << "typed: " << field->text;
+    // Characters the keyboard has no key for (Chinese, capitals) come on keys mapped to them,
+    // which the window turns into text input.
+    x_->type("美丽Qq", [this] { pumpUntil([] { return false; }, 0.3); });
+    EXPECT_TRUE(pumpUntil([&] { return field->text == "a美丽Qq"; }, 5)) << "typed: " << field->text;
 }
 
 TEST_F(WindowHostTest, WheelDragsWhatIsUnderThePointer) {
@@ -144,12 +158,8 @@ TEST_F(WindowHostTest, WheelDragsWhatIsUnderThePointer) {
         translation = pan->translationInView(nullptr);
     });
     window->addGestureRecognizer(pan);
-    window->makeKeyAndVisible();
-    WindowHost::Options options;
-    options.zoom = 1;
-    ASSERT_TRUE(host_.open(window, options)) << host_.error();
+    ASSERT_TRUE(show(window)) << host_.error();
     Closing closing{host_};
-    ASSERT_TRUE(pumpUntil([&] { return host_.framesDrawn() > 0; }));
 
     // Two notches down: the content moves up, as a finger dragging up moves it.
     for (int i = 0; i < 2; ++i) {
@@ -159,6 +169,48 @@ TEST_F(WindowHostTest, WheelDragsWhatIsUnderThePointer) {
     ASSERT_TRUE(pumpUntil([&] { return !states.empty() && states.back() == GestureRecognizerState::Ended; }));
     EXPECT_EQ(states.front(), GestureRecognizerState::Began);
     EXPECT_EQ(translation, (Point{0, -2 * WindowHost::kWheelStep}));
+}
+
+// Twelve rows "1" to "12", one wheel; notes each settled selection.
+class MonthWheel : public PickerViewDataSource, public PickerViewDelegate {
+public:
+    long numberOfComponentsInPickerView(PickerView&) override { return 1; }
+    long pickerViewNumberOfRowsInComponent(PickerView&, long) override { return 12; }
+    std::string pickerViewTitleForRow(PickerView&, long row, long) override { return std::to_string(row + 1); }
+    void pickerViewDidSelectRow(PickerView&, long row, long) override { selected.push_back(row); }
+    std::vector<long> selected;
+};
+
+// WHEEL-DRAG PLACE: a picker's wheel turned by the pointer through the X server. It waits for
+// the wheels that follow a dragging finger; enable it (drop DISABLED_) once they are in.
+TEST_F(WindowHostTest, DISABLED_ADragThroughTheXServerTurnsAPickerWheel) {
+    auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+    window->setBackgroundColor(Color::whiteColor());
+    MonthWheel months;
+    auto picker = std::make_shared<PickerView>(Rect{0, 300, 320, PickerView::kDefaultHeight});
+    picker->setDataSource(&months);
+    picker->setDelegate(&months);
+    window->addSubview(picker);
+    ASSERT_TRUE(show(window)) << host_.error();
+    Closing closing{host_};
+    ASSERT_EQ(picker->selectedRowInComponent(0), 0);
+
+    // Three rows up, slowly, then held still before the release: the wheel settles three on.
+    const double row = picker->rowHeightForComponent(0);
+    const Point from{160, 300 + PickerView::kDefaultHeight / 2 + row};
+    x_->button(host_.nativeWindowId(), int(from.x), int(from.y), true);
+    for (int i = 1; i <= 15; ++i) {
+        pumpUntil([] { return false; }, 0.03);
+        x_->move(host_.nativeWindowId(), int(from.x), int(from.y - 3 * row * i / 15));
+    }
+    pumpUntil([] { return false; }, 0.3);
+    x_->button(host_.nativeWindowId(), int(from.x), int(from.y - 3 * row), false);
+    EXPECT_TRUE(pumpUntil([&] { return !months.selected.empty(); }, 5));
+    pumpUntil([] { return false; }, 1);
+    EXPECT_EQ(months.selected, (std::vector<long>{3}));
+    EXPECT_EQ(picker->selectedRowInComponent(0), 3);
+    picker->setDataSource(nullptr);
+    picker->setDelegate(nullptr);
 }
 
 }  // namespace

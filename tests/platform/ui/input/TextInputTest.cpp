@@ -146,6 +146,55 @@ TEST_F(TextInputTest, RefusedChangesLeaveTextAndPostNothing) {
     EXPECT_EQ(field->visibleText(), "医美😀你");
 }
 
+// The number keyboards can type nothing but digits (the decimal pad also one decimal point): what
+// they could not have typed, typed or pasted (several characters at once), is refused whole
+// before the delegate hears of it; the other keyboards type anything.
+TEST_F(TextInputTest, NumberKeyboardsTypeOnlyDigitsAndOneDecimalPoint) {
+    struct Case {
+        const char* name;
+        KeyboardType type;
+        std::vector<std::string> typed;  // each one typing or paste
+        std::string text;
+    };
+    const Case cases[] = {
+        {"number pad, typed", KeyboardType::NumberPad, {"a", "b", "c", "1", "2", ".", "5"}, "125"},
+        {"number pad, pasted", KeyboardType::NumberPad, {"12", "3a", "4 5", "６", "678"}, "12678"},
+        {"decimal pad, typed", KeyboardType::DecimalPad, {"a", "1", "2", ".", "5", ".", "0"}, "12.50"},
+        {"decimal pad, pasted", KeyboardType::DecimalPad, {"1.5", ".2", "3", "-1", "x"}, "1.53"},
+        {"default keyboard", KeyboardType::Default, {"a", "价", "1", "."}, "a价1."},
+        {"phone pad", KeyboardType::PhonePad, {"+86"}, "+86"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool view : {false, true}) {
+            SCOPED_TRACE(view ? "text view" : "text field");
+            auto textView = std::make_shared<TextView>(Rect{0, 300, 320, 60});
+            host->window()->addSubview(textView);
+            field->setText("");
+            field->setKeyboardType(c.type);
+            textView->setKeyboardType(c.type);
+            delegate.asked.clear();
+            ASSERT_TRUE(driver->tap(view ? static_cast<View&>(*textView) : static_cast<View&>(*field)));
+            for (const std::string& t : c.typed) driver->focusedInput()->insertText(t);
+            EXPECT_EQ(view ? textView->text() : field->text(), c.text);
+            const bool numbers = c.type == KeyboardType::NumberPad || c.type == KeyboardType::DecimalPad;
+            for (const auto& [range, text] : delegate.asked) {
+                if (numbers) EXPECT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << text;
+            }
+            // Composing is for the keyboards with an input method.
+            driver->focusedInput()->setMarkedText("ni");
+            EXPECT_EQ(view ? textView->visibleText() : field->visibleText(),
+                      numbers ? c.text : c.text + "ni");
+            driver->focusedInput()->setMarkedText("");
+            // Backspace works whatever the text holds.
+            driver->deleteBackward();
+            EXPECT_EQ(utf16::length(view ? textView->text() : field->text()) + 1, utf16::length(c.text));
+            textView->resignFirstResponder();
+            textView->removeFromSuperview();
+        }
+    }
+}
+
 TEST_F(TextInputTest, ProgrammaticTextPostsNothingAndSecureEntryShowsDots) {
     field->setPlaceholder("请输入手机号");
     EXPECT_EQ(field->visibleText(), "请输入手机号");

@@ -576,5 +576,66 @@ TEST_F(NestedScrollTest, AZoomedPageAtItsEdgeIsSwipedOnToTheNextPage) {
     EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 0);
 }
 
+// Zoomed, a page keeps its photo inside its edges as at scale 1: dragged or pinched past an edge
+// and released, it comes back, whichever way the fingers went.
+TEST_F(NestedScrollTest, AZoomedPageDraggedPastItsEdgesComesBackInside) {
+    struct Case {
+        const char* name;
+        std::function<void()> fingers;
+    };
+    const Case cases[] = {
+        {"dragged down past the top", [&] { slowDrag({160, 100}, {160, 500}); }},
+        {"flicked up past the bottom", [&] { flick({160, 500}, {160, 60}); }},
+        {"dragged sideways past the left edge from inside",
+         [&] {
+             pages[0]->setContentOffset({40, pages[0]->contentOffset().y});
+             slowDrag({60, 300}, {300, 300});
+         }},
+        {"pinched with the fingers going down", [&] { driver.pinch({160, 200}, 100, {160, 520}, 160); }},
+        {"pinched with the fingers going right", [&] { driver.pinch({60, 284}, 100, {300, 284}, 160); }},
+        {"pinched past the maximum going up", [&] { driver.pinch({160, 400}, 100, {160, 80}, 300); }},
+        {"a tap stops the bounce back",
+         [&] {
+             slowDrag({160, 100}, {160, 500});
+             driver.advance(0.1);
+             driver.tap({160, 300});
+         }},
+        {"one finger drags on after the pinch",
+         [&] {
+             driver.touchDown({110, 284}, 0);
+             driver.touchDown({210, 284}, 1);
+             for (int i = 1; i <= 5; ++i) {
+                 driver.advance(0.03);
+                 driver.touchMove({110.0 - 10 * i, 284}, 0);
+                 driver.touchMove({210.0 + 10 * i, 284}, 1);
+             }
+             driver.touchUp({260, 284}, 1);
+             for (int i = 1; i <= 8; ++i) {
+                 driver.advance(0.03);
+                 driver.touchMove({60, 284.0 + 40 * i}, 0);
+             }
+             driver.touchUp({60, 604}, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pages[0]->setZoomScale(1);
+        scroll->setContentOffset({0, 0});
+        driver.pinch({160, 284}, 100, 200);
+        settle();
+        ASSERT_NEAR(pages[0]->zoomScale(), 2, 1e-9);
+        c.fingers();
+        settle();
+        const ScrollView& page = *pages[0];
+        const Point at = page.contentOffset(), min = page.minimumContentOffset(), max = page.maximumContentOffset();
+        EXPECT_GE(at.x, min.x - 1e-6);
+        EXPECT_LE(at.x, max.x + 1e-6);
+        EXPECT_GE(at.y, min.y - 1e-6);
+        EXPECT_LE(at.y, max.y + 1e-6);
+        EXPECT_FALSE(page.isDecelerating());
+        EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 0);
+    }
+}
+
 }  // namespace
 }  // namespace qvs

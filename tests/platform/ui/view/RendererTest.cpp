@@ -2,8 +2,12 @@
 
 #include <cstdlib>
 
+#include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/controls/AttributedLabel.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/ShapeLayer.h"
 #include "platform/ui/view/View.h"
@@ -167,6 +171,96 @@ TEST_F(RendererTest, SnapshotHasTheViewsSizeAndScale) {
     EXPECT_EQ(image->size(), (Size{100, 100}));
     EXPECT_PIXEL(image, 199, 199, 255, 0, 0);
     EXPECT_EQ(snapshotView(View(), 2), nullptr);
+}
+
+// Rows of the picture holding a pixel darker than `limit` in any channel, within [x0, x1).
+std::vector<int> inkedRows(const ImagePtr& image, int x0, int x1, int limit = 160) {
+    std::vector<int> rows;
+    for (int y = 0; y < int(image->size().height); ++y)
+        for (int x = x0; x < x1; ++x) {
+            Rgba8 p = image->uprightPixel(x, y);
+            if (p.r < limit || p.g < limit || p.b < limit) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    return rows;
+}
+
+// A label shorter than its font's line draws the whole glyphs of its line, centred on the
+// frame, as the phone does: the tails of "QQ" under an 11-point caption of font 11.
+TEST_F(RendererTest, ALabelShorterThanItsLineDrawsItsWholeGlyphs) {
+    auto caption = std::make_shared<Label>(Rect{10, 40, 65, 11});
+    caption->setText("QQ");
+    caption->setFont(Font::systemFont(11));
+    caption->setTextAlignment(TextAlignment::Center);
+    caption->setTextColor(Color::blackColor());
+    root->addSubview(caption);
+    ASSERT_GT(caption->font().lineHeight(), 11);
+    std::vector<int> rows = inkedRows(draw(*root), 10, 75);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GE(rows.back(), 51) << "the Q's tails stand out under the frame; ink from " << rows.front() << ", line "
+                               << caption->layoutForDrawing()->size().height;
+    EXPECT_GE(rows.front(), 38) << "centred on the frame";
+    // The width stays the frame's.
+    caption->setText("QQQQQQQQQQQQQQQQQQQQQQ");
+    caption->setLineBreakMode(LineBreakMode::Clip);
+    auto image = draw(*root);
+    for (int y = 30; y < 60; ++y) EXPECT_PIXEL(image, 80, y, 255, 255, 255);
+}
+
+// Two lines of font 12 with 6 points between them in a frame 35 points high: our face's lines
+// are taller than the phone's, yet the hint shows both lines, centred on the frame.
+TEST_F(RendererTest, ATwoLineStyledHintShowsBothLinesInItsFrame) {
+    root->setFrame({0, 0, 200, 100});
+    ParagraphStyle paragraph;
+    paragraph.alignment = TextAlignment::Center;
+    paragraph.lineSpacing = 6;
+    TextAttributes plain;
+    plain.font = Font::systemFont(12);
+    plain.foregroundColor = Color::blackColor();
+    plain.paragraphStyle = paragraph;
+    TextAttributes reward = plain;
+    reward.foregroundColor = Color::redColor();
+    AttributedString text("填好医院、医生、价格信息可奖励", plain);
+    text.append(" 5个美分", reward);
+    auto hint = std::make_shared<AttributedLabel>(Rect{27, 30, 146, 35});
+    hint->setNumberOfLines(2);
+    hint->setAttributedText(std::move(text));
+    root->addSubview(hint);
+    ASSERT_EQ(hint->textFrame()->lines().size(), 2u)
+        << hint->textFrame()->lineTop(0) << " " << hint->textFrame()->lineBottom(0) << " used "
+        << hint->textFrame()->usedSize().height;
+    auto image = draw(*root);
+    int red = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            Rgba8 p = image->uprightPixel(x, y);
+            red += p.r > 200 && p.g < 80 && p.b < 80;
+        }
+    EXPECT_GT(red, 20) << "the reward's red words are drawn";
+    std::vector<int> rows = inkedRows(image, 0, 200);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GE(rows.front(), 27);
+    EXPECT_LE(rows.back(), 68);
+    // Too short for half of a second line, one line shows, cut with "…".
+    hint->setFrame({27, 30, 146, 20});
+    EXPECT_EQ(hint->textFrame()->lines().size(), 1u);
+}
+
+// The clear button is a grey disc with a white cross over it.
+TEST_F(RendererTest, TheClearButtonDrawsItsCross) {
+    auto field = std::make_shared<TextField>(Rect{0, 20, 100, 40});
+    field->setText("abc");
+    field->setClearButtonMode(TextFieldViewMode::Always);
+    root->addSubview(field);
+    Rect button = field->clearButtonRectForBounds(field->bounds());
+    Point middle = field->convertPointToView(button.center(), nullptr);
+    auto image = draw(*root);
+    // The arms (a point and a half wide, smoothed at their edges) cross in the middle.
+    for (Point arm : {Point{0, 0}, Point{3, 3}, Point{-3, 3}, Point{3, -3}, Point{-3, -3}})
+        EXPECT_GT(image->uprightPixel(int(middle.x + arm.x), int(middle.y + arm.y)).r, 235) << arm.x << "," << arm.y;
+    EXPECT_PIXEL(image, int(middle.x), int(middle.y) + 6, 179, 179, 179);  // the disc between the arms
 }
 
 }  // namespace
