@@ -183,6 +183,7 @@ TEST_F(CompositionOverFailingServerTest, APostThatMeetsAFailureIsKeptAndResentWh
 // resend, and "重新发布" finds the stored one instead of storing it again. While the server still
 // fails, the lookup fails too and the page asks again.
 TEST_F(CompositionOverFailingServerTest, APublishWhoseReplyIsLostIsStoredOnce) {
+    ASSERT_EQ(signInAndKeep(sample::SampleDataGenerator::samplePhone(1)), userid) << "she is the signed-in user";
     const long gid = openDiary(static_cast<long>(secondsSince1970(WallClock::now())) - 86400 * 10, 510002);
     ASSERT_GT(gid, 0);
     struct Case {
