@@ -376,6 +376,8 @@ void QVSAssetsPickerViewController::saveImageBean() {
             // and leave a hole wherever the photos go next.
             auto& picksNow = *selectedImages;
             for (const auto& done : prepared) {
+                // A photo from the camera has no album asset but is ready as it is.
+                if (!done.bean->asset && done.bean->thumbnail && done.bean->fullScreenImage) continue;
                 if (!done.usable) {
                     done.bean->selectedIndex = -1;
                     picksNow.erase(std::remove(picksNow.begin(), picksNow.end(), done.bean), picksNow.end());

@@ -39,6 +39,7 @@ public:
     using Images = std::vector<std::shared_ptr<const qvs::Image>>;
     static constexpr char kTitleFormat[] = "%d楼";
     static constexpr char kEmptyReplyMessage[] = "回复内容不能为空";
+    static constexpr char kReplyFailedText[] = "回复失败，请重试";
     static constexpr char kReuseIdentifier[] = "commentcell";
 
     // Makes this page the record page's floor page. Called once at start-up.
@@ -111,6 +112,7 @@ private:
     void repliesArrived(const std::vector<std::shared_ptr<QVSReplyCommentBean>>& replies);
     void morePageArrived(const std::vector<std::shared_ptr<QVSReplyCommentBean>>& replies);
     void removeReplyAt(long row);
+    void replyFailed(const std::shared_ptr<QVSReplyCommentBean>& reply, const std::string& text);
     long rowOfCell(QVSLiveDetailReplyCell& cell);
     long rowOfReply(const std::shared_ptr<QVSReplyCommentBean>& reply) const;
     bool isOwnReply(long row) const;

@@ -173,7 +173,19 @@ void QVSLiveDetailFloorViewController::QVSInputViewDidReply(const std::string& t
             reply->_isSending = false;
             if (auto id = floorActionsNewId(value)) reply->cid = *id;
         },
-        [](long, const QVSNetworkError*) {});
+        [this, alive, reply, text](long, const QVSNetworkError*) {
+            if (!alive.expired()) replyFailed(reply, text);
+        });
+}
+
+// A reply the server did not take leaves the page and its text goes back into the bar, so that
+// nothing typed is lost and no row stays "sending" for a server page to drop.
+void QVSLiveDetailFloorViewController::replyFailed(const std::shared_ptr<QVSReplyCommentBean>& reply,
+                                                   const std::string& text) {
+    showMessage(kReplyFailedText);
+    long row = rowOfReply(reply);
+    if (row >= 0) removeReplyAt(row);
+    commentInput_->textView()->setText(text);
 }
 
 // ---- Deleting ----

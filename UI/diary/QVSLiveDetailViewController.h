@@ -36,6 +36,7 @@
 #include "UI/diary/QVSLiveDetailMainCell.h"
 #include "UI/diary/QVSLiveDetailOtherCell.h"
 #include "UI/diary/QVSRelatedDiaryBox.h"
+#include "UI/frame/QVSSwipeBackGuard.h"
 #include "business/reference/QVSItemBean.h"
 #include "platform/ui/panels/ActionSheet.h"
 #include "platform/ui/panels/AlertView.h"
@@ -65,7 +66,8 @@ class QVSLiveDetailViewController : public QVSDetailTableViewController,
                                     public QVSShareViewDelegate,
                                     public QVSShareContentHandlerDelegate,
                                     public QVSLiveSerieOtherViewDelegate,
-                                    public QVSInputViewHost {
+                                    public QVSInputViewHost,
+                                    public QVSSwipeBackGuard {
 public:
     using Images = std::vector<std::shared_ptr<const qvs::Image>>;
     enum DetailType : int { WithBean = 0, JumpToComment = 1, RecordIdOnly = 2 };
@@ -141,6 +143,8 @@ public:
     void scrollViewDidScroll(qvs::ScrollView& scrollView) override;
     bool canBecomeFirstResponder() const override { return true; }
     virtual void backAction(qvs::View& sender);
+    // Not while a composed record is being sent: the back button asks first.
+    bool allowsSwipeBack() const override;
 
     // ---- Floor filter ----
     void selectButtonOnClick();
@@ -256,7 +260,10 @@ private:
     void sendFailed(int step);
     void stopSending(const std::string& message);
     bool hasOperationInfo() const;
-    void recordPublished(const nlohmann::json* obj);
+    void recordPublished(std::shared_ptr<QVSLiveDetailBean> record);
+    void resendRecord();
+    void lookUpPublished(int page);
+    void openPublished(long aid);
     void operationUpdated(const nlohmann::json* obj);
     void leaveAfterSend(QVSNavigationController& navigation);
 
@@ -345,6 +352,9 @@ protected:
     bool failedWhileAsking_ = false;
     // The typed text is turned into markup once, however often the record is sent.
     bool contentMarked_ = false;
+    // The last publish failed without a readable answer: it may have been stored. Its date.
+    bool publishUnknown_ = false;
+    long long publishedDate_ = 0;
     std::shared_ptr<qvs::AlertView> sendingAlert_;
     std::shared_ptr<qvs::AlertView> sendFailAlert_;
     // Lets server answers that come after the page has gone find nothing to change.

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "UI/diary/DiaryListSupport.h"
+#include "UI/diary/QVSMineLiveViewController.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
 #include "UI/basicUI/QVSProcessView.h"
 #include "UI/frame/QVSAppDelegate.h"
@@ -18,6 +19,7 @@
 #include "business/diary/QVSLiveBiz.h"
 #include "business/diary/QVSLiveDetailBean.h"
 #include "business/diary/QVSLivePostBean.h"
+#include "business/diary/QVSLiveSerieBean.h"
 #include "business/photo/QVSPhotoBiz.h"
 #include "business/reference/QVSDoctorBean.h"
 #include "business/reference/QVSHospitalBean.h"
@@ -62,16 +64,19 @@ json sendingPart(bool picked, const std::optional<long>& id, const std::optional
 // One of the two writes of a send; its answers reach the page only while it is there.
 using SendingWriteCall = void (QVSLiveBiz::*)(const json&, long, QVSLiveBiz::ObjBlock, QVSFailBlock);
 void sendingWrite(SendingWriteCall write, const json& body, long gid, const std::weak_ptr<int>& alive,
-                  std::function<void(const json*)> accepted, std::function<void()> failed) {
+                  std::function<void(const json*)> accepted, std::function<void(bool mayHaveLanded)> failed) {
     (QVSLiveBiz::shareInstance().*write)(
         body, gid,
         [alive, accepted = std::move(accepted)](long, const json* obj) {
             if (!alive.expired()) accepted(obj);
         },
-        [alive, failed = std::move(failed)](long, const QVSNetworkError*) {
-            if (!alive.expired()) failed();
+        [alive, failed = std::move(failed)](long code, const QVSNetworkError* error) {
+            if (!alive.expired()) failed(QVSLiveBiz::writeMayHaveLanded(code, error));
         });
 }
+
+// Pages of a diary's records a lookup reads at most before it gives up.
+constexpr int kLookupPages = 30;
 
 bool sendingRecordType(int type) {
     return type == QVSLiveDetailViewController::SendRecordAndOperation ||
@@ -178,15 +183,76 @@ void QVSLiveDetailViewController::sendRecordWithImageBeans(const json* photos) {
     json body = {{"content", *postBean->servercontent}, {"beautify", beautify}};
     if (photos) body["photoes"] = *photos;
     const long gid = postBean->gid;
+    publishedDate_ = beautify["date"].get<long long>();
     stripTo(0.5, [this, body, gid] {
-        sendingWrite(&QVSLiveBiz::sendLive8Post, body, gid, alive_, [this](const json* obj) { recordPublished(obj); },
-                     [this] { sendFailed(PublishStep); });
+        sendingWrite(
+            &QVSLiveBiz::sendLive8Post, body, gid, alive_,
+            [this](const json* obj) {
+                const json empty = json::object();
+                recordPublished(std::make_shared<QVSLiveDetailBean>(obj && obj->is_object() ? obj : &empty));
+            },
+            [this](bool mayHaveLanded) {
+                publishUnknown_ = mayHaveLanded;
+                sendFailed(PublishStep);
+            });
     });
 }
 
-void QVSLiveDetailViewController::recordPublished(const json* obj) {
-    const json empty = json::object();
-    liveDetailHeaderBean = std::make_shared<QVSLiveDetailBean>(obj && obj->is_object() ? obj : &empty);
+// A publish whose answer was lost may have been stored: the diary's records are read first and
+// one with the same text and date counts as published, so "重新发布" never stores it twice.
+void QVSLiveDetailViewController::resendRecord() {
+    if (!publishUnknown_) return sendRecordWithImageBeans(sendSuccessPostImgs_.get());
+    lookUpPublished(1);
+}
+
+void QVSLiveDetailViewController::lookUpPublished(int page) {
+    auto params = std::make_shared<json>(json{{"gid", postBean->gid}, {"page", page}});
+    const std::string content = postBean->servercontent.value_or("");
+    const long long date = publishedDate_;
+    std::weak_ptr<int> alive = alive_;
+    QVSLiveBiz::shareInstance().getLivesSerie(
+        params, page == 1 ? 0 : 1,
+        [this, alive, params, content, date, page](long, const std::vector<std::shared_ptr<QVSLiveSerieBean>>& records) {
+            if (alive.expired()) return;
+            for (const auto& record : records) {
+                if (record && record->content == content && record->create_time.value_or(-1) == date &&
+                    record->aid.value_or(0) != 0)
+                    return openPublished(*record->aid);
+            }
+            if (params->value("hasNext", false) && !records.empty() && page < kLookupPages)
+                return lookUpPublished(page + 1);
+            publishUnknown_ = false;
+            sendRecordWithImageBeans(sendSuccessPostImgs_.get());
+        },
+        [this, alive](long, const QVSNetworkError*) {
+            // Still not known whether it was stored: ask again rather than risk a second record.
+            if (!alive.expired()) sendFailed(PublishStep);
+        });
+}
+
+// The stored record, read whole; without its page the record is shown from what was sent.
+void QVSLiveDetailViewController::openPublished(long aid) {
+    publishUnknown_ = false;
+    std::weak_ptr<int> alive = alive_;
+    auto fallback = [this, alive, aid] {
+        if (alive.expired()) return;
+        const json found = {{"article", {{"aid", aid}, {"content", postBean->servercontent.value_or("")}}}};
+        recordPublished(std::make_shared<QVSLiveDetailBean>(&found));
+    };
+    QVSLiveBiz::shareInstance().getLiveDetail(
+        json{{"aid", aid}}, 0,
+        [this, alive, fallback](long, const std::shared_ptr<QVSLiveDetailBean>& record) {
+            if (alive.expired()) return;
+            if (record && record->aid.value_or(0) != 0)
+                recordPublished(record);
+            else
+                fallback();
+        },
+        [fallback](long, const QVSNetworkError*) { fallback(); });
+}
+
+void QVSLiveDetailViewController::recordPublished(std::shared_ptr<QVSLiveDetailBean> record) {
+    liveDetailHeaderBean = std::move(record);
     liveDetailHeaderBean->userInfo = QVSUserDataCenter::shareInstance().getCurrentUser();
     if (liveDetailHeaderBean->createTime.value_or(0) == 0) liveDetailHeaderBean->createTime = sendingNowSeconds();
     if (!sendingFilled(liveDetailHeaderBean->title) && sendingFilled(postBean->postTitle))
@@ -226,7 +292,8 @@ void QVSLiveDetailViewController::sendOprWithImageBeans(const json* photos) {
     const long gid = bean.gid;
     stripTo(liveDetailHeaderBean ? 1.0 : 0.9, [this, body, gid] {
         sendingWrite(&QVSLiveBiz::updateLive8Operation, body, gid, alive_,
-                     [this](const json* obj) { operationUpdated(obj); }, [this] { sendFailed(OperationUpdateStep); });
+                     [this](const json* obj) { operationUpdated(obj); },
+                     [this](bool) { sendFailed(OperationUpdateStep); });
     });
 }
 
@@ -290,7 +357,7 @@ void QVSLiveDetailViewController::reSendPostAction() {
                 if (record) reSendPhotoAction();
                 break;
             case PublishStep:
-                if (record) sendRecordWithImageBeans(sendSuccessPostImgs_.get());
+                if (record) resendRecord();
                 break;
             case BeforePhotosStep:
                 if (operation) reSendPhotoAction();
@@ -313,6 +380,8 @@ void QVSLiveDetailViewController::reSendPhotoAction() {
 
 // ---- Leaving ----
 
+bool QVSLiveDetailViewController::allowsSwipeBack() const { return !(isSendPost && postBean && postBean->isSending); }
+
 void QVSLiveDetailViewController::sendingAlertViewClickedButtonAtIndex(long buttonIndex) {
     isAlerting_ = false;
     if (buttonIndex == 1) {
@@ -329,8 +398,12 @@ void QVSLiveDetailViewController::sendingAlertViewClickedButtonAtIndex(long butt
 }
 
 // After a send the composer's screens are skipped: back to the user's own diaries when they are
-// on the stack, else to the root.
+// on the stack, else to the root. That list, shown before the send, is asked again so that it
+// holds the new record and counts.
 void QVSLiveDetailViewController::leaveAfterSend(QVSNavigationController& navigation) {
+    for (const auto& screen : navigation.viewControllers())
+        if (auto* mine = dynamic_cast<QVSMineLiveViewController*>(screen.get()); mine && mine->isViewLoaded())
+            mine->refreshTable(true);
     if (navigation.viewControllers().size() < 2 || !DiaryListSupport::popToMyDiaries(navigation))
         navigation.pop2RootViewControllerAnimated(true);
 }

@@ -6,6 +6,7 @@
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/frame/QVSNavigationControllerAnimationDelegate.h"
 #include "UI/frame/QVSNavigationDefaultAnimation.h"
+#include "UI/frame/QVSSwipeBackGuard.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/lists/ScrollView.h"
@@ -39,6 +40,7 @@ QVSNavigationController::QVSNavigationController(std::shared_ptr<ViewController>
     auto pan = std::make_shared<qvs::PanGestureRecognizer>([this](GestureRecognizer& r) { paningGestureReceive(r); },
                                                            this);
     pan->setEnabled(animationDelegate_ != nullptr);
+    pan->setDelegate(this);
     setRecognizer(pan);
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
@@ -54,6 +56,7 @@ QVSNavigationController::QVSNavigationController(std::shared_ptr<ViewController>
 
 QVSNavigationController::~QVSNavigationController() {
     NotificationCenter::defaultCenter().removeObserver(this);
+    if (recognizer_ && recognizer_->delegate() == this) recognizer_->setDelegate(nullptr);
     animationDelegate_.reset();
 }
 
@@ -225,6 +228,11 @@ void QVSNavigationController::settleSwipe() {
 }
 
 // ---- Pan back ----
+
+bool QVSNavigationController::gestureRecognizerShouldBegin(GestureRecognizer&) {
+    const auto* guard = dynamic_cast<const QVSSwipeBackGuard*>(viewControllers_.back().get());
+    return !guard || guard->allowsSwipeBack();
+}
 
 void QVSNavigationController::paningGestureReceive(GestureRecognizer& recognizer) {
     using State = qvs::GestureRecognizerState;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/input/GestureRecognizer.h"
 #include "platform/ui/view/ViewController.h"
 
 namespace qvs {
@@ -26,7 +27,7 @@ struct Notification;
 class QVSNavigationControllerAnimationDelegate;
 class QVSNavigationDefaultAnimation;
 
-class QVSNavigationController : public qvs::ViewController {
+class QVSNavigationController : public qvs::ViewController, public qvs::GestureRecognizerDelegate {
 public:
     // The root's view takes the container's place; the default animation is installed.
     explicit QVSNavigationController(std::shared_ptr<qvs::ViewController> rootViewController);
@@ -67,6 +68,8 @@ public:
     void animationMovingCancel(const qvs::Notification& notification);
     // Action of the pan.
     void paningGestureReceive(qvs::GestureRecognizer& recognizer);
+    // The pan does not begin over a top screen that refuses it (QVSSwipeBackGuard).
+    bool gestureRecognizerShouldBegin(qvs::GestureRecognizer& recognizer) override;
     // Touches of the container and of the key window on again after a pan.
     void resumeGesture();
     // Bar insets for the scroll views of a screen that brings no bar of its own.

@@ -6,6 +6,7 @@
 
 #include "basicframework/DictionaryExtension.h"
 #include "basicframework/QVSDBFramework/QVSLiveService.h"
+#include "basicframework/network/QVSNetworkError.h"
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "business/diary/QVSLiveBean.h"
 #include "business/diary/QVSLiveDetailBean.h"
@@ -14,6 +15,7 @@
 #include "business/diary/QVSLiveSerieHeadBean.h"
 #include "business/frame/QVSBeanList.h"
 #include "platform/foundation/LooseRead.h"
+#include "platform/net/HttpError.h"
 
 using nlohmann::json;
 
@@ -191,6 +193,11 @@ QVSResponseBlock QVSLiveBiz::writeReply(ObjBlock success, QVSFailBlock fail) {
         if (envelope.obj && envelope.obj->is_null()) return refuse(0);
         if (success) success(0, envelope.obj);
     };
+}
+
+bool QVSLiveBiz::writeMayHaveLanded(long code, const QVSNetworkError* error) {
+    if (error) return error->domain() == qvs::kHttpTransportErrorDomain;
+    return code == -1 || code == 0;  // no JSON, or a yes without its object
 }
 
 void QVSLiveBiz::sendLive8Operation(const json& body, ObjBlock success, QVSFailBlock fail) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,6 +123,13 @@ protected:
         query.with("%" + content + "%");
         return query.step() ? static_cast<long>(query.integer(0)) : -1;
     }
+    long newestArticleId(const std::string& content) {
+        auto& db = server->database();
+        auto lock = db.lock();
+        sample::SampleStatement query(db, "SELECT aid FROM articles WHERE content LIKE ?1 ORDER BY aid DESC LIMIT 1");
+        query.with("%" + content + "%");
+        return query.step() ? static_cast<long>(query.integer(0)) : -1;
+    }
     long userid = 0;
 };
 
@@ -168,6 +176,79 @@ TEST_F(CompositionOverFailingServerTest, APostThatMeetsAFailureIsKeptAndResentWh
             EXPECT_EQ(page->sendSuccessImgBean().size() + page->sendFailImg().size(), 2u)
                 << "the photos are still there, uploaded or not";
         });
+    }
+}
+
+// The server stores the record or the post but its reply is cut: the page cannot tell, asks to
+// resend, and "重新发布" finds the stored one instead of storing it again. While the server still
+// fails, the lookup fails too and the page asks again.
+TEST_F(CompositionOverFailingServerTest, APublishWhoseReplyIsLostIsStoredOnce) {
+    ASSERT_EQ(signInAndKeep(sample::SampleDataGenerator::samplePhone(1)), userid) << "she is the signed-in user";
+    const long gid = openDiary(static_cast<long>(secondsSince1970(WallClock::now())) - 86400 * 10, 510002);
+    ASSERT_GT(gid, 0);
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ViewController>(const std::string& text)> page;
+        std::function<bool()> sending;
+        std::function<bool()> alerting;
+        std::function<long()> shownId;
+    };
+    std::shared_ptr<QVSLiveDetailViewController> record;
+    std::shared_ptr<QVSDiscussDetailViewController> post;
+    const Case cases[] = {
+        {"record",
+         [&](const std::string& text) {
+             record = std::make_shared<QVSLiveDetailViewController>();
+             record->isSendPost = true;
+             record->postBean = todaysRecord(gid, text, {});
+             record->sendPostType = QVSLiveDetailViewController::SendRecordOnly;
+             return record;
+         },
+         [&] { return record->postBean->isSending; }, [&] { return record->isAlerting(); },
+         [&] { return record->liveDetailHeaderBean ? record->liveDetailHeaderBean->aid.value_or(0) : 0L; }},
+        {"post",
+         [&](const std::string& text) {
+             auto bean = std::make_shared<QVSDiscussBean>();
+             json dic = {{"title", "鼻综合三个月"}, {"content", text}, {"mark", ""}};
+             bean->initWithDic(&dic);
+             post = std::make_shared<QVSDiscussDetailViewController>();
+             post->setDiscussBean(bean);
+             post->setIsSendPost(true);
+             post->setSendImage({});
+             return post;
+         },
+         [&] { return post->discussBean->_isSending; }, [&] { return post->isAlerting(); },
+         [&] { return post->discussBean->aid.value_or(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string("回复丢了也只发一次 ") + c.name;
+        server->setFaults(1, only(SampleFault::CutShort));
+        nav->pushViewController(std::make_shared<ViewController>(), false);  // the composer beneath
+        nav->pushViewController(c.page(text), false);
+        host->settle();
+        ASSERT_TRUE(waitFor(c.alerting)) << "no resend question";
+        EXPECT_EQ(articlesWith(text), 1) << "the server stored it; only its reply was lost";
+
+        // The server still cuts every reply: the lookup cannot tell either, so nothing is sent.
+        long resend = resendButton();
+        ASSERT_GE(resend, 0);
+        ASSERT_TRUE(shownAlert()->tapButtonAtIndex(resend));
+        host->advance(1);
+        ASSERT_TRUE(waitFor(c.alerting)) << "asked again while it is still unknown";
+        EXPECT_EQ(articlesWith(text), 1);
+
+        server->setFaults(0);
+        resend = resendButton();
+        ASSERT_GE(resend, 0);
+        ASSERT_TRUE(shownAlert()->tapButtonAtIndex(resend));
+        ASSERT_TRUE(waitFor([&] { return !c.sending() || c.alerting(); }));
+        EXPECT_FALSE(c.alerting());
+        EXPECT_EQ(articlesWith(text), 1) << "published once";
+        EXPECT_EQ(c.shownId(), newestArticleId(text)) << "the page shows the stored one";
+        host->advance(2);
+        nav->pop2RootViewControllerAnimated(false);
+        host->settle();
     }
 }
 

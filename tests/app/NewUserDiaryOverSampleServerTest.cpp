@@ -307,10 +307,7 @@ TEST_F(NewUserDiaryOverSampleServerTest, ANewUserRegistersAndPublishesTheFirstDi
     EXPECT_GT(page->liveDetailHeaderBean->aid.value_or(0), 0) << "the server's record is on the page";
     tap(page->navigationBar->backBtn());
     ASSERT_TRUE(waitFor([&] { return top<QVSMineLiveViewController>() == diaries; }));
-    // The list keeps what it showed; a pull refreshes it.
-    const Point pullFrom = diaries->table().convertPointToView({160, 120}, nullptr);
-    driver->drag(pullFrom, {pullFrom.x, pullFrom.y + 220}, 0.6, 20);
-    host->settle();
+    // The list shows the diary just sent without being pulled.
     ASSERT_TRUE(waitFor([&] { return top<QVSMineLiveViewController>() == diaries && diaries->rowCount() > 0; }))
         << lastMessage();
     EXPECT_EQ(nav().viewControllers().size(), 2u) << "the composer's screens are gone";

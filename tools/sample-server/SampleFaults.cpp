@@ -111,16 +111,8 @@ bool SampleFaults::apply(SampleFault fault, httplib::Response& response) const {
             response.set_content("<html><head><title>502</title></head><body><h1>服务器开小差了</h1></body></html>",
                                  "text/html; charset=utf-8");
             return true;
-        case SampleFault::CutShort: {
-            // Promise a whole envelope, send half of it, then drop the connection.
-            auto text = std::make_shared<std::string>(R"({"code":0,"obj":{"list":[],"more":false},"message":""})");
-            response.set_content_provider(text->size(), kSampleJsonType,
-                                          [text](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                              if (offset == 0) sink.write(text->data(), text->size() / 2);
-                                              return false;
-                                          });
-            return true;
-        }
+        case SampleFault::CutShort:
+            return false;  // the route runs (a write is stored) and its reply is cut afterwards
         case SampleFault::Empty:
             response.status = 200;
             response.set_content("", kSampleJsonType);
@@ -132,6 +124,21 @@ bool SampleFaults::apply(SampleFault fault, httplib::Response& response) const {
 }
 
 void SampleFaults::finish(SampleFault fault, httplib::Response& response) const {
+    if (fault == SampleFault::CutShort) {
+        // Promise the whole reply, send half of it, then drop the connection: what the route did
+        // stands, but the client never learns of it.
+        auto text = std::make_shared<std::string>(std::move(response.body));
+        if (text->empty()) *text = R"({"code":0,"obj":{"list":[],"more":false},"message":""})";
+        response.body.clear();
+        const std::string type = response.get_header_value("Content-Type");
+        response.headers.erase("Content-Type");
+        response.set_content_provider(text->size(), type.empty() ? kSampleJsonType : type.c_str(),
+                                      [text](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          if (offset == 0) sink.write(text->data(), text->size() / 2);
+                                          return false;
+                                      });
+        return;
+    }
     if (fault != SampleFault::Huge || response.body.empty()) return;
     if (response.get_header_value("Content-Type").starts_with("application/json") && response.body.back() == '}') {
         // Inside the envelope, so that it still parses.

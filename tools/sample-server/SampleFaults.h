@@ -23,7 +23,7 @@ enum class SampleFault {
     Delay,        // the right reply, late
     ServerError,  // 500 with a plain-text body
     HtmlPage,     // 502 with a proxy's HTML page
-    CutShort,     // a Content-Length longer than the body; the connection closes mid-body
+    CutShort,     // the route runs, then its reply is cut: the connection closes mid-body
     Empty,        // 200 with no body at all
     Huge,         // the right reply, padded out to a few MB (a JSON key of filler, or bytes past a picture's end)
 };
@@ -40,7 +40,7 @@ public:
     // Before the route: waits (the slow mode and a Delay), then fills the reply for a failure.
     // True when the reply was replaced and the route must not run.
     bool apply(SampleFault fault, httplib::Response& response) const;
-    // After the route: pads a Huge reply.
+    // After the route: pads a Huge reply, cuts a CutShort one.
     void finish(SampleFault fault, httplib::Response& response) const;
     // The server goes bad or comes back while it runs (tests of what the app keeps meanwhile):
     // from now on `rate` of the replies fail, in the kinds of the bits of `kinds`.

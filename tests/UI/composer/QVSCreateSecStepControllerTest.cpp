@@ -162,6 +162,37 @@ TEST_F(RecordComposerTest, AlbumPhotosChosenByTapsComeBackAsOneList) {
     EXPECT_FALSE(composer->dateValue()->text().empty());
 }
 
+TEST_F(RecordComposerTest, ACameraPhotoStaysWhenAlbumPhotosAreAddedByTaps) {
+    makeAlbum(3);
+    auto composer = open("2000-01-01");
+    ASSERT_TRUE(driver->tap(*composer->addButton()));
+    ASSERT_TRUE(tapSheetButton("拍照"));
+    advance(1);
+    auto camera = std::dynamic_pointer_cast<QVSImagePickerController>(nav->presentedViewController());
+    ASSERT_TRUE(camera);
+    CameraPictureSource::shared().push(photo);
+    ASSERT_TRUE(driver->tap(*camera->imagePicker()->shutterButton()));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return composer->bigPics().size() == 1; }, 30));
+    RunLoop::main().runUntil([&] { return nav->presentedViewController() == nullptr; }, 30);
+    auto shot = (*composer->picBeans())[0];
+
+    auto grid = openAlbumGrid(*composer->addButton());
+    ASSERT_TRUE(grid);
+    advance(3);
+    host->settle();
+    auto tiles = shownTiles(*grid);
+    ASSERT_GE(tiles.size(), 2u);
+    ASSERT_TRUE(driver->tap(*tiles[0]));
+    ASSERT_TRUE(driver->tap(*tiles[1]));
+    EXPECT_EQ(grid->bottomView()->tips()->text(), "3/9");
+    ASSERT_TRUE(driver->tap(*grid->bottomView()->okBtn()));
+    RunLoop::main().runUntil([&] { return nav->presentedViewController() == nullptr; }, 30);
+    ASSERT_EQ(composer->picBeans()->size(), 3u) << "the camera photo is kept beside the album photos";
+    EXPECT_EQ((*composer->picBeans())[0], shot);
+    EXPECT_EQ(composer->bigPics().size(), 3u);
+    EXPECT_EQ(composer->uploadPics().size(), 3u);
+}
+
 struct DayRuleCase {
     const char* name;
     const char* operationDay;

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#include "UI/composer/QVSAssetsBottomView.h"
+#include "UI/composer/QVSAssetsPickerCell.h"
+#include "UI/composer/QVSAssetsPickerImageView.h"
+#include "UI/composer/QVSAssetsPickerViewController.h"
 #include "UI/composer/QVSImagePickerController.h"
 #include "UI/diary/QVSInputView.h"
 #include "UI/frame/QVSNavigationController.h"
@@ -18,6 +22,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/ImagePickerController.h"
 #include "platform/ui/panels/ActionSheet.h"
 #include "platform/ui/view/Screen.h"
@@ -322,6 +327,79 @@ TEST_F(InputViewTest, CameraPhotoLandsInTheTrayAndACancelledCameraStopsWaiting) 
     EXPECT_FALSE(input->waitsForCamera());
     RunLoop::main().runUntil([&] { return nav->presentedViewController() == nullptr; }, 30);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+// The tray's "+" and one of its sheet's buttons.
+void tapTrayAdd(QVSInputView& input, InputDriver& driver, const std::string& title) {
+    ASSERT_TRUE(driver.tap(*input.addPicButton()));
+    auto panels = AlertPanel::visiblePanels();
+    ASSERT_FALSE(panels.empty());
+    auto* sheet = dynamic_cast<ActionSheet*>(panels.back().get());
+    ASSERT_TRUE(sheet);
+    for (long i = 0; i < 3; ++i)
+        if (sheet->buttonTitleAtIndex(i) == title) return void(sheet->tapButtonAtIndex(i));
+    FAIL() << "no " << title;
+}
+
+TEST_F(InputViewTest, AlbumPhotosPickedByTapsLandInTheTrayBesideACameraPhoto) {
+    std::filesystem::path album = AssetsLibrary::libraryFolder() / "测试相册";
+    std::filesystem::create_directories(album);
+    for (int i = 1; i <= 3; ++i)
+        std::filesystem::copy_file(testDataPath("exif-orientation/Landscape_" + std::to_string(i) + ".jpg"),
+                                   album / ("IMG_000" + std::to_string(i) + ".JPG"));
+    auto input = bar(2);
+    bringUp(*input);
+    ASSERT_TRUE(driver->tap(*input->picButton()));
+    advance(0.3);
+    host->settle();
+    // "相册", the grid's tile `tile` tapped, the count it shows, then "完成".
+    auto pickFromAlbum = [&](std::size_t tile, const std::string& count) {
+        tapTrayAdd(*input, *driver, "相册");
+        advance(0.2);
+        runUntilIdle();
+        auto container = std::dynamic_pointer_cast<QVSNavigationController>(nav->presentedViewController());
+        ASSERT_TRUE(container);
+        auto grid = std::dynamic_pointer_cast<QVSAssetsPickerViewController>(container->topViewController());
+        ASSERT_TRUE(grid);
+        advance(3);
+        host->settle();
+        std::vector<QVSAssetsPickerImageView*> tiles;
+        for (auto* base : grid->assetTable()->visibleCells())
+            if (auto* cell = dynamic_cast<QVSAssetsPickerCell*>(base))
+                for (const auto& shown : cell->picview())
+                    if (!shown->isHidden()) tiles.push_back(shown.get());
+        ASSERT_GT(tiles.size(), tile);
+        ASSERT_TRUE(driver->tap(*tiles[tile]));
+        EXPECT_EQ(grid->bottomView()->tips()->text(), count);
+        ASSERT_TRUE(driver->tap(*grid->bottomView()->okBtn()));
+        RunLoop::main().runUntil([&] { return nav->presentedViewController() == nullptr; }, 30);
+        EXPECT_EQ(nav->presentedViewController(), nullptr);
+    };
+
+    pickFromAlbum(0, "1/9");
+    ASSERT_EQ(input->picNum(), 1) << "the album photo is in the tray";
+    ASSERT_EQ(input->picBeans()->size(), 1u);
+
+    // A camera photo has its pictures but no album asset; a later album pick keeps it.
+    CameraPictureSource::shared().push(Image::fromFile(testDataPath("exif-orientation/Portrait_6.jpg")));
+    tapTrayAdd(*input, *driver, "拍照");
+    advance(1);
+    auto camera = std::dynamic_pointer_cast<QVSImagePickerController>(nav->presentedViewController());
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(driver->tap(*camera->imagePicker()->shutterButton()));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return input->picNum() == 2; }, 30));
+    RunLoop::main().runUntil([&] { return nav->presentedViewController() == nullptr; }, 30);
+    auto shot = (*input->picBeans())[1];
+
+    pickFromAlbum(1, "3/9");
+    ASSERT_EQ(input->picNum(), 3) << "the camera photo and both album photos are in the tray";
+    ASSERT_EQ(input->picBeans()->size(), 3u);
+    EXPECT_EQ((*input->picBeans())[1], shot);
+    std::vector<ImagePtr> expected = input->bigPics();
+    ASSERT_EQ(expected.size(), 3u);
+    ASSERT_TRUE(driver->tap(*input->sendButton()));
+    ASSERT_EQ(page->sent.size(), 1u);
+    EXPECT_EQ(page->sent[0].images, expected) << "the comment goes out with its photos";
 }
 
 }  // namespace

@@ -195,6 +195,31 @@ TEST_F(FloorWritingTest, AnswersGoToTheFloorOrToATappedReplyAndShowAtOnce) {
     EXPECT_EQ(page->replyRow(), -1);
 }
 
+TEST_F(FloorWritingTest, AFailedReplyShowsTheFailureAndGivesTheTextBack) {
+    struct Case {
+        const char* name;
+        FixtureReply reply;
+    };
+    const Case cases[] = {
+        {"server error", FixtureReply::withStatus(500)},
+        {"refused", FixtureReply::json(json{{"code", 3}, {"message", "操作太频繁"}}.dump())},
+    };
+    open(0, floorJson(kFloorCid, 1, kFloorAuthor, "楼"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->on("POST", "/api/comment/sub/9/publish", c.reply);
+        page->commentClick();
+        page->QVSInputViewDidReply("这条没发出去", {});
+        ASSERT_EQ(page->replyCount(), 4);
+        ASSERT_TRUE(waitFor([&] { return page->replyCount() == 3; })) << "the failed reply still shows as sending";
+        EXPECT_EQ(page->sendRow(), -1);
+        EXPECT_TRUE(host().findViewWithText(QVSLiveDetailFloorViewController::kReplyFailedText));
+        EXPECT_EQ(page->commentInput()->textView()->text(), "这条没发出去") << "the typed text is back in the bar";
+        page->commentInput()->dismissInputView();
+        host().advance(3);
+    }
+}
+
 TEST_F(FloorWritingTest, EmptyTextAsksForTextAndASignedOutReaderSendsNothing) {
     open(0, floorJson(kFloorCid, 1, kFloorAuthor, "楼"));
     page->QVSInputViewDidReply("  ", {});

@@ -458,6 +458,27 @@ TEST_F(RecordSendingEdgeTest, TheLeaveQuestionWaitsOrLeavesAndLateRepliesChangeN
     EXPECT_EQ(publishes_, 0);
 }
 
+TEST_F(RecordSendingEdgeTest, ASwipeBackCannotLeaveWhileTheRecordIsSent) {
+    auto swipe = [&] {
+        input().touchDown({60, 300});
+        input().touchMove({80, 300});
+        input().touchMove({260, 300});
+        input().touchUp({260, 300});
+        host().advance(0.6);
+        host().settle();
+    };
+    replyDelay_ = 0.3;
+    send(composed(2, false), Page::SendRecordOnly, {std::make_shared<ViewController>()});
+    host().advance(1);
+    ASSERT_TRUE(runUntil([&] { return publishes_ == 1; }));
+    swipe();
+    EXPECT_EQ(top(), page) << "the page stays while its record is sent";
+    ASSERT_TRUE(sendFinished());
+    EXPECT_TRUE(headShows(kPublishedAid)) << "the send ran to its end";
+    swipe();
+    EXPECT_NE(top(), page) << "once sent, a swipe leaves as before";
+}
+
 TEST_F(RecordSendingEdgeTest, AFailureWhileTheLeaveQuestionShowsIsAskedAfterIt) {
     publishesToFail_ = 1;
     replyDelay_ = 0.3;
