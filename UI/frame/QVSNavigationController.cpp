@@ -230,6 +230,7 @@ void QVSNavigationController::settleSwipe() {
 // ---- Pan back ----
 
 bool QVSNavigationController::gestureRecognizerShouldBegin(GestureRecognizer&) {
+    if (viewControllers_.empty()) return false;
     const auto* guard = dynamic_cast<const QVSSwipeBackGuard*>(viewControllers_.back().get());
     return !guard || guard->allowsSwipeBack();
 }
