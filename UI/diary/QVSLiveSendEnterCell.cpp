@@ -109,7 +109,8 @@ void QVSLiveSendEnterCell::refreshCell(const std::shared_ptr<QVSLiveSendBean>& b
         titleScrollView_->setContentSize({fitted.width, titleScrollView_->contentSize().height});
         titleScrollView_->setContentOffset({0, 0});
     }
-    if (bean->dateString) dateLabel_->setText("手术日期:" + *bean->dateString);
+    // A reused cell must not keep the date of the diary it showed before.
+    dateLabel_->setText(bean->dateString ? "手术日期:" + *bean->dateString : std::string());
     if (bean->liveNum != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "已有%ld篇记录", bean->liveNum);

@@ -80,7 +80,6 @@ QVSDiaryPagedListController::ListCall QVSMineLiveViewController::myDiaries() con
 }
 
 bool QVSMineLiveViewController::fetchNewData() {
-    currentPage = 1;
     requestFirstPage(myDiaries(), nlohmann::json::object(), 0);
     return true;
 }
