@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "UI/diary/QVSLiveViewController.h"
+#include "UI/diary/QVSLiveSendEnterController.h"
 #include "UI/diary/QVSMineLiveViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSTabbarController.h"
@@ -114,5 +115,7 @@ void diaryListsTour(HeadlessTour& tour) {
     diaryTourShowList(tour, topItem, "diary-top-item");
 
     diaryTourShowList(tour, std::make_shared<QVSMineLiveViewController>(), "my-diaries");
+    // No screen opens "发记录"; the tour shows it so that its look can be checked.
+    diaryTourShowList(tour, std::make_shared<QVSLiveSendEnterController>(), "send-enter");
     if (signedIn) QVSUserBiz::shareInstance().loginOut();
 }
