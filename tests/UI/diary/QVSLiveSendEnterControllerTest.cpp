@@ -95,7 +95,8 @@ TEST_F(QVSLiveSendEnterControllerTest, TheCardsButtonsDoNothingHere) {
 }
 
 TEST_F(QVSLiveSendEnterControllerTest, TheHeadGrowsByItsSecondPartAndGoesBackToItsFirstFrame) {
-    QVSiveSendEnterHeader head(Rect{0, 0, 320, 185});
+    auto made = std::make_shared<QVSiveSendEnterHeader>(Rect{0, 0, 320, 185});
+    QVSiveSendEnterHeader& head = *made;
     EXPECT_TRUE(head.line()->isHidden());
     head.setNeedMore(true);
     EXPECT_FALSE(head.line()->isHidden());
