@@ -11,6 +11,7 @@
 #include "platform/ui/controls/ImageViewLoading.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/view/Layer.h"
 #include "platform/ui/view/Screen.h"
 
@@ -97,6 +98,18 @@ QVSLiveSendEnterCell::QVSLiveSendEnterCell(qvs::TableViewCellStyle style, std::s
 }
 
 QVSLiveSendEnterCell::~QVSLiveSendEnterCell() = default;
+
+std::shared_ptr<QVSLiveSendEnterCell> QVSLiveSendEnterCell::dequeue(qvs::TableView& table,
+                                                                    const std::string& reuseIdentifier,
+                                                                    QVSLiveSendEnterCellDelegate* delegate) {
+    auto cell = std::dynamic_pointer_cast<QVSLiveSendEnterCell>(table.dequeueReusableCell(reuseIdentifier));
+    if (!cell) {
+        cell = std::make_shared<QVSLiveSendEnterCell>(qvs::TableViewCellStyle::Default, reuseIdentifier);
+        cell->setSelectionStyle(qvs::TableViewCellSelectionStyle::None);
+        cell->delegate = delegate;
+    }
+    return cell;
+}
 
 double QVSLiveSendEnterCell::calculateCellHeight(const std::any&, long) { return kCellHeight; }
 

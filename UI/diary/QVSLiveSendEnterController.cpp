@@ -75,12 +75,7 @@ bool QVSLiveSendEnterController::fetchMoreData() {
 
 std::shared_ptr<qvs::TableViewCell> QVSLiveSendEnterController::QVSTableViewCellForRowAtIndexPath(
     qvs::TableView& tableView, const qvs::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<QVSLiveSendEnterCell>(tableView.dequeueReusableCell(kCellId));
-    if (!cell) {
-        cell = std::make_shared<QVSLiveSendEnterCell>(qvs::TableViewCellStyle::Default, kCellId);
-        cell->setSelectionStyle(qvs::TableViewCellSelectionStyle::None);
-        cell->delegate = this;
-    }
+    auto cell = QVSLiveSendEnterCell::dequeue(tableView, kCellId, this);
     if (auto live = liveAt(indexPath.row))
         cell->refreshCell(QVSMineLiveViewController::getSendBeanFrom(*live), indexPath.row);
     return cell;
