@@ -41,7 +41,7 @@ TEST_F(QVSLiveSendEnterControllerTest, HeadOverTheUsersDiariesPagedWhileTheServe
 
     auto head = screen->header();
     ASSERT_TRUE(head);
-    EXPECT_EQ(screen->table().tableHeaderView(), head);
+    EXPECT_EQ(screen->table().tableHeaderView(), head.get());
     EXPECT_EQ(head->frame(), (Rect{0, 0, 320, QVSLiveSendEnterController::kHeadHeight}));
     EXPECT_EQ(head->sendButton()->frame(), (Rect{4.5, 25, 311, 150}));
     EXPECT_TRUE(head->sendButton()->backgroundImageForState(ControlState::Normal));
@@ -63,14 +63,14 @@ TEST_F(QVSLiveSendEnterControllerTest, HeadOverTheUsersDiariesPagedWhileTheServe
     EXPECT_EQ(screen->rowCount(), 4);
     EXPECT_FALSE(screen->morePages());
     EXPECT_EQ(screen->table().numberOfRowsInSection(0), 4) << "no load-more row after the last page";
-    EXPECT_EQ(screen->table().tableHeaderView(), head) << "the head stays";
+    EXPECT_EQ(screen->table().tableHeaderView(), head.get()) << "the head stays";
 }
 
 TEST_F(QVSLiveSendEnterControllerTest, TheHeadsButtonOpensTheComposerWithoutALoginTest) {
     server.on("GET", "/api/beautify/list/0/1", FixtureReply::json(diaryPage({}, false)));
     auto screen = open();
     waitFor([&] { return server.requestCount() >= 1 && !screen->isRefreshing(); });
-    EXPECT_EQ(screen->table().tableHeaderView(), screen->header()) << "an empty list shows the head";
+    EXPECT_EQ(screen->table().tableHeaderView(), screen->header().get()) << "an empty list shows the head";
     ASSERT_TRUE(driver->tap(*screen->header()->sendButton()));
     host->advance(1);
     ASSERT_EQ(opened.size(), 1u) << "signed out, still the composer";

@@ -13,6 +13,7 @@
 #include "UI/diary/QVSLiveDetailViewController.h"
 #include "UI/diary/QVSLiveSerieViewController.h"
 #include "UI/frame/QVSNavigationController.h"
+#include "business/diary/QVSLiveDetailBean.h"
 #include "business/user/QVSShareContent.h"
 #include "platform/sdk/SocialSDK.h"
 #include "tests/UI/diary/FloorTestSupport.h"
