@@ -158,7 +158,8 @@ std::shared_ptr<QVSLiveSendBean> QVSMineLiveViewController::getSendBeanFrom(cons
         if (cut != std::string::npos) send->title = send->title->substr(0, cut);
     }
     if (mineLiveBlank(send->title)) send->title = DiaryListSupport::joinedItemNames(live.items);
-    if (live.operationTime) send->dateString = DiaryListSupport::operationDayText(*live.operationTime);
+    // A card without an operation date reads as 0: it shows no date rather than 1970-01-01.
+    if (live.operationTime.value_or(0) != 0) send->dateString = DiaryListSupport::operationDayText(*live.operationTime);
     if (mineLiveHasUrls(live.operationAfterUrls)) {
         send->imgURL = live.operationAfterUrls->front();
         send->isHasRecord = true;

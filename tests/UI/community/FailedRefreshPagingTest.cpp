@@ -61,7 +61,7 @@ struct OpenedList {
     std::function<long()> records;
 };
 
-template <class List> OpenedList opened(std::shared_ptr<List> list, long headRows = 0) {
+template <class List> OpenedList listOf(std::shared_ptr<List> list, long headRows = 0) {
     List* shown = list.get();
     return {list, [shown, headRows] { return shown->rowCount() - headRows; }};
 }
@@ -92,31 +92,34 @@ protected:
         for (const auto& q : pathsAsked()) n += q == p;
         return n;
     }
-    void loadMore(QVSTableViewController& list) {
-        for (int i = 0; i < 3; ++i) flickUp();
-        pumpUntil([&] { return !list.isLoadingMore(); }, 5);
-        host->advance(1);
+    // Flicks one at a time until the path has been asked for (each flick may load a page).
+    void loadUntilAsked(QVSTableViewController& list, const std::string& p) {
+        for (int i = 0; i < 8 && asked(p) == 0; ++i) {
+            flickUp();
+            pumpUntil([&] { return !list.isLoadingMore(); }, 5);
+            host->advance(1);
+        }
     }
 };
 
 TEST_F(FailedRefreshPagingTest, TheNextPageAfterAFailedRefreshFollowsTheRowsShown) {
     const PagingCase cases[] = {
-        {"home feed", [] { return opened(std::make_shared<QVSMainPageViewController>()); }, "/api/index/%d", homeRows},
+        {"home feed", [] { return listOf(std::make_shared<QVSMainPageViewController>()); }, "/api/index/%d", homeRows},
         {"post list",
          [] {
              auto list = std::make_shared<QVSDisgussTabViewController>();
              list->setType(QVSDisgussTabViewController::UserPosts);
              list->setUserid(9);
-             return opened(list);
+             return listOf(list);
          },
          "/api/article/9/%d", postRows},
-        {"my diaries", [] { return opened(std::make_shared<QVSMineLiveViewController>()); }, "/api/my/beautify/%d",
+        {"my diaries", [] { return listOf(std::make_shared<QVSMineLiveViewController>()); }, "/api/my/beautify/%d",
          diaryRows},
         {"series",
          [] {
              auto page = std::make_shared<QVSLiveSerieViewController>();
              page->gid = 7;
-             return opened(page, 1);
+             return listOf(page, 1);
          },
          "/api/beautify/listone/7/%d", serieRows},
     };
@@ -133,7 +136,7 @@ TEST_F(FailedRefreshPagingTest, TheNextPageAfterAFailedRefreshFollowsTheRowsShow
         screen.refreshTable(true);  // the home tab waits for one; the others load on their own
         waitFor([&] { return asked(path(c, 1)) == 1 && !screen.isRefreshing(); });
         ASSERT_EQ(list.records(), 6);
-        for (int i = 0; i < 4 && asked(path(c, 2)) == 0; ++i) loadMore(screen);
+        loadUntilAsked(screen, path(c, 2));
         ASSERT_EQ(list.records(), 12);
 
         server.on("GET", path(c, 1), FixtureReply::withStatus(500));
@@ -141,7 +144,7 @@ TEST_F(FailedRefreshPagingTest, TheNextPageAfterAFailedRefreshFollowsTheRowsShow
         waitFor([&] { return asked(path(c, 1)) == 2 && !screen.isRefreshing(); });
         EXPECT_EQ(list.records(), 12) << "the old rows stay";
 
-        for (int i = 0; i < 4 && list.records() < 14; ++i) loadMore(screen);
+        loadUntilAsked(screen, path(c, 3));
         EXPECT_EQ(asked(path(c, 3)), 1) << "the page after the rows shown";
         EXPECT_EQ(asked(path(c, 1)), 2) << "page 1 only for the refreshes";
         EXPECT_EQ(asked(path(c, 2)), 1) << "page 2 once";

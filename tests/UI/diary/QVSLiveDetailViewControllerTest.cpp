@@ -147,10 +147,10 @@ TEST_F(RecordPageTest, AFailedRefreshKeepsPagingAfterTheFloorsShown) {
     server_->on("GET", "/api/beautify/one/77", FixtureReply::withStatus(500));
     host().advance(1);
     page->refreshTable(true);
-    host().advance(0.6);
-    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/beautify/one/77") == 2; }));
-    host().advance(1.5);
-    ASSERT_FALSE(page->isRefreshing());
+    ASSERT_TRUE(pumpUntil([&] {
+        host().advance(0.1);
+        return requestsTo("/api/beautify/one/77") == 2 && !page->isRefreshing();
+    }, 10));
     EXPECT_EQ(page->floorCount(), 20);
 
     pullForMore();
@@ -285,7 +285,8 @@ TEST_F(RecordPageTest, TheFirstCommentIsFloorOne) {
         p.detailType = QVSLiveDetailViewController::RecordIdOnly;
         p.skipaid = kAid;
     });
-    ASSERT_TRUE(waitFor([&] { return page->liveDetailHeaderBean && requestsTo("/api/comment/77/list/1") == 1; }));
+    // The empty list of floors has arrived once the page stops waiting for it.
+    ASSERT_TRUE(waitFor([&] { return page->detailType == QVSLiveDetailViewController::WithBean; }));
     host().advance(0.5);
     page->QVSInputViewDidComment("沙发", {});
     ASSERT_EQ(page->floorCount(), 1);

@@ -91,7 +91,7 @@ TEST_F(QVSMineLiveViewControllerTest, AReusedCardShowsNoDateForADiaryWithoutOne)
     host->advance(1);
     auto* last = cellAt(*mine, 7);
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->dateLabel()->text(), "") << "the card shown before in this cell had a date";
+    EXPECT_EQ(last->dateLabel()->text(), "") << "neither the date of the card shown before nor 1970-01-01";
     auto* before = cellAt(*mine, 6);
     ASSERT_TRUE(before);
     EXPECT_EQ(before->dateLabel()->text(), "手术日期:2016-03-08");
