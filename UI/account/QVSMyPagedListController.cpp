@@ -97,6 +97,8 @@ void QVSMyPagedListController::initTableHeaderView() {
 }
 
 bool QVSMyPagedListController::fetchNewData() {
+    // A failed refresh leaves the old rows: the next page must follow them, not page 1.
+    const long shown = currentPage;
     currentPage = 1;
     auto params = std::make_shared<nlohmann::json>(nlohmann::json{{"page", currentPage}});
     std::weak_ptr<int> alive = alive_;
@@ -113,8 +115,9 @@ bool QVSMyPagedListController::fetchNewData() {
             if (code == 0) resumeHeader();
             showStateView(false);
         },
-        [this, alive](long, const QVSNetworkError*) {
+        [this, alive, shown](long, const QVSNetworkError*) {
             if (!alive.lock()) return;
+            currentPage = shown;
             resumeHeader();
             showStateView(true);
         });

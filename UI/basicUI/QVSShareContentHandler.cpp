@@ -107,13 +107,3 @@ void QVSShareContentHandler::successCallBack() {
 void QVSShareContentHandler::failCallBack(int code) {
     if (delegate) delegate->QVSShareContentHandlerFail(code);
 }
-
-std::string QVSShareContentHandler::failureText(int code) {
-    switch (code) {
-    case 0: return "分享失败";
-    case 2: return "请先安装微博";
-    case 3: return "请先安装微信";
-    case 4: return "请先安装QQ";
-    default: return {};
-    }
-}

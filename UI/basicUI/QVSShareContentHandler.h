@@ -32,10 +32,6 @@ public:
     static constexpr char kSeriesSuffix[] = "变美系列";
     static constexpr char kWeiboSignature[] = "来自@Quvessa";
 
-    // What a page tells the user when a share failed with `code` (0 failed, 2/3/4 the platform's
-    // app is missing); empty for codes that say nothing (a cancel).
-    static std::string failureText(int code);
-
     // Normalises `content` in place (text cut, address, picture and its file), builds the texts
     // and shares. Unknown page or platform types share nothing and report nothing.
     void shareContent(const std::shared_ptr<QVSShareContent>& content, int pageType, int platType);

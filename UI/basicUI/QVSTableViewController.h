@@ -11,7 +11,7 @@
 // Paging, as every paged screen does it:
 //  - fetchNewData: currentPage = 1, ask for that page. On success: hasNext from the reply,
 //    ++currentPage, replace _dataSource, reload, resumeHeader() (for server data); on failure
-//    resumeHeader().
+//    resumeHeader() and currentPage back to where it was, since the old rows stay.
 //  - fetchMoreData: when !hasNext call resumeFooter() and stop; else ask for currentPage. On
 //    success: ++currentPage, hasNext from the reply, append, insertCells(start, count),
 //    resumeFooter(); on failure resumeFooter().

@@ -87,7 +87,8 @@ void QVSDiscussDetailViewController::startLoading() {
 
 bool QVSDiscussDetailViewController::fetchNewData() {
     sendRow_ = -1;
-    currentPage = 1;
+    // The page counter moves when the first page of floors arrives: a failed refresh leaves it
+    // after the floors still shown.
     auto params = std::make_shared<nlohmann::json>(nlohmann::json::object());
     long aid = recordAid();
     if (aid == 0) {
@@ -97,11 +98,15 @@ bool QVSDiscussDetailViewController::fetchNewData() {
     }
     (*params)["aid"] = aid;
     (*params)["page"] = 1;
+    const long sent = ++floorsGeneration_;
     std::weak_ptr<int> alive = alive_;
     QVSDiscussBiz::shareInstance().requestDiscussHeadPost(
         *params, 0,
-        [this, alive, params](long, const std::shared_ptr<QVSDiscussBean>& post) {
-            if (!alive.expired()) postArrived(post, params);
+        [this, alive, params, sent](long, const std::shared_ptr<QVSDiscussBean>& post) {
+            if (alive.expired()) return;
+            // A newer refresh or filter asks for its own floors.
+            if (sent != floorsGeneration_) return resumeHeader();
+            postArrived(post, params);
         },
         [this, alive](long, const QVSNetworkError*) {
             if (!alive.expired()) resumeHeader();

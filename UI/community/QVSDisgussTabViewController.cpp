@@ -160,6 +160,8 @@ void QVSDisgussTabViewController::requestPage(const QVSPagedParams& params, long
 }
 
 bool QVSDisgussTabViewController::fetchNewData() {
+    // A failed refresh leaves the old rows: the next page must follow them, not page 1.
+    const long shown = currentPage;
     currentPage = 1;
     const long sent = ++generation_;
     std::weak_ptr<int> alive = alive_;
@@ -174,8 +176,9 @@ bool QVSDisgussTabViewController::fetchNewData() {
             showPosts(posts);
             resumeHeader();
         },
-        [this, alive, sent](long, const QVSNetworkError*) {
+        [this, alive, sent, shown](long, const QVSNetworkError*) {
             if (!alive.lock() || sent != generation_) return;
+            currentPage = shown;
             resumeHeader();
             showNodataIfEmpty();
         });

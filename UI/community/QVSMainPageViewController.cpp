@@ -109,6 +109,8 @@ void QVSMainPageViewController::readCache() {
 
 bool QVSMainPageViewController::fetchNewData() {
     const long sent = ++generation_;
+    // A failed refresh leaves the old rows: the next page must follow them, not page 1.
+    const long shown = currentPage;
     currentPage = 1;
     auto params = std::make_shared<nlohmann::json>(nlohmann::json{{"page", 1}});
     std::weak_ptr<int> alive = alive_;
@@ -123,8 +125,9 @@ bool QVSMainPageViewController::fetchNewData() {
             showNodataIfEmpty();
             requestAdverts(sent);
         },
-        [this, alive](long, const QVSNetworkError*) {
+        [this, alive, sent, shown](long, const QVSNetworkError*) {
             if (!alive.lock()) return;
+            if (sent == generation_) currentPage = shown;
             resumeHeader();
             showNodataIfEmpty();
         });

@@ -28,6 +28,9 @@ QVSPagedParams QVSDiaryPagedListController::pagedParams(nlohmann::json params) {
 }
 
 void QVSDiaryPagedListController::requestFirstPage(const ListCall& call, nlohmann::json params, long type) {
+    // A failed refresh leaves the old rows: the next page must follow them, not page 1.
+    const long shown = currentPage;
+    currentPage = 1;
     QVSPagedParams dic = pagedParams(std::move(params));
     std::weak_ptr<int> alive = alive_;
     const long sent = generation_;
@@ -38,10 +41,12 @@ void QVSDiaryPagedListController::requestFirstPage(const ListCall& call, nlohman
             if (sent != generation_) return resumeHeader();
             showFirstPage(code, lives, DiaryListSupport::hasNextPage(*dic));
         },
-        [this, alive, sent](long, const QVSNetworkError*) {
+        [this, alive, sent, shown](long, const QVSNetworkError*) {
             if (!alive.lock()) return;
             resumeHeader();
-            if (sent == generation_) showNodataIfEmpty();
+            if (sent != generation_) return;
+            currentPage = shown;
+            showNodataIfEmpty();
         });
 }
 

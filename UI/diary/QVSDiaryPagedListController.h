@@ -40,8 +40,8 @@ public:
     const std::shared_ptr<QVSTopButtonView>& floatingButtons() const { return topBtnView; }
 
 protected:
-    // Asks for page `currentPage` with `params` ("page" is filled in): the first page replaces
-    // the rows, a next page appends them.
+    // Ask with `params` ("page" is filled in): the first page (page 1; the counter goes back
+    // when it fails) replaces the rows, a next page (page `currentPage`) appends them.
     void requestFirstPage(const ListCall& call, nlohmann::json params, long type);
     void requestNextPage(const ListCall& call, nlohmann::json params, long type);
     // Shows records as a first page would (the cached list, code 1).

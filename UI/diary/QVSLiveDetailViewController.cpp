@@ -251,7 +251,8 @@ void QVSLiveDetailViewController::performInputSelector(std::string_view selector
 // ---- Loading ----
 
 bool QVSLiveDetailViewController::fetchNewData() {
-    currentPage = 1;
+    // The page counter moves when the first page of floors arrives: a failed refresh leaves it
+    // after the floors still shown.
     sendRow_ = -1;
     auto params = std::make_shared<nlohmann::json>(nlohmann::json::object());
     if (liveDetailHeaderBean && liveDetailHeaderBean->aid)
@@ -261,12 +262,16 @@ bool QVSLiveDetailViewController::fetchNewData() {
     else
         // A page that has no record yet (one being published) asks for nothing.
         return false;
-    (*params)["page"] = currentPage;
+    (*params)["page"] = 1;
+    const long sent = ++floorsGeneration_;
     std::weak_ptr<int> alive = alive_;
     QVSLiveBiz::shareInstance().getLiveDetail(
         *params, 0,
-        [this, alive, params](long, const std::shared_ptr<QVSLiveDetailBean>& record) {
-            if (!alive.expired()) recordArrived(record, params);
+        [this, alive, params, sent](long, const std::shared_ptr<QVSLiveDetailBean>& record) {
+            if (alive.expired()) return;
+            // A newer refresh or filter asks for its own floors.
+            if (sent != floorsGeneration_) return resumeHeader();
+            recordArrived(record, params);
         },
         [this, alive](long, const QVSNetworkError*) {
             if (!alive.expired()) resumeHeader();
@@ -294,8 +299,10 @@ void QVSLiveDetailViewController::recordArrived(const std::shared_ptr<QVSLiveDet
 
 void QVSLiveDetailViewController::askForFloors(const std::shared_ptr<nlohmann::json>& params) {
     std::weak_ptr<int> alive = alive_;
-    auto floors = [this, alive, params](long, const FloorList& list) {
-        if (alive.expired()) return;
+    const long sent = floorsGeneration_;
+    auto floors = [this, alive, params, sent](long, const FloorList& list) {
+        // Floors of a filter no longer chosen would disagree with the title.
+        if (alive.expired() || sent != floorsGeneration_) return;
         if (detailType == RecordIdOnly) detailType = WithBean;
         floorsArrived(list);
         hasNext = params->value("hasNext", false);
@@ -331,7 +338,7 @@ void QVSLiveDetailViewController::askForFloors(const std::shared_ptr<nlohmann::j
 
 void QVSLiveDetailViewController::floorsArrived(const FloorList& floors) {
     clearData();
-    ++currentPage;
+    currentPage = 2;  // page 1 is shown
     for (const auto& floor : floors) _dataSource.emplace_back(floor);
     _tableView->reloadData();
 }
@@ -351,8 +358,10 @@ bool QVSLiveDetailViewController::fetchMoreData() {
     }
     auto params = std::make_shared<nlohmann::json>(nlohmann::json{{"page", currentPage}, {"aid", recordAid()}});
     std::weak_ptr<int> alive = alive_;
-    auto more = [this, alive, params](long, const FloorList& list) {
+    const long sent = floorsGeneration_;
+    auto more = [this, alive, params, sent](long, const FloorList& list) {
         if (alive.expired()) return;
+        if (sent != floorsGeneration_) return resumeFooter();
         ++currentPage;
         hasNext = params->value("hasNext", false);
         long count = static_cast<long>(list.size());
@@ -503,9 +512,13 @@ void QVSLiveDetailViewController::QVSSelectViewDidSelect(QVSSelectView& view, in
     if (value != 0 && value != 1) return;
     sendRow_ = -1;
     selectType_ = value;
+    ++floorsGeneration_;  // floors still coming belong to the other filter
     selectButtonOnClick();
     if (navigationBar) navigationBar->setNaviTitle(value == 1 ? kOwnerFloorsTitle : kAllFloorsTitle);
+    // A refresh or next page under way keeps the table from starting one: ask at once.
+    const bool busy = isRefreshing() || isLoadingMore();
     refreshTable(true);
+    if (busy) fetchNewData();
 }
 
 // ---- Keyboard ----

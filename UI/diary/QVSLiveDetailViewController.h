@@ -317,6 +317,8 @@ protected:
     void emptyTextAlert();
     std::shared_ptr<QVSShareContentHandler> shareHandler();
 
+    // Counts the floor lists asked for: a reply for an older refresh or filter is stale.
+    long floorsGeneration_ = 0;
     std::shared_ptr<qvs::Button> selectButton_;
     std::shared_ptr<QVSSelectView> selectView_;
     std::shared_ptr<qvs::View> maskView_;

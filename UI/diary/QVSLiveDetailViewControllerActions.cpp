@@ -130,7 +130,9 @@ void QVSLiveDetailViewController::QVSInputViewDidComment(const std::string& text
     floor->status = 0;
     floor->_isSending = true;
     floor->userid = recordAuthorId();
-    floor->floor = n;
+    // The new floor follows the last one shown (the first is floor 1) until the server numbers it.
+    auto last = n > 0 ? floorAt(n - 1) : nullptr;
+    floor->floor = (last && last->floor ? *last->floor : n) + 1;
     _dataSource.emplace_back(floor);
 
     isSendComment_ = true;
@@ -162,7 +164,11 @@ void QVSLiveDetailViewController::QVSInputViewDidComment(const std::string& text
             long row = -1;
             for (long r = 0; r < floorCount(); ++r)
                 if (floorAt(r) == floor) row = r;
-            if (auto* cell = row >= 0 ? visibleFloorCell(row) : nullptr) cell->setBottomViewEnable(true);
+            if (auto* cell = row >= 0 ? visibleFloorCell(row) : nullptr) {
+                cell->setBottomViewEnable(true);
+                // The server's answer may number the floor differently.
+                QVSLiveDetailOtherCell::refreshUserLine(*cell->userInfoView(), *floor);
+            }
             updateButtomCommentNum(commentNum + 1);
         },
         [this, alive, floor, text, photoBeans](long, const nlohmann::json&) {
@@ -510,6 +516,5 @@ void QVSLiveDetailViewController::QVSShareContentHandlerSuccess() {
 }
 
 void QVSLiveDetailViewController::QVSShareContentHandlerFail(int code) {
-    const std::string text = QVSShareContentHandler::failureText(code);
-    if (!text.empty()) showAlertView(text);
+    if (auto text = QVSShareContentHandler::failureMessage(code)) showAlertView(*text);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/controls/ImageViewLoading.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/view/Layer.h"
 #include "platform/ui/view/Screen.h"
 
@@ -98,6 +99,18 @@ QVSLiveSendEnterCell::QVSLiveSendEnterCell(qvs::TableViewCellStyle style, std::s
 
 QVSLiveSendEnterCell::~QVSLiveSendEnterCell() = default;
 
+std::shared_ptr<QVSLiveSendEnterCell> QVSLiveSendEnterCell::dequeue(qvs::TableView& table,
+                                                                    const std::string& reuseIdentifier,
+                                                                    QVSLiveSendEnterCellDelegate* delegate) {
+    auto cell = std::dynamic_pointer_cast<QVSLiveSendEnterCell>(table.dequeueReusableCell(reuseIdentifier));
+    if (!cell) {
+        cell = std::make_shared<QVSLiveSendEnterCell>(qvs::TableViewCellStyle::Default, reuseIdentifier);
+        cell->setSelectionStyle(qvs::TableViewCellSelectionStyle::None);
+        cell->delegate = delegate;
+    }
+    return cell;
+}
+
 double QVSLiveSendEnterCell::calculateCellHeight(const std::any&, long) { return kCellHeight; }
 
 void QVSLiveSendEnterCell::refreshCell(const std::shared_ptr<QVSLiveSendBean>& bean, long) {
@@ -109,7 +122,8 @@ void QVSLiveSendEnterCell::refreshCell(const std::shared_ptr<QVSLiveSendBean>& b
         titleScrollView_->setContentSize({fitted.width, titleScrollView_->contentSize().height});
         titleScrollView_->setContentOffset({0, 0});
     }
-    if (bean->dateString) dateLabel_->setText("手术日期:" + *bean->dateString);
+    // A reused cell must not keep the date of the diary it showed before.
+    dateLabel_->setText(bean->dateString ? "手术日期:" + *bean->dateString : std::string());
     if (bean->liveNum != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "已有%ld篇记录", bean->liveNum);

@@ -12,6 +12,7 @@ namespace qvs {
 class ImageView;
 class Label;
 class ScrollView;
+class TableView;
 }  // namespace qvs
 
 class QVSLiveSendBean;
@@ -44,6 +45,10 @@ public:
     explicit QVSLiveSendEnterCell(qvs::TableViewCellStyle style = qvs::TableViewCellStyle::Default,
                                   std::string reuseIdentifier = {});
     ~QVSLiveSendEnterCell() override;
+
+    // A cell of `table` to reuse, or a new one without a selection look, reporting to `delegate`.
+    static std::shared_ptr<QVSLiveSendEnterCell> dequeue(qvs::TableView& table, const std::string& reuseIdentifier,
+                                                         QVSLiveSendEnterCellDelegate* delegate);
 
     // Shows the entry; nothing happens without one.
     void refreshCell(const std::shared_ptr<QVSLiveSendBean>& bean, long row);

@@ -173,15 +173,22 @@ void QVSLiveSerieViewController::initTableView() {
 // ---- Pages ----
 
 bool QVSLiveSerieViewController::fetchNewData() {
+    // A failed refresh leaves the old rows: the next page must follow them, not page 1.
+    const long shown = currentPage;
     currentPage = 1;
     std::weak_ptr<int> alive = alive_;
     QVSLiveBiz* biz = liveBiz;
     nlohmann::json params = {{"gid", headGid()}};
+    auto failed = [this, alive, shown](long, const QVSNetworkError*) {
+        if (alive.expired()) return;
+        currentPage = shown;
+        resumeHeader();
+    };
     biz->getLiveSerieHeader(
         params,
-        [this, alive, biz](long, const std::shared_ptr<QVSLiveSerieHeadBean>& head) {
+        [this, alive, biz, failed](long, const std::shared_ptr<QVSLiveSerieHeadBean>& head) {
             if (alive.expired()) return;
-            if (!head) return resumeHeader();
+            if (!head) return failed(0, nullptr);
             auto page = std::make_shared<nlohmann::json>(
                 nlohmann::json{{"page", currentPage}, {"gid", head->gid.value_or(0)}});
             biz->getLivesSerie(
@@ -199,13 +206,9 @@ bool QVSLiveSerieViewController::fetchNewData() {
                     _tableView->reloadData();
                     resumeHeader();
                 },
-                [this, alive](long, const QVSNetworkError*) {
-                    if (!alive.expired()) resumeHeader();
-                });
+                failed);
         },
-        [this, alive](long, const QVSNetworkError*) {
-            if (!alive.expired()) resumeHeader();
-        });
+        failed);
     return true;
 }
 
@@ -472,8 +475,7 @@ void QVSLiveSerieViewController::QVSShareContentHandlerSuccess() {
 }
 
 void QVSLiveSerieViewController::QVSShareContentHandlerFail(int code) {
-    const std::string text = QVSShareContentHandler::failureText(code);
-    if (!text.empty()) showTips(text);
+    if (auto text = QVSShareContentHandler::failureMessage(code)) showTips(*text);
 }
 
 // ---- Conversions ----

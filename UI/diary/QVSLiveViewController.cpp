@@ -198,7 +198,6 @@ nlohmann::json QVSLiveViewController::listParams(bool firstPage) {
 
 bool QVSLiveViewController::fetchNewData() {
     refreshWanted_ = false;
-    currentPage = 1;
     requestFirstPage(listCall(), listParams(true), 0);
     return true;
 }

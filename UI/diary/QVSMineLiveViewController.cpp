@@ -80,7 +80,6 @@ QVSDiaryPagedListController::ListCall QVSMineLiveViewController::myDiaries() con
 }
 
 bool QVSMineLiveViewController::fetchNewData() {
-    currentPage = 1;
     requestFirstPage(myDiaries(), nlohmann::json::object(), 0);
     return true;
 }
@@ -94,12 +93,7 @@ long QVSMineLiveViewController::numberOfRowsInSection(qvs::TableView&, long) { r
 
 std::shared_ptr<qvs::TableViewCell> QVSMineLiveViewController::QVSTableViewCellForRowAtIndexPath(
     qvs::TableView& tableView, const qvs::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<QVSLiveSendEnterCell>(tableView.dequeueReusableCell(kCellId));
-    if (!cell) {
-        cell = std::make_shared<QVSLiveSendEnterCell>(qvs::TableViewCellStyle::Default, kCellId);
-        cell->setSelectionStyle(qvs::TableViewCellSelectionStyle::None);
-        cell->delegate = this;
-    }
+    auto cell = QVSLiveSendEnterCell::dequeue(tableView, kCellId, this);
     if (auto live = liveAt(indexPath.row)) cell->refreshCell(getSendBeanFrom(*live), indexPath.row);
     return cell;
 }
@@ -164,7 +158,8 @@ std::shared_ptr<QVSLiveSendBean> QVSMineLiveViewController::getSendBeanFrom(cons
         if (cut != std::string::npos) send->title = send->title->substr(0, cut);
     }
     if (mineLiveBlank(send->title)) send->title = DiaryListSupport::joinedItemNames(live.items);
-    if (live.operationTime) send->dateString = DiaryListSupport::operationDayText(*live.operationTime);
+    // A card without an operation date reads as 0: it shows no date rather than 1970-01-01.
+    if (live.operationTime.value_or(0) != 0) send->dateString = DiaryListSupport::operationDayText(*live.operationTime);
     if (mineLiveHasUrls(live.operationAfterUrls)) {
         send->imgURL = live.operationAfterUrls->front();
         send->isHasRecord = true;

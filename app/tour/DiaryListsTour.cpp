@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "UI/diary/QVSLiveViewController.h"
+#include "UI/diary/QVSLiveSendEnterController.h"
 #include "UI/diary/QVSMineLiveViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSTabbarController.h"
@@ -17,6 +18,7 @@
 #include "basicframework/StringExtension.h"
 #include "business/reference/QVSProjectItemBean.h"
 #include "business/user/QVSUserBiz.h"
+#include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/Button.h"
@@ -48,14 +50,15 @@ void diaryTourChoose(HeadlessTour& tour, QVSLiveViewController& tab, long index,
     tour.advance(HeadlessTour::kSettle);
 }
 
-// Signs in as the first sample user; false when the server does not know her.
-bool diaryTourSignIn() {
-    bool done = false, signedIn = false;
+// Signs in as the first sample user; null when the server does not know her.
+std::shared_ptr<QVSUserInfoBean> diaryTourSignIn() {
+    bool done = false;
+    std::shared_ptr<QVSUserInfoBean> signedIn;
     nlohmann::json account = {{"loginCode", "13800000001"}, {"password", StringExtension::MD5("123456")}};
     QVSUserBiz::shareInstance().requestLoginUser(
         account, false,
         [&](long, const std::shared_ptr<QVSUserInfoBean>& user) {
-            signedIn = user != nullptr;
+            signedIn = user;
             done = true;
         },
         [&](long, const QVSNetworkError*) { done = true; });
@@ -101,7 +104,7 @@ void diaryListsTour(HeadlessTour& tour) {
     }
     tour.tapTab(0);
 
-    const bool signedIn = diaryTourSignIn();
+    const auto signedIn = diaryTourSignIn();
     auto liked = std::make_shared<QVSLiveViewController>();
     liked->setLiveControllerType(QVSLiveViewController::LikedDiaries);
     diaryTourShowList(tour, liked, "diary-liked");
@@ -114,5 +117,8 @@ void diaryListsTour(HeadlessTour& tour) {
     diaryTourShowList(tour, topItem, "diary-top-item");
 
     diaryTourShowList(tour, std::make_shared<QVSMineLiveViewController>(), "my-diaries");
+    // No screen opens "发记录"; the tour shows it, with her diaries, so that its look can be checked.
+    if (signedIn) QVSUserDataCenter::shareInstance().currentUserInfo = signedIn;
+    diaryTourShowList(tour, std::make_shared<QVSLiveSendEnterController>(), "send-enter");
     if (signedIn) QVSUserBiz::shareInstance().loginOut();
 }

@@ -558,7 +558,8 @@ TEST_F(PostPageOverSampleServerTest, AReportForEachReasonAndAShareToEachPlatform
         {"微信朋友圈", 1, QVSThirdPartyFactory::WeChatTimeline, {}, std::nullopt, "请先安装微信"},
         {"新浪微博", 2, QVSThirdPartyFactory::Weibo, {}, std::nullopt, "请先安装微博"},
         {"新浪微博", 2, QVSThirdPartyFactory::Weibo, {SocialSDK::ClientApp::Weibo}, SocialSDK::Fail, "分享失败"},
-        {"QQ好友", 3, QVSThirdPartyFactory::QQFriend, {SocialSDK::ClientApp::QQ}, SocialSDK::Fail, "请先安装QQ"},
+        // QQ is installed: its refusal is a failure, not a missing app.
+        {"QQ好友", 3, QVSThirdPartyFactory::QQFriend, {SocialSDK::ClientApp::QQ}, SocialSDK::Fail, "分享失败"},
         {"QQ空间", 4, QVSThirdPartyFactory::QZone, {SocialSDK::ClientApp::QQ}, SocialSDK::Cancel, nullptr},
     };
     for (const auto& c : cases) {

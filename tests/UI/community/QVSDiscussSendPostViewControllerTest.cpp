@@ -19,6 +19,7 @@
 #include "business/community/QVSDiscussBean.h"
 #include "business/diary/QVSPickerImageBean.h"
 #include "business/photo/QVSPhotoBiz.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/input/Keyboard.h"

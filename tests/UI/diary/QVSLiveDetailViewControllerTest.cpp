@@ -132,6 +132,34 @@ TEST_F(RecordPageTest, OpenedByRecordIdItLoadsTheRecordThenAllFloorsAndPagesOn) 
     EXPECT_EQ(requestsTo("/api/comment/77/list/2"), 1u);
 }
 
+TEST_F(RecordPageTest, AFailedRefreshKeepsPagingAfterTheFloorsShown) {
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 10, true).dump()));
+    server_->on("GET", "/api/comment/77/list/2", FixtureReply::json(floorsReply(11, 10, true).dump()));
+    server_->on("GET", "/api/comment/77/list/3", FixtureReply::json(floorsReply(21, 2, false).dump()));
+    open([](QVSLiveDetailViewController& p) {
+        p.detailType = QVSLiveDetailViewController::RecordIdOnly;
+        p.skipaid = kAid;
+    });
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10; }));
+    pullForMore();
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 20; }));
+
+    server_->on("GET", "/api/beautify/one/77", FixtureReply::withStatus(500));
+    host().advance(1);
+    page->refreshTable(true);
+    ASSERT_TRUE(pumpUntil([&] {
+        host().advance(0.1);
+        return requestsTo("/api/beautify/one/77") == 2 && !page->isRefreshing();
+    }, 10));
+    EXPECT_EQ(page->floorCount(), 20);
+
+    pullForMore();
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/77/list/3") == 1; })) << "the page after the floors shown";
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 22; }));
+    EXPECT_EQ(requestsTo("/api/comment/77/list/1"), 1u);
+    EXPECT_EQ(requestsTo("/api/comment/77/list/2"), 1u);
+}
+
 TEST_F(RecordPageTest, TheDiaryListsOpenThisPageByIdsWithTheSeries) {
     server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 3, false).dump()));
     page = std::dynamic_pointer_cast<QVSLiveDetailViewController>(DiaryListSupport::pendingScreens().recordPage(kAid, 9));
@@ -182,6 +210,29 @@ TEST_F(RecordPageTest, TheOwnerFilterAsksForTheAuthorsFloorsAndRetitlesThePage) 
     EXPECT_TRUE(host().findViewWithText("只看楼主"));
 }
 
+TEST_F(RecordPageTest, FloorsOfTheFilterLeftBehindNeverReplaceTheChosenOnes) {
+    // All floors come late, the author's at once.
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 3, false).dump()).after(2.0));
+    server_->on("GET", "/api/comment/77/owner/42/1", FixtureReply::json(floorsReply(1, 1, false).dump()));
+    auto bean = std::make_shared<QVSLiveDetailBean>();
+    nlohmann::json record = recordReply()["obj"];
+    bean->initWithDic(&record);
+    open([&](QVSLiveDetailViewController& p) { p.liveDetailHeaderBean = bean; });
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/77/list/1") == 1; }));
+
+    ASSERT_TRUE(input().tap(*page->selectButton()));
+    host().advance(0.3);
+    ASSERT_TRUE(input().tap(*page->selectView()->onlySelectView()));
+    host().advance(1);
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/77/owner/42/1") == 1 && page->floorCount() == 1; }));
+    // The late list of all floors arrives now.
+    pumpUntil([] { return false; }, 2.5);
+    host().advance(1);
+    EXPECT_EQ(page->selectType(), 1);
+    EXPECT_TRUE(host().findViewWithText("只看楼主"));
+    EXPECT_EQ(page->floorCount(), 1) << "the rows are the author's, as the title says";
+}
+
 class WritingTest : public RecordPageTest {
 protected:
     void SetUp() override {
@@ -209,6 +260,42 @@ TEST_F(WritingTest, ACommentShowsAtOnceEscapedAndTakesTheServersCopy) {
     EXPECT_EQ(floor->cid.value_or(0), 900);
     EXPECT_EQ(page->commentNum, 9) << "one more than the record said";
     EXPECT_EQ(sentBody(lastRequestTo("/api/comment/77/publish"))["aid"], 77);
+}
+
+TEST_F(WritingTest, ACommentIsLabelledWithTheFloorAfterTheLastThenWithTheServersFloor) {
+    server_->on("POST", "/api/comment/77/publish",
+                FixtureReply::json(json{{"code", 0}, {"obj", {{"cid", 900}, {"floor", 7}}}}.dump()).after(0.3));
+    page->QVSInputViewDidComment("第三楼的评论", {});
+    ASSERT_EQ(page->floorCount(), 3);
+    host().settle();
+    EXPECT_EQ(page->floorAt(2)->floor.value_or(0), 3) << "after floors 1 and 2";
+    EXPECT_TRUE(host().findViewWithText("3楼"));
+    ASSERT_TRUE(waitFor([&] { return !page->floorAt(2)->_isSending; }));
+    host().settle();
+    EXPECT_EQ(page->floorAt(2)->floor.value_or(0), 7);
+    EXPECT_TRUE(host().findViewWithText("7楼")) << "the server numbered it";
+    EXPECT_FALSE(host().findViewWithText("3楼"));
+}
+
+TEST_F(RecordPageTest, TheFirstCommentIsFloorOne) {
+    ASSERT_TRUE(signInReader(7, "读者"));
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 0, false).dump()));
+    server_->on("POST", "/api/comment/77/publish", FixtureReply::json(json{{"code", 0}, {"obj", {{"cid", 900}}}}.dump()));
+    open([](QVSLiveDetailViewController& p) {
+        p.detailType = QVSLiveDetailViewController::RecordIdOnly;
+        p.skipaid = kAid;
+    });
+    // The empty list of floors has arrived once the page stops waiting for it.
+    ASSERT_TRUE(waitFor([&] { return page->detailType == QVSLiveDetailViewController::WithBean; }));
+    host().advance(0.5);
+    page->QVSInputViewDidComment("沙发", {});
+    ASSERT_EQ(page->floorCount(), 1);
+    host().settle();
+    EXPECT_EQ(page->floorAt(0)->floor.value_or(0), 1);
+    EXPECT_TRUE(host().findViewWithText("1楼"));
+    EXPECT_FALSE(host().findViewWithText("0楼"));
+    ASSERT_TRUE(waitFor([&] { return !page->floorAt(0)->_isSending; }));
+    EXPECT_EQ(page->floorAt(0)->floor.value_or(0), 1) << "an answer without a floor keeps the page's";
 }
 
 TEST_F(WritingTest, AFailedCommentGoesAwayAndItsTextReturnsToTheBar) {

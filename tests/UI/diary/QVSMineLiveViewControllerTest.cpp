@@ -76,6 +76,27 @@ TEST_F(QVSMineLiveViewControllerTest, EmptyOrFailedFirstPageShowsTheNoDiaryPictu
     EXPECT_EQ(mine->nodataView()->superview(), nullptr);
 }
 
+TEST_F(QVSMineLiveViewControllerTest, AReusedCardShowsNoDateForADiaryWithoutOne) {
+    nlohmann::json list = nlohmann::json::array();
+    for (long aid = 1; aid <= 8; ++aid) list.push_back(diaryCard(aid));
+    list.back()["group"].erase("operationTime");
+    server.on("GET", "/api/my/beautify/1",
+              FixtureReply::json(nlohmann::json{{"code", 0}, {"obj", {{"listData", list}, {"hasNext", false}}}}.dump()));
+    auto mine = open();
+    waitFor([&] { return mine->rowCount() == 8; });
+    auto* first = cellAt(*mine, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->dateLabel()->text(), "手术日期:2016-03-08");
+    for (int i = 0; i < 4; ++i) flickUp();
+    host->advance(1);
+    auto* last = cellAt(*mine, 7);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->dateLabel()->text(), "") << "neither the date of the card shown before nor 1970-01-01";
+    auto* before = cellAt(*mine, 6);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->dateLabel()->text(), "手术日期:2016-03-08");
+}
+
 TEST_F(QVSMineLiveViewControllerTest, DisplayRecordCutsTheTitleAndFallsBackToItemNames) {
     struct TitleCase {
         nlohmann::json title;
