@@ -13,6 +13,7 @@
 #include "app/tour/ProfileSheetsTourScreen.h"
 #include "app/tour/TourScenes.h"
 #include "basicframework/DateExtension.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/PickerView.h"
 #include "platform/ui/panels/AlertPanel.h"
@@ -20,7 +21,7 @@
 namespace {
 
 void sheetTourSpin(HeadlessTour& tour, QVSListPickerSheet& sheet, long row, long component) {
-    if (!sheet.picker()->spinToRow(row, component))
+    if (!qvs::turnWheelToRow(tour.input(), *sheet.picker(), component, row))
         tour.fail("the wheel has no row " + std::to_string(row) + " in component " + std::to_string(component));
 }
 

@@ -16,6 +16,7 @@
 #include "UI/composer/QVSOperationInfoSelectViewController.h"
 #include "basicframework/DateExtension.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/CameraPictureSource.h"
 #include "platform/ui/controls/Button.h"
@@ -175,7 +176,7 @@ TEST_F(ProfileCompletionTest, PlacePanelOffersTheCitiesOfTheProvinceShownFirst) 
     EXPECT_EQ(profile->row(3)["value"], first);
 
     tapRow(*profile, 3);
-    ASSERT_TRUE(wheel.spinToRow(2, 0));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 0, 2));
     host->advance(1);
     EXPECT_EQ(wheel.selectedRowInComponent(1), 0);
     const std::string third = wheel.titleForRow(2, 0) + "  " + wheel.titleForRow(0, 1);
@@ -190,7 +191,7 @@ TEST_F(ProfileCompletionTest, ThePickedPlaceIsSentAndTheStackPopsToTheRoot) {
         {{"userid", 7}, {"nickname", "阿花"}, {"headUrl", "http://pic/a.jpg"}, {"province", "浙江"}, {"city", "杭州"}}));
     fillRows(*profile, "阿花");
     tapRow(*profile, 3);
-    ASSERT_TRUE(profile->doublePicer2()->spinToRow(1, 0));
+    ASSERT_TRUE(turnWheelToRow(*driver, *profile->doublePicer2(), 0, 1));
     host->advance(1);
     const std::string province = profile->doublePicer2()->titleForRow(1, 0);
     const std::string city = profile->doublePicer2()->titleForRow(0, 1);
