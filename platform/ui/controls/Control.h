@@ -86,8 +86,7 @@ public:
 
     // Whether a tap on this control is its own: single-tap recognizers on the views above it
     // then do not see it. Only the phone's tap-driven controls (buttons, switches, page
-    // controls) say so; a text field lets such a tap through (a picker's wheels take taps with
-    // recognizers of their own).
+    // controls) say so; a text field or a date picker lets such a tap through.
     virtual bool takesTapsFromSuperviews() const { return false; }
 
     bool isTracking() const { return tracking_; }

@@ -165,13 +165,7 @@ long DatePicker::rowOf(const Local& local, Unit unit) const {
 }
 
 DatePicker::Local DatePicker::shown(long component, long row) const {
-    Local local = localOf(date_);
-    if (mode_ == DatePickerMode::CountDownTimer) {
-        auto minutes = static_cast<long>(countDownDuration_ / 60);
-        local.hour = static_cast<int>(minutes / 60);
-        local.minute = static_cast<int>(minutes % 60);
-        local.second = 0;
-    }
+    Local local = wanted();
     const auto list = units();
     for (long c = 0; c < static_cast<long>(list.size()); ++c) {
         long r = c == component ? row : picker_->selectedRowInComponent(c);
@@ -198,13 +192,23 @@ DatePicker::Local DatePicker::shown(long component, long row) const {
     return local;
 }
 
+DatePicker::Local DatePicker::wanted() const {
+    Local local = localOf(date_);
+    if (mode_ == DatePickerMode::CountDownTimer) {
+        auto minutes = static_cast<long>(countDownDuration_ / 60);
+        local.hour = static_cast<int>(std::min(23L, minutes / 60));
+        local.minute = static_cast<int>(minutes % 60);
+        local.second = 0;
+    }
+    return local;
+}
+
 void DatePicker::showDate(bool animated) {
     int dateYear = yearOf(date_);
     firstYear_ = std::min({kFirstYear, dateYear, minimum_ ? yearOf(*minimum_) : kFirstYear});
     lastYear_ = std::max({kLastYear, dateYear, maximum_ ? yearOf(*maximum_) : kLastYear});
     if (picker_->numberOfComponents() != static_cast<long>(units().size())) picker_->reloadAllComponents();
-    Local local = localOf(date_);
-    if (mode_ == DatePickerMode::CountDownTimer) local = shown();
+    const Local local = wanted();
     const auto list = units();
     for (long c = 0; c < static_cast<long>(list.size()); ++c) {
         // The day wheel's rows depend on the year and month just turned to.
@@ -293,8 +297,8 @@ void DatePicker::pickerViewDidSelectRow(PickerView&, long, long component) {
         long dayComponent = 2;
         picker_->reloadComponent(dayComponent);
     }
-    Date wanted = dateOf(shown());
-    Date kept = clamped(wanted);
+    Date turned = dateOf(shown());
+    Date kept = clamped(turned);
     bool changed = kept != date_;
     date_ = kept;
     // Past a limit, or on a day the month does not have: the wheels spin back to the date.

@@ -69,6 +69,8 @@ private:
     void showDate(bool animated);
     std::vector<Unit> units() const;
     Unit unitOf(long component) const;
+    // The local date and time the wheels are to show: the date's, or the count-down's.
+    Local wanted() const;
     // The local date and time the wheels show, with `row` in `component` when given.
     Local shown(long component = -1, long row = 0) const;
     long rowOf(const Local& local, Unit unit) const;

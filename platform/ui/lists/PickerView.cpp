@@ -14,7 +14,16 @@ PickerView::PickerView(const Rect& frame) : View(frame) {
     setClipsToBounds(true);
 }
 
-PickerView::~PickerView() = default;
+// A finger still down may keep a wheel alive past its picker or its component.
+static void detachWheel(PickerWheel& wheel) {
+    wheel.titleForRow = nullptr;
+    wheel.isDimmed = nullptr;
+    wheel.onSettle = nullptr;
+}
+
+PickerView::~PickerView() {
+    for (auto& wheel : wheels_) detachWheel(*wheel);
+}
 
 void PickerView::markStale() {
     rowsStale_ = true;
@@ -44,6 +53,7 @@ const PickerWheel* PickerView::wheelForComponent(long component) const {
 void PickerView::reloadAllComponents() {
     long count = dataSource_ ? std::max(0L, dataSource_->numberOfComponentsInPickerView(*this)) : 0;
     while (numberOfComponents() > count) {
+        detachWheel(*wheels_.back());
         wheels_.back()->removeFromSuperview();
         wheels_.pop_back();
     }

@@ -75,9 +75,10 @@ void PickerWheel::handlePan(GestureRecognizer& recognizer) {
     const double last = static_cast<double>(rowCount_ - 1);
     switch (pan.state()) {
     case GestureRecognizerState::Began:
-        // The finger catches a spinning wheel where it is.
+        // The finger caught a spinning wheel where it was.
         if (timer_) RunLoop::main().cancel(timer_);
         timer_ = 0;
+        caught_ = false;
         dragging_ = true;
         dragStart_ = std::clamp(position_, 0.0, last);
         [[fallthrough]];
@@ -96,12 +97,39 @@ void PickerWheel::handlePan(GestureRecognizer& recognizer) {
         long row = std::lround(std::clamp(position_ + speed * kGlideSeconds, 0.0, last));
         double distance = static_cast<double>(row) - position_;
         // Slowing evenly from the release speed covers the distance in twice distance / speed.
-        double duration = speed * distance > 0 ? 2 * std::abs(distance / speed) : kTapSpinDuration;
+        double duration =
+            speed * distance > 0 && std::abs(speed) >= kMinGlideSpeed ? 2 * std::abs(distance / speed) : kTapSpinDuration;
         spinTo(row, std::clamp(duration, kMinSpinDuration, kMaxSpinDuration), true);
         break;
     }
     default: break;
     }
+}
+
+void PickerWheel::touchesBegan(const TouchList& touches, const Event* event) {
+    if (timer_) {
+        RunLoop::main().cancel(timer_);
+        timer_ = 0;
+        caught_ = true;
+    }
+    View::touchesBegan(touches, event);
+}
+
+void PickerWheel::touchesEnded(const TouchList& touches, const Event* event) {
+    letGo();
+    View::touchesEnded(touches, event);
+}
+
+void PickerWheel::touchesCancelled(const TouchList& touches, const Event* event) {
+    letGo();
+    View::touchesCancelled(touches, event);
+}
+
+void PickerWheel::letGo() {
+    if (!caught_) return;
+    caught_ = false;
+    if (!dragging_ && !timer_ && rowCount_ > 0)
+        spinTo(std::lround(std::clamp(position_, 0.0, static_cast<double>(rowCount_ - 1))), kTapSpinDuration, true);
 }
 
 void PickerWheel::handleTap(GestureRecognizer& recognizer) {

@@ -32,6 +32,8 @@ public:
     static constexpr double kMinSpinDuration = 0.15;
     static constexpr double kMaxSpinDuration = 3;
     static constexpr double kTapSpinDuration = 0.3;
+    // Slower than this (rows per second) at lift-off, the wheel only snaps to the nearest row.
+    static constexpr double kMinGlideSpeed = 1;
     // Past the ends the rows follow the finger this much.
     static constexpr double kEdgeResistance = 0.5;
     static constexpr double kSelectedFontSize = 21;
@@ -63,8 +65,14 @@ public:
     void reloadTitles();
 
     void layoutSubviews() override;
+    // A finger coming down stops a spinning wheel where it is; lifted without a drag or a tap
+    // on another row, the wheel settles on the row nearest the band.
+    void touchesBegan(const TouchList& touches, const Event* event) override;
+    void touchesEnded(const TouchList& touches, const Event* event) override;
+    void touchesCancelled(const TouchList& touches, const Event* event) override;
 
 private:
+    void letGo();
     void handlePan(GestureRecognizer& recognizer);
     void handleTap(GestureRecognizer& recognizer);
     // From the position now to `row` in `duration` seconds, slowing evenly to a stop.
@@ -85,6 +93,7 @@ private:
     double spinFrom_ = 0, spinTo_ = 0, spinStart_ = 0, spinDuration_ = 0;
     long target_ = 0;
     bool report_ = false;
+    bool caught_ = false;       // stopped by a finger that is still down
 
     std::vector<std::shared_ptr<Label>> labels_;
 };

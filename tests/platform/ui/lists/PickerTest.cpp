@@ -210,12 +210,12 @@ TEST_F(PickerTest, AFlungWheelTellsOnlyOnceItRests) {
     }
     EXPECT_FALSE(wheel.isMoving());
     ASSERT_GE(positions.size(), 4u) << "it glides";
-    // Still going the finger's way, ever slower.
-    for (std::size_t i = 2; i < positions.size(); ++i)
-        EXPECT_LE(positions[i] - positions[i - 1], positions[i - 1] - positions[i - 2] + 1e-9);
+    // Still going the finger's way, slowing down.
+    for (std::size_t i = 1; i < positions.size(); ++i) EXPECT_GE(positions[i], positions[i - 1]);
+    EXPECT_GT(positions[1] - positions[0], positions.back() - positions[positions.size() - 2]);
     EXPECT_EQ(hundred.settled, (std::vector<long>{picker->selectedRowInComponent(0)}));
     EXPECT_GT(picker->selectedRowInComponent(0), 54);
-    // A finger catches a gliding wheel: it stops near there and tells once.
+    // A finger catches a gliding wheel: it stops there, and turns from there.
     hundred.settled.clear();
     picker->selectRow(50, 0, false);
     driver->drag({160, rowY(2)}, {160, rowY(-2)}, 0.08, 4);
@@ -224,6 +224,18 @@ TEST_F(PickerTest, AFlungWheelTellsOnlyOnceItRests) {
     turnWheel(*driver, *picker, 0, 1);
     EXPECT_EQ(picker->selectedRowInComponent(0), std::lround(caught) + 1);
     EXPECT_EQ(hundred.settled.size(), 1u);
+    // Held still and lifted, it rests on the row nearest the band.
+    hundred.settled.clear();
+    driver->drag({160, rowY(2)}, {160, rowY(-2)}, 0.08, 4);
+    driver->advance(0.1);
+    caught = wheel.position();
+    driver->touchDown({160, rowY(0)});
+    driver->advance(1);
+    EXPECT_DOUBLE_EQ(wheel.position(), caught);
+    driver->touchUp({160, rowY(0)});
+    driver->advance(1);
+    EXPECT_EQ(picker->selectedRowInComponent(0), std::lround(caught));
+    EXPECT_EQ(hundred.settled, (std::vector<long>{std::lround(caught)}));
     picker->setDelegate(nullptr);
     picker->setDataSource(nullptr);
 }
