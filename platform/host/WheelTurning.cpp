@@ -32,6 +32,8 @@ void waitForRest(InputDriver& driver, const PickerWheel& wheel) {
 bool turnWheel(InputDriver& driver, const PickerView& picker, long component, long rows) {
     const PickerWheel* wheel = picker.wheelForComponent(component);
     if (!wheel || !wheel->window()) return false;
+    // Where the wheel is once the picker has placed its wheels (a picker just changed has not).
+    wheel->window()->layoutTree();
     bool nudge = rows == 0;
     while (rows != 0 || nudge) {
         long now = std::clamp(rows, -kRowsPerDrag, kRowsPerDrag);
@@ -78,6 +80,7 @@ bool turnDateWheelsTo(InputDriver& driver, const DatePicker& picker, Date date) 
 void flickWheel(InputDriver& driver, const PickerView& picker, long component, double points, double seconds) {
     const PickerWheel* wheel = picker.wheelForComponent(component);
     if (!wheel || !wheel->window()) return;
+    wheel->window()->layoutTree();
     Point middle = InputDriver::centerInWindow(*wheel);
     driver.drag({middle.x, middle.y + points / 2}, {middle.x, middle.y - points / 2}, seconds, kDragSteps);
     waitForRest(driver, *wheel);

@@ -166,9 +166,16 @@ TEST_F(GestureTest, LongPressBeginsAfterHalfASecondAndIsNeverAlsoATap) {
     notes.clear();
     driver.touchDown({50, 200});
     driver.advance(0.2);
-    driver.touchMove({50, 215});  // more than 10 points: no press
+    driver.touchMove({50, 215});  // more than 10 points: no press, and no tap either
     driver.advance(1);
     driver.touchUp({50, 215});
+    driver.advance(1);
+    EXPECT_TRUE(names().empty());
+
+    driver.touchDown({50, 200});
+    driver.advance(0.2);
+    driver.touchMove({50, 208});  // within both allowances: a tap once the press failed at lift-off
+    driver.touchUp({50, 208});
     driver.advance(1);
     EXPECT_EQ(names(), std::vector<std::string>{"tap ended"});
 }
