@@ -20,9 +20,16 @@ constexpr double kStepSeconds = 0.03;
 constexpr double kHoldSeconds = 0.15;
 constexpr double kNudgeRows = 0.45;
 
-// Time enough for any spin to end.
-void waitForRest(InputDriver& driver, const PickerWheel& wheel) {
-    for (double waited = 0; waited < PickerWheel::kMaxSpinDuration + 1 && wheel.isMoving(); waited += 0.1)
+bool anyMoving(const PickerView& picker) {
+    for (long c = 0; c < picker.numberOfComponents(); ++c)
+        if (picker.wheelForComponent(c)->isMoving()) return true;
+    return false;
+}
+
+// Until every wheel of the picker is still: the one turned, and those its delegate spun in
+// answer (a province's cities).
+void waitForRest(InputDriver& driver, const PickerView& picker) {
+    for (double waited = 0; waited < 2 * PickerWheel::kMaxSpinDuration && anyMoving(picker); waited += 0.1)
         driver.advance(0.1);
     driver.advance(PickerWheel::kFrameInterval);
 }
@@ -51,7 +58,7 @@ bool turnWheel(InputDriver& driver, const PickerView& picker, long component, lo
         }
         driver.advance(kHoldSeconds);
         driver.touchUp(to);
-        waitForRest(driver, *wheel);
+        waitForRest(driver, picker);
     }
     return true;
 }
@@ -83,7 +90,7 @@ void flickWheel(InputDriver& driver, const PickerView& picker, long component, d
     wheel->window()->layoutTree();
     Point middle = InputDriver::centerInWindow(*wheel);
     driver.drag({middle.x, middle.y + points / 2}, {middle.x, middle.y - points / 2}, seconds, kDragSteps);
-    waitForRest(driver, *wheel);
+    waitForRest(driver, picker);
 }
 
 }  // namespace qvs
