@@ -22,6 +22,8 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/lists/DatePicker.h"
+#include "platform/ui/lists/PickerWheel.h"
+#include "platform/ui/lists/PickerView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/ActionSheet.h"
 #include "platform/ui/panels/AlertPanel.h"
@@ -176,6 +178,13 @@ TEST_F(ProfileCompletionTest, PlacePanelOffersTheCitiesOfTheProvinceShownFirst) 
     EXPECT_EQ(profile->row(3)["value"], first);
 
     tapRow(*profile, 3);
+    // The panel's tap-to-close leaves the wheel its taps: the row below the band spins there.
+    const PickerWheel& provinceWheel = *wheel.wheelForComponent(0);
+    Point below = provinceWheel.convertPointToView(provinceWheel.bounds().center(), nullptr);
+    below.y += wheel.rowHeightForComponent(0);
+    driver->tap(below);
+    host->advance(1);
+    EXPECT_EQ(wheel.selectedRowInComponent(0), 1);
     ASSERT_TRUE(turnWheelToRow(*driver, wheel, 0, 2));
     host->advance(1);
     EXPECT_EQ(wheel.selectedRowInComponent(1), 0);
