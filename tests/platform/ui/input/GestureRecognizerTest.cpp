@@ -364,7 +364,7 @@ TEST_F(GestureTest, TapAboveGivesUpADragAndLeavesItsTouchesToTheView) {
     auto tap = recognizer<TapGestureRecognizer>("tap", *area);
     tap->addTarget([&](GestureRecognizer& g) { log.push_back(std::string("tap ") + stateName(g.state())); });
 
-    driver.drag({100, 100}, {100, 130}, 0.3, 6);  // within the old 45-point allowance
+    driver.drag({100, 100}, {100, 130}, 0.3, 6);  // a short drag is still a drag
     driver.advance(1);
     EXPECT_EQ(log, (std::vector<std::string>{"view began", "view moved", "view moved", "view moved", "view moved",
                                              "view moved", "view moved", "view ended"}));
