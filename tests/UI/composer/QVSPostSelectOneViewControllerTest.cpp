@@ -107,7 +107,8 @@ TEST_F(NewOperationTest, DayPanelSlidesUpOffersNothingLaterAndCancelKeepsTheRow)
     EXPECT_TRUE(sheet->isUp());
     EXPECT_DOUBLE_EQ(sheet->frame().y(), 0);
     EXPECT_DOUBLE_EQ(screenUnderTest->dimmingView()->alpha(), 0.4);
-    ASSERT_TRUE(turnDateWheelsTo(*driver, *sheet->datePicker(), at("2026-04-01 00:00:00")));
+    // The month turned one row on, to April: the wheels spin back.
+    ASSERT_TRUE(turnWheel(*driver, sheet->datePicker()->pickerView(), 1, 1));
     EXPECT_EQ(DateExtension::stringWithDateFormat(sheet->datePicker()->date(), "yyyy-MM-dd"), "2026-03-10")
         << "nothing after the moment the screen was built";
     ASSERT_TRUE(driver->tap(*sheet->topView()->cancelBtn()));
