@@ -108,9 +108,6 @@ private:
     void sendPhotoFailed(long index, const nlohmann::json& answers);
     void sendFailed();
     void askSendFailQuestion();
-    void lookUpPublished();
-    void postFound(const QVSDiscussBean& post);
-    void sendFinished();
 
     bool sendsPost_ = false;
     // Upload answers of the pictures uploaded so far, in order (a JSON array).
@@ -120,9 +117,6 @@ private:
     bool isAlerting_ = false;
     // A failure came while the leave question was open: asked about once that is answered.
     bool failureWaiting_ = false;
-    // The publish itself failed (not a picture): the post may have been stored. When it started.
-    bool publishFailed_ = false;
-    long long sendStarted_ = 0;
     std::shared_ptr<qvs::AlertView> leaveAlert_;
     std::shared_ptr<qvs::AlertView> sendFailAlert_;
     std::shared_ptr<qvs::AlertView> postDeleteAlert_;

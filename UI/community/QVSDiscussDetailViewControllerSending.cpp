@@ -5,25 +5,13 @@
 // resend uploads the rest and publishes all of them, whichever picture failed. Answers that
 // come after the page has gone find nothing to change.
 
-#include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "UI/community/QVSDiscussDetailViewController.h"
 #include "basicframework/QVSTypeConverter.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/community/QVSDiscussBiz.h"
-#include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
-#include "business/user/QVSUserInfoBean.h"
-#include "platform/foundation/Date.h"
-
-namespace {
-
-// How far a stored post's time may lie from the send's start and still be the same post.
-constexpr long long kSameDaySeconds = 86400;
-
-}  // namespace
 
 void QVSDiscussDetailViewController::startSending() {
     if (!discussBean) return;
@@ -34,55 +22,10 @@ void QVSDiscussDetailViewController::startSending() {
     discussBean->_serverContent = content;
     sendFailImg_ = sendImage.value_or(Pictures{});
     *sendSuccessImgBean_ = nlohmann::json::array();
-    sendStarted_ = static_cast<long long>(qvs::secondsSince1970(qvs::WallClock::now()));
     publish(false);
 }
 
-// A publish that failed after its pictures went up may have been stored with its answer lost:
-// her newest posts are read first and one with the same text from the same day counts as
-// published, so "重新发布" never stores the post twice.
-void QVSDiscussDetailViewController::resend() {
-    if (!publishFailed_) return publish(true);
-    discussBean->_isSending = true;
-    std::weak_ptr<int> alive = alive_;
-    showProcessFrom(0, kUploadedFraction, [this, alive] {
-        if (!alive.expired()) lookUpPublished();
-    });
-}
-
-void QVSDiscussDetailViewController::lookUpPublished() {
-    auto me = QVSUserDataCenter::shareInstance().getCurrentUser();
-    auto params = std::make_shared<nlohmann::json>(
-        nlohmann::json{{"userid", me ? me->userid.value_or(0) : 0}, {"page", 1}});
-    std::weak_ptr<int> alive = alive_;
-    QVSUserBiz::shareInstance().requestUserDiscuss(
-        params, 0,
-        [this, alive](long, const std::vector<std::shared_ptr<QVSDiscussBean>>& posts) {
-            if (alive.expired()) return;
-            publishFailed_ = false;
-            for (const auto& post : posts) {
-                if (!post || post->aid.value_or(0) == 0 || post->title != discussBean->title.value_or("") ||
-                    post->content != discussBean->_serverContent.value_or("") ||
-                    std::llabs(post->create_time.value_or(0) - sendStarted_) > kSameDaySeconds)
-                    continue;
-                return postFound(*post);
-            }
-            publish(true);
-        },
-        [this, alive](long, const QVSNetworkError*) {
-            // Still not known whether it was stored: ask again rather than risk a second post.
-            if (!alive.expired()) askSendFailQuestion();
-        });
-}
-
-void QVSDiscussDetailViewController::postFound(const QVSDiscussBean& post) {
-    discussBean->aid = post.aid;
-    discussBean->create_time = post.create_time;
-    discussBean->_bigUrlsBean = post._bigUrlsBean;
-    discussBean->_bigUrls = post._bigUrls;
-    discussBean->_picUrls = post._picUrls;
-    sendFinished();
-}
+void QVSDiscussDetailViewController::resend() { publish(true); }
 
 void QVSDiscussDetailViewController::publish(bool again) {
     discussBean->_isSending = true;
@@ -112,17 +55,12 @@ void QVSDiscussDetailViewController::publish(bool again) {
 }
 
 void QVSDiscussDetailViewController::sendSucceeded(const nlohmann::json* value) {
-    discussBean->refreshWithDic(value);
-    sendFinished();
-}
-
-void QVSDiscussDetailViewController::sendFinished() {
     sendImage.reset();
     sendFailImg_.clear();
     *sendSuccessImgBean_ = nlohmann::json::array();
     failureWaiting_ = false;
-    publishFailed_ = false;
     discussBean->_isSending = false;
+    discussBean->refreshWithDic(value);
     discussBean->_userInfo = QVSUserDataCenter::shareInstance().getCurrentUser();
     std::weak_ptr<int> alive = alive_;
     showProcessFrom(kUploadedFraction, 1.0, [this, alive] {
@@ -140,7 +78,6 @@ void QVSDiscussDetailViewController::sendPhotoFailed(long index, const nlohmann:
 
 void QVSDiscussDetailViewController::sendFailed() {
     // The pictures' answers of this attempt are not handed back: a resend uploads them again.
-    publishFailed_ = true;
     askSendFailQuestion();
 }
 

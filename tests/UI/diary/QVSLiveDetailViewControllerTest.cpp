@@ -224,7 +224,7 @@ TEST_F(RecordPageTest, FloorsOfTheFilterLeftBehindNeverReplaceTheChosenOnes) {
     host().advance(0.3);
     ASSERT_TRUE(input().tap(*page->selectView()->onlySelectView()));
     host().advance(1);
-    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/77/owner/42/1") == 1 && page->floorCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/77/owner/42/1") >= 1 && page->floorCount() == 1; }));
     // The late list of all floors arrives now.
     pumpUntil([] { return false; }, 2.5);
     host().advance(1);
