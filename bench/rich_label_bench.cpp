@@ -4,12 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "UI/basicUI/VexMarkupParser.h"
 #include "UI/basicUI/VexRichLabel.h"
+#include "bench/BenchGoals.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Framesetter.h"
+#include "platform/graphics/TextFrame.h"
 
 namespace {
 
@@ -82,6 +86,99 @@ void BM_RichSummarySizeToFitCached(benchmark::State& state) {
 }
 BENCHMARK(BM_RichSummarySizeToFitCached)->Unit(benchmark::kMillisecond);
 
+// Texts other users may write: 10,000 nested tags (70 KB), and a megabyte of markup.
+const std::string& nestedTags() {
+    static const std::string markup = [] {
+        std::string text;
+        for (int i = 0; i < 10000; ++i) text += "<b>";
+        text += "深";
+        for (int i = 0; i < 10000; ++i) text += "</b>";
+        return text;
+    }();
+    return markup;
+}
+
+const std::string& megabyteText() {
+    static const std::string markup = [] {
+        std::string text;
+        while (text.size() < (1u << 20)) text += cardSummary();
+        return text;
+    }();
+    return markup;
+}
+
+// Parsed, handed to a label of `lines` lines (0: all of them), sized and drawn, from empty caches;
+// the mean time per text is held to `goalMs` when one is given.
+void layOutHostile(benchmark::State& state, const std::string& markup, int lines, double goalMs) {
+    Canvas canvas(Size{kCardWidth, 200}, 2);
+    double totalMs = 0;
+    std::size_t laidOut = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Framesetter::clearCache();
+        auto label = cardLabel();
+        label->setNumberOfLine(lines);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        label->setComponentsAndPlainText(VexRichLabel::extractTextStyle(markup));
+        label->sizeToFit();
+        label->draw(canvas, label->bounds());
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        laidOut = label->textFrame() ? label->textFrame()->stringRange().end() : 0;
+    }
+    state.counters["laid_out_units"] = double(laidOut);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(markup.size()));
+    if (state.iterations() == 0) return;
+    if (goalMs > 0) bench::holdToGoal(state, "ms", totalMs / double(state.iterations()), goalMs);
+    else state.counters["ms"] = totalMs / double(state.iterations());
+}
+
+void BM_RichNestedTagsFullText(benchmark::State& state) { layOutHostile(state, nestedTags(), 0, 20); }
+BENCHMARK(BM_RichNestedTagsFullText)->Unit(benchmark::kMillisecond);
+
+void BM_RichNestedTagsSummary(benchmark::State& state) { layOutHostile(state, nestedTags(), 5, 20); }
+BENCHMARK(BM_RichNestedTagsSummary)->Unit(benchmark::kMillisecond);
+
+// The parse alone of a megabyte, and its steps per unit of markup.
+void BM_RichMegabyteParse(benchmark::State& state) {
+    std::size_t steps = 0;
+    for (auto _ : state) {
+        VexMarkupParser parser(megabyteText());
+        benchmark::DoNotOptimize(parser.parse());
+        steps = parser.steps();
+    }
+    state.counters["steps_per_byte"] = double(steps) / double(megabyteText().size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(megabyteText().size()));
+}
+BENCHMARK(BM_RichMegabyteParse)->Unit(benchmark::kMillisecond);
+
+// A five-line summary of a megabyte: the parsed text handed to the label, sized and drawn.
+void BM_RichMegabyteSummaryLayout(benchmark::State& state) {
+    Canvas canvas(Size{kCardWidth, 200}, 2);
+    const auto parsed = VexRichLabel::extractTextStyle(megabyteText());
+    double totalMs = 0;
+    std::size_t laidOut = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Framesetter::clearCache();
+        auto label = cardLabel();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        label->setComponentsAndPlainText(parsed);
+        label->sizeToFit();
+        label->draw(canvas, label->bounds());
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        laidOut = label->textFrame() ? label->textFrame()->stringRange().end() : 0;
+    }
+    state.counters["laid_out_units"] = double(laidOut);
+    if (state.iterations() > 0) bench::holdToGoal(state, "ms", totalMs / double(state.iterations()), 5);
+}
+BENCHMARK(BM_RichMegabyteSummaryLayout)->Unit(benchmark::kMillisecond);
+
+// The same from the markup: parse included.
+void BM_RichMegabyteSummaryFromMarkup(benchmark::State& state) { layOutHostile(state, megabyteText(), 5, 0); }
+BENCHMARK(BM_RichMegabyteSummaryFromMarkup)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+QVS_BENCH_MAIN_WITH_GOALS()

@@ -25,7 +25,11 @@ constexpr double kUnlimitedHeight = 1000000;
 constexpr double kMaxPictureWidth = 172;
 constexpr double kMaxPictureHeight = 80;
 constexpr Size kMissingPicture{100, 80};
-constexpr double kPictureDrop = 4;  // pictures sit this far below the baseline before centring
+constexpr double kPictureDrop = 4;
+// The narrowest a UTF-16 unit is taken to be on a line (pictures are at least a point wide), so
+// that a line holds at most a unit per point of its width. Only marks drawn narrower (zero-width
+// joiners, negative kerning) can show fewer of themselves than an uncut layout would.
+constexpr double kNarrowestUnit = 1;  // pictures sit this far below the baseline before centring
 const char kHighlightDismissAction[] = "dismissBoundRectForTouch";
 
 double vexLineHeight(const qvs::TextLine& line) { return line.ascent() + std::fabs(line.descent()) + line.leading(); }
@@ -232,9 +236,19 @@ void VexRichLabel::layout(qvs::Canvas* canvas) {
 }
 
 void VexRichLabel::measure() {
-    qvs::Framesetter framesetter(styled_);
     const double width = bounds().width();
     const bool limited = numberOfLine_ != 0 && VexLabelStyle::isTruncating(lineBreakMode_);
+    // A label that shows a few lines lays out only the start of its text that those lines could
+    // hold (and a line more, so that totalLines still tells a longer text): a summary of a long
+    // post costs what a summary of a short one does.
+    qvs::AttributedString shown;
+    if (limited && numberOfLine_ > 0 && std::isfinite(width) && width >= 0 && width < kUnlimitedHeight) {
+        const std::size_t perLine = std::size_t(std::ceil(width / kNarrowestUnit)) + 1;
+        const std::size_t most = (std::size_t(numberOfLine_) + 1) * perLine + 1;
+        if (styled_.length() > most) shown = styled_.substring(styled_.clamp({0, most}));
+    }
+    qvs::Framesetter framesetter(shown.empty() ? styled_ : shown);
+    const std::size_t laidOutLength = shown.empty() ? styled_.length() : shown.length();
 
     qvs::FrameOptions options;
     if (limited && numberOfLine_ > 0) {
@@ -249,7 +263,7 @@ void VexRichLabel::measure() {
     lastLineRange_.reset();
     bool stylesStay = true;
     if (limited) {
-        qvs::TextRange measured{0, styled_.length()};
+        qvs::TextRange measured{0, laidOutLength};
         if (numberOfLine_ >= 2) {
             auto tall = framesetter.createFrame({0, 0}, Rect{0, 0, width, kUnlimitedHeight});
             if (!tall->lines().empty()) {

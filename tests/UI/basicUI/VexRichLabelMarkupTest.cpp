@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "UI/basicUI/VexLabelImageSizes.h"
+#include "UI/basicUI/VexMarkupParser.h"
 #include "UI/basicUI/VexRichLabel.h"
 #include "platform/foundation/Utf16.h"
 
@@ -149,3 +151,64 @@ TEST(MarkupComponent, DescriptionNamesItsParts) {
 }
 
 }  // namespace
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Other users' texts can nest tags without end: tags beyond the limit, and the end tags that
+// match them, stay in the text as written, and the text is whole.
+TEST(MarkupHostile, NestingBeyondTheLimitReadsAsText) {
+    const std::size_t kDepth = 10000, kLimit = VexMarkupParser::kMaxOpenTags;
+    auto r = VexRichLabel::extractTextStyle(repeated("<b>", kDepth) + "深" + repeated("</b>", kDepth));
+    ASSERT_TRUE(r);
+    const std::string plain = repeated("<b>", kDepth - kLimit) + "深" + repeated("</b>", kDepth - kLimit);
+    EXPECT_EQ(r->plainTextData, plain);
+    ASSERT_EQ(r->components.size(), kLimit);
+    for (const auto& c : r->components) EXPECT_EQ(summary(*c), "b@0:" + plain + "+");
+
+    // Unclosed, each open tag runs to the end; the tags past the limit are text.
+    auto open = VexRichLabel::extractTextStyle(repeated("<i>", kDepth) + "x");
+    ASSERT_EQ(open->components.size(), kLimit);
+    EXPECT_EQ(open->plainTextData, repeated("<i>", kDepth - kLimit) + "x");
+    EXPECT_EQ(open->components.back()->text, open->plainTextData);
+
+    // Pictures and tags that close themselves nest nothing and count at any depth.
+    auto full = VexRichLabel::extractTextStyle(repeated("<u>", kLimit) + "<img src='a.png'><br/><b>y</b>" +
+                                               repeated("</u>", kLimit));
+    ASSERT_EQ(full->components.size(), kLimit + 2);
+    EXPECT_EQ(full->plainTextData, " <b>y</b>");
+    EXPECT_EQ(summary(*full->components[kLimit]), "img@0: +");
+    EXPECT_EQ(summary(*full->components[kLimit + 1]), "br@1:~+");
+    EXPECT_EQ(summary(*full->components[0]), "u@0: <b>y</b>+");
+}
+
+// The parse reads each unit a bounded number of times: twice the markup costs twice the steps,
+// whatever shape a hostile text takes.
+TEST(MarkupHostile, ParseStepsGrowInProportionToTheMarkup) {
+    struct Shape {
+        const char* name;
+        std::function<std::string(std::size_t)> markup;
+    };
+    const std::vector<Shape> shapes = {
+        {"nested", [](std::size_t n) { return repeated("<b>", n) + "x" + repeated("</b>", n); }},
+        {"unclosed", [](std::size_t n) { return repeated("<b>", n) + repeated("x", n); }},
+        {"stray end tags", [](std::size_t n) { return "<i>" + repeated("</b>y", n); }},
+        {"spans", [](std::size_t n) { return repeated("<b>x</b>", n); }},
+        {"entities", [](std::size_t n) { return "<b>" + repeated("&lt;&GT;", n) + "</b>"; }},
+        {"entities before tags", [](std::size_t n) { return repeated("&lt;a", n) + "<a>"; }},
+        {"repeating tag", [](std::size_t n) { return repeated("<", n) + ">" + repeated("<", n) + ">"; }},
+        {"spaced attributes", [](std::size_t n) { return "<font" + repeated(" = ", n) + ">x</font>"; }},
+        {"no end bracket", [](std::size_t n) { return "<b>" + repeated("a", n) + "<" + repeated("b", n); }},
+    };
+    for (const auto& shape : shapes) {
+        const std::string one = shape.markup(20000), two = shape.markup(40000);
+        VexMarkupParser small(one), large(two);
+        small.parse();
+        large.parse();
+        EXPECT_LE(double(large.steps()), 2.2 * double(small.steps())) << shape.name;
+    }
+}

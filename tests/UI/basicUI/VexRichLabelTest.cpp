@@ -382,3 +382,30 @@ TEST_F(RichLabelTest, AForeignSchemeLinkReadsAsPlainText) {
 }
 
 }  // namespace
+
+// A five-line summary of a megabyte of text lays out only what five lines at its width could
+// hold, and still tells that the text goes on.
+TEST_F(RichLabelTest, SummaryOfAHugeTextLaysOutOnlyItsStart) {
+    std::string huge;
+    while (huge.size() < 1000000) huge += "<b>双眼皮术后第7天</b>😀，消肿了很多 the swelling is going down ";
+    auto l = std::make_shared<VexRichLabel>(Rect{0, 0, 290, 0});
+    l->setNumberOfLine(5);
+    l->setLineBreakMode(4);
+    l->setComponentsAndPlainText(VexRichLabel::extractTextStyle(huge));
+    l->sizeToFit();
+    ASSERT_TRUE(l->textFrame());
+    EXPECT_GT(l->styledText().length(), 500000u);
+    EXPECT_LE(l->textFrame()->stringRange().end(), (5u + 1) * (290 + 1) + 1);
+    EXPECT_EQ(l->textFrame()->lines().size(), 5u);
+    EXPECT_GT(l->totalLines(), 5);
+    EXPECT_TRUE(l->textFrame()->lines().back()->isTruncated());
+
+    // The same start of a short text shows the same.
+    auto shortText = std::make_shared<VexRichLabel>(Rect{0, 0, 290, 0});
+    shortText->setNumberOfLine(5);
+    shortText->setLineBreakMode(4);
+    shortText->setComponentsAndPlainText(VexRichLabel::extractTextStyle(huge.substr(0, 2000)));
+    shortText->sizeToFit();
+    EXPECT_EQ(l->visibleText(), shortText->visibleText());
+    EXPECT_EQ(l->frame(), shortText->frame());
+}

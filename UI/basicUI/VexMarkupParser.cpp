@@ -1,0 +1,281 @@
+#include "UI/basicUI/VexMarkupParser.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include "UI/basicUI/VexLabelImageSizes.h"
+#include "UI/basicUI/VexRichLabel.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/graphics/Image.h"
+
+namespace {
+
+using U16 = std::u16string;
+constexpr std::size_t kNpos = U16::npos;
+
+char16_t vexMarkupFold(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
+
+bool vexMarkupIsSpace(char16_t c) { return u_isUWhiteSpace(c) || c == u'\n' || c == u'\r' || c == u'\t'; }
+
+U16 vexMarkupTrim(const U16& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && vexMarkupIsSpace(s[a])) ++a;
+    while (b > a && vexMarkupIsSpace(s[b - 1])) --b;
+    return s.substr(a, b - a);
+}
+
+std::vector<U16> vexMarkupSplit(const U16& s) {
+    std::vector<U16> words(1);
+    for (char16_t c : s) {
+        if (c == u' ') words.emplace_back();
+        else words.back() += c;
+    }
+    return words;
+}
+
+// Spaces around "=" go ("a = b" reads "a=b"): a run of spaces next to an "=" is dropped whole.
+void vexMarkupCollapseEquals(U16& s) {
+    U16 out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (s[i] != u' ') {
+            out += s[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < s.size() && s[end] == u' ') ++end;
+        bool nextToEquals = (i > 0 && s[i - 1] == u'=') || (end < s.size() && s[end] == u'=');
+        if (!nextToEquals) out.append(end - i, u' ');
+        i = end;
+    }
+    s = std::move(out);
+}
+
+// The leading integer of a value, as the platform's string reads it ("20.5" is 20, "x" is 0).
+int vexMarkupIntValue(const std::string& value) {
+    const char* p = value.c_str();
+    while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
+    long long v = std::strtoll(p, nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+// A picture's own attributes: its name stripped, a package picture loaded, its size noted.
+void vexMarkupPicture(VexLabelComponent& component) {
+    auto src = component.attribute("src");
+    if (!src) return;
+    std::string picture = VexRichLabel::stripURL(*src);
+    component.attributes["src"] = picture;
+    if (VexRichLabel::isPackagePictureName(picture)) component.img = qvs::Image::named(picture);
+    auto width = component.attribute("width");
+    auto height = component.attribute("height");
+    if (width && height) {
+        VexLabelImageSizes::shared().setSize(picture, {double(std::max(0, vexMarkupIntValue(*width))),
+                                                       double(std::max(0, vexMarkupIntValue(*height)))});
+    }
+}
+
+}  // namespace
+
+VexMarkupParser::VexMarkupParser(const std::string& markup) : source_(qvs::utf16::fromUtf8(markup)) {
+    tail_.assign(source_.rbegin(), source_.rend());
+    steps_ += source_.size();
+}
+
+char16_t VexMarkupParser::plainAt(std::size_t i) const {
+    return i < head_.size() ? head_[i] : tail_[tail_.size() - 1 - (i - head_.size())];
+}
+
+U16 VexMarkupParser::takeFront(std::size_t count) {
+    count = std::min(count, tail_.size());
+    U16 front(tail_.rbegin(), tail_.rbegin() + std::ptrdiff_t(count));
+    tail_.resize(tail_.size() - count);
+    steps_ += count;
+    return front;
+}
+
+void VexMarkupParser::pushFront(const U16& text) {
+    tail_.append(text.rbegin(), text.rend());
+    steps_ += text.size();
+}
+
+void VexMarkupParser::moveToHead(std::size_t count) { head_ += takeFront(count); }
+
+// Where `needle` first starts in the text not yet read, letters compared without case; one
+// pass over that text (Knuth-Morris-Pratt), however the needle repeats itself.
+std::size_t VexMarkupParser::findInTail(const U16& needle) {
+    if (needle.empty() || needle.size() > tail_.size()) return kNpos;
+    std::vector<std::size_t> border(needle.size(), 0);
+    for (std::size_t i = 1, k = 0; i < needle.size(); ++i) {
+        while (k > 0 && vexMarkupFold(needle[i]) != vexMarkupFold(needle[k])) k = border[k - 1], ++steps_;
+        if (vexMarkupFold(needle[i]) == vexMarkupFold(needle[k])) ++k;
+        border[i] = k;
+        ++steps_;
+    }
+    for (std::size_t i = 0, k = 0; i < tail_.size(); ++i) {
+        const char16_t c = vexMarkupFold(tail_[tail_.size() - 1 - i]);
+        while (k > 0 && c != vexMarkupFold(needle[k])) k = border[k - 1], ++steps_;
+        if (c == vexMarkupFold(needle[k])) ++k;
+        ++steps_;
+        if (k == needle.size()) return i + 1 - needle.size();
+    }
+    return kNpos;
+}
+
+// "&lt;" then "&gt;" replaced, each without regard to case, left to right.
+U16 VexMarkupParser::decode(const U16& text, std::size_t* replaced) {
+    auto pass = [this](const U16& in, const char16_t* entity, char16_t by, std::size_t& count) {
+        U16 out;
+        out.reserve(in.size());
+        for (std::size_t i = 0; i < in.size();) {
+            std::size_t k = 0;
+            while (k < 4 && i + k < in.size() && vexMarkupFold(in[i + k]) == entity[k]) ++k;
+            steps_ += k + 1;
+            if (k == 4) {
+                out += by;
+                i += 4;
+                ++count;
+            } else {
+                out += in[i++];
+            }
+        }
+        return out;
+    };
+    std::size_t count = 0;
+    U16 out = pass(pass(text, u"&lt;", u'<', count), u"&gt;", u'>', count);
+    if (replaced) *replaced = count;
+    return out;
+}
+
+// White space at the scan position is passed over first and belongs to nothing.
+U16 VexMarkupParser::scanUpTo(char16_t stop) {
+    while (at_ < source_.size() && vexMarkupIsSpace(source_[at_])) ++at_, ++steps_;
+    const std::size_t start = at_;
+    while (at_ < source_.size() && source_[at_] != stop) ++at_, ++steps_;
+    return source_.substr(start, at_ - start);
+}
+
+// The units [from, to) of the plain text as UTF-8 (`plain` holds at least them), the ends
+// moved off the middle of surrogate pairs so that a character is never cut in two.
+std::string VexMarkupParser::cut(const U16& plain, std::size_t from, std::size_t to) {
+    const std::size_t size = plainSize();
+    to = std::min(to, size);
+    from = std::min(from, to);
+    if (from > 0 && from < size && U16_IS_TRAIL(plainAt(from)) && U16_IS_LEAD(plainAt(from - 1))) --from;
+    if (to > 0 && to < size && U16_IS_TRAIL(plainAt(to)) && U16_IS_LEAD(plainAt(to - 1))) --to;
+    steps_ += to - from;
+    return qvs::utf16::toUtf8(std::u16string_view(plain).substr(from, to - from));
+}
+
+std::shared_ptr<VexLabelComponent> VexMarkupParser::startTag(U16 body, std::size_t position) {
+    steps_ += body.size();
+    bool selfClosing = !body.empty() && body.back() == u'/';
+    if (selfClosing) body.pop_back();
+    vexMarkupCollapseEquals(body);
+    std::vector<U16> words = vexMarkupSplit(body);
+    VexLabelComponent::Attributes attributes;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        std::size_t eq = words[i].find(u'=');
+        if (eq == kNpos) continue;
+        attributes[qvs::utf16::toUtf8(words[i].substr(0, eq))] = qvs::utf16::toUtf8(words[i].substr(eq + 1));
+    }
+    std::string name = qvs::utf16::toUtf8(words.front());
+    auto component = VexLabelComponent::componentWithTag(name.empty() ? "rawText" : name, static_cast<int>(position),
+                                                         std::move(attributes));
+    component->isClosure = selfClosing;
+    if (component->tagLabel == "img") {
+        component->text = " ";
+        component->isClosure = true;
+    }
+    return component;
+}
+
+void VexMarkupParser::endTag(const std::string& name) {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+        VexLabelComponent& c = **it;
+        ++steps_;
+        if (c.tagLabel != name) continue;
+        c.text = cut(head_, std::size_t(c.position), head_.size());
+        c.isClosure = true;
+        open_.erase(std::next(it).base());
+        break;
+    }
+}
+
+std::shared_ptr<VexLabelComponentsStructure> VexMarkupParser::parse() {
+    auto result = std::make_shared<VexLabelComponentsStructure>();
+    int startTags = 0;
+    bool finished = false;
+    U16 plain;
+
+    while (at_ < source_.size()) {
+        U16 run = scanUpTo(u'<');
+        if (startTags == 0 && !run.empty()) {
+            // Entities before the first tag read as their characters, in the text and in the run.
+            pushFront(decode(takeFront(run.size())));
+            auto raw = VexLabelComponent::componentWithString(qvs::utf16::toUtf8(decode(run)), "rawText", {});
+            raw->position = static_cast<int>(head_.size());
+            raw->isClosure = true;
+            result->components.push_back(raw);
+        }
+        U16 tagText = scanUpTo(u'>');
+        if (tagText.empty()) break;
+        if (at_ >= source_.size()) {
+            // An unfinished tag at the end is cut off.
+            plain = head_ + U16(tail_.rbegin(), tail_.rend());
+            auto same = [](char16_t a, char16_t b) { return vexMarkupFold(a) == vexMarkupFold(b); };
+            if (plain.size() >= tagText.size() &&
+                std::equal(tagText.begin(), tagText.end(), plain.end() - std::ptrdiff_t(tagText.size()), same))
+                plain.resize(plain.size() - tagText.size());
+            finished = true;
+            break;
+        }
+        ++at_;
+        const U16 tag = tagText + u">";
+        const std::size_t offset = findInTail(tag);
+        if (offset == kNpos) break;
+        U16 body = vexMarkupTrim(tagText.substr(1));
+        if (!body.empty() && body.front() == u'/') {
+            std::string name = qvs::utf16::toUtf8(vexMarkupSplit(body.substr(1)).front());
+            if (!textTags_.empty() && textTags_.back() == name) {
+                // Closes a tag that was read as text.
+                moveToHead(offset + tag.size());
+                textTags_.pop_back();
+                continue;
+            }
+            U16 before = takeFront(offset);
+            takeFront(tag.size());
+            // Entities in the text since the last tag read as their characters.
+            head_ += decode(before);
+            endTag(name);
+            continue;
+        }
+        auto component = startTag(std::move(body), head_.size() + offset);
+        if (!component->isClosure && open_.size() >= VexMarkupParser::kMaxOpenTags) {
+            moveToHead(offset + tag.size());
+            textTags_.push_back(component->tagLabel);
+            continue;
+        }
+        moveToHead(offset);
+        takeFront(tag.size());
+        ++startTags;
+        if (component->tagLabel == "img") {
+            vexMarkupPicture(*component);
+            pushFront(u" ");
+        }
+        result->components.push_back(component);
+        if (component->tagLabel == "a") result->linkComponents.push_back(component);
+        if (component->tagLabel == "img") result->imgComponents.push_back(component);
+        if (!component->isClosure) open_.push_back(component);
+    }
+
+    if (!finished) plain = head_ + U16(tail_.rbegin(), tail_.rend());
+    head_ = plain;
+    tail_.clear();
+    for (auto& c : open_) c->text = cut(plain, std::size_t(c->position), plain.size());
+    result->plainTextData = qvs::utf16::toUtf8(plain);
+    return result;
+}
