@@ -9,9 +9,11 @@
 namespace {
 
 std::vector<std::vector<std::string>> placeStartLists(const QVSPlacePickerSheet::Provinces& provinces) {
+    // The city wheel starts with the cities of the province shown first, so that the place on
+    // the wheels can be confirmed as it stands.
     std::vector<std::string> names;
     for (const auto& [name, cities] : provinces) names.push_back(name);
-    return {names, {}};
+    return {names, provinces.empty() ? std::vector<std::string>{} : provinces.front().second};
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The two-wheel sheet of a province and its city. Provinces are listed in the order of the
-// packaged list; the city wheel stays empty until a province is turned to, and "确定" before
-// that shows the alert "请把信息选择完整" and keeps the sheet up.
+// packaged list; the city wheel holds the cities of the province on the band (the first one's
+// at the start). "确定" without a city (no provinces, or a province without cities) shows the
+// alert "请把信息选择完整" and keeps the sheet up.
 
 #include <functional>
 #include <memory>

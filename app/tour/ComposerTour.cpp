@@ -27,6 +27,7 @@
 #include "platform/host/InputDriver.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextView.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/ui/lists/DatePicker.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/lists/TableViewCell.h"
@@ -95,7 +96,9 @@ void composerTourFirstStep(HeadlessTour& tour) {
 
     composerTourTapRow(tour, *first->tableView(), 0, "手术日期");
     tour.advance(HeadlessTour::kSettle);
-    first->dateSheet()->datePicker()->pickDate(DateExtension::now() - std::chrono::hours(24 * 6));
+    if (!qvs::turnDateWheelsTo(tour.input(), *first->dateSheet()->datePicker(),
+                               DateExtension::now() - std::chrono::hours(24 * 6)))
+        tour.fail("the day wheels did not turn");
     tour.shoot("composer-day-panel");
     tour.tap(*first->dateSheet()->topView()->okBtn(), "确定");
     tour.advance(HeadlessTour::kSettle);

@@ -28,6 +28,7 @@
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextView.h"
@@ -85,7 +86,7 @@ void profileTourSheet(HeadlessTour& tour, QVSMyProfileViewController& screen, co
     if (auto* cell = table.cellForRowAtIndexPath(row)) tour.tap(*cell, name + " row");
     tour.advance(HeadlessTour::kSettle);
     if (!sheet->isUp()) return tour.fail("the " + name + " row opened no sheet");
-    if (auto* list = dynamic_cast<QVSListPickerSheet*>(sheet)) list->picker()->spinToRow(1, 0);
+    if (auto* list = dynamic_cast<QVSListPickerSheet*>(sheet)) qvs::turnWheel(tour.input(), *list->picker(), 0, 1);
     tour.advance(HeadlessTour::kSettle);
     tour.shoot("profile-sheet-" + name);
     tour.tap(*sheet->topView()->cancelBtn(), "取消");

@@ -1,5 +1,5 @@
 // The profile picker sheets: each slid up on a plain screen with its wheels turned to a
-// value, then confirmed, and the place sheet's alert when no province was turned to.
+// value, then confirmed; the place sheet also as it opens.
 
 #include <memory>
 #include <string>
@@ -13,14 +13,14 @@
 #include "app/tour/ProfileSheetsTourScreen.h"
 #include "app/tour/TourScenes.h"
 #include "basicframework/DateExtension.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/PickerView.h"
-#include "platform/ui/panels/AlertPanel.h"
 
 namespace {
 
 void sheetTourSpin(HeadlessTour& tour, QVSListPickerSheet& sheet, long row, long component) {
-    if (!sheet.picker()->spinToRow(row, component))
+    if (!qvs::turnWheelToRow(tour.input(), *sheet.picker(), component, row))
         tour.fail("the wheel has no row " + std::to_string(row) + " in component " + std::to_string(component));
 }
 
@@ -57,15 +57,8 @@ void profilePickerSheetsTour(HeadlessTour& tour) {
         sheetTourSpin(tour, *screen->founding, 4, 1);
     });
 
-    // "确定" before a province was turned to: the alert, and the sheet stays up.
-    screen->place->show();
-    tour.advance(HeadlessTour::kSettle);
-    tour.tap(*screen->place->topView()->okBtn(), "确定");
-    tour.advance(HeadlessTour::kSettle);
-    tour.shoot("sheet-place-incomplete");
-    for (auto& panel : qvs::AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(0, false);
-    tour.advance(HeadlessTour::kSettle);
-    screen->place->hide();
+    // "确定" as the sheet opens: the first province with its first city.
+    sheetTourStep(tour, *screen->place, "place-as-shown", [] {});
     sheetTourStep(tour, *screen->place, "place", [&] {
         sheetTourSpin(tour, *screen->place, 2, 0);
         sheetTourSpin(tour, *screen->place, 1, 1);

@@ -222,8 +222,8 @@ TEST_F(AppWindowHostTest, APersonDragsTheGuideTapsItsButtonAndTypesLatinAndChine
     app->rootViewController->popViewControllerAnimated(false);
 }
 
-// The drag that turns a picker wheel in the real window waits in WindowHostTest
-// (DISABLED_ADragThroughTheXServerTurnsAPickerWheel) for the wheels that follow the finger.
+// The drag that turns a picker wheel through the X server is in WindowHostTest
+// (ADragThroughTheXServerTurnsAPickerWheel).
 
 }  // namespace
 }  // namespace qvs::test

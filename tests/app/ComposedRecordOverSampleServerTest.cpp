@@ -34,6 +34,7 @@
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -91,7 +92,7 @@ TEST_F(ComposedRecordOverSampleServerTest, ARecordComposedFromTheFirstStepShowsO
     const Date now = WallClock::now();
     tapIn(*first->tableView(), {160, 20});
     host->advance(0.3);
-    first->dateSheet()->datePicker()->pickDate(now - std::chrono::hours(24 * 10));
+    ASSERT_TRUE(turnDateWheelsTo(*driver, *first->dateSheet()->datePicker(), now - std::chrono::hours(24 * 10)));
     ASSERT_TRUE(driver->tap(*first->dateSheet()->topView()->okBtn()));
     host->advance(0.3);
     auto group = std::make_shared<QVSSelectItemBean>();

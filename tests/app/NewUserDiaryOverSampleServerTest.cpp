@@ -48,6 +48,7 @@
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -255,7 +256,7 @@ TEST_F(NewUserDiaryOverSampleServerTest, ANewUserRegistersAndPublishesTheFirstDi
     const Date now = WallClock::now();
     tapRow(*first->view(), {0, 0});
     host->advance(0.3);
-    first->dateSheet()->datePicker()->pickDate(now - std::chrono::hours(24 * 10));
+    ASSERT_TRUE(turnDateWheelsTo(*driver, *first->dateSheet()->datePicker(), now - std::chrono::hours(24 * 10)));
     ASSERT_TRUE(driver->tap(*first->dateSheet()->topView()->okBtn()));
     host->advance(0.3);
     // The item chooser hands back its choice as its finishing notification.

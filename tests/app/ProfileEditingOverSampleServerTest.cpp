@@ -40,6 +40,7 @@
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -133,7 +134,7 @@ protected:
         EXPECT_FALSE(sheet.isUp());
     }
     void spin(QVSListPickerSheet& sheet, long row, long component) {
-        ASSERT_TRUE(sheet.picker()->spinToRow(row, component)) << row << "/" << component;
+        ASSERT_TRUE(turnWheelToRow(*driver, *sheet.picker(), component, row)) << row << "/" << component;
         host->advance(0.5);
     }
     // Taps items of the grid on top by catalogue index, then "保存".

@@ -12,7 +12,7 @@ void TapGestureRecognizer::touchesBegan(const TouchList& touches, const Event&) 
     // The next tap came in time.
     cancelTimer();
     for (const auto& t : touches) {
-        if (tapsDone_ > 0 && distance(t->locationInWindow(), firstTap_) > kAllowableMovement) {
+        if (tapsDone_ > 0 && distance(t->locationInWindow(), firstTap_) > kMultiTapDistance) {
             setState(State::Failed);
             return;
         }

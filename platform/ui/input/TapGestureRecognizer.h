@@ -1,8 +1,10 @@
 #pragma once
 // Taps: `numberOfTapsRequired` taps of `numberOfTouchesRequired` fingers, each finger lifted
-// without wandering more than kAllowableMovement points from where it came down, and each tap
-// starting within kMaximumTapInterval seconds of the previous lift-off. Discrete: recognized
-// at the last lift-off.
+// without wandering more than kAllowableMovement points from where it came down (a finger that
+// wanders further is a drag: the tap fails at once and leaves the touch to the views and
+// recognizers below), and each further tap starting within kMaximumTapInterval seconds of the
+// previous lift-off and kMultiTapDistance points of the first. Discrete: recognized at the
+// last lift-off.
 
 #include "platform/ui/input/GestureRecognizer.h"
 
@@ -10,7 +12,8 @@ namespace qvs {
 
 class TapGestureRecognizer : public GestureRecognizer {
 public:
-    static constexpr double kAllowableMovement = 45;
+    static constexpr double kAllowableMovement = 10;
+    static constexpr double kMultiTapDistance = 45;
     static constexpr double kMaximumTapInterval = 0.35;
 
     using GestureRecognizer::GestureRecognizer;

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/controls/Label.h"
-#include "platform/ui/input/Touch.h"
+#include "platform/ui/lists/PickerWheel.h"
 
 namespace qvs {
 
@@ -15,7 +14,16 @@ PickerView::PickerView(const Rect& frame) : View(frame) {
     setClipsToBounds(true);
 }
 
-PickerView::~PickerView() = default;
+// A finger still down may keep a wheel alive past its picker or its component.
+static void detachWheel(PickerWheel& wheel) {
+    wheel.titleForRow = nullptr;
+    wheel.isDimmed = nullptr;
+    wheel.onSettle = nullptr;
+}
+
+PickerView::~PickerView() {
+    for (auto& wheel : wheels_) detachWheel(*wheel);
+}
 
 void PickerView::markStale() {
     rowsStale_ = true;
@@ -33,13 +41,35 @@ void PickerView::setDelegate(PickerViewDelegate* delegate) {
 }
 
 long PickerView::numberOfRowsInComponent(long component) const {
-    return component >= 0 && component < numberOfComponents() ? rowCounts_[static_cast<std::size_t>(component)] : 0;
+    auto* wheel = wheelForComponent(component);
+    return wheel ? wheel->rowCount() : 0;
+}
+
+const PickerWheel* PickerView::wheelForComponent(long component) const {
+    return component >= 0 && component < numberOfComponents() ? wheels_[static_cast<std::size_t>(component)].get()
+                                                             : nullptr;
 }
 
 void PickerView::reloadAllComponents() {
     long count = dataSource_ ? std::max(0L, dataSource_->numberOfComponentsInPickerView(*this)) : 0;
-    rowCounts_.assign(static_cast<std::size_t>(count), 0);
-    selected_.resize(static_cast<std::size_t>(count), 0);
+    while (numberOfComponents() > count) {
+        detachWheel(*wheels_.back());
+        wheels_.back()->removeFromSuperview();
+        wheels_.pop_back();
+    }
+    while (numberOfComponents() < count) {
+        long component = numberOfComponents();
+        auto wheel = PickerWheel::make(rowHeightForComponent(component));
+        wheel->titleForRow = [this, component](long row) { return titleForRow(row, component); };
+        wheel->isDimmed = [this, component](long row) {
+            return delegate_ && delegate_->pickerViewRowIsDimmed(*this, row, component);
+        };
+        wheel->onSettle = [this, component](long row) {
+            if (delegate_) delegate_->pickerViewDidSelectRow(*this, row, component);
+        };
+        addSubview(wheel);
+        wheels_.push_back(wheel);
+    }
     for (long c = 0; c < count; ++c) readCount(c);
     markStale();
 }
@@ -51,28 +81,18 @@ void PickerView::reloadComponent(long component) {
 }
 
 void PickerView::readCount(long component) {
-    auto i = static_cast<std::size_t>(component);
-    rowCounts_[i] = dataSource_ ? std::max(0L, dataSource_->pickerViewNumberOfRowsInComponent(*this, component)) : 0;
-    selected_[i] = std::clamp(selected_[i], 0L, std::max(0L, rowCounts_[i] - 1));
+    long rows = dataSource_ ? std::max(0L, dataSource_->pickerViewNumberOfRowsInComponent(*this, component)) : 0;
+    wheels_[static_cast<std::size_t>(component)]->setRowCount(rows);
 }
 
 long PickerView::selectedRowInComponent(long component) const {
-    if (numberOfRowsInComponent(component) == 0) return -1;
-    return selected_[static_cast<std::size_t>(component)];
+    auto* wheel = wheelForComponent(component);
+    return wheel ? wheel->selectedRow() : -1;
 }
 
-void PickerView::selectRow(long row, long component, bool) {
-    long rows = numberOfRowsInComponent(component);
-    if (rows == 0) return;
-    selected_[static_cast<std::size_t>(component)] = std::clamp(row, 0L, rows - 1);
-    markStale();
-}
-
-bool PickerView::spinToRow(long row, long component) {
-    if (row < 0 || row >= numberOfRowsInComponent(component)) return false;
-    selectRow(row, component, true);
-    if (delegate_) delegate_->pickerViewDidSelectRow(*this, row, component);
-    return true;
+void PickerView::selectRow(long row, long component, bool animated) {
+    if (component < 0 || component >= numberOfComponents()) return;
+    wheels_[static_cast<std::size_t>(component)]->selectRow(row, animated);
 }
 
 double PickerView::rowHeightForComponent(long component) const {
@@ -108,46 +128,19 @@ std::string PickerView::titleForRow(long row, long component) const {
 }
 
 void PickerView::layoutSubviews() {
-    // Rows are rebuilt only when something changed: adding them asks for layout again.
+    // Wheels are placed again only when something changed: placing them asks for layout again.
     if (!rowsStale_ && shownSize_ == bounds().size) return;
     rowsStale_ = false;
     shownSize_ = bounds().size;
-    showRows();
+    placeWheels();
 }
 
-void PickerView::showRows() {
-    for (auto& label : rowLabels_) label->removeFromSuperview();
-    rowLabels_.clear();
-    double middle = bounds().size.height / 2;
+void PickerView::placeWheels() {
     for (long c = 0; c < numberOfComponents(); ++c) {
-        Rect column = frameOfComponent(c);
-        double h = rowHeightForComponent(c);
-        long selected = selectedRowInComponent(c);
-        if (selected < 0) continue;
-        long first = std::max(0L, selected - kRowsAround);
-        long last = std::min(numberOfRowsInComponent(c) - 1, selected + kRowsAround);
-        for (long row = first; row <= last; ++row) {
-            auto label = std::make_shared<Label>(
-                Rect{column.origin.x, middle - h / 2 + static_cast<double>(row - selected) * h, column.size.width, h});
-            label->setText(titleForRow(row, c));
-            label->setTextAlignment(TextAlignment::Center);
-            label->setFont(Font::systemFont(row == selected ? 21 : 17));
-            label->setTextColor(row == selected ? Color::blackColor() : Color::grayColor());
-            addSubview(label);
-            rowLabels_.push_back(label);
-        }
-    }
-}
-
-void PickerView::touchesEnded(const TouchList& touches, const Event* event) {
-    if (touches.empty()) return View::touchesEnded(touches, event);
-    Point p = touches.front()->locationInView(this);
-    for (long c = 0; c < numberOfComponents(); ++c) {
-        if (!frameOfComponent(c).contains(p)) continue;
-        double h = rowHeightForComponent(c);
-        auto offset = static_cast<long>(std::floor((p.y - bounds().size.height / 2 + h / 2) / h));
-        if (offset != 0) spinToRow(selectedRowInComponent(c) + offset, c);
-        return;
+        auto& wheel = *wheels_[static_cast<std::size_t>(c)];
+        wheel.setRowHeight(rowHeightForComponent(c));
+        wheel.setFrame(frameOfComponent(c));
+        wheel.reloadTitles();
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // A row of spinning wheels (components) of titled rows: the data source counts them, the
-// delegate titles them and hears which row the user settled on. selectRow() by code tells no
-// one; a tap on a row above or below the selection line (or spinToRow(), the test driver's
-// spin) selects it and tells the delegate did-select. Row counts are read again only on
-// reload; a selection past the new end moves to the last row. Neither the data source nor the
-// delegate is owned.
+// delegate titles them and hears which row the user settled on. Each component is a
+// PickerWheel: a drag turns it and a tap on a row above or below the selection line spins that
+// row there; when it comes to rest on a new row the delegate hears did-select once.
+// selectRow() by code tells no one. Row counts are read again only on reload; a selection past
+// the new end moves to the last row. Neither the data source nor the delegate is owned.
 
 #include <memory>
 #include <string>
@@ -14,8 +14,8 @@
 
 namespace qvs {
 
-class Label;
 class PickerView;
+class PickerWheel;
 
 class PickerViewDataSource {
 public:
@@ -29,6 +29,8 @@ public:
     virtual ~PickerViewDelegate() = default;
     virtual std::string pickerViewTitleForRow(PickerView& picker, long row, long component) { return {}; }
     virtual void pickerViewDidSelectRow(PickerView& picker, long row, long component) {}
+    // Rows drawn faint, out of reach (the date picker's rows outside its limits).
+    virtual bool pickerViewRowIsDimmed(PickerView& picker, long row, long component) { return false; }
     // 0: the components share the width evenly.
     virtual double pickerViewWidthForComponent(PickerView& picker, long component) { return 0; }
     virtual double pickerViewRowHeightForComponent(PickerView& picker, long component) { return 0; }
@@ -52,7 +54,7 @@ public:
     bool showsSelectionIndicator() const { return showsSelectionIndicator_; }
     void setShowsSelectionIndicator(bool shows) { showsSelectionIndicator_ = shows; }
 
-    long numberOfComponents() const { return static_cast<long>(rowCounts_.size()); }
+    long numberOfComponents() const { return static_cast<long>(wheels_.size()); }
     // 0 for a component that does not exist.
     long numberOfRowsInComponent(long component) const;
     void reloadAllComponents();
@@ -60,32 +62,28 @@ public:
 
     // -1 for a component that does not exist or has no rows.
     long selectedRowInComponent(long component) const;
-    // Clamped to the rows; no delegate call.
+    // Clamped to the rows; no delegate call. Animated, the wheel spins there.
     void selectRow(long row, long component, bool animated);
-    // As the user's spin: selects and tells the delegate. False when nothing changes place
-    // (no such component or row).
-    bool spinToRow(long row, long component);
+    // The wheel of a component (null for none), for its place on screen and its motion.
+    const PickerWheel* wheelForComponent(long component) const;
 
     double rowHeightForComponent(long component) const;
     Rect frameOfComponent(long component) const;
     // The title the delegate gives (empty without one).
     std::string titleForRow(long row, long component) const;
 
-    void touchesEnded(const TouchList& touches, const Event* event) override;
     void layoutSubviews() override;
     Size sizeThatFits(Size size) const override { return {size.width, kDefaultHeight}; }
 
 private:
     void readCount(long component);
-    void showRows();
+    void placeWheels();
     void markStale();
 
     PickerViewDataSource* dataSource_ = nullptr;
     PickerViewDelegate* delegate_ = nullptr;
     bool showsSelectionIndicator_ = false;
-    std::vector<long> rowCounts_;
-    std::vector<long> selected_;
-    std::vector<std::shared_ptr<Label>> rowLabels_;
+    std::vector<std::shared_ptr<PickerWheel>> wheels_;
     bool rowsStale_ = true;
     Size shownSize_;
 };

@@ -18,11 +18,14 @@
 #include "business/diary/QVSPickerImageBean.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/CameraPictureSource.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/lists/DatePicker.h"
+#include "platform/ui/lists/PickerWheel.h"
+#include "platform/ui/lists/PickerView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/ActionSheet.h"
 #include "platform/ui/panels/AlertPanel.h"
@@ -177,7 +180,14 @@ TEST_F(ProfileCompletionTest, PlacePanelOffersTheCitiesOfTheProvinceShownFirst) 
     EXPECT_EQ(profile->row(3)["value"], first);
 
     tapRow(*profile, 3);
-    ASSERT_TRUE(wheel.spinToRow(2, 0));
+    // The panel's tap-to-close leaves the wheel its taps: the row below the band spins there.
+    const PickerWheel& provinceWheel = *wheel.wheelForComponent(0);
+    Point below = provinceWheel.convertPointToView(provinceWheel.bounds().center(), nullptr);
+    below.y += wheel.rowHeightForComponent(0);
+    driver->tap(below);
+    host->advance(1);
+    EXPECT_EQ(wheel.selectedRowInComponent(0), 1);
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 0, 2));
     host->advance(1);
     EXPECT_EQ(wheel.selectedRowInComponent(1), 0);
     const std::string third = wheel.titleForRow(2, 0) + "  " + wheel.titleForRow(0, 1);
@@ -192,7 +202,7 @@ TEST_F(ProfileCompletionTest, ThePickedPlaceIsSentAndTheStackPopsToTheRoot) {
         {{"userid", 7}, {"nickname", "阿花"}, {"headUrl", "http://pic/a.jpg"}, {"province", "浙江"}, {"city", "杭州"}}));
     fillRows(*profile, "阿花");
     tapRow(*profile, 3);
-    ASSERT_TRUE(profile->doublePicer2()->spinToRow(1, 0));
+    ASSERT_TRUE(turnWheelToRow(*driver, *profile->doublePicer2(), 0, 1));
     host->advance(1);
     const std::string province = profile->doublePicer2()->titleForRow(1, 0);
     const std::string city = profile->doublePicer2()->titleForRow(0, 1);

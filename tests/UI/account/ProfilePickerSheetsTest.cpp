@@ -16,6 +16,7 @@
 #include "UI/account/QVSTitlePickerSheet.h"
 #include "basicframework/DateExtension.h"
 #include "business/reference/QVSProjectItemBiz.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/DatePicker.h"
@@ -105,9 +106,9 @@ TEST_F(ProfilePickerSheetsTest, PracticeYearsNarrowTheEndToLaterYears) {
 
     std::vector<std::string> picks;
     sheet->onPick = [&](const std::string& text) { picks.push_back(text); };
-    ASSERT_TRUE(wheel.spinToRow(7, 0));  // 2008
-    ASSERT_TRUE(wheel.spinToRow(3, 1));
-    ASSERT_TRUE(wheel.spinToRow(7, 0));  // turning again starts the ends at their first row
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 0, 7));  // 2008
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 1, 3));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 0, 7));  // turning again starts the ends at their first row
     ends = {"至今"};
     for (auto& y : years(2015, 2009)) ends.push_back(y);
     EXPECT_EQ(sheet->list(1), ends);
@@ -119,10 +120,10 @@ TEST_F(ProfilePickerSheetsTest, PracticeYearsNarrowTheEndToLaterYears) {
 
     sheet->show();
     host->advance(0.5);
-    ASSERT_TRUE(wheel.spinToRow(0, 0));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 0, 0));
     EXPECT_EQ(sheet->list(1), std::vector<std::string>{"至今"});
-    ASSERT_TRUE(wheel.spinToRow(9, 0));  // 2006
-    ASSERT_TRUE(wheel.spinToRow(2, 1));  // 2014
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 0, 9));  // 2006
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 1, 2));  // 2014
     confirm(*sheet);
     EXPECT_EQ(picks.back(), "2006-2014");
 }
@@ -132,13 +133,13 @@ TEST_F(ProfilePickerSheetsTest, AnEndYearBeforeTheStartIsRefusedAndTheSheetStays
     std::vector<std::string> picks;
     sheet->onPick = [&](const std::string& text) { picks.push_back(text); };
     // The first wheel untouched: the end wheel still lists every year.
-    ASSERT_TRUE(sheet->picker()->spinToRow(16, 1));  // 2000 against the start 2015
+    ASSERT_TRUE(turnWheelToRow(*driver, *sheet->picker(), 1, 16));  // 2000 against the start 2015
     confirm(*sheet);
     EXPECT_TRUE(picks.empty());
     EXPECT_TRUE(sheet->isUp());
     EXPECT_TRUE(host->findViewWithText(QVSSpanPickerSheet::kEndBeforeStart));
 
-    ASSERT_TRUE(sheet->picker()->spinToRow(1, 1));  // 2015 itself is not before the start
+    ASSERT_TRUE(turnWheelToRow(*driver, *sheet->picker(), 1, 1));  // 2015 itself is not before the start
     confirm(*sheet);
     EXPECT_EQ(picks, std::vector<std::string>{"2015-2015"});
 }
@@ -157,15 +158,15 @@ TEST_F(ProfilePickerSheetsTest, OpeningHoursInHalfHoursUpToMidnight) {
 
     std::vector<std::string> picks;
     sheet->onPick = [&](const std::string& text) { picks.push_back(text); };
-    ASSERT_TRUE(wheel.spinToRow(47, 1));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 1, 47));
     confirm(*sheet);  // untouched opening wheel: 00:00 to any closing time
     sheet->show();
     host->advance(0.5);
-    ASSERT_TRUE(wheel.spinToRow(47, 0));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 0, 47));
     EXPECT_EQ(sheet->list(1), std::vector<std::string>{"24:00"});
-    ASSERT_TRUE(wheel.spinToRow(17, 0));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 0, 17));
     EXPECT_EQ(sheet->list(1).front(), "09:00");
-    ASSERT_TRUE(wheel.spinToRow(17, 1));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 1, 17));
     confirm(*sheet);
     EXPECT_EQ(picks, (std::vector<std::string>{"00:00-24:00", "08:30-17:30"}));
 }
@@ -177,15 +178,15 @@ TEST_F(ProfilePickerSheetsTest, FoundingYearResetsTheMonthAndWritesItWithoutZero
     EXPECT_EQ(sheet->list(1), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
     std::optional<std::string> picked;
     sheet->onPick = [&](const std::string& text) { picked = text; };
-    ASSERT_TRUE(wheel.spinToRow(8, 1));
-    ASSERT_TRUE(wheel.spinToRow(98, 0));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 1, 8));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 0, 98));
     EXPECT_EQ(wheel.selectedRowInComponent(1), 0);
-    ASSERT_TRUE(wheel.spinToRow(4, 1));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 1, 4));
     confirm(*sheet);
     EXPECT_EQ(picked, "1998-5");
 }
 
-TEST_F(ProfilePickerSheetsTest, ProvincesKeepThePackagedOrderAndACityMustBeChosen) {
+TEST_F(ProfilePickerSheetsTest, ProvincesKeepThePackagedOrderAndThePlaceShownCanBeConfirmed) {
     auto provinces = QVSPlacePickerSheet::packagedProvinces();
     ASSERT_GE(provinces.size(), 5u);
     // The package lists the municipalities first, an order no sort of the names gives.
@@ -199,25 +200,24 @@ TEST_F(ProfilePickerSheetsTest, ProvincesKeepThePackagedOrderAndACityMustBeChose
     auto sheet = up(std::make_shared<QVSPlacePickerSheet>(screenView->bounds(), provinces));
     auto& wheel = *sheet->picker();
     EXPECT_EQ(wheel.titleForRow(2, 0), "上海");
-    EXPECT_EQ(wheel.numberOfRowsInComponent(1), 0);
+    // The cities of the province shown come with it: the place on the wheels can be confirmed.
+    EXPECT_EQ(sheet->list(1), provinces[0].second);
     std::vector<std::string> picks;
     sheet->onPick = [&](const std::string& province, const std::string& city) {
         picks.push_back(QVSPlacePickerSheet::placeText(province, city));
     };
-    confirm(*sheet);  // the city wheel is still empty
-    auto alerts = AlertPanel::visiblePanels();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]->title(), "请把信息选择完整");
-    EXPECT_TRUE(sheet->isUp());
-    EXPECT_TRUE(picks.empty());
-    alerts[0]->dismissWithClickedButtonIndex(0, false);
+    confirm(*sheet);
+    EXPECT_TRUE(AlertPanel::visiblePanels().empty());
+    EXPECT_EQ(picks, std::vector<std::string>{provinces[0].first + "  " + provinces[0].second[0]});
+    picks.clear();
+    sheet->show();
+    host->advance(0.5);
 
-    ASSERT_TRUE(wheel.spinToRow(0, 0));  // even the province on top must be turned to
-    ASSERT_TRUE(wheel.spinToRow(5, 1));
-    ASSERT_TRUE(wheel.spinToRow(2, 0));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 1, 5));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 0, 2));
     EXPECT_EQ(sheet->list(1), provinces[2].second);
     EXPECT_EQ(wheel.selectedRowInComponent(1), 0);
-    ASSERT_TRUE(wheel.spinToRow(1, 1));
+    ASSERT_TRUE(turnWheelToRow(*driver, wheel, 1, 1));
     confirm(*sheet);
     EXPECT_EQ(picks, std::vector<std::string>{"上海  " + provinces[2].second[1]});
     EXPECT_TRUE(isDown(*sheet));
@@ -226,7 +226,7 @@ TEST_F(ProfilePickerSheetsTest, ProvincesKeepThePackagedOrderAndACityMustBeChose
 TEST_F(ProfilePickerSheetsTest, WithoutAProvinceListConfirmShowsTheAlert) {
     auto sheet = up(std::make_shared<QVSPlacePickerSheet>(screenView->bounds(), QVSPlacePickerSheet::Provinces{}));
     EXPECT_EQ(sheet->picker()->numberOfRowsInComponent(0), 0);
-    EXPECT_FALSE(sheet->picker()->spinToRow(0, 0));
+    EXPECT_FALSE(turnWheelToRow(*driver, *sheet->picker(), 0, 0));
     confirm(*sheet);
     EXPECT_EQ(AlertPanel::visiblePanels().size(), 1u);
     EXPECT_TRUE(sheet->isUp());
@@ -242,7 +242,7 @@ TEST_F(ProfilePickerSheetsTest, TitlesFromTheCatalogueAndAnEmptyListHasNothingTo
     confirm(*sheet);
     sheet->show();
     host->advance(0.5);
-    ASSERT_TRUE(sheet->picker()->spinToRow(1, 0));
+    ASSERT_TRUE(turnWheelToRow(*driver, *sheet->picker(), 0, 1));
     confirm(*sheet);
     EXPECT_EQ(picks, (std::vector<std::string>{titles[0], titles[1]}));
 
@@ -268,7 +268,7 @@ TEST_F(ProfilePickerSheetsTest, BirthDateGivesSecondsAndAgeAndOffersNothingLater
     confirm(*sheet);  // a day short of 25
     sheet->show();
     host->advance(0.5);
-    sheet->datePicker()->pickDate(now + std::chrono::hours(24 * 30));
+    ASSERT_TRUE(turnDateWheelsTo(*driver, *sheet->datePicker(), now + std::chrono::hours(24 * 30)));
     confirm(*sheet);
     ASSERT_EQ(picks.size(), 2u);
     EXPECT_EQ(picks[0], (std::pair<std::int64_t, int>{static_cast<std::int64_t>(start), 24}));

@@ -7,6 +7,7 @@
 #include "UI/account/QVSAddDoctorCell.h"
 #include "UI/account/QVSAddDoctorViewControlelr.h"
 #include "UI/account/QVSTitlePickerSheet.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/PickerView.h"
 #include "platform/ui/lists/TableView.h"
@@ -39,7 +40,7 @@ protected:
         ASSERT_TRUE(driver->tap(*cell));
         host->advance(1);
         ASSERT_TRUE(form.titleSheet()->isUp());
-        form.titleSheet()->picker()->spinToRow(row, 0);
+        turnWheelToRow(*driver, *form.titleSheet()->picker(), 0, row);
         host->advance(0.5);
         tap(ok ? form.titleSheet()->topView()->okBtn() : form.titleSheet()->topView()->cancelBtn());
         host->advance(1);

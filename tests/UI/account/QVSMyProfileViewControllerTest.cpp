@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "UI/account/QVSMyProfileViewController.h"
+#include "UI/account/QVSPlacePickerSheet.h"
+#include "UI/composer/QVSPickerTopView.h"
 #include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/PickerView.h"
+#include "platform/ui/panels/AlertPanel.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/lists/TableView.h"
 #include "tests/UI/account/AccountScreenFixture.h"
@@ -189,6 +194,38 @@ TEST_F(MyProfileTest, ANicknameIsSavedAndStoredAsTheSignedInUser) {
     EXPECT_EQ(nav->topViewController(), screen);
     const json body = json::parse(server.requestTo("/api/my/personinfo/update").body);
     EXPECT_EQ(body.value("nickname", ""), "新名字");
+}
+
+// The place sheet opens on the first province with its cities: "确定" as it stands sends that
+// place, and a province turned to by a finger brings its own cities.
+TEST_F(MyProfileTest, ThePlaceSheetConfirmsThePlaceOnItsWheels) {
+    signInAs(1);
+    server.on("POST", "/api/my/personinfo/update", accountOk());
+    auto screen = openProfile(1);
+    auto provinces = QVSPlacePickerSheet::packagedProvinces();
+    ASSERT_GE(provinces.size(), 3u);
+    tapRow(*screen, 0, 4);
+    auto& sheet = *screen->placeSheet();
+    ASSERT_TRUE(sheet.isUp());
+    ASSERT_TRUE(driver->tap(*sheet.topView()->okBtn()));
+    host->advance(1);
+    EXPECT_TRUE(AlertPanel::visiblePanels().empty()) << "请把信息选择完整";
+    EXPECT_FALSE(sheet.isUp());
+    const std::string first = QVSPlacePickerSheet::placeText(provinces[0].first, provinces[0].second.at(0));
+    EXPECT_EQ(valueOf(*screen, "居住地"), first);
+    ASSERT_TRUE(waitFor([&] { return sent("/api/my/personinfo/update") == 1; }));
+    json body = json::parse(server.requestTo("/api/my/personinfo/update").body);
+    EXPECT_EQ(body.value("province", ""), provinces[0].first);
+    EXPECT_EQ(body.value("city", ""), provinces[0].second.at(0));
+    ASSERT_TRUE(waitFor([&] { return !screen->isSaving(); }));
+
+    tapRow(*screen, 0, 4);
+    ASSERT_TRUE(turnWheel(*driver, *sheet.picker(), 0, 2));
+    ASSERT_TRUE(turnWheel(*driver, *sheet.picker(), 1, 1));
+    ASSERT_TRUE(driver->tap(*sheet.topView()->okBtn()));
+    host->advance(1);
+    const std::string third = QVSPlacePickerSheet::placeText(provinces[2].first, provinces[2].second.at(1));
+    EXPECT_EQ(valueOf(*screen, "居住地"), third);
 }
 
 TEST_F(MyProfileTest, ARefusedChangeGoesBackAndSaysSo) {

@@ -19,6 +19,7 @@
 #include "UI/composer/QVSPainSelectViewController.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
 #include "business/diary/QVSPickerImageBean.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
@@ -257,7 +258,7 @@ TEST_F(RecordComposerTest, HandChosenDayIsShownOrRefusedAndPhotosReplaceIt) {
     advance(0.3);
     auto sheet = composer->dateSheet();
     ASSERT_TRUE(sheet->isUp());
-    sheet->datePicker()->pickDate(at("2026-03-07 12:00:00"));
+    ASSERT_TRUE(turnDateWheelsTo(*driver, *sheet->datePicker(), at("2026-03-07 12:00:00")));
     ASSERT_TRUE(driver->tap(*sheet->topView()->okBtn()));
     advance(0.3);
     EXPECT_TRUE(composer->dateHint()->isHidden());
@@ -268,7 +269,7 @@ TEST_F(RecordComposerTest, HandChosenDayIsShownOrRefusedAndPhotosReplaceIt) {
     advance(0.3);
     EXPECT_EQ(DateExtension::stringWithDateFormat(sheet->datePicker()->date(), "yyyy-MM-dd"), "2026-03-07")
         << "the wheel starts at the chosen day";
-    sheet->datePicker()->pickDate(at("2026-03-01 12:00:00"));
+    ASSERT_TRUE(turnDateWheelsTo(*driver, *sheet->datePicker(), at("2026-03-01 12:00:00")));
     ASSERT_TRUE(driver->tap(*sheet->topView()->okBtn()));
     advance(0.3);
     ASSERT_TRUE(topAlert());

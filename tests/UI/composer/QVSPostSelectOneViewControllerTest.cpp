@@ -15,6 +15,7 @@
 #include "UI/composer/QVSPostSelectOneCell.h"
 #include "UI/composer/QVSPostSelectOneViewController.h"
 #include "business/reference/QVSSelectItemBean.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/DatePicker.h"
 #include "tests/UI/composer/ComposerTestSupport.h"
@@ -66,7 +67,7 @@ protected:
     void pickDay(const std::string& local) {
         tapRow(0);
         advance(0.3);
-        screenUnderTest->dateSheet()->datePicker()->pickDate(at(local));
+        ASSERT_TRUE(turnDateWheelsTo(*driver, *screenUnderTest->dateSheet()->datePicker(), at(local)));
         ASSERT_TRUE(driver->tap(*screenUnderTest->dateSheet()->topView()->okBtn()));
         advance(0.3);
         host->settle();
@@ -106,7 +107,8 @@ TEST_F(NewOperationTest, DayPanelSlidesUpOffersNothingLaterAndCancelKeepsTheRow)
     EXPECT_TRUE(sheet->isUp());
     EXPECT_DOUBLE_EQ(sheet->frame().y(), 0);
     EXPECT_DOUBLE_EQ(screenUnderTest->dimmingView()->alpha(), 0.4);
-    sheet->datePicker()->pickDate(at("2026-04-01 00:00:00"));
+    // The month turned one row on, to April: the wheels spin back.
+    ASSERT_TRUE(turnWheel(*driver, sheet->datePicker()->pickerView(), 1, 1));
     EXPECT_EQ(DateExtension::stringWithDateFormat(sheet->datePicker()->date(), "yyyy-MM-dd"), "2026-03-10")
         << "nothing after the moment the screen was built";
     ASSERT_TRUE(driver->tap(*sheet->topView()->cancelBtn()));

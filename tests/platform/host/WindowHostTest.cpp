@@ -183,7 +183,7 @@ public:
 
 // WHEEL-DRAG PLACE: a picker's wheel turned by the pointer through the X server. It waits for
 // the wheels that follow a dragging finger; enable it (drop DISABLED_) once they are in.
-TEST_F(WindowHostTest, DISABLED_ADragThroughTheXServerTurnsAPickerWheel) {
+TEST_F(WindowHostTest, ADragThroughTheXServerTurnsAPickerWheel) {
     auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
     window->setBackgroundColor(Color::whiteColor());
     MonthWheel months;

@@ -156,7 +156,7 @@ TEST_F(ControlTest, OnlyTapDrivenControlsKeepTheTapFromASingleTapAbove) {
         {"switch", std::make_shared<Switch>(Rect{100, 300, 51, 31}), false},
         {"page control", std::make_shared<PageControl>(Rect{100, 300, 100, 37}), false},
         {"text field", std::make_shared<TextField>(Rect{100, 300, 100, 30}), true},
-        {"date picker", std::make_shared<DatePicker>(Rect{0, 300, 320, 216}), true},
+        {"date picker: its wheel spins to the row tapped", std::make_shared<DatePicker>(Rect{0, 300, 320, 216}), false},
         {"plain control", std::make_shared<Control>(Rect{100, 300, 100, 30}), true},
     };
     for (const Case& c : cases) {

@@ -78,7 +78,16 @@ TEST_F(GestureTest, TapNeedsItsTapsAndFingersWithoutWandering) {
          },
          0},
         {"finger wanders 60 points", 1, 1, [&](InputDriver& d) { d.drag(p, {p.x + 60, p.y}, 0.1, 3); }, 0},
-        {"finger wanders 30 points", 1, 1, [&](InputDriver& d) { d.drag(p, {p.x + 30, p.y}, 0.1, 3); }, 1},
+        {"finger wanders 30 points: a drag", 1, 1, [&](InputDriver& d) { d.drag(p, {p.x + 30, p.y}, 0.1, 3); }, 0},
+        {"finger wanders 12 points: a drag", 1, 1, [&](InputDriver& d) { d.drag(p, {p.x, p.y + 12}, 0.1, 3); }, 0},
+        {"finger trembles 8 points", 1, 1, [&](InputDriver& d) { d.drag(p, {p.x + 8, p.y}, 0.1, 3); }, 1},
+        {"second tap of a double 30 points off", 2, 1,
+         [&](InputDriver& d) {
+             d.tap(p);
+             d.advance(0.1);
+             d.tap({p.x + 30, p.y});
+         },
+         1},
         {"one finger for a two-finger tap", 1, 2, [&](InputDriver& d) { d.tap(p); }, 0},
         {"two fingers for a two-finger tap", 1, 2,
          [&](InputDriver& d) {
@@ -157,9 +166,16 @@ TEST_F(GestureTest, LongPressBeginsAfterHalfASecondAndIsNeverAlsoATap) {
     notes.clear();
     driver.touchDown({50, 200});
     driver.advance(0.2);
-    driver.touchMove({50, 215});  // more than 10 points: no press
+    driver.touchMove({50, 215});  // more than 10 points: no press, and no tap either
     driver.advance(1);
     driver.touchUp({50, 215});
+    driver.advance(1);
+    EXPECT_TRUE(names().empty());
+
+    driver.touchDown({50, 200});
+    driver.advance(0.2);
+    driver.touchMove({50, 208});  // within both allowances: a tap once the press failed at lift-off
+    driver.touchUp({50, 208});
     driver.advance(1);
     EXPECT_EQ(names(), std::vector<std::string>{"tap ended"});
 }
@@ -338,6 +354,24 @@ TEST_F(GestureTest, RecognizedGestureCancelsTheViewsTouchesUnlessToldNotTo) {
     pan->setCancelsTouchesInView(true);
     driver.drag({100, 100}, {160, 100}, 0.2, 4);
     EXPECT_EQ(log, (std::vector<std::string>{"pan began", "pan changed", "pan changed", "pan changed", "pan ended"}));
+}
+
+// A tap-to-close backdrop over a view that follows the finger: the drag stays the view's.
+TEST_F(GestureTest, TapAboveGivesUpADragAndLeavesItsTouchesToTheView) {
+    std::vector<std::string> log;
+    auto target = add<TouchLog>({0, 0, 320, 300}, area.get());
+    target->log = &log;
+    auto tap = recognizer<TapGestureRecognizer>("tap", *area);
+    tap->addTarget([&](GestureRecognizer& g) { log.push_back(std::string("tap ") + stateName(g.state())); });
+
+    driver.drag({100, 100}, {100, 130}, 0.3, 6);  // a short drag is still a drag
+    driver.advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"view began", "view moved", "view moved", "view moved", "view moved",
+                                             "view moved", "view moved", "view ended"}));
+
+    log.clear();
+    driver.tap({100, 100});
+    EXPECT_EQ(log, (std::vector<std::string>{"view began", "view cancelled", "tap ended"}));
 }
 
 TEST_F(GestureTest, WindowOrApplicationSwitchStopsNewTouchesNotOngoingOnes) {
