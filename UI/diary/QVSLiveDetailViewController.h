@@ -93,6 +93,8 @@ public:
     static constexpr char kUnreadableDateText[] = "记录日期有误，无法发布";
     // The record dated today is sent 30 seconds after that day's midnight.
     static constexpr long kTodayOffsetSeconds = 30;
+    // How far the server's clock may be behind the phone's when a lost publish is looked up.
+    static constexpr long kPublishClockSkewSeconds = 600;
 
     // Makers of the screens this page opens that other parts of the app provide. An unset
     // maker leaves the tap without effect. The item list is the diary list; the series page is
@@ -354,9 +356,11 @@ protected:
     bool failedWhileAsking_ = false;
     // The typed text is turned into markup once, however often the record is sent.
     bool contentMarked_ = false;
-    // The last publish failed without a readable answer: it may have been stored. Its date.
+    // The last publish failed without a readable answer: it may have been stored. Its date, and
+    // when it was sent (servers date a record when it arrives, some by its date).
     bool publishUnknown_ = false;
     long long publishedDate_ = 0;
+    long long publishSentAt_ = 0;
     std::shared_ptr<qvs::AlertView> sendingAlert_;
     std::shared_ptr<qvs::AlertView> sendFailAlert_;
     // Lets server answers that come after the page has gone find nothing to change.

@@ -184,6 +184,7 @@ void QVSLiveDetailViewController::sendRecordWithImageBeans(const json* photos) {
     if (photos) body["photoes"] = *photos;
     const long gid = postBean->gid;
     publishedDate_ = beautify["date"].get<long long>();
+    publishSentAt_ = static_cast<long long>(DateExtension::timeStamp());
     stripTo(0.5, [this, body, gid] {
         sendingWrite(
             &QVSLiveBiz::sendLive8Post, body, gid, alive_,
@@ -199,7 +200,8 @@ void QVSLiveDetailViewController::sendRecordWithImageBeans(const json* photos) {
 }
 
 // A publish whose answer was lost may have been stored: the diary's records are read first and
-// one with the same text and date counts as published, so "重新发布" never stores it twice.
+// one with the same text, dated by its day or stamped since the send (give or take the clocks'
+// difference), counts as published, so "重新发布" never stores it twice.
 void QVSLiveDetailViewController::resendRecord() {
     if (!publishUnknown_) return sendRecordWithImageBeans(sendSuccessPostImgs_.get());
     lookUpPublished(1);
@@ -208,14 +210,16 @@ void QVSLiveDetailViewController::resendRecord() {
 void QVSLiveDetailViewController::lookUpPublished(int page) {
     auto params = std::make_shared<json>(json{{"gid", postBean->gid}, {"page", page}});
     const std::string content = postBean->servercontent.value_or("");
-    const long long date = publishedDate_;
+    const long long date = publishedDate_, since = publishSentAt_ - kPublishClockSkewSeconds;
     std::weak_ptr<int> alive = alive_;
     QVSLiveBiz::shareInstance().getLivesSerie(
         params, page == 1 ? 0 : 1,
-        [this, alive, params, content, date, page](long, const std::vector<std::shared_ptr<QVSLiveSerieBean>>& records) {
+        [this, alive, params, content, date, since, page](long,
+                                                          const std::vector<std::shared_ptr<QVSLiveSerieBean>>& records) {
             if (alive.expired()) return;
             for (const auto& record : records) {
-                if (record && record->content == content && record->create_time.value_or(-1) == date &&
+                const long created = record ? record->create_time.value_or(-1) : -1;
+                if (record && record->content == content && (created == date || created >= since) &&
                     record->aid.value_or(0) != 0)
                     return openPublished(*record->aid);
             }

@@ -188,7 +188,10 @@ TEST_F(PersonPageOverSampleServerTest, AUsersPageShowsHerRecordDiariesAndPosts) 
     EXPECT_EQ(posts->userid, userid);
     back();
 
-    // A tap on a diary row opens its series, holding the row's diary.
+    // A tap on a diary row opens its series, holding the row's diary (the row brought back into
+    // view: opening the posts may have scrolled it away, by the sample's lengths).
+    page->tableView()->scrollToRowAtIndexPath({1, 0}, TableViewScrollPosition::Top, false);
+    host->settle();
     page->tableView()->delegate()->didSelectRowAtIndexPath(*page->tableView(), {1, 0});
     host->settle();
     auto serie = top<QVSLiveSerieViewController>();

@@ -40,6 +40,7 @@ protected:
         options.sampleScale = 5;
         options.quiet = true;
         options.maxUploadBytes = 512 * 1024;
+        adjustOptions(options);
         server = std::make_unique<sample::SampleServer>(options);
         server->start();
         serverStarted();
@@ -49,6 +50,9 @@ protected:
         server.reset();
         startServer(false);
     }
+
+    // Before every start: a test's own options (the day a sample is dated from).
+    virtual void adjustOptions(sample::SampleOptions&) {}
 
     // After every start: point the clients at the new address.
     virtual void serverStarted() {}

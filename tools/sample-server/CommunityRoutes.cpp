@@ -21,7 +21,6 @@ namespace qvs::sample {
 
 namespace {
 
-constexpr std::size_t kMaxTitleBytes = 200;
 constexpr std::size_t kMaxCommentBytes = 3000;
 
 // A list of posts; pinned posts head the lists other than the newest.
@@ -137,7 +136,7 @@ void CommunityRoutes::install(SampleRouter& router) {
     router.post("/api/article/publish", [](SampleCall& call) {
         const json& body = call.body();
         const long long userid = call.user();
-        const std::string title = SampleCall::text(body, "title", kMaxTitleBytes);
+        const std::string title = SampleCall::text(body, "title", kSampleMaxTitleBytes);
         const std::string content = SampleCall::text(body, "content", kSampleMaxContentBytes);
         if (title.empty() && content.empty()) throw SampleRefusal::badRequest("写点什么吧");
         const std::string photoes = SampleShapes::storedPictures(SampleCall::optionalArray(body, "photoes"), kSampleMaxPhotos);

@@ -189,14 +189,18 @@ void DiaryRoutes::install(SampleRouter& router) {
         const std::string content = SampleCall::text(body, "content", kSampleMaxContentBytes);
         if (content.empty()) throw SampleRefusal::badRequest("写点什么吧");
         const std::string photoes = SampleShapes::storedPictures(SampleCall::optionalArray(body, "photoes"), kSampleMaxPhotos);
-        SampleStatement operation(call.context.db, "SELECT operationTime FROM series WHERE gid = ?1");
+        SampleStatement operation(call.context.db, "SELECT operationTime, items, topItemName FROM series WHERE gid = ?1");
         operation.with(gid);
         operation.step();
         const long long day = std::max(0LL, (date - operation.integer(0)) / 86400);
+        // The title the app sent stays; without one, the one its composer shows.
+        std::string title = SampleCall::optionalText(body, "title", kSampleMaxTitleBytes).value_or("");
+        if (title.empty()) title = SampleDataGenerator::recordTitle(operation.text(1), operation.text(2), day);
+        // Dated when it arrives: `date` is the photos' day, kept as the record's day.
         SampleStatement(call.context.db,
                         "INSERT INTO articles (kind, userid, gid, title, content, photoes, createTime, commentTime, "
                         "day, pain, isPrivate) VALUES (2, ?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8, ?9)")
-            .with(userid, gid, "术后第" + std::to_string(day) + "天", content, photoes, date, day, pain, isPrivate)
+            .with(userid, gid, title, content, photoes, sampleNow(), day, pain, isPrivate)
             .run();
         const long long aid = call.context.db.lastInsertId();
         SampleDataGenerator::refreshSeriesLatest(call.context.db, gid);

@@ -24,6 +24,7 @@ inline constexpr const char* kSampleJsonType = "application/json; charset=utf-8"
 // What one record or post may carry: photos, and bytes of text.
 inline constexpr std::size_t kSampleMaxPhotos = 9;
 inline constexpr std::size_t kSampleMaxContentBytes = 20000;
+inline constexpr std::size_t kSampleMaxTitleBytes = 200;
 
 // Seconds since 1970: the times the server stamps.
 long long sampleNow();

@@ -1,5 +1,6 @@
 #include "tools/sample-server/SampleDataGenerator.h"
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -20,11 +21,10 @@ namespace qvs::sample {
 
 namespace {
 
-constexpr long long kBaseTime = 1433116800;  // 2015-06-01: the sample's "now"
 constexpr long long kDay = 86400;
 constexpr long long kFirstUserId = 100001;
 // Changes with the tables; data made under another version is made again.
-constexpr const char* kSchemaVersion = "2";
+constexpr const char* kSchemaVersion = "3";
 
 const char* const kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS users (userid INTEGER PRIMARY KEY, loginCode TEXT UNIQUE, password TEXT, type INTEGER,
@@ -105,7 +105,7 @@ const std::vector<const char*> kComments = {
     "恢复得真好，羡慕！", "请问是在哪家医院做的？", "加油，会越来越好看的～", "看起来好自然",
     "我也在纠结要不要做", "谢谢分享，很有帮助", "肿了几天呀？", "楼主好勇敢", "期待后续更新",
     "同款项目，一起加油", "医生是哪位呀？", "价格方便说一下吗"};
-const std::vector<const char*> kSystemMessages = {"欢迎来到趣美圈，记得完善资料哦～",
+const std::vector<const char*> kSystemMessages = {"欢迎来到Quvessa，记得完善资料哦～",
                                                   "你的日记被推荐到首页啦", "社区公约已更新，请查看"};
 
 std::string readFile(const std::string& path) {
@@ -150,15 +150,17 @@ struct SampleDataGenerator::Data {
     std::vector<long long> hospitals;  // hospital accounts
     std::vector<long long> everyone;
     std::vector<long long> records;
+    std::vector<long long> recordTimes;  // each record's createTime
     std::vector<long long> posts;
     std::vector<long long> series;
     long long nextAid = 1;
     long long nextCid = 1;
 };
 
-SampleDataGenerator::SampleDataGenerator(SampleDatabase& db, std::string resourcesDir, int scalePercent)
+SampleDataGenerator::SampleDataGenerator(SampleDatabase& db, std::string resourcesDir, int scalePercent,
+                                         long long today)
     : db_(db), resourcesDir_(std::move(resourcesDir)), scale_(std::clamp(scalePercent, 1, kMaxScalePercent)),
-      data_(std::make_unique<Data>()) {}
+      today_(dayStart(today)), data_(std::make_unique<Data>()) {}
 
 SampleDataGenerator::~SampleDataGenerator() = default;
 
@@ -197,6 +199,49 @@ std::string SampleDataGenerator::samplePhone(int n) {
     return "1380000" + std::string(4 - std::min<std::size_t>(4, digits.size()), '0') + digits;
 }
 
+std::string SampleDataGenerator::recordTitle(const std::string& itemsJson, const std::string& topItemName,
+                                             long long day) {
+    std::string names;
+    const json items = json::parse(itemsJson, nullptr, false);
+    if (items.is_array()) {
+        for (const auto& item : items) {
+            if (!item.is_object() || !item.contains("itemName") || !item["itemName"].is_string()) continue;
+            if (!names.empty()) names += ",";
+            names += item["itemName"].get<std::string>();
+        }
+    }
+    // The app cuts titles before their first "第": a name holding one would lose the rest.
+    if (names.empty() || names.find("第") != std::string::npos) names = topItemName;
+    return names + "第" + std::to_string(std::max(0LL, day) + 1) + "天";
+}
+
+long long SampleDataGenerator::dayStart(long long moment) {
+    const std::time_t at = static_cast<std::time_t>(moment);
+    std::tm local{};
+    localtime_r(&at, &local);
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return static_cast<long long>(std::mktime(&local));
+}
+
+long long SampleDataGenerator::wakingTime(long long day, int dice, int range) {
+    return day + kWakingFrom + (kWakingUntil - kWakingFrom) * std::clamp(dice, 0, range - 1) / range;
+}
+
+long long SampleDataGenerator::wakingAfter(long long moment, long long seconds) {
+    long long at = moment + seconds;
+    for (;;) {
+        const long long day = dayStart(at), time = at - day;
+        if (time < kWakingFrom) {
+            at = day + kWakingFrom + time;
+        } else if (time > kWakingUntil) {
+            at = dayStart(day + kDay + kDay / 2) + kWakingFrom + (time - kWakingUntil);
+        } else {
+            return at;
+        }
+    }
+}
+
 unsigned SampleDataGenerator::next() {
     // xorshift: the same numbers on every machine, unlike the standard distributions.
     state_ ^= state_ << 13;
@@ -214,7 +259,7 @@ void SampleDataGenerator::generate() {
     makeUsers();
     makeDiaries();
     makePosts();
-    SampleFeedbackPost::add(db_, data_->everyone.empty() ? 0 : data_->everyone.front(), kBaseTime - 30 * kDay);
+    SampleFeedbackPost::add(db_, data_->everyone.empty() ? 0 : data_->everyone.front(), daysBefore(30) + 10 * 3600);
     makeLikesAndMessages();
     makeFeed();
     refreshSeriesLatest(db_, std::nullopt);
@@ -312,7 +357,7 @@ void SampleDataGenerator::makeUsers() {
         insert
             .with(userid, phone, SampleAccounts::hashPassword(password), type, name,
                   SamplePictures::sampleName(next() % 100000, 200, 200, 1), age, province, city, 1 + below(15),
-                  below(500), approve, introduction, kBaseTime - (400 + below(300)) * kDay, profile.dump())
+                  below(500), approve, introduction, daysBefore(250 + below(300)) + 10 * 3600, profile.dump())
             .run();
         data_->everyone.push_back(userid);
     };
@@ -403,7 +448,35 @@ void SampleDataGenerator::makeDiaries() {
         doctorOf.reset();
         doctorOf.with(hospitalId);
         const bool hasDoctor = doctorOf.step();
-        const long long operationTime = kBaseTime - (40 + below(300)) * kDay;
+        const int daysBack = below(300);
+        const double price = static_cast<double>(2000 + below(60) * 500);
+        const std::string beforePhotos = picturesJson(below(4), false);
+
+        // The records first: the operation lies far enough back for the last of them, and the
+        // floors under it, to come before the made day.
+        struct Record {
+            long long aid;
+            int day;
+            std::string content, photos;
+            int time, pain, isPrivate, views;
+        };
+        std::vector<Record> rows;
+        const int records = 1 + below(30);
+        int day = 0;
+        for (int r = 0; r < records; ++r) {
+            Record row;
+            day += 1 + below(r < 7 ? 2 : 6);
+            row.aid = data_->nextAid++;
+            row.day = day;
+            row.pain = std::max(1, 5 - day / 6 - below(2));
+            row.content = paragraph(1 + below(r % 5 == 0 ? 12 : 4));
+            row.photos = picturesJson(1 + below(4), true);
+            row.time = below(40000);
+            row.isPrivate = below(20) == 0 ? 1 : 0;
+            row.views = below(3000);
+            rows.push_back(std::move(row));
+        }
+        const long long operationTime = daysBefore(day + 3 + daysBack % 60);
         series.reset();
         series.with(gid, owner, operationTime, category.id, category.name, items.dump(), hospitalId, hospitalName);
         if (hasDoctor) {
@@ -411,25 +484,21 @@ void SampleDataGenerator::makeDiaries() {
         } else {
             series.bindNull(9).bind(10, "");
         }
-        series.bind(11, static_cast<double>(2000 + below(60) * 500))
-            .bind(12, picturesJson(below(4), false))
-            .bind(13, operationTime)
-            .run();
+        // Opened the morning of the operation.
+        series.bind(11, price).bind(12, beforePhotos).bind(13, operationTime + 9 * 3600).run();
         data_->series.push_back(gid);
 
-        const int records = 1 + below(30);
-        int day = 0;
-        for (int r = 0; r < records; ++r) {
-            day += 1 + below(r < 7 ? 2 : 6);
-            const long long aid = data_->nextAid++;
-            const int pain = std::max(1, 5 - day / 6 - below(2));
+        const std::string itemsText = items.dump();
+        for (const auto& row : rows) {
+            const long long created =
+                wakingTime(dayStart(operationTime + row.day * kDay + kDay / 2), row.time, 40000);
             record.reset();
             record
-                .with(aid, owner, gid, "术后第" + std::to_string(day) + "天", paragraph(1 + below(r % 5 == 0 ? 12 : 4)),
-                      picturesJson(1 + below(4), true), operationTime + day * kDay + below(40000), day, pain,
-                      below(20) == 0 ? 1 : 0, below(3000))
+                .with(row.aid, owner, gid, recordTitle(itemsText, category.name, row.day), row.content, row.photos,
+                      created, row.day, row.pain, row.isPrivate, row.views)
                 .run();
-            data_->records.push_back(aid);
+            data_->records.push_back(row.aid);
+            data_->recordTimes.push_back(created);
         }
     }
 }
@@ -446,7 +515,7 @@ void SampleDataGenerator::makePosts() {
         long long last = created;
         for (int f = 1; f <= floors; ++f) {
             const long long cid = data_->nextCid++;
-            last += 600 + below(20000);
+            last = wakingAfter(last, 600 + below(20000));
             comment.reset();
             comment.with(cid, aid, data_->everyone[below(static_cast<int>(data_->everyone.size()))], 0LL, f,
                          std::string(kComments[below(static_cast<int>(kComments.size()))]),
@@ -457,7 +526,7 @@ void SampleDataGenerator::makePosts() {
                 comment.with(data_->nextCid++, aid, data_->everyone[below(static_cast<int>(data_->everyone.size()))],
                              cid, f, std::string(kComments[below(static_cast<int>(kComments.size()))]),
                              std::string("[]"));
-                comment.bindNull(8).bind(9, last + 60 * (s + 1)).run();
+                comment.bindNull(8).bind(9, wakingAfter(last, 60 * (s + 1))).run();
             }
         }
         return last;
@@ -465,7 +534,9 @@ void SampleDataGenerator::makePosts() {
     const int count = std::max(20, 1000 * scale_ / 100);
     for (int n = 0; n < count; ++n) {
         const long long aid = data_->nextAid++;
-        const long long created = kBaseTime - below(200) * kDay - below(80000);
+        // Four days back at least: the floors' waking hours after it end before the made day.
+        const long long postDay = daysBefore(4 + below(200));
+        const long long created = wakingTime(postDay, below(80000), 80000);
         const long long author = data_->everyone[below(static_cast<int>(data_->everyone.size()))];
         post.reset();
         post.with(aid, author, std::string(kPostTitles[below(static_cast<int>(kPostTitles.size()))]),
@@ -477,21 +548,23 @@ void SampleDataGenerator::makePosts() {
         data_->posts.push_back(aid);
     }
     // Floors under some diary records too.
-    for (std::size_t i = 0; i < data_->records.size(); i += 3) floorsOn(data_->records[i], kBaseTime - 30 * kDay, below(5));
+    for (std::size_t i = 0; i < data_->records.size(); i += 3) floorsOn(data_->records[i], data_->recordTimes[i], below(5));
 }
 
 void SampleDataGenerator::makeLikesAndMessages() {
+    // The evening before the made day: after everything liked.
+    const long long likedAt = daysBefore(1) + 20 * 3600;
     SampleStatement like(db_, "INSERT OR IGNORE INTO likes (userid, kind, targetId, createTime) VALUES (?1, ?2, ?3, ?4)");
     for (long long user : data_->everyone) {
         for (int i = 0, count = below(12); i < count; ++i) {
             const bool record = below(2) == 0;
             const auto& pool = record ? data_->records : data_->posts;
             like.reset();
-            like.with(user, "a", pool[below(static_cast<int>(pool.size()))], kBaseTime).run();
+            like.with(user, "a", pool[below(static_cast<int>(pool.size()))], likedAt).run();
         }
         for (int i = 0, count = below(4); i < count && data_->nextCid > 1; ++i) {
             like.reset();
-            like.with(user, "c", 1LL + below(static_cast<int>(data_->nextCid - 1)), kBaseTime).run();
+            like.with(user, "c", 1LL + below(static_cast<int>(data_->nextCid - 1)), likedAt).run();
         }
     }
     // Every comment on somebody else's post or record tells its author; system notes for all.
@@ -510,7 +583,7 @@ void SampleDataGenerator::makeLikesAndMessages() {
                          "sourceContent, createTime, isRead) VALUES (?1, 1, NULL, 0, 0, 0, ?2, '', ?3, ?4)");
     for (long long user : data_->everyone) {
         note.reset();
-        note.with(user, std::string(kSystemMessages[below(3)]), kBaseTime, below(2)).run();
+        note.with(user, std::string(kSystemMessages[below(3)]), daysBefore(1) + 9 * 3600, below(2)).run();
     }
 }
 

@@ -24,6 +24,8 @@ struct SampleOptions {
                                   // benchmarks up to 400
     std::size_t maxUploadBytes = 8 * 1024 * 1024;
     bool quiet = false;           // no request log (benchmarks)
+    long long sampleToday = 0;    // a moment of the day a new sample is dated back from; 0: the clock's
+                                  // when it is made (tests pin it)
 };
 
 // Defaults for the command line: the data file under the user's data folder.

@@ -90,7 +90,8 @@ void SampleServer::start() {
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(options_.dataFile + suffix);
         db_ = std::make_unique<SampleDatabase>(options_.dataFile);
         if (!options_.quiet) logLine("making the sample data in " + options_.dataFile);
-        SampleDataGenerator(*db_, options_.resourcesDir, options_.sampleScale).generate();
+        const long long today = options_.sampleToday > 0 ? options_.sampleToday : sampleNow();
+        SampleDataGenerator(*db_, options_.resourcesDir, options_.sampleScale, today).generate();
     }
     pictures_ = std::make_unique<SamplePictures>(*db_);
     std::function<void(const std::string&)> log;

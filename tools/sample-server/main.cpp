@@ -3,8 +3,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -21,8 +24,9 @@ void usage() {
     std::cerr << "usage: qvs-sample-server [--port N] [--data FILE] [--fresh] [--sms-code CODE] [--slow SECONDS]\n"
                  "                         [--faults RATE] [--fault-seed N] [--fault-kinds K,...] [--fault-delay SECONDS]\n"
                  "                         [--resources DIR] [--settings FILE] [--address-file FILE] [--scale PERCENT]\n"
-                 "                         [--quiet]\n"
-                 "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n";
+                 "                         [--quiet] [--today YYYY-MM-DD]\n"
+                 "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n"
+                 "--today: the day a newly made sample is dated back from (the system date unless given)\n";
 }
 
 // "delay,500,cut" -> the kinds' bits; false for a name no kind has.
@@ -40,6 +44,19 @@ bool parseFaultKinds(const std::string& list, unsigned& kinds) {
         if (!known) return false;
     }
     return kinds != 0;
+}
+
+// "2026-12-15" -> noon of that local day; nothing for another text.
+std::optional<long long> parseDay(const std::string& text) {
+    std::tm day{};
+    std::istringstream in(text);
+    in >> std::get_time(&day, "%Y-%m-%d");
+    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    const std::time_t at = std::mktime(&day);
+    if (at <= 0) return std::nullopt;
+    return static_cast<long long>(at);
 }
 
 }  // namespace
@@ -76,6 +93,14 @@ int main(int argc, char** argv) {
             else if (flag == "--address-file") addressFile = value();
             else if (flag == "--scale") options.sampleScale = std::stoi(value());
             else if (flag == "--quiet") options.quiet = true;
+            else if (flag == "--today") {
+                const auto day = parseDay(value());
+                if (!day) {
+                    usage();
+                    return 2;
+                }
+                options.sampleToday = *day;
+            }
             else {
                 usage();
                 return 2;
