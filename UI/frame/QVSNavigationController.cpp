@@ -37,8 +37,14 @@ QVSNavigationController::QVSNavigationController(std::shared_ptr<ViewController>
     addChildViewController(rootViewController);
     view()->addSubview(rootView);
 
-    auto pan = std::make_shared<qvs::PanGestureRecognizer>([this](GestureRecognizer& r) { paningGestureReceive(r); },
-                                                           this);
+    // The recognizer may outlive the container while a finger is still on its view (a modal
+    // container dismissed mid-drag): then the drag acts on nothing.
+    std::weak_ptr<int> alive = alive_;
+    auto pan = std::make_shared<qvs::PanGestureRecognizer>(
+        [this, alive](GestureRecognizer& r) {
+            if (!alive.expired()) paningGestureReceive(r);
+        },
+        this);
     pan->setEnabled(animationDelegate_ != nullptr);
     pan->setDelegate(this);
     setRecognizer(pan);

@@ -99,6 +99,7 @@ private:
     std::shared_ptr<QVSNavigationControllerAnimationDelegate> animationDelegate_;
     std::shared_ptr<QVSNavigationDefaultAnimation> defaultAnimation_;
     std::shared_ptr<qvs::PanGestureRecognizer> recognizer_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool animation_ = false;
     bool isMoving_ = false;
     // The finger of an accepted swipe is down (isMoving_ lasts until the closing animation ends).
