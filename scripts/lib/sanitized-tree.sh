@@ -1,6 +1,6 @@
-# Sourced by scripts/test and scripts/fuzz: the one sanitized tree (clang, AddressSanitizer,
-# UndefinedBehaviorSanitizer) that serves both the tests and the fuzz programs, configured the
-# same way from either script so that neither rebuilds what the other built.
+# Sourced by scripts/test, scripts/fuzz and scripts/monkey: the one sanitized tree (clang,
+# AddressSanitizer, UndefinedBehaviorSanitizer) that serves both the tests and the fuzz programs,
+# configured the same way from each script so that none rebuilds what another built.
 # QVS_TEST_BUILD_DIR (default build-test); QVS_UNITY_BATCH: sources per unity batch (larger
 # batches build a fresh tree much faster, smaller ones rebuild less after an edit; default 10).
 sanitized_tree=${QVS_TEST_BUILD_DIR:-build-test}
@@ -8,7 +8,12 @@ sanitized_tree=${QVS_TEST_BUILD_DIR:-build-test}
 configure_sanitized_tree() {
   local batch=()
   [ -n "${QVS_UNITY_BATCH:-}" ] && batch=(-DQVS_UNITY_BATCH="$QVS_UNITY_BATCH")
-  # A tree configured with another compiler is configured afresh (CMake drops its cache).
+  # A tree configured with another compiler (an older build-test/ made with gcc) starts afresh:
+  # CMake would configure it once more with the old compiler first, which the fuzz programs refuse.
+  local cache=$sanitized_tree/CMakeCache.txt
+  if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$cache"; then
+    rm -rf "$cache" "$sanitized_tree/CMakeFiles"
+  fi
   cmake -S . -B "$sanitized_tree" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DQVS_FUZZ=ON "${batch[@]}" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
