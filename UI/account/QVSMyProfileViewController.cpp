@@ -494,7 +494,7 @@ void QVSMyProfileViewController::QVSOperationInfoSelectViewControllerSelectFinis
         auto oldId = p.hospitalId;
         commitChange(
             "所在医院",
-            [name, id](QVSPersonInfoBean& r) {
+            [name = name, id = id](QVSPersonInfoBean& r) {
                 r.hospitalName = name;
                 if (id) r.hospitalId = *id;
             },

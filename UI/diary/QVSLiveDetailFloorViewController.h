@@ -23,7 +23,7 @@
 #include "platform/ui/panels/AlertView.h"
 
 namespace qvs {
-class Notification;
+struct Notification;
 }
 class QVSReplyBean;
 class QVSReplyCommentBean;

@@ -43,7 +43,7 @@
 
 namespace qvs {
 class Image;
-class Notification;
+struct Notification;
 class ViewController;
 }
 class QVSLiveDetailBean;

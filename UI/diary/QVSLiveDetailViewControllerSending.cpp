@@ -145,7 +145,7 @@ void QVSLiveDetailViewController::uploadForSending(int step, std::function<void(
     std::weak_ptr<int> alive = alive_;
     QVSPhotoBiz::shareInstance().uploadPhotos(
         remaining,
-        [this, alive, accepted, then = std::move(then)](long, const json& results) {
+        [alive, accepted, then = std::move(then)](long, const json& results) {
             if (alive.expired()) return;
             for (const auto& result : results) accepted->push_back(result);
             then();

@@ -1,5 +1,7 @@
 // GCC 12 warns falsely inside <regex> (libstdc++ bug 105562) at -O1.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "tests/support/FixtureServer.h"
 

@@ -261,7 +261,7 @@ TEST_F(DiscussBizTest, SubCommentsHeadPostAndReply) {
     for (const auto& [params, type] : {std::pair{json{{"aid", 42}, {"type", 2}}, std::optional<long>(2)},
                                        std::pair{json{{"aid", 42}}, std::optional<long>()}}) {
         std::optional<std::shared_ptr<QVSDiscussBean>> head;
-        run([&] { biz().requestDiscussHeadPost(params, 7, keep(head), fail()); });
+        run([&, &params = params] { biz().requestDiscussHeadPost(params, 7, keep(head), fail()); });
         ASSERT_TRUE(head && *head);
         EXPECT_EQ((*head)->aid, 42);
         EXPECT_EQ((*head)->type, type);
@@ -437,7 +437,9 @@ TEST_F(DiscussBizTest, DeletionsHandTheReplyOnWhateverItSays) {
             server.on("POST", path, c.reply);
             std::optional<json> reply;
             bool nothing = false;
-            run([&] { (biz().*operation)(params, value(reply, nothing), fail()); });
+            run([&, operation = operation, &params = params] {
+                (biz().*operation)(params, value(reply, nothing), fail());
+            });
             expectSeen(c);
             if (std::string(c.name) == "refused") {
                 EXPECT_EQ(reply, json({{"code", 5}}));

@@ -143,7 +143,7 @@ TEST_F(UserBizAccountTest, SmsRequestsSendTheCipheredNumberTheDigestAndTheRawDev
         SCOPED_TRACE(path);
         server.on("POST", path, FixtureReply::json(R"({"code":0})"));
         server.clearRequests();
-        run([&] { (biz().*operation)(params, done(), fail()); });
+        run([&, operation = operation] { (biz().*operation)(params, done(), fail()); });
         EXPECT_EQ(seen.events, events({"success"}));
         ASSERT_EQ(server.requestCount(), 1u);
         auto sent = server.request(0);
@@ -192,7 +192,7 @@ TEST_F(UserBizAccountTest, AcknowledgedOperationsSucceedOnlyOnCodeZero) {
             SCOPED_TRACE(std::string(path) + " " + c.name);
             server.on("POST", path, c.reply);
             server.clearRequests();
-            run([&] { (biz().*operation)(params, done(), fail()); });
+            run([&, operation = operation] { (biz().*operation)(params, done(), fail()); });
             expectSeen(c);
             EXPECT_EQ(server.request(0).path, path);
         }

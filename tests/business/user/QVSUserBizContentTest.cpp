@@ -159,7 +159,7 @@ TEST_F(UserBizContentTest, ListRepliesFailOrEndAsTheFrameSays) {
         server.on("GET", "/api/my/message/1", c.reply);
         auto params = std::make_shared<json>(json{{"page", 1}, {"hasNext", true}});
         std::vector<long> ids;
-        run([&] {
+        run([&, type = type] {
             biz().requestMyMessage(
                 params, type, collect<QVSMyMessageBean>(seen, ids, [](const QVSMyMessageBean&) { return 0L; }), fail());
         });
@@ -263,7 +263,7 @@ TEST_F(UserBizContentTest, ProfileUpdatesAndDoctorJoin) {
             SCOPED_TRACE(std::string(path) + " " + r.name);
             server.on("POST", path, r.reply);
             server.clearRequests();
-            run([&] { (biz().*operation)(record, done(), fail()); });
+            run([&, operation = operation] { (biz().*operation)(record, done(), fail()); });
             EXPECT_EQ(seen.events, join ? r.joinEvents : r.updateEvents);
             EXPECT_EQ(seen.code, join ? r.joinCode : r.updateCode);
             EXPECT_EQ(json::parse(server.request(0).body), record);
@@ -296,7 +296,7 @@ TEST_F(UserBizContentTest, ReportsAndLikesHandTheReplyOnWithoutAToast) {
             SCOPED_TRACE(std::string(path) + " " + c.name);
             server.on("POST", path, c.reply);
             std::optional<json> got;
-            run([&] {
+            run([&, operation = operation, &params = params] {
                 (biz().*operation)(
                     params,
                     [&](long code, const json* reply) {
