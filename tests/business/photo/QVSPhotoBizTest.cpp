@@ -130,11 +130,13 @@ TEST_F(PhotoBizTest, BatchStopsAtTheFirstFailedPhotoWithoutAToast) {
         json results;
         std::size_t requests;
     };
+    // Spelt out: a single json in braces is a copy of it under some compilers, an array under others.
+    const json firstOnly = json::array({picture(1)});
     const Case cases[] = {
-        {"second refused", {stored(1), FixtureReply::json(R"({"code":3,"message":"x"})")}, 1, {picture(1)}, 2},
+        {"second refused", {stored(1), FixtureReply::json(R"({"code":3,"message":"x"})")}, 1, firstOnly, 2},
         {"first fails in transport", {FixtureReply::text("", 500)}, 0, json::array(), 1},
-        {"second with null obj", {stored(1), FixtureReply::json(R"({"code":0,"obj":null})")}, 1, {picture(1)}, 2},
-        {"second without obj", {stored(1), FixtureReply::json(R"({"code":0})")}, 1, {picture(1)}, 2},
+        {"second with null obj", {stored(1), FixtureReply::json(R"({"code":0,"obj":null})")}, 1, firstOnly, 2},
+        {"second without obj", {stored(1), FixtureReply::json(R"({"code":0})")}, 1, firstOnly, 2},
         {"third not json", {stored(1), stored(2), FixtureReply::text("<html>")}, 2, {picture(1), picture(2)}, 3},
     };
     for (const auto& c : cases) {
