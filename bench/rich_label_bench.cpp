@@ -159,6 +159,13 @@ BENCHMARK(BM_RichMegabyteParse)->Unit(benchmark::kMillisecond);
 void BM_RichMegabyteSummaryLayout(benchmark::State& state) {
     Canvas canvas(Size{kCardWidth, 200}, 2);
     const auto parsed = VexRichLabel::extractTextStyle(megabyteText());
+    {
+        // Once untimed, as a screen that shows cards has: fonts open, the card's pictures read.
+        auto warm = cardLabel();
+        warm->setComponentsAndPlainText(parsed);
+        warm->sizeToFit();
+        warm->draw(canvas, warm->bounds());
+    }
     double totalMs = 0;
     std::size_t laidOut = 0;
     for (auto _ : state) {
