@@ -503,8 +503,9 @@ TEST_F(RichLabelTest, ASummaryGrowsToWhatItsNextLayoutShows) {
         EXPECT_EQ(changed->totalLines() > c.lines, want->totalLines() > c.lines);
         EXPECT_EQ(changed->lastLineRange(), want->lastLineRange());
         ASSERT_EQ(changed->textFrame()->lines().size(), want->textFrame()->lines().size());
-        for (std::size_t i = 0; i < want->textFrame()->lines().size(); ++i)
-            EXPECT_EQ(changed->textFrame()->lines()[i]->displayedText(), want->textFrame()->lines()[i]->displayedText());
+        const auto& lines = want->textFrame()->lines();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(changed->textFrame()->lines()[i]->displayedText(), lines[i]->displayedText()) << i;
     }
 
     auto l = summaryLabel(markup, 2);
