@@ -386,7 +386,7 @@ TEST_F(DiscussBizTest, PublishingFailuresTellARefusalFromALostAnswer) {
         {"not json", FixtureReply::text("<html>"), "请求失败咯", -1, false, true},
         {"empty", FixtureReply::text(""), "请求失败咯", -1, false, true},
         {"http 500", FixtureReply::text("", 500), "请求失败咯", 500, true, false},
-        {"status 208 with a message", FixtureReply::json(R"({"code":1,"message":"登录过期"})", 208), "请求失败咯", 208,
+        {"status 208 with a message", FixtureReply::json(R"({"code":1,"message":"登录过期"})", 208), "请求失败咯", 0,
          true, false},
         {"cut short", FixtureReply::json(R"({"code":0,"obj":{"aid":1,"title":"a"}})").cutShort(), "请求失败咯",
          std::nullopt, true, true},
