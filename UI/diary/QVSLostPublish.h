@@ -5,6 +5,7 @@
 // stamped since it was sent, is the stored one, so a resend never stores it twice. A clear
 // refusal (the server's code, an error status) stored nothing and is simply sent again.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -33,8 +34,6 @@ public:
     static bool readsOn(int page, bool hasNext, std::size_t count) {
         return hasNext && count > 0 && page < kLookupPages;
     }
-
-    const std::string& content() const { return content_; }
 
 private:
     bool unknown_ = false;
