@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "UI/basicUI/VexLabelImageSizes.h"
 #include "UI/basicUI/VexLabelStyle.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Framesetter.h"
 #include "platform/graphics/Image.h"
@@ -159,37 +162,98 @@ Size VexRichLabel::pictureSize(const std::string& name) {
 void VexRichLabel::rebuildStyledText() {
     layoutValid_ = false;
     if (!structure_) return;
-    styled_ = qvs::AttributedString(structure_->plainTextData);
-    qvs::TextAttributes base;
-    base.foregroundColor = textColor_;
-    base.paragraphStyle = VexLabelStyle::paragraphStyle(textAlignment_, {});
-    base.font = font_;
-    styled_.setAttributes({0, styled_.length()}, base);
+    styled_ = {};
+    styledBytes_ = 0;
+    styledCut_ = true;
+    styledFont_ = font_;
     for (std::size_t i = 0; i < structure_->components.size(); ++i) {
-        VexLabelComponent& component = *structure_->components[i];
-        component.componentIndex = static_cast<int>(i);
-        styleComponent(component);
+        VexLabelComponent& c = *structure_->components[i];
+        c.componentIndex = static_cast<int>(i);
+        // The paragraph the last layout's last line starts keeps its attributes for that line.
+        if (c.tagLabel == "p" && c.position >= 0 && lastLineRange_ &&
+            lastLineRange_->location == std::size_t(c.position))
+            lastLineAttributes_ = c.attributes;
     }
+    const auto most = shownUnits();
+    styleUpTo(most ? std::optional(std::min(*most, guessedUnits())) : std::nullopt);
     setNeedsDisplay();
 }
 
-void VexRichLabel::styleComponent(VexLabelComponent& c) {
-    if (c.position < 0) return;
-    qvs::TextRange span{std::size_t(c.position), std::size_t(c.textLength())};
+std::optional<std::size_t> VexRichLabel::shownUnits() const {
+    const double width = bounds().width();
+    if (numberOfLine_ <= 0 || !VexLabelStyle::isTruncating(lineBreakMode_) || !std::isfinite(width) || width < 0 ||
+        width >= kUnlimitedHeight)
+        return std::nullopt;
+    const std::size_t perLine = std::size_t(std::ceil(width / kNarrowestUnit)) + 1;
+    return (std::size_t(numberOfLine_) + 1) * perLine + 1;
+}
+
+std::size_t VexRichLabel::guessedUnits() const {
+    // Most marks are wider than a third of the font's size.
+    const double narrow = styledFont_.pointSize() / 3;
+    if (!(narrow >= kNarrowestUnit)) return SIZE_MAX;
+    const std::size_t perLine = std::size_t(std::ceil(bounds().width() / narrow)) + 1;
+    return (std::size_t(numberOfLine_) + 2) * perLine + 1;
+}
+
+void VexRichLabel::styleUpTo(std::optional<std::size_t> units) {
+    if (!structure_ || !styledCut_ || (units && styled_.length() >= *units)) return;
+    const std::string_view plain = structure_->plainTextData;
+    const std::string_view rest = plain.substr(styledBytes_);
+    std::size_t end = rest.size();
+    if (units) {
+        // The cut never falls inside a surrogate pair.
+        const std::size_t more = *units - styled_.length();
+        end = qvs::utf16::byteOffset(rest, more);
+        if (qvs::utf16::unitIndex(rest, end) > more) end = qvs::utf16::byteOffset(rest, more - 1);
+    }
+    qvs::TextAttributes base;
+    base.foregroundColor = textColor_;
+    base.paragraphStyle = VexLabelStyle::paragraphStyle(textAlignment_, {});
+    base.font = styledFont_;
+    qvs::AttributedString piece(rest.substr(0, end), base);
+    if (end < rest.size() && piece.string() != rest.substr(0, end)) {
+        // Bytes that are not UTF-8 count as the text's whole length reads them: style it all.
+        piece = qvs::AttributedString(rest, base);
+        end = rest.size();
+    }
+    // Each component's span within the piece, in the components' order: a later span's fields win.
+    const std::size_t from = styled_.length(), to = from + piece.length();
+    for (const auto& component : structure_->components) {
+        const VexLabelComponent& c = *component;
+        if (c.position < 0 || std::size_t(c.position) >= to) continue;
+        const std::size_t start = std::size_t(c.position);
+        // The span's units up to the piece's end only: a span over a long text is not read whole.
+        const std::string_view text = c.text ? std::string_view(*c.text) : std::string_view();
+        const std::size_t bytes = qvs::utf16::byteOffset(text, to - start);
+        const std::size_t stop = start + std::min(to - start, qvs::utf16::unitIndex(text, bytes));
+        if (stop <= from) continue;
+        if (auto a = componentAttributes(c)) {
+            const std::size_t s = std::max(start, from) - from;
+            piece.addAttributes({s, stop - from - s}, *a);
+        }
+    }
+    styled_.append(piece);
+    styledBytes_ += end;
+    styledCut_ = styledBytes_ < plain.size();
+}
+
+std::optional<qvs::TextAttributes> VexRichLabel::componentAttributes(const VexLabelComponent& c) const {
     qvs::TextAttributes a;
     const std::string& tag = c.tagLabel;
+    const qvs::Font& font = styledFont_;
     auto underlineColor = [&c]() -> std::optional<qvs::Color> {
         auto value = c.attribute("color");
         return value ? VexLabelStyle::colorFromValue(VexLabelStyle::withoutSingleQuotes(*value)) : std::nullopt;
     };
     if (tag == "i") {
-        a.font = qvs::Font::italicSystemFont(font_.pointSize());
+        a.font = qvs::Font::italicSystemFont(font.pointSize());
         a.foregroundColor = textColor_;
     } else if (tag == "b") {
-        a.font = qvs::Font::boldSystemFont(font_.pointSize() + 1);
+        a.font = qvs::Font::boldSystemFont(font.pointSize() + 1);
         a.foregroundColor = textColor_;
     } else if (tag == "a") {
-        a.font = qvs::Font::boldSystemFont(font_.pointSize() + 1);
+        a.font = qvs::Font::boldSystemFont(font.pointSize() + 1);
         a.foregroundColor = textColor_ == qvs::Color::whiteColor() ? textColor_ : *qvs::Color::fromHex(kLinkColor);
     } else if (tag == "u") {
         a.underlineStyle = qvs::UnderlineStyle::Single;
@@ -197,10 +261,9 @@ void VexRichLabel::styleComponent(VexLabelComponent& c) {
     } else if (tag == "underlined") {
         a.underlineColor = underlineColor();
     } else if (tag == "font") {
-        a = VexLabelStyle::fontAttributes(c.attributes, font_);
+        a = VexLabelStyle::fontAttributes(c.attributes, font);
     } else if (tag == "p") {
         a.paragraphStyle = VexLabelStyle::paragraphStyle(textAlignment_, c.attributes);
-        if (lastLineRange_ && lastLineRange_->location == span.location) lastLineAttributes_ = c.attributes;
     } else if (tag == "img") {
         auto run = std::make_shared<qvs::RunDelegate>();
         if (auto name = c.attribute("src")) {
@@ -216,9 +279,9 @@ void VexRichLabel::styleComponent(VexLabelComponent& c) {
         }
         a.runDelegate = run;
     } else {
-        return;
+        return std::nullopt;
     }
-    styled_.addAttributes(span, a);
+    return a;
 }
 
 void VexRichLabel::layout(qvs::Canvas* canvas) {
@@ -238,17 +301,26 @@ void VexRichLabel::layout(qvs::Canvas* canvas) {
 void VexRichLabel::measure() {
     const double width = bounds().width();
     const bool limited = numberOfLine_ != 0 && VexLabelStyle::isTruncating(lineBreakMode_);
-    // A label that shows a few lines lays out only the start of its text that those lines could
-    // hold (and a line more, so that totalLines still tells a longer text): a summary of a long
-    // post costs what a summary of a short one does.
+    // A label that shows a few lines styles and lays out only a start of its text that those
+    // lines could hold, and a line more so that totalLines still tells a longer text: a summary
+    // of a long post costs what a summary of a short one does. The start is first guessed from
+    // the font's size and grown while its layout does not reach that line more (each line it
+    // shows is then the whole text's), but never past what the lines surely hold.
+    const auto most = shownUnits();
+    std::size_t cap = most ? std::min(*most, guessedUnits()) : 0;
     qvs::AttributedString shown;
-    if (limited && numberOfLine_ > 0 && std::isfinite(width) && width >= 0 && width < kUnlimitedHeight) {
-        const std::size_t perLine = std::size_t(std::ceil(width / kNarrowestUnit)) + 1;
-        const std::size_t most = (std::size_t(numberOfLine_) + 1) * perLine + 1;
-        if (styled_.length() > most) shown = styled_.substring(styled_.clamp({0, most}));
+    std::optional<qvs::Framesetter> framesetter;
+    for (;;) {
+        styleUpTo(most ? std::optional(cap) : std::nullopt);
+        shown = most && styled_.length() > cap ? styled_.substring(styled_.clamp({0, cap})) : qvs::AttributedString();
+        framesetter.emplace(shown.empty() ? styled_ : shown);
+        // Every line first: the framesetter takes the frames that hold them all from that one pass.
+        totalLines_ = framesetter->lineCount(width);
+        const bool cut = !shown.empty() || styledCut_;
+        if (!cut || cap >= *most || totalLines_ >= numberOfLine_ + 2) break;
+        cap = std::min(*most, cap * 4);
     }
-    qvs::Framesetter framesetter(shown.empty() ? styled_ : shown);
-    const std::size_t laidOutLength = shown.empty() ? styled_.length() : shown.length();
+    const std::size_t laidOutLength = framesetter->string().length();
 
     qvs::FrameOptions options;
     if (limited && numberOfLine_ > 0) {
@@ -256,25 +328,23 @@ void VexRichLabel::measure() {
         options.maximumNumberOfLines = numberOfLine_;
         options.truncation = VexLabelStyle::lineBreakModeFromNumber(lineBreakMode_);
     }
-    // Every line first: the framesetter takes the frames that hold them all from that one pass.
-    totalLines_ = framesetter.lineCount(width);
-    frame_ = framesetter.createFrame({0, 0}, Rect{0, 0, width, bounds().height()}, options);
+    frame_ = framesetter->createFrame({0, 0}, Rect{0, 0, width, bounds().height()}, options);
 
     lastLineRange_.reset();
     bool stylesStay = true;
     if (limited) {
         qvs::TextRange measured{0, laidOutLength};
         if (numberOfLine_ >= 2) {
-            auto tall = framesetter.createFrame({0, 0}, Rect{0, 0, width, kUnlimitedHeight});
+            auto tall = framesetter->createFrame({0, 0}, Rect{0, 0, width, kUnlimitedHeight});
             if (!tall->lines().empty()) {
                 std::size_t line = std::min<std::size_t>(tall->lines().size(), std::size_t(numberOfLine_)) - 1;
                 lastLineRange_ = tall->lines()[line]->stringRange();
                 measured.length = lastLineRange_->end();
             }
         }
-        Size suggested = framesetter.suggestFrameSize(measured, {width, kUnlimitedHeight});
+        Size suggested = framesetter->suggestFrameSize(measured, {width, kUnlimitedHeight});
         optimumSize_ = {std::ceil(suggested.width), std::ceil(suggested.height + 2)};
-        if (lastLineRange_ && lastLineRange_->end() < styled_.length()) {
+        if (lastLineRange_ && (lastLineRange_->end() < styled_.length() || styledCut_)) {
             qvs::TextAttributes last;
             last.paragraphStyle = VexLabelStyle::paragraphStyle(textAlignment_, lastLineAttributes_.value_or(
                                                                                     VexLabelComponent::Attributes{}));
@@ -288,7 +358,7 @@ void VexRichLabel::measure() {
             styled_.addAttributes(*lastLineRange_, last);
         }
     } else {
-        optimumSize_ = framesetter.suggestFrameSize({0, 0}, {width, kUnlimitedHeight});
+        optimumSize_ = framesetter->suggestFrameSize({0, 0}, {width, kUnlimitedHeight});
     }
     visibleRange_ = frame_->visibleStringRange();
     layoutValid_ = stylesStay;
@@ -325,8 +395,11 @@ void VexRichLabel::drawLinkHighlight(qvs::Canvas& canvas) const {
 void VexRichLabel::drawPictures(qvs::Canvas& canvas) const {
     static const qvs::Color kMissingColor = qvs::Color::rgba(221.0 / 255, 221.0 / 255, 221.0 / 255, 1);
     const auto& lines = frame_->lines();
+    std::size_t shownEnd = 0;
+    for (const auto& line : lines) shownEnd = std::max(shownEnd, line->stringRange().end());
     for (const auto& picture : structure_->imgComponents) {
-        if (picture->position < 0) continue;
+        // Only the start of a long text is laid out: pictures past it are not looked at.
+        if (picture->position < 0 || std::size_t(picture->position) >= shownEnd) continue;
         const std::size_t from = std::size_t(picture->position);
         const std::size_t to = from + std::size_t(picture->textLength());
         auto name = picture->attribute("src");

@@ -75,7 +75,8 @@ public:
     std::string visibleText() const override;
     void dismissBoundRectForTouch();
 
-    // The styled string as last built, and the range of the last allowed line of the last layout.
+    // The styled string as last built (a label that shows a few lines styles only the start of
+    // its text those lines could hold), and the range of the last allowed line of the last layout.
     const qvs::AttributedString& styledText() const { return styled_; }
     std::optional<qvs::TextRange> lastLineRange() const { return lastLineRange_; }
     // The frame of the last layout (line origins in the label's coordinates).
@@ -95,7 +96,16 @@ public:
 
 private:
     void rebuildStyledText();
-    void styleComponent(VexLabelComponent& component);
+    // The units of the text a layout at the current width and line limit can show (and a line
+    // more); nothing when every line shows.
+    std::optional<std::size_t> shownUnits() const;
+    // A first guess at fewer units that still hold those lines, from the font's size.
+    std::size_t guessedUnits() const;
+    // Styles the plain text on from where the styled string ends, up to `units` (all of it
+    // when nothing).
+    void styleUpTo(std::optional<std::size_t> units);
+    // The component's attributes over the base style, nothing for a tag that has none.
+    std::optional<qvs::TextAttributes> componentAttributes(const VexLabelComponent& component) const;
     // Lays the text out unless the last layout still holds, then draws it on the canvas if given.
     void layout(qvs::Canvas* canvas);
     void measure();
@@ -119,6 +129,11 @@ private:
     std::shared_ptr<qvs::LongPressGestureRecognizer> longPress_;
 
     qvs::AttributedString styled_;
+    // Where the styled string ends in the plain text's bytes, whether the plain text goes on
+    // past it, and the font it was styled with (a new font waits for the next text).
+    std::size_t styledBytes_ = 0;
+    bool styledCut_ = false;
+    qvs::Font styledFont_ = font_;
     std::shared_ptr<const qvs::TextFrame> frame_;
     qvs::TextRange visibleRange_;
     std::optional<qvs::TextRange> lastLineRange_;

@@ -104,7 +104,11 @@ private:
     void startSending();
     void resend();
     void publish(bool again);
+    void sendPublish(bool again);
+    void lookUpPublished(int page);
+    void publishedFound(const QVSDiscussBean& stored);
     void sendSucceeded(const nlohmann::json* value);
+    void sendFinished();
     void sendPhotoFailed(long index, const nlohmann::json& answers);
     void sendFailed();
     void askSendFailQuestion();
@@ -117,6 +121,8 @@ private:
     bool isAlerting_ = false;
     // A failure came while the leave question was open: asked about once that is answered.
     bool failureWaiting_ = false;
+    // The last publish, looked for among her posts before it goes again when its answer was lost.
+    QVSLostPublish lostPost_;
     std::shared_ptr<qvs::AlertView> leaveAlert_;
     std::shared_ptr<qvs::AlertView> sendFailAlert_;
     std::shared_ptr<qvs::AlertView> postDeleteAlert_;

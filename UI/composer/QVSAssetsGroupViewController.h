@@ -27,7 +27,7 @@ public:
     ~QVSAssetsGroupViewController() override;
 
     QVSPickerImages selectedImages;
-    QVSAssetsPickerViewControllerDelegate* delegate = nullptr;
+    QVSAssetsPickerDelegateRef delegate;
     long selectMax = 0;
     long type = 0;
 

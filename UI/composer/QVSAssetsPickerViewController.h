@@ -31,9 +31,36 @@ using QVSPickerImages = std::shared_ptr<std::vector<std::shared_ptr<QVSPickerIma
 
 class QVSAssetsPickerViewControllerDelegate {
 public:
+    QVSAssetsPickerViewControllerDelegate() = default;
+    QVSAssetsPickerViewControllerDelegate(const QVSAssetsPickerViewControllerDelegate&) {}
+    QVSAssetsPickerViewControllerDelegate& operator=(const QVSAssetsPickerViewControllerDelegate&) { return *this; }
     virtual ~QVSAssetsPickerViewControllerDelegate() = default;
     // The caller's own array, prepared.
     virtual void finishSelectedImages(const QVSPickerImages& images) = 0;
+
+private:
+    friend class QVSAssetsPickerDelegateRef;
+    std::shared_ptr<const char> lifetime_ = std::make_shared<const char>();
+};
+
+// The album's hold on its delegate, which it does not own: the screen that opened the album can
+// be popped (a swipe back) while the album is open or its photos are being prepared, and then
+// the album has no one to hand them to.
+class QVSAssetsPickerDelegateRef {
+public:
+    QVSAssetsPickerDelegateRef(QVSAssetsPickerViewControllerDelegate* delegate = nullptr) { *this = delegate; }
+    QVSAssetsPickerDelegateRef& operator=(QVSAssetsPickerViewControllerDelegate* delegate) {
+        delegate_ = delegate;
+        lifetime_ = delegate ? delegate->lifetime_ : nullptr;
+        return *this;
+    }
+    QVSAssetsPickerViewControllerDelegate* get() const { return lifetime_.expired() ? nullptr : delegate_; }
+    QVSAssetsPickerViewControllerDelegate* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    QVSAssetsPickerViewControllerDelegate* delegate_ = nullptr;
+    std::weak_ptr<const char> lifetime_;
 };
 
 class QVSAssetsPickerViewController : public QVSBasicViewController,
@@ -53,7 +80,7 @@ public:
     ~QVSAssetsPickerViewController() override;
 
     QVSPickerImages selectedImages;
-    QVSAssetsPickerViewControllerDelegate* delegate = nullptr;
+    QVSAssetsPickerDelegateRef delegate;
     long selectMax = 0;
     long type = 0;
     std::shared_ptr<qvs::AssetsGroup> group;

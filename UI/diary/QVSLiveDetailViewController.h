@@ -35,6 +35,7 @@
 #include "UI/diary/QVSInputView.h"
 #include "UI/diary/QVSLiveDetailMainCell.h"
 #include "UI/diary/QVSLiveDetailOtherCell.h"
+#include "UI/diary/QVSLostPublish.h"
 #include "UI/diary/QVSRelatedDiaryBox.h"
 #include "UI/frame/QVSSwipeBackGuard.h"
 #include "business/reference/QVSItemBean.h"
@@ -93,8 +94,6 @@ public:
     static constexpr char kUnreadableDateText[] = "记录日期有误，无法发布";
     // The record dated today is sent 30 seconds after that day's midnight.
     static constexpr long kTodayOffsetSeconds = 30;
-    // How far the server's clock may be behind the phone's when a lost publish is looked up.
-    static constexpr long kPublishClockSkewSeconds = 600;
 
     // Makers of the screens this page opens that other parts of the app provide. An unset
     // maker leaves the tap without effect. The item list is the diary list; the series page is
@@ -356,11 +355,8 @@ protected:
     bool failedWhileAsking_ = false;
     // The typed text is turned into markup once, however often the record is sent.
     bool contentMarked_ = false;
-    // The last publish failed without a readable answer: it may have been stored. Its date, and
-    // when it was sent (servers date a record when it arrives, some by its date).
-    bool publishUnknown_ = false;
-    long long publishedDate_ = 0;
-    long long publishSentAt_ = 0;
+    // The last publish of the record, looked for before it goes again when its answer was lost.
+    QVSLostPublish lostPublish_;
     std::shared_ptr<qvs::AlertView> sendingAlert_;
     std::shared_ptr<qvs::AlertView> sendFailAlert_;
     // Lets server answers that come after the page has gone find nothing to change.

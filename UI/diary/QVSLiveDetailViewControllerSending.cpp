@@ -64,19 +64,16 @@ json sendingPart(bool picked, const std::optional<long>& id, const std::optional
 // One of the two writes of a send; its answers reach the page only while it is there.
 using SendingWriteCall = void (QVSLiveBiz::*)(const json&, long, QVSLiveBiz::ObjBlock, QVSFailBlock);
 void sendingWrite(SendingWriteCall write, const json& body, long gid, const std::weak_ptr<int>& alive,
-                  std::function<void(const json*)> accepted, std::function<void(bool mayHaveLanded)> failed) {
+                  std::function<void(const json*)> accepted, QVSFailBlock failed) {
     (QVSLiveBiz::shareInstance().*write)(
         body, gid,
         [alive, accepted = std::move(accepted)](long, const json* obj) {
             if (!alive.expired()) accepted(obj);
         },
         [alive, failed = std::move(failed)](long code, const QVSNetworkError* error) {
-            if (!alive.expired()) failed(QVSLiveBiz::writeMayHaveLanded(code, error));
+            if (!alive.expired()) failed(code, error);
         });
 }
-
-// Pages of a diary's records a lookup reads at most before it gives up.
-constexpr int kLookupPages = 30;
 
 bool sendingRecordType(int type) {
     return type == QVSLiveDetailViewController::SendRecordAndOperation ||
@@ -183,8 +180,7 @@ void QVSLiveDetailViewController::sendRecordWithImageBeans(const json* photos) {
     json body = {{"content", *postBean->servercontent}, {"beautify", beautify}};
     if (photos) body["photoes"] = *photos;
     const long gid = postBean->gid;
-    publishedDate_ = beautify["date"].get<long long>();
-    publishSentAt_ = static_cast<long long>(DateExtension::timeStamp());
+    lostPublish_.sending(*postBean->servercontent, beautify["date"].get<long long>());
     stripTo(0.5, [this, body, gid] {
         sendingWrite(
             &QVSLiveBiz::sendLive8Post, body, gid, alive_,
@@ -192,40 +188,33 @@ void QVSLiveDetailViewController::sendRecordWithImageBeans(const json* photos) {
                 const json empty = json::object();
                 recordPublished(std::make_shared<QVSLiveDetailBean>(obj && obj->is_object() ? obj : &empty));
             },
-            [this](bool mayHaveLanded) {
-                publishUnknown_ = mayHaveLanded;
+            [this](long code, const QVSNetworkError* error) {
+                lostPublish_.failed(code, error);
                 sendFailed(PublishStep);
             });
     });
 }
 
-// A publish whose answer was lost may have been stored: the diary's records are read first and
-// one with the same text, dated by its day or stamped since the send (give or take the clocks'
-// difference), counts as published, so "重新发布" never stores it twice.
+// A publish whose answer was lost may have been stored: the diary's records are read first
+// (QVSLostPublish), so "重新发布" never stores it twice.
 void QVSLiveDetailViewController::resendRecord() {
-    if (!publishUnknown_) return sendRecordWithImageBeans(sendSuccessPostImgs_.get());
+    if (!lostPublish_.unknown()) return sendRecordWithImageBeans(sendSuccessPostImgs_.get());
     lookUpPublished(1);
 }
 
 void QVSLiveDetailViewController::lookUpPublished(int page) {
     auto params = std::make_shared<json>(json{{"gid", postBean->gid}, {"page", page}});
-    const std::string content = postBean->servercontent.value_or("");
-    const long long date = publishedDate_, since = publishSentAt_ - kPublishClockSkewSeconds;
     std::weak_ptr<int> alive = alive_;
     QVSLiveBiz::shareInstance().getLivesSerie(
         params, page == 1 ? 0 : 1,
-        [this, alive, params, content, date, since, page](long,
-                                                          const std::vector<std::shared_ptr<QVSLiveSerieBean>>& records) {
+        [this, alive, params, page](long, const std::vector<std::shared_ptr<QVSLiveSerieBean>>& records) {
             if (alive.expired()) return;
-            for (const auto& record : records) {
-                const long created = record ? record->create_time.value_or(-1) : -1;
-                if (record && record->content == content && (created == date || created >= since) &&
-                    record->aid.value_or(0) != 0)
+            for (const auto& record : records)
+                if (record && record->aid.value_or(0) != 0 && lostPublish_.isIt(record->content, record->create_time))
                     return openPublished(*record->aid);
-            }
-            if (params->value("hasNext", false) && !records.empty() && page < kLookupPages)
+            if (QVSLostPublish::readsOn(page, params->value("hasNext", false), records.size()))
                 return lookUpPublished(page + 1);
-            publishUnknown_ = false;
+            lostPublish_.settle();
             sendRecordWithImageBeans(sendSuccessPostImgs_.get());
         },
         [this, alive](long, const QVSNetworkError*) {
@@ -236,7 +225,7 @@ void QVSLiveDetailViewController::lookUpPublished(int page) {
 
 // The stored record, read whole; without its page the record is shown from what was sent.
 void QVSLiveDetailViewController::openPublished(long aid) {
-    publishUnknown_ = false;
+    lostPublish_.settle();
     std::weak_ptr<int> alive = alive_;
     auto fallback = [this, alive, aid] {
         if (alive.expired()) return;
@@ -297,7 +286,7 @@ void QVSLiveDetailViewController::sendOprWithImageBeans(const json* photos) {
     stripTo(liveDetailHeaderBean ? 1.0 : 0.9, [this, body, gid] {
         sendingWrite(&QVSLiveBiz::updateLive8Operation, body, gid, alive_,
                      [this](const json* obj) { operationUpdated(obj); },
-                     [this](bool) { sendFailed(OperationUpdateStep); });
+                     [this](long, const QVSNetworkError*) { sendFailed(OperationUpdateStep); });
     });
 }
 

@@ -61,6 +61,9 @@ QVSNavigationController::QVSNavigationController(std::shared_ptr<ViewController>
 }
 
 QVSNavigationController::~QVSNavigationController() {
+    // A swipe turned the window's touches off; closed under the finger (a modal container that
+    // closes itself), this container never sees the swipe's end that turns them back on.
+    if (isMoving_) setWindowTouches(true);
     NotificationCenter::defaultCenter().removeObserver(this);
     if (recognizer_ && recognizer_->delegate() == this) recognizer_->setDelegate(nullptr);
     animationDelegate_.reset();

@@ -222,10 +222,10 @@ QVSResponseBlock QVSDiscussBiz::publishingReply(ValueBlock success, QVSFailBlock
     return [this, success = std::move(success), fail = std::move(fail)](const json* reply, const qvs::HttpResponse*) {
         auto envelope = QVSServerEnvelope::read(reply);
         if (envelope.missing || envelope.malformed) {
-            if (fail) fail(0, nullptr);
+            if (fail) fail(-1, nullptr);
             postServerErrorMessage(nullptr, 0);
         } else if (envelope.code != 0 || !envelope.obj || envelope.obj->is_null()) {
-            if (fail) fail(0, nullptr);
+            if (fail) fail(envelope.code, nullptr);
             postServerErrorMessage(envelope.message, envelope.code);
         } else if (success) {
             success(0, envelope.obj);
@@ -234,8 +234,8 @@ QVSResponseBlock QVSDiscussBiz::publishingReply(ValueBlock success, QVSFailBlock
 }
 
 QVSErrorBlock QVSDiscussBiz::publishingFailure(QVSFailBlock fail) {
-    return [this, fail = std::move(fail)](const QVSNetworkError&, const qvs::HttpResponse*) {
-        if (fail) fail(0, nullptr);
+    return [this, fail = std::move(fail)](const QVSNetworkError& error, const qvs::HttpResponse*) {
+        if (fail) fail(error.code(), &error);
         postServerErrorMessage(nullptr, 0);
     };
 }

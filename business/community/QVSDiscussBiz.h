@@ -12,7 +12,10 @@
 //
 // Publishing with photos first uploads them one after another (QVSPhotoBiz); a photo that fails
 // stops the publication and is reported through the photo-failure callback only. Every other
-// publishing failure reaches the caller as failure(0, nothing).
+// publishing failure reaches the caller as a write's failure does, so that it can tell a lost
+// answer from a refusal (QVSBasicBiz::writeMayHaveLanded): failure(-1, nothing) for a reply that
+// could not be read, (the server's code, nothing) for a refusal or a yes without its object, and
+// (the error's code, the error) when no reply came.
 
 #include <functional>
 #include <memory>

@@ -15,7 +15,6 @@
 #include "business/diary/QVSLiveSerieHeadBean.h"
 #include "business/frame/QVSBeanList.h"
 #include "platform/foundation/LooseRead.h"
-#include "platform/net/HttpError.h"
 
 using nlohmann::json;
 
@@ -193,11 +192,6 @@ QVSResponseBlock QVSLiveBiz::writeReply(ObjBlock success, QVSFailBlock fail) {
         if (envelope.obj && envelope.obj->is_null()) return refuse(0);
         if (success) success(0, envelope.obj);
     };
-}
-
-bool QVSLiveBiz::writeMayHaveLanded(long code, const QVSNetworkError* error) {
-    if (error) return error->domain() == qvs::kHttpTransportErrorDomain;
-    return code == -1 || code == 0;  // no JSON, or a yes without its object
 }
 
 void QVSLiveBiz::sendLive8Operation(const json& body, ObjBlock success, QVSFailBlock fail) {

@@ -88,10 +88,6 @@ public:
     void sendLive8Post(const nlohmann::json& body, long gid, ObjBlock success, QVSFailBlock fail);
     // {"hospital", "doctor", "price", "beforePhotoes"}; success gets the series' group object.
     void updateLive8Operation(const nlohmann::json& body, long gid, ObjBlock success, QVSFailBlock fail);
-    // Whether a failed write may still have been stored: no readable answer came back (the
-    // transfer broke off or timed out, or the reply could not be read) rather than the server's
-    // refusal or an error status.
-    static bool writeMayHaveLanded(long code, const QVSNetworkError* error);
     // {"isPrivate": the new state}. Unlike the other writes, failures are also posted as a
     // toast, and any accepted reply succeeds with its "obj", null or missing included.
     void updateLive8isPrivate(const nlohmann::json& body, long aid, ObjBlock success, QVSFailBlock fail);

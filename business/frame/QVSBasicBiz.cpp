@@ -5,6 +5,7 @@
 #include "basicframework/network/QVSNetworkError.h"
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/HttpError.h"
 
 using nlohmann::json;
 
@@ -142,4 +143,9 @@ QVSErrorBlock QVSBasicBiz::quietFailure(QVSFailBlock fail) {
     return [fail = std::move(fail)](const QVSNetworkError& error, const qvs::HttpResponse*) {
         if (fail) fail(error.code(), &error);
     };
+}
+
+bool QVSBasicBiz::writeMayHaveLanded(long code, const QVSNetworkError* error) {
+    if (error) return error->domain() == qvs::kHttpTransportErrorDomain;
+    return code == -1 || code == 0;
 }

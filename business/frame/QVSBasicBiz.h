@@ -66,6 +66,11 @@ public:
     // Quiet failure: failure(error code, error); nothing is posted.
     static QVSErrorBlock quietFailure(QVSFailBlock fail);
 
+    // Whether a failed write may still have been stored, given what its failure got: no readable
+    // answer came back (the transfer broke off or timed out, code -1: the reply could not be read,
+    // code 0: a yes without its object) rather than the server's refusal or an error status.
+    static bool writeMayHaveLanded(long code, const QVSNetworkError* error);
+
 private:
     QVSResponseBlock guarded(bool requireJson, std::function<void(const nlohmann::json* obj)> accept,
                              QVSFailBlock fail, ObjShape shape);

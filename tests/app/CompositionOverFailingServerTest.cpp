@@ -179,7 +179,7 @@ TEST_F(CompositionOverFailingServerTest, APostThatMeetsAFailureIsKeptAndResentWh
     }
 }
 
-// The server stores the record but its reply is cut: the page cannot tell, asks to
+// The server stores the record or the post but its reply is cut: the page cannot tell, asks to
 // resend, and "重新发布" finds the stored one instead of storing it again. While the server still
 // fails, the lookup fails too and the page asks again.
 TEST_F(CompositionOverFailingServerTest, APublishWhoseReplyIsLostIsStoredOnce) {
@@ -194,6 +194,7 @@ TEST_F(CompositionOverFailingServerTest, APublishWhoseReplyIsLostIsStoredOnce) {
         std::function<long()> shownId;
     };
     std::shared_ptr<QVSLiveDetailViewController> record;
+    std::shared_ptr<QVSDiscussDetailViewController> post;
     const Case cases[] = {
         {"record",
          [&](const std::string& text) {
@@ -205,6 +206,19 @@ TEST_F(CompositionOverFailingServerTest, APublishWhoseReplyIsLostIsStoredOnce) {
          },
          [&] { return record->postBean->isSending; }, [&] { return record->isAlerting(); },
          [&] { return record->liveDetailHeaderBean ? record->liveDetailHeaderBean->aid.value_or(0) : 0L; }},
+        {"post",
+         [&](const std::string& text) {
+             auto bean = std::make_shared<QVSDiscussBean>();
+             json dic = {{"title", "鼻综合三个月"}, {"content", text}, {"mark", ""}};
+             bean->initWithDic(&dic);
+             post = std::make_shared<QVSDiscussDetailViewController>();
+             post->setDiscussBean(bean);
+             post->setIsSendPost(true);
+             post->setSendImage({});
+             return post;
+         },
+         [&] { return post->discussBean->_isSending; }, [&] { return post->isAlerting(); },
+         [&] { return post->discussBean->aid.value_or(0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

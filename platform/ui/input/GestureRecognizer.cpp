@@ -36,6 +36,7 @@ void GestureRecognizer::setEnabled(bool enabled) {
 void GestureRecognizer::setView(View* view) {
     if (view_ == view) return;
     view_ = view;
+    viewDestroyed_ = false;
     viewOwner_ = view ? view->weak_from_this() : std::weak_ptr<Responder>();
     viewShared_ = !viewOwner_.expired();
     GestureEnvironment::shared().abandon(*this);
@@ -80,7 +81,16 @@ void GestureRecognizer::cancelTimer() {
     timer_ = 0;
 }
 
+void GestureRecognizer::detachFromDestroyedView() {
+    view_ = nullptr;
+    viewOwner_.reset();
+    viewShared_ = false;
+    viewDestroyed_ = true;
+    cancelTimer();
+}
+
 void GestureRecognizer::sendActions() {
+    if (viewDestroyed_ || viewGone()) return;
     // A copy: an action may add or remove targets.
     std::vector<Target> targets = targets_;
     for (const Target& t : targets) t.action(*this);

@@ -94,6 +94,9 @@ public:
     // For View: the view the recognizer was added to, or null when it is removed (which cancels
     // a gesture in progress).
     void setView(View* view);
+    // For View's destructor: the recognizer stays with the touches it follows but acts no more,
+    // since its actions may use the view (even a cancel would reach a half-destroyed view).
+    void detachFromDestroyedView();
 
     // A tap recognizer for one tap of one finger (a control takes such taps itself).
     virtual bool isSingleTap() const { return false; }
@@ -132,6 +135,7 @@ private:
     View* view_ = nullptr;
     std::weak_ptr<Responder> viewOwner_;  // tells when a shared view has gone
     bool viewShared_ = false;
+    bool viewDestroyed_ = false;
     GestureRecognizerDelegate* delegate_ = nullptr;
     bool cancelsTouchesInView_ = true;
     bool delaysTouchesBegan_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/input/GestureRecognizer.h"
 #include "platform/ui/view/Application.h"
 #include "platform/ui/view/ViewController.h"
 #include "platform/ui/view/Window.h"
@@ -30,6 +31,8 @@ View::View() : layer_(std::make_shared<Layer>()) { layer_->view_ = this; }
 View::View(const Rect& frame) : View() { setFrame(frame); }
 
 View::~View() {
+    for (auto& recognizer : gestureRecognizers_)
+        if (recognizer) recognizer->detachFromDestroyedView();
     for (auto& sub : subviews_) {
         sub->superview_ = nullptr;
         sub->setWindowRecursively(nullptr);

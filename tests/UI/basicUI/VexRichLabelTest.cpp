@@ -394,7 +394,7 @@ TEST_F(RichLabelTest, SummaryOfAHugeTextLaysOutOnlyItsStart) {
     l->setComponentsAndPlainText(VexRichLabel::extractTextStyle(huge));
     l->sizeToFit();
     ASSERT_TRUE(l->textFrame());
-    EXPECT_GT(l->styledText().length(), 500000u);
+    EXPECT_LE(l->styledText().length(), (5u + 1) * (290 + 1) + 1);
     EXPECT_LE(l->textFrame()->stringRange().end(), (5u + 1) * (290 + 1) + 1);
     EXPECT_EQ(l->textFrame()->lines().size(), 5u);
     EXPECT_GT(l->totalLines(), 5);
@@ -409,3 +409,136 @@ TEST_F(RichLabelTest, SummaryOfAHugeTextLaysOutOnlyItsStart) {
     EXPECT_EQ(l->visibleText(), shortText->visibleText());
     EXPECT_EQ(l->frame(), shortText->frame());
 }
+
+namespace {
+
+std::shared_ptr<VexRichLabel> summaryLabel(const std::string& markup, int lines, double width = 290) {
+    auto l = std::make_shared<VexRichLabel>(Rect{0, 0, width, 0});
+    l->setNumberOfLine(lines);
+    l->setLineBreakMode(4);
+    l->setComponentsAndPlainText(VexRichLabel::extractTextStyle(markup));
+    l->sizeToFit();
+    return l;
+}
+
+std::string repeated(const std::string& unit, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += unit;
+    return out;
+}
+
+// What a five-line summary shows is the whole text's first lines, its last one cut with an
+// ellipsis, whatever the text is made of; only a start of the text is styled and laid out.
+TEST_F(RichLabelTest, ASummaryShowsTheFirstLinesOfTheWholeText) {
+    const struct {
+        const char* name;
+        std::string markup;
+    } cases[] = {
+        {"card", repeated("<a href='userid:12'>小鹿斑比</a><img src='none.png'><b>双眼皮术后第7天</b>😀，消肿了很多，"
+                          "<font color=#fb7c6b>效果超出预期</font>！the swelling is going down 💕 ",
+                          12)},
+        {"latin words", repeated("the <i>swelling</i> is going down, ", 100)},
+        {"no break", repeated("<b>", 1000) + "深" + repeated("</b>", 1000)},
+        {"emoji", repeated("😀💕", 900)},
+        // Marks far narrower than the font's size: the first start guessed is too short.
+        {"tiny font", "<font size=3>" + repeated("il", 1500) + "</font>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto whole = summaryLabel(c.markup, 0);
+        auto summary = summaryLabel(c.markup, 5);
+        const auto& all = whole->textFrame()->lines();
+        const auto& shown = summary->textFrame()->lines();
+        ASSERT_GT(all.size(), 6u);
+        ASSERT_EQ(shown.size(), 5u);
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(shown[i]->stringRange(), all[i]->stringRange()) << i;
+        EXPECT_EQ(shown[4]->stringRange().location, all[4]->stringRange().location);
+        EXPECT_TRUE(shown[4]->isTruncated());
+        EXPECT_NE(shown[4]->displayedText().find("…"), std::string::npos);
+        EXPECT_GT(summary->totalLines(), 5);
+        ASSERT_TRUE(summary->lastLineRange());
+        EXPECT_EQ(*summary->lastLineRange(), all[4]->stringRange());
+        Framesetter fs(whole->styledText());
+        EXPECT_EQ(summary->frame().height(),
+                  std::ceil(fs.suggestFrameSize({0, all[4]->stringRange().end()}, {290, 1e6}).height + 2));
+        EXPECT_LE(summary->styledText().length(), (5u + 1) * (290 + 1) + 1);
+        for (std::size_t at = 0; at < all[4]->stringRange().end(); ++at) {
+            ASSERT_EQ(summary->styledText().text({at, 1}), whole->styledText().text({at, 1})) << at;
+            if (at < all[4]->stringRange().location)
+                ASSERT_EQ(summary->styledText().attributesAt(at), whole->styledText().attributesAt(at)) << at;
+        }
+    }
+}
+
+// Styling waits for what a layout shows: a label given its text before its width, a longer
+// line limit or none shows what a label made that way from the start shows, and in the font
+// the text was given with.
+TEST_F(RichLabelTest, ASummaryGrowsToWhatItsNextLayoutShows) {
+    const std::string markup = repeated("<b>双眼皮术后第7天</b>😀，消肿了很多 the swelling is going down ", 60);
+    const struct {
+        const char* change;
+        std::function<void(VexRichLabel&)> apply;
+        double width;
+        int lines;
+    } changes[] = {
+        {"width", [](VexRichLabel& v) { v.setFrame(Rect{0, 0, 290, 0}); }, 290, 5},
+        {"more lines", [](VexRichLabel& v) { v.setNumberOfLine(12); }, 40, 12},
+        {"every line", [](VexRichLabel& v) { v.setNumberOfLine(0); }, 40, 0},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        // Given its text at a width and line limit that show less than the layout will.
+        auto changed = std::make_shared<VexRichLabel>(Rect{0, 0, 40, 0});
+        changed->setNumberOfLine(5);
+        changed->setLineBreakMode(4);
+        changed->setComponentsAndPlainText(VexRichLabel::extractTextStyle(markup));
+        c.apply(*changed);
+        // Twice: the first measure shows what fits the height the label had.
+        changed->sizeToFit();
+        changed->sizeToFit();
+        auto want = summaryLabel(markup, c.lines, c.width);
+        want->sizeToFit();
+        EXPECT_EQ(changed->visibleText(), want->visibleText());
+        EXPECT_EQ(changed->frame().size, want->frame().size);
+        EXPECT_EQ(changed->totalLines() > c.lines, want->totalLines() > c.lines);
+        EXPECT_EQ(changed->lastLineRange(), want->lastLineRange());
+        ASSERT_EQ(changed->textFrame()->lines().size(), want->textFrame()->lines().size());
+        const auto& lines = want->textFrame()->lines();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(changed->textFrame()->lines()[i]->displayedText(), lines[i]->displayedText()) << i;
+    }
+
+    auto l = summaryLabel(markup, 2);
+    l->setFont(Font::systemFont(20));
+    l->setNumberOfLine(0);
+    l->sizeToFit();
+    ASSERT_GT(l->styledText().length(), 2000u);
+    EXPECT_EQ(l->styledText().attributesAt(l->styledText().length() - 1).font, Font::systemFont(14));
+}
+
+// A text handed over already parsed may hold bytes that are not UTF-8: each reads as one
+// replacement mark, so the spans after them fall where they do in a label that shows it all.
+TEST_F(RichLabelTest, ASummaryOfTextWithBadBytesStylesTheSameSpans) {
+    auto parsed = std::make_shared<VexLabelComponentsStructure>();
+    parsed->plainTextData = repeated("ab\xff\xfe", 600) + repeated("双眼皮", 600);
+    auto bold = VexLabelComponent::componentWithTag("b", 1800, {});
+    bold->text = repeated("双", 200);
+    bold->isClosure = true;
+    parsed->components.push_back(bold);
+    auto show = [&](int lines) {
+        auto l = std::make_shared<VexRichLabel>(Rect{0, 0, 40, 0});
+        l->setNumberOfLine(lines);
+        l->setLineBreakMode(4);
+        l->setComponentsAndPlainText(parsed);
+        l->sizeToFit();
+        return l;
+    };
+    auto whole = show(0);
+    auto summary = show(3);
+    ASSERT_TRUE(summary->lastLineRange());
+    for (std::size_t at = 0; at < summary->lastLineRange()->location; ++at)
+        ASSERT_EQ(summary->styledText().attributesAt(at), whole->styledText().attributesAt(at)) << at;
+    EXPECT_EQ(summary->styledText().attributesAt(1800).font, Font::boldSystemFont(15));
+}
+
+}  // namespace

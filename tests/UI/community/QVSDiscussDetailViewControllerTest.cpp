@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/basicUI/QVSNavigationBar.h"
@@ -13,6 +14,7 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/photo/QVSPhotoBiz.h"
+#include "platform/foundation/Date.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
@@ -230,6 +232,8 @@ protected:
     void SetUp() override {
         PostPageTest::SetUp();
         ASSERT_TRUE(signInReader(kPoster, "楼主"));
+        // Her posts, which a resend after a lost answer reads first.
+        server_->on("GET", "/api/article/42/1", ok({{"listData", json::array()}, {"hasNext", false}}));
         // The composer stand-in beneath the page: leaving returns past it.
         app().rootViewController->pushViewController(std::make_shared<QVSBasicViewController>(), false);
         host().settle();
@@ -315,29 +319,33 @@ TEST_F(SendingTest, APostWithoutPicturesIsPublishedAtOnce) {
 }
 
 // A failure at each step asks the question; "重新发布" uploads what was not uploaded and publishes
-// every picture, whichever failed.
+// every picture, whichever failed. A publish refused is sent again at once; one whose answer was
+// lost is looked for among her posts first, in the same strip.
 TEST_F(SendingTest, AFailureAtEachStepAsksAndAResendPublishesEveryPicture) {
     const FixtureReply refused = FixtureReply::json(R"({"code":3,"message":"上传失败"})");
+    const FixtureReply lost = FixtureReply::json(R"({"code":0,"obj":{"aid":503}})").cutShort();
     struct Case {
         const char* name;
         std::vector<FixtureReply> firstUploads;
-        bool publishFails;
+        std::optional<FixtureReply> publishFailure;
         std::size_t keptAnswers;
         std::size_t notUploaded;
         std::size_t uploadsInAll;
+        std::size_t lookups;
     };
     const Case cases[] = {
-        {"first picture", {refused}, false, 0, 3, 1 + 3},
-        {"second picture", {ok(uploaded(1)), refused}, false, 1, 2, 2 + 2},
-        {"third picture", {ok(uploaded(1)), ok(uploaded(2)), refused}, false, 2, 1, 3 + 1},
-        {"publishing", {ok(uploaded(1)), ok(uploaded(2)), ok(uploaded(3))}, true, 0, 3, 3 + 3},
+        {"first picture", {refused}, std::nullopt, 0, 3, 1 + 3, 0},
+        {"second picture", {ok(uploaded(1)), refused}, std::nullopt, 1, 2, 2 + 2, 0},
+        {"third picture", {ok(uploaded(1)), ok(uploaded(2)), refused}, std::nullopt, 2, 1, 3 + 1, 0},
+        {"publishing refused", {ok(uploaded(1)), ok(uploaded(2)), ok(uploaded(3))}, FixtureReply::withStatus(500), 0, 3,
+         3 + 3, 0},
+        {"publishing answer lost", {ok(uploaded(1)), ok(uploaded(2)), ok(uploaded(3))}, lost, 0, 3, 3 + 3, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server_->clearRequests();
         answerUploads(c.firstUploads);
-        server_->on("POST", "/api/article/publish",
-                    c.publishFails ? FixtureReply::withStatus(500) : ok({{"aid", 503}}));
+        server_->on("POST", "/api/article/publish", c.publishFailure ? *c.publishFailure : ok({{"aid", 503}}));
         openNewPost(QVSDiscussDetailViewController::Pictures{picture("Landscape_1"), picture("Portrait_1"),
                                                              picture("Landscape_3")});
         host().advance(1);
@@ -357,10 +365,71 @@ TEST_F(SendingTest, AFailureAtEachStepAsksAndAResendPublishesEveryPicture) {
         host().advance(1);
         ASSERT_TRUE(waitFor([&] { return !page->discussBean->_isSending; }));
         EXPECT_EQ(requestsTo("/api/imgupload"), c.uploadsInAll);
-        json sent = published(c.publishFails ? 1 : 0);
+        EXPECT_EQ(requestsTo("/api/article/42/1"), c.lookups);
+        json sent = published(c.publishFailure ? 1 : 0);
         EXPECT_EQ(sent["photoes"].size(), 3u) << "every picture is published";
         EXPECT_EQ(sent["content"], "第一次发帖");
         host().advance(1.1);
+        app().rootViewController->popViewControllerAnimated(false);
+        host().settle();
+        page.reset();
+    }
+}
+
+// "重新发布" after a lost answer: her newest posts are read first. The same post stamped since the
+// send counts as published and is not sent again; the same text from before the send, or nothing
+// like it, is sent again; a lookup that fails cannot tell, so it asks again and sends nothing.
+TEST_F(SendingTest, ALostPublishIsLookedUpAmongHerPostsBeforeItIsSentAgain) {
+    const long now = static_cast<long>(secondsSince1970(WallClock::now()));
+    auto listed = [&](long aid, const char* content, long createTime) {
+        json post = postObject(0);
+        post.update(json{{"aid", aid}, {"title", "新帖"}, {"content", content}, {"createTime", createTime}});
+        return post;
+    };
+    const json stored = listed(601, "第一次发帖", now);
+    const json otherText = listed(602, "别的帖子", now);
+    const json before = listed(600, "第一次发帖", now - 3600);
+    struct Case {
+        const char* name;
+        json posts;
+        bool lookupFailsFirst;
+        long shownAid;
+        std::size_t publishes;
+    };
+    const Case cases[] = {
+        {"stored since the send", {otherText, stored}, false, 601, 1},
+        {"stored, found once the list answers", {stored}, true, 601, 1},
+        {"the same text from before the send", {before}, false, 504, 2},
+        {"nothing like it", json::array(), false, 504, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->clearRequests();
+        server_->on("POST", "/api/article/publish", FixtureReply::json(R"({"code":0,"obj":{"aid":504}})").cutShort());
+        openNewPost(std::nullopt);
+        host().advance(1);
+        ASSERT_TRUE(waitFor([&] { return page->isAlerting(); }));
+        server_->on("POST", "/api/article/publish", ok({{"aid", 504}}));
+        if (c.lookupFailsFirst) {
+            server_->on("GET", "/api/article/42/1", FixtureReply::withStatus(500));
+            answer(0);  // "重新发布"
+            host().advance(1);
+            ASSERT_TRUE(waitFor([&] { return page->isAlerting(); })) << "asked again";
+            EXPECT_EQ(requestsTo("/api/article/42/1"), 1u);
+            EXPECT_EQ(requestsTo("/api/article/publish"), 1u) << "nothing sent while it is unknown";
+            EXPECT_TRUE(page->discussBean->_isSending);
+        }
+        server_->on("GET", "/api/article/42/1", ok({{"listData", c.posts}, {"hasNext", false}}));
+        answer(0);  // "重新发布"
+        host().advance(1);
+        ASSERT_TRUE(waitFor([&] { return !page->discussBean->_isSending || page->isAlerting(); }));
+        EXPECT_FALSE(page->isAlerting());
+        EXPECT_EQ(requestsTo("/api/article/42/1"), c.lookupFailsFirst ? 2u : 1u);
+        EXPECT_EQ(requestsTo("/api/article/publish"), c.publishes);
+        EXPECT_EQ(page->discussBean->aid.value_or(0), c.shownAid);
+        host().advance(1.1);
+        EXPECT_TRUE(page->processView->isHidden()) << "full, then hidden";
+        EXPECT_TRUE(page->bottomView()->isUserInteractionEnabled());
         app().rootViewController->popViewControllerAnimated(false);
         host().settle();
         page.reset();

@@ -220,6 +220,22 @@ TEST_F(AlbumPickerTest, FinishPreparesThePicksAndHandsThemBackOnTheMainThread) {
     EXPECT_EQ(nav->presentedViewController(), nullptr) << "styles 0 and 1 close after preparing";
 }
 
+TEST_F(AlbumPickerTest, PhotosPreparedAfterTheOpenerWentGoToNoOne) {
+    // A swipe back can take the screen that opened the album away while its photos are prepared.
+    makeAlbum(2);
+    open(0, 0);
+    auto opener = std::make_unique<FinishRecord>();
+    grid->delegate = opener.get();
+    settleGrid();
+    tapTile(0);
+    ASSERT_TRUE(driver->tap(*grid->bottomView()->okBtn()));
+    opener.reset();
+    ASSERT_TRUE(pumpUntil([&] { return !grid->preparationOverlay()->superview(); }));
+    EXPECT_EQ(record.calls, 0);
+    advance(1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr) << "the album still closes";
+}
+
 TEST_F(AlbumPickerTest, OnlyFilesAboveThreeHundredKilobytesAreReencoded) {
     // Two PNG photos narrower than 800 points: only the large file's picture passes through JPEG.
     std::filesystem::path folder = makeAlbum(0);

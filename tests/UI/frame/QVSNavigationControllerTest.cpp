@@ -350,6 +350,28 @@ TEST_F(QVSNavigationControllerTest, ASwipeDuringThePopOfTheBackButtonLeavesTheAp
     EXPECT_EQ(stack(), Stack{"R"});
 }
 
+TEST_F(QVSNavigationControllerTest, AModalContainerClosedUnderASwipeLeavesTheAppTakingTouches) {
+    // The album's container closes itself once its photos are prepared, maybe under a finger.
+    auto modal = std::make_shared<QVSNavigationController>(screen("M"));
+    modal->pushViewController(screen("N"), false);
+    nav->presentViewController(modal, false);
+    host->settle();
+    driver->touchDown({5, 300});
+    driver->touchMove({25, 300});
+    driver->touchMove({120, 300});
+    ASSERT_FALSE(host->window()->isUserInteractionEnabled()) << "touches are off while a swipe moves";
+    modal->dismissViewController(false);
+    modal.reset();
+    driver->touchMove({200, 300});
+    driver->touchUp({200, 300});
+    advance(0.6);
+    EXPECT_TRUE(host->window()->isUserInteractionEnabled());
+    auto a = pushAll({"A"})[0];
+    ASSERT_TRUE(driver->tap(*a->navigationBar->backBtn())) << "taps reach the screens again";
+    advance(0.6);
+    EXPECT_EQ(stack(), Stack{"R"});
+}
+
 TEST_F(QVSNavigationControllerTest, ASwipeDuringAPushLeavesThePushedScreenShown) {
     auto a = screen("A");
     auto open = std::make_shared<Button>(Rect{100, 300, 120, 60});

@@ -368,19 +368,28 @@ TEST_F(DiscussBizTest, PublishingSendsThePhotosResultsInOrder) {
     }
 }
 
-TEST_F(DiscussBizTest, PublishingFailuresReachTheCallerWithCodeZero) {
+// A refusal (the server's code, an error status) stored nothing; a reply that could not be read
+// or never came whole may have been stored: the failure tells them apart as a write's does.
+TEST_F(DiscussBizTest, PublishingFailuresTellARefusalFromALostAnswer) {
     struct Case {
         const char* name;
         FixtureReply reply;
         json toast;
+        std::optional<long> code;  // nothing: the transfer's own code
+        bool error;
+        bool mayHaveLanded;
     };
     const Case cases[] = {
-        {"refused", FixtureReply::json(R"({"code":9,"message":"含有敏感词"})"), "含有敏感词"},
-        {"no obj, no message", FixtureReply::json(R"({"code":0})"), "请求失败咯"},
-        {"null obj", FixtureReply::json(R"({"code":0,"obj":null,"message":"稍后再试"})"), "稍后再试"},
-        {"not json", FixtureReply::text("<html>"), "请求失败咯"},
-        {"http 500", FixtureReply::text("", 500), "请求失败咯"},
-        {"status 208 with a message", FixtureReply::json(R"({"code":1,"message":"登录过期"})", 208), "请求失败咯"},
+        {"refused", FixtureReply::json(R"({"code":9,"message":"含有敏感词"})"), "含有敏感词", 9, false, false},
+        {"no obj, no message", FixtureReply::json(R"({"code":0})"), "请求失败咯", 0, false, true},
+        {"null obj", FixtureReply::json(R"({"code":0,"obj":null,"message":"稍后再试"})"), "稍后再试", 0, false, true},
+        {"not json", FixtureReply::text("<html>"), "请求失败咯", -1, false, true},
+        {"empty", FixtureReply::text(""), "请求失败咯", -1, false, true},
+        {"http 500", FixtureReply::text("", 500), "请求失败咯", 500, true, false},
+        {"status 208 with a message", FixtureReply::json(R"({"code":1,"message":"登录过期"})", 208), "请求失败咯", 0,
+         true, false},
+        {"cut short", FixtureReply::json(R"({"code":0,"obj":{"aid":1,"title":"a"}})").cutShort(), "请求失败咯",
+         std::nullopt, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,13 +398,19 @@ TEST_F(DiscussBizTest, PublishingFailuresReachTheCallerWithCodeZero) {
         bool nothing = true;
         long index = -1;
         json results;
+        std::optional<bool> mayHaveLanded;
+        QVSFailBlock failed = fail();
         run([&] {
-            biz().requestSendPost({{"title", "a"}, {"content", "b"}}, {}, value(obj, nothing),
-                                  photoFail(index, results), fail());
+            biz().requestSendPost({{"title", "a"}, {"content", "b"}}, {}, value(obj, nothing), photoFail(index, results),
+                                  [&](long code, const QVSNetworkError* error) {
+                                      mayHaveLanded = QVSBasicBiz::writeMayHaveLanded(code, error);
+                                      failed(code, error);
+                                  });
         });
         EXPECT_EQ(seen.events, events({"failure", "toast"}));
-        EXPECT_EQ(seen.code, 0);
-        EXPECT_FALSE(seen.hadError);
+        if (c.code) EXPECT_EQ(seen.code, *c.code);
+        EXPECT_EQ(seen.hadError, c.error);
+        EXPECT_EQ(mayHaveLanded, c.mayHaveLanded);
         EXPECT_EQ(seen.toasts, std::vector<json>{c.toast});
     }
 }

@@ -395,6 +395,32 @@ TEST_F(GestureTest, WindowOrApplicationSwitchStopsNewTouchesNotOngoingOnes) {
     window->setUserInteractionEnabled(true);
 }
 
+// A view that makes its recognizer in its constructor, as the lists do.
+class SelfTapping : public View {
+public:
+    SelfTapping(const Rect& frame, std::vector<std::string>& log) : View(frame) {
+        addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
+            [this, &log](GestureRecognizer&) { log.push_back(name_); }, this));
+    }
+
+private:
+    std::string name_ = "list tapped";
+};
+
+TEST_F(GestureTest, ARecognizerWhoseViewWentActsNoMore) {
+    // A list freed under the finger on one of its rows, which lives on (its screen went): the
+    // list's recognizer's action would act on the freed list.
+    std::vector<std::string> taps;
+    auto list = std::make_shared<SelfTapping>(Rect{0, 0, 320, 300}, taps);
+    area->addSubview(list);
+    auto row = add({0, 0, 320, 200}, list.get());
+    driver.touchDown({100, 200});
+    list->removeFromSuperview();
+    list.reset();
+    driver.touchUp({100, 200});
+    EXPECT_EQ(taps, std::vector<std::string>{});
+}
+
 TEST_F(GestureTest, TouchesGoOnlyToRecognizersOnTheHitViewAndAbove) {
     auto left = add({0, 0, 160, 300}, area.get());
     auto right = add({160, 0, 160, 300}, area.get());
