@@ -398,8 +398,8 @@ TEST_F(SendingTest, ALostPublishIsLookedUpAmongHerPostsBeforeItIsSentAgain) {
     };
     const Case cases[] = {
         {"stored since the send", {otherText, stored}, false, 601, 1},
-        {"stored, found once the list answers", {stored}, true, 601, 1},
-        {"the same text from before the send", {before}, false, 504, 2},
+        {"stored, found once the list answers", json::array({stored}), true, 601, 1},
+        {"the same text from before the send", json::array({before}), false, 504, 2},
         {"nothing like it", json::array(), false, 504, 2},
     };
     for (const auto& c : cases) {
