@@ -9,6 +9,7 @@
 #include "UI/frame/QVSGuideViewController.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "app/LoadingProbe.h"
+#include "app/TourFigures.h"
 #include "app/tour/TourScenes.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StepWatch.h"
@@ -30,7 +31,7 @@ int HeadlessTour::run(std::size_t shard, std::size_t shards) {
     qvs::StepWatch::current().takeLongestMs();
     frameSteps();
     watchLoading("on the main frame");
-    figures_.push_back({"frame", qvs::StepWatch::current().takeLongestMs()});
+    sceneDone("frame");
     const auto& scenes = tourScenes();
     for (std::size_t index = 0; index < scenes.size(); ++index) {
         if (shards > 1 && index % shards != shard) continue;
@@ -43,10 +44,18 @@ int HeadlessTour::run(std::size_t shard, std::size_t shards) {
         watchLoading("back on the home tab");
         for (std::size_t i = failuresBefore; i < failures_.size(); ++i) failures_[i] = std::string(name) + ": " + failures_[i];
         for (std::size_t i = stuckBefore; i < stuck_.size(); ++i) stuck_[i] = std::string(name) + ": " + stuck_[i];
-        figures_.push_back({name, qvs::StepWatch::current().takeLongestMs()});
+        sceneDone(name);
     }
     for (const auto& failure : failures_) std::fprintf(stderr, "tour: %s\n", failure.c_str());
     return failures_.empty() ? 0 : 1;
+}
+
+void HeadlessTour::sceneDone(const char* name) {
+    figures_.push_back({name, qvs::StepWatch::current().takeLongestMs()});
+    if (!watchLoading_) return;
+    // As the tour goes: a run cut short by its time bound still shows where it stalled.
+    std::printf("%s\n", tourFigureLine(figures_.back()).c_str());
+    std::fflush(stdout);
 }
 
 std::size_t HeadlessTour::peakResidentBytes() {

@@ -77,6 +77,8 @@ public:
 private:
     void frameSteps();
     void watchLoading(const std::string& where);
+    // Keeps the scene's longest step (and prints it when the checks are on).
+    void sceneDone(const char* name);
 
     std::unique_ptr<qvs::HeadlessHost> host_;
     std::unique_ptr<qvs::InputDriver> input_;

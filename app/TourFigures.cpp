@@ -28,13 +28,12 @@ bool tourFiguresSanitized() {
 #endif
 }
 
-std::vector<std::string> tourFigureLines(const std::vector<HeadlessTour::SceneFigure>& scenes,
-                                         std::size_t peakResidentBytes) {
-    std::vector<std::string> lines;
-    for (const auto& scene : scenes)
-        lines.push_back(format("longest step %8.1f ms  %s", scene.longestStepMs, scene.scene.c_str()));
-    lines.push_back(format("peak resident memory %.1f MB", megabytes(peakResidentBytes)));
-    return lines;
+std::string tourFigureLine(const HeadlessTour::SceneFigure& scene) {
+    return format("longest step %8.1f ms  %s", scene.longestStepMs, scene.scene.c_str());
+}
+
+std::string tourMemoryLine(std::size_t peakResidentBytes) {
+    return format("peak resident memory %.1f MB", megabytes(peakResidentBytes));
 }
 
 std::vector<std::string> tourFigureProblems(const std::vector<HeadlessTour::SceneFigure>& scenes,

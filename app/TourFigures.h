@@ -18,9 +18,9 @@ struct TourFigureLimits {
 // Whether this build runs under sanitizers.
 bool tourFiguresSanitized();
 
-// The figures as lines to print, one per scene and one for the memory.
-std::vector<std::string> tourFigureLines(const std::vector<HeadlessTour::SceneFigure>& scenes,
-                                         std::size_t peakResidentBytes);
+// The figures as lines to print: a scene's, and the memory's.
+std::string tourFigureLine(const HeadlessTour::SceneFigure& scene);
+std::string tourMemoryLine(std::size_t peakResidentBytes);
 // One line per goal the figures miss: "step of 412 ms in the scene \"post page\" (goal 250 ms)".
 std::vector<std::string> tourFigureProblems(const std::vector<HeadlessTour::SceneFigure>& scenes,
                                             std::size_t peakResidentBytes, const TourFigureLimits& limits = {});

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
                             caches.problems.size());
                 if (!caches.problems.empty()) result = 1;
                 const std::size_t peak = HeadlessTour::peakResidentBytes();
-                for (const auto& line : tourFigureLines(tour.sceneFigures(), peak)) std::printf("%s\n", line.c_str());
+                std::printf("%s\n", tourMemoryLine(peak).c_str());
                 const bool held = !tourFiguresSanitized();
                 const auto missed = tourFigureProblems(tour.sceneFigures(), peak);
                 for (const auto& problem : missed)

@@ -205,8 +205,6 @@ TEST(TourFiguresTest, EachFigurePastItsGoalIsOneProblemNamingIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(tourFigureProblems(c.scenes, c.peak, limits), c.problems);
-        // Every scene and the memory get a line of figures, met or not.
-        EXPECT_EQ(tourFigureLines(c.scenes, c.peak).size(), c.scenes.size() + 1);
     }
     EXPECT_GT(HeadlessTour::peakResidentBytes(), 0u);
 }

@@ -135,7 +135,9 @@ TEST_F(SampleHostileModeTest, FirstListPagesComeTooDeepEveryOtherTime) {
             EXPECT_EQ(qvs::withinJsonLimits(body), !deep);
             const json reply = qvs::parseJson(body);
             EXPECT_EQ(reply.is_discarded(), deep);
-            if (!deep) EXPECT_FALSE(reply["obj"]["listData"][0].contains("deep"));
+            if (!deep) {
+                EXPECT_FALSE(reply["obj"]["listData"][0].contains("deep"));
+            }
         }
     }
 }
@@ -191,10 +193,13 @@ TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) 
     EXPECT_GT(received, qvs::limits::kMaxPictureBytes);
 
     std::string declared;
-    client.Get("/pic/" + names[SampleHostilePicture::HugeDeclared], [&](const httplib::Response& response) {
-        declared = response.get_header_value("Content-Length");
-        return false;
-    });
+    client.Get(
+        "/pic/" + names[SampleHostilePicture::HugeDeclared],
+        [&](const httplib::Response& response) {
+            declared = response.get_header_value("Content-Length");
+            return false;
+        },
+        [](const char*, std::size_t) { return false; });
     EXPECT_EQ(declared, std::to_string(SampleHostilePictures::kDeclaredBytes));
 
     // A valid PNG of 30000 x 30000 pixels in well under a megabyte.

@@ -185,6 +185,23 @@ TEST(TextLayout, LastLineIsTruncatedAtHeadMiddleOrTail) {
     EXPECT_NEAR(clipped->size().height, full->lines()[1].rect.maxY(), 0.01);
 }
 
+TEST(TextLayout, ALineLimitLaysOutOnlyWhatItCanShow) {
+    const std::string megabyte = repeat(std::string(kChinese) + "\n", (1 << 20) / (sizeof kChinese));
+    const std::string kilobytes = megabyte.substr(0, 30 * 1024);
+    for (auto mode : {LineBreakMode::TruncateTail, LineBreakMode::WordWrap}) {
+        TextOptions options;
+        options.numberOfLines = 5;
+        options.lineBreakMode = mode;
+        auto layout = TextLayout::get(megabyte, kFont, 290, options);
+        EXPECT_LE(layout->text().size(), 6 * TextLayout::kCodePointsPerLine * 4);
+        EXPECT_TRUE(layout->isTruncated());
+        EXPECT_EQ(layout->lineCount(), 5);
+        auto prefix = TextLayout::get(kilobytes, kFont, 290, options);
+        EXPECT_EQ(layout->displayedText(), prefix->displayedText());
+        EXPECT_EQ(layout->size(), prefix->size());
+    }
+}
+
 TEST(TextLayout, OddTextDoesNotBreakTheLayout) {
     const std::string cases[] = {std::string("\xFF\xFE bad bytes \xC3", 15), std::string("nul\0inside", 10),
                                  "😀🎉 emoji", std::string(5000, 'x'), "\n\n\n"};
