@@ -9,7 +9,7 @@
 // tour for a screen left loading after a scene and, at the end, for a cache file that does
 // not read back (the run against a failing or slow server), and reports each scene's longest
 // main-thread step and the peak resident memory, failing on a figure past its goal
-// (app/TourFigures.h). The host flags override the settings for this run only.
+// (app/TourFigures.h; exit status 3 when that is all that failed). The host flags override the settings for this run only.
 
 #include <optional>
 #include <string>

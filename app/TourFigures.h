@@ -10,6 +10,9 @@
 
 #include "app/HeadlessTour.h"
 
+// The tour's exit status when everything passed but a speed or memory goal.
+inline constexpr int kTourGoalsMissed = 3;
+
 struct TourFigureLimits {
     double stepMs = 250;
     std::size_t residentBytes = std::size_t(250) << 20;

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
                 for (const auto& problem : missed)
                     std::fprintf(stderr, "tour goal missed%s: %s\n", held ? "" : " (not held under sanitizers)",
                                  problem.c_str());
-                if (held && !missed.empty()) result = 1;
+                // A missed goal alone has its own status, so that a caller can tell it from a failed step.
+                if (held && !missed.empty() && result == 0) result = kTourGoalsMissed;
             }
             return result;
         });

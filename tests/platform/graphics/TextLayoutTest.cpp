@@ -202,6 +202,18 @@ TEST(TextLayout, ALineLimitLaysOutOnlyWhatItCanShow) {
     }
 }
 
+TEST(TextLayout, AMegabyteOfTextIsCutToWhatAScreenCouldEverShow) {
+    const std::string megabyte = repeat(std::string(kChinese) + "\n", (1 << 20) / (sizeof kChinese));
+    auto layout = TextLayout::get(megabyte, kFont, 290);
+    EXPECT_LT(layout->text().size(), 100u * 1024);
+    EXPECT_TRUE(endsWith(layout->text(), kEllipsis));
+    EXPECT_TRUE(layout->isTruncated());
+    EXPECT_TRUE(startsWith(megabyte, layout->text().substr(0, layout->text().size() - kEllipsis.size())));
+    // A long text of an honest writer (the server takes 20,000 bytes) is laid out whole.
+    const std::string honest = megabyte.substr(0, 20000 - 20000 % (sizeof kChinese));
+    EXPECT_EQ(TextLayout::get(honest, kFont, 290)->text(), honest);
+}
+
 TEST(TextLayout, OddTextDoesNotBreakTheLayout) {
     const std::string cases[] = {std::string("\xFF\xFE bad bytes \xC3", 15), std::string("nul\0inside", 10),
                                  "😀🎉 emoji", std::string(5000, 'x'), "\n\n\n"};
