@@ -107,7 +107,10 @@ TEST_F(SampleHostileModeTest, ShownTextsBecomeEveryKindOfHostileTextAndNothingEl
                              "/api/hospital/all"}) {
         SCOPED_TRACE(path);
         const std::string hostileBody = get(hostileClient, path);
-        const std::string normalBody = get(normalClient, path);
+        // Addresses name the server's own port.
+        std::string normalBody = get(normalClient, path);
+        for (std::size_t at; (at = normalBody.find(normal.baseURL())) != std::string::npos;)
+            normalBody.replace(at, normal.baseURL().size(), server->baseURL());
         // The app takes the hostile reply in whole: its screens meet the texts.
         EXPECT_LE(hostileBody.size(), qvs::limits::kMaxReplyBytes);
         EXPECT_TRUE(qvs::withinJsonLimits(hostileBody));
