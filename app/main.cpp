@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
                 // A missed goal alone has its own status, so that a caller can tell it from a failed step.
                 if (held && !missed.empty() && result == 0) result = kTourGoalsMissed;
             }
+            // Before the exit-time checks of a sanitizer build, which may end the process.
+            std::fflush(stdout);
             return result;
         });
     } else if (options->headless) {
