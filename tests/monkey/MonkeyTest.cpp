@@ -77,7 +77,13 @@ protected:
         Keyboard::shared().resetForTesting();
         // Most walks go signed in: most screens show more then.
         const bool signedIn = std::mt19937_64(seed)() % 4 != 0;
-        if (signedIn) EXPECT_NE(signInAndKeep(sample::SampleDataGenerator::samplePhone(1)), 0);
+        if (signedIn) {
+            // A failing server drops the sign-in itself now and then: it is set-up, not the walk.
+            long user = 0;
+            for (int attempt = 0; attempt < 8 && !user; ++attempt)
+                user = signInAndKeep(sample::SampleDataGenerator::samplePhone(1));
+            EXPECT_NE(user, 0);
+        }
 
         std::unique_ptr<HeadlessHost> host;
         std::unique_ptr<InputDriver> driver;

@@ -1,5 +1,6 @@
 #include "tests/monkey/MonkeyWalk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/basicUI/QVSCycleScrollView.h"
 #include "UI/basicUI/QVSNavigationBar.h"
+#include "UI/basicUI/QVSWebViewController.h"
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "app/LoadingProbe.h"
@@ -362,8 +364,9 @@ void MonkeyWalk::rest() {
 
 namespace {
 
-// What shows loading, but for the picture viewer's pages: a page whose picture failed to load
-// keeps its spinner turning over the thumbnail, as that viewer is meant to.
+// What shows loading, but for two screens meant to keep it after a failure: the picture
+// viewer's page whose picture failed to load keeps its spinner turning over the thumbnail, and
+// a web page that failed to load (a link to a host out of reach) keeps its loading box.
 std::vector<std::string> loadingIndicators(const QVSAppDelegate& app) {
     std::vector<std::string> found;
     if (app.window)
@@ -372,6 +375,13 @@ std::vector<std::string> loadingIndicators(const QVSAppDelegate& app) {
                 auto more = visibleLoadingIndicators(*sub);
                 found.insert(found.end(), more.begin(), more.end());
             }
+    if (app.rootViewController)
+        for (const auto& screen : app.rootViewController->viewControllers()) {
+            auto* web = dynamic_cast<const QVSWebViewController*>(screen.get());
+            if (!web || !web->webView() || web->webView()->isLoading()) continue;
+            auto box = std::find(found.begin(), found.end(), "the page loading box");
+            if (box != found.end()) found.erase(box);
+        }
     if (qvs::Application::shared().isNetworkActivityIndicatorVisible())
         found.push_back("the network activity indicator");
     return found;

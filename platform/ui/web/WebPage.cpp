@@ -377,13 +377,25 @@ struct WebPage::Impl final : litehtml::document_container {
     }
 };
 
+// litehtml throws on some broken markup (std::bad_weak_ptr from the middle of its layout): the
+// page is then dropped whole and shows nothing, as a browser shows a page it cannot lay out,
+// rather than the exception taking the app down.
+template <class Step>
+void WebPage::guarded(Step&& step) const {
+    try {
+        step();
+    } catch (const std::exception&) {
+        impl_->document.reset();
+    }
+}
+
 WebPage::WebPage(std::string_view html, std::string url, ImageRequest requestImage) : impl_(std::make_unique<Impl>()) {
     impl_->url = url;
     impl_->baseUrl = std::move(url);
     impl_->requestImage = std::move(requestImage);
     impl_->context.load_master_stylesheet(kMasterCss);
     std::string markup = WebPageMarkup::bounded(html);
-    impl_->document = litehtml::document::createFromUTF8(markup.c_str(), impl_.get(), &impl_->context);
+    guarded([&] { impl_->document = litehtml::document::createFromUTF8(markup.c_str(), impl_.get(), &impl_->context); });
 }
 
 WebPage::~WebPage() {
@@ -395,8 +407,11 @@ Size WebPage::layout(double width, double height) {
     impl_->viewportWidth = std::max(1.0, width);
     impl_->viewportHeight = std::max(1.0, height);
     if (!impl_->document) return size_ = {width, 0};
-    impl_->document->media_changed();
-    impl_->document->render(int(impl_->viewportWidth));
+    guarded([&] {
+        impl_->document->media_changed();
+        impl_->document->render(int(impl_->viewportWidth));
+    });
+    if (!impl_->document) return size_ = {width, 0};
     size_ = {std::max(width, double(impl_->document->width())), double(impl_->document->height())};
     return size_;
 }
@@ -412,7 +427,7 @@ void WebPage::draw(Canvas& canvas, const Rect& clip) {
     canvas.save();
     litehtml::position area(int(std::floor(clip.x())), int(std::floor(clip.y())), int(std::ceil(clip.width())) + 1,
                             int(std::ceil(clip.height())) + 1);
-    impl_->document->draw(0, 0, 0, &area);
+    guarded([&] { impl_->document->draw(0, 0, 0, &area); });
     while (impl_->clips > 0) impl_->del_clip();
     canvas.restore();
     impl_->canvas = nullptr;
@@ -421,15 +436,17 @@ void WebPage::draw(Canvas& canvas, const Rect& clip) {
 std::optional<std::string> WebPage::linkAt(Point point) const {
     if (!impl_->document || !impl_->document->root()) return std::nullopt;
     int x = int(std::floor(point.x)), y = int(std::floor(point.y));
-    for (auto el = impl_->document->root()->get_element_by_point(x, y, x, y); el; el = el->parent()) {
-        const char* tag = el->get_tagName();
-        if (tag && std::string_view(tag) == "a") {
-            const char* href = el->get_attr("href");
-            if (!href) return std::nullopt;
-            return impl_->absolute(href, nullptr);
+    std::optional<std::string> link;
+    guarded([&] {
+        for (auto el = impl_->document->root()->get_element_by_point(x, y, x, y); el; el = el->parent()) {
+            const char* tag = el->get_tagName();
+            if (tag && std::string_view(tag) == "a") {
+                if (const char* href = el->get_attr("href")) link = impl_->absolute(href, nullptr);
+                return;
+            }
         }
-    }
-    return std::nullopt;
+    });
+    return link;
 }
 
 const std::string& WebPage::title() const { return impl_->title; }

@@ -54,6 +54,9 @@ public:
     struct Impl;
 
 private:
+    template <class Step>
+    void guarded(Step&& step) const;
+
     std::unique_ptr<Impl> impl_;
     Size size_;
 };
