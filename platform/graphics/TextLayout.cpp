@@ -8,6 +8,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/foundation/InputLimits.h"
 #include "platform/graphics/TextEngine.h"
 
 namespace qvs {
@@ -86,11 +87,6 @@ std::vector<TextLayout::Line> linesOf(PangoLayout* layout) {
     pango_layout_iter_free(it);
     return out;
 }
-
-// The most of one text any screen lays out. The server takes at most 20,000 bytes for a post or
-// a record, so a longer text comes from no honest writer; it is cut, with an ellipsis, rather
-// than stall the screen laying out a megabyte.
-constexpr std::size_t kMaxLaidOutCodePoints = 20000;
 
 // The length in bytes of the first `count` code points of `text` (all of it when shorter).
 std::size_t prefixOfCodePoints(std::string_view text, std::size_t count) {
@@ -175,7 +171,7 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
             cut = true;
         }
     }
-    if (const std::size_t end = prefixOfCodePoints(out->text_, kMaxLaidOutCodePoints); end < out->text_.size()) {
+    if (const std::size_t end = prefixOfCodePoints(out->text_, limits::kMaxLaidOutText); end < out->text_.size()) {
         out->text_.resize(end);
         out->text_ += "\u2026";
         cut = true;
