@@ -7,8 +7,9 @@
 // --tour implies --headless: the app runs on the manual clock, walks the splash, the guide and
 // every tab, writes a picture of each step into DIR and exits. --tour-checks also fails the
 // tour for a screen left loading after a scene and, at the end, for a cache file that does
-// not read back (the run against a failing or slow server). The host flags override the
-// settings for this run only.
+// not read back (the run against a failing or slow server), and reports each scene's longest
+// main-thread step and the peak resident memory, failing on a figure past its goal
+// (app/TourFigures.h; exit status 3 when that is all that failed). The host flags override the settings for this run only.
 
 #include <optional>
 #include <string>

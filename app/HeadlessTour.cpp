@@ -1,14 +1,18 @@
 #include "app/HeadlessTour.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSGuideViewController.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "app/LoadingProbe.h"
+#include "app/TourFigures.h"
 #include "app/tour/TourScenes.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StepWatch.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
 #include "platform/ui/controls/Button.h"
@@ -24,8 +28,10 @@ HeadlessTour::~HeadlessTour() = default;
 int HeadlessTour::run(std::size_t shard, std::size_t shards) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
+    qvs::StepWatch::current().takeLongestMs();
     frameSteps();
     watchLoading("on the main frame");
+    sceneDone("frame");
     const auto& scenes = tourScenes();
     for (std::size_t index = 0; index < scenes.size(); ++index) {
         if (shards > 1 && index % shards != shard) continue;
@@ -38,9 +44,31 @@ int HeadlessTour::run(std::size_t shard, std::size_t shards) {
         watchLoading("back on the home tab");
         for (std::size_t i = failuresBefore; i < failures_.size(); ++i) failures_[i] = std::string(name) + ": " + failures_[i];
         for (std::size_t i = stuckBefore; i < stuck_.size(); ++i) stuck_[i] = std::string(name) + ": " + stuck_[i];
+        sceneDone(name);
     }
     for (const auto& failure : failures_) std::fprintf(stderr, "tour: %s\n", failure.c_str());
     return failures_.empty() ? 0 : 1;
+}
+
+void HeadlessTour::sceneDone(const char* name) {
+    figures_.push_back({name, qvs::StepWatch::current().takeLongestMs()});
+    if (!watchLoading_) return;
+    // As the tour goes: a run cut short by its time bound still shows where it stalled.
+    std::printf("%s\n", tourFigureLine(figures_.back()).c_str());
+    std::fflush(stdout);
+}
+
+std::size_t HeadlessTour::peakResidentBytes() {
+    // "VmHWM:   123456 kB": the high-water mark of the resident set.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("VmHWM:")) continue;
+        std::istringstream fields(line.substr(6));
+        std::size_t kilobytes = 0;
+        fields >> kilobytes;
+        return kilobytes * 1024;
+    }
+    return 0;
 }
 
 void HeadlessTour::watchLoading(const std::string& where) {

@@ -41,6 +41,16 @@ public:
     // stuckScreens(). Against a failing server the scenes' own steps may fail; this may not.
     void setWatchLoading(bool watch) { watchLoading_ = watch; }
     const std::vector<std::string>& stuckScreens() const { return stuck_; }
+
+    // The longest main-thread step (StepWatch) of the app frame's steps and of each scene, in
+    // milliseconds, in running order.
+    struct SceneFigure {
+        std::string scene;
+        double longestStepMs = 0;
+    };
+    const std::vector<SceneFigure>& sceneFigures() const { return figures_; }
+    // The process's peak resident memory so far, in bytes (0 where the system does not say).
+    static std::size_t peakResidentBytes();
     // Real seconds the watch waits for replies at most, and clock seconds it runs: past the
     // API requests' timeout.
     static constexpr double kLoadingBound = 20;
@@ -67,6 +77,8 @@ public:
 private:
     void frameSteps();
     void watchLoading(const std::string& where);
+    // Keeps the scene's longest step (and prints it when the checks are on).
+    void sceneDone(const char* name);
 
     std::unique_ptr<qvs::HeadlessHost> host_;
     std::unique_ptr<qvs::InputDriver> input_;
@@ -74,5 +86,6 @@ private:
     std::vector<std::filesystem::path> pictures_;
     std::vector<std::string> failures_;
     std::vector<std::string> stuck_;
+    std::vector<SceneFigure> figures_;
     bool watchLoading_ = false;
 };

@@ -10,6 +10,7 @@
 #include "app/AppOptions.h"
 #include "app/CacheAudit.h"
 #include "app/HeadlessTour.h"
+#include "app/TourFigures.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/view/Application.h"
@@ -70,7 +71,18 @@ int main(int argc, char** argv) {
                             tour.stuckScreens().size(), caches.read.size(), caches.ignored.size(),
                             caches.problems.size());
                 if (!caches.problems.empty()) result = 1;
+                const std::size_t peak = HeadlessTour::peakResidentBytes();
+                std::printf("%s\n", tourMemoryLine(peak).c_str());
+                const bool held = !tourFiguresSanitized();
+                const auto missed = tourFigureProblems(tour.sceneFigures(), peak);
+                for (const auto& problem : missed)
+                    std::fprintf(stderr, "tour goal missed%s: %s\n", held ? "" : " (not held under sanitizers)",
+                                 problem.c_str());
+                // A missed goal alone has its own status, so that a caller can tell it from a failed step.
+                if (held && !missed.empty() && result == 0) result = kTourGoalsMissed;
             }
+            // Before the exit-time checks of a sanitizer build, which may end the process.
+            std::fflush(stdout);
             return result;
         });
     } else if (options->headless) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/StepWatch.h"
 
 namespace qvs {
 
@@ -142,6 +143,7 @@ bool RunLoop::runOnePosted() {
         task = std::move(posted_.front());
         posted_.pop_front();
     }
+    StepWatch::Step step;
     task();
     return true;
 }
@@ -164,6 +166,7 @@ bool RunLoop::fireOneDueTimer(double upTo) {
             task = std::move(timer.task);
         }
     }
+    StepWatch::Step step;
     task();
     return true;
 }

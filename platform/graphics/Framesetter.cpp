@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/InputLimits.h"
 #include "platform/graphics/ShapedText.h"
 
 namespace qvs {
@@ -73,8 +74,21 @@ struct Framesetter::Kept {
     ParagraphStyle lastStyle;          // that paragraph's style
 };
 
+namespace {
+
+// Another user's megabyte of text is cut where any screen stops laying text out.
+AttributedString bounded(AttributedString string) {
+    if (string.length() <= limits::kMaxLaidOutText) return string;
+    const std::size_t end = string.characterStart(limits::kMaxLaidOutText);
+    AttributedString cut = string.substring({0, end});
+    cut.append("\u2026", string.attributesAt(end > 0 ? end - 1 : 0));
+    return cut;
+}
+
+}  // namespace
+
 Framesetter::Framesetter(AttributedString string)
-    : string_(std::make_shared<const AttributedString>(std::move(string))) {}
+    : string_(std::make_shared<const AttributedString>(bounded(std::move(string)))) {}
 
 std::shared_ptr<const TextFrame> Framesetter::createFrame(TextRange range, const Rect& rect,
                                                           const FrameOptions& options) const {

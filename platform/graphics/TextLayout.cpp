@@ -8,6 +8,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/foundation/InputLimits.h"
 #include "platform/graphics/TextEngine.h"
 
 namespace qvs {
@@ -87,6 +88,16 @@ std::vector<TextLayout::Line> linesOf(PangoLayout* layout) {
     return out;
 }
 
+// The length in bytes of the first `count` code points of `text` (all of it when shorter).
+std::size_t prefixOfCodePoints(std::string_view text, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // a continuation byte
+        if (seen++ == count) return i;
+    }
+    return text.size();
+}
+
 }  // namespace
 
 TextLayout::~TextLayout() {
@@ -150,6 +161,21 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
     out->options_ = options;
     out->impl_ = new Impl();
     if (text.empty()) return out;
+    // Another user's megabyte of text in a cell of five lines costs what five lines cost: line
+    // breaking is greedy, so the lines a limit shows are those of a long enough prefix.
+    bool cut = false;
+    if (options.numberOfLines > 0) {
+        const std::size_t end = prefixOfCodePoints(text, (std::size_t(options.numberOfLines) + 1) * kCodePointsPerLine);
+        if (end < text.size()) {
+            out->text_.resize(end);
+            cut = true;
+        }
+    }
+    if (const std::size_t end = prefixOfCodePoints(out->text_, limits::kMaxLaidOutText); end < out->text_.size()) {
+        out->text_.resize(end);
+        out->text_ += "\u2026";
+        cut = true;
+    }
 
     std::lock_guard<std::recursive_mutex> guard(text::lock());
     PangoLayout* layout = pango_layout_new(text::context());
@@ -179,6 +205,7 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
     }
 
     std::vector<Line> lines = linesOf(layout);
+    out->truncated_ = cut;
     int limit = options.numberOfLines;
     if (limit > 0 && int(lines.size()) > limit) {
         out->truncated_ = true;

@@ -51,6 +51,9 @@ public:
     };
 
     static constexpr std::size_t kCacheCapacity = 4096;
+    // With a line limit, a text is laid out only up to this many code points per line allowed
+    // (and one line more): far more than a line of the phone holds, zero-width marks included.
+    static constexpr std::size_t kCodePointsPerLine = 1024;
 
     // The cached layout for these arguments, built on first use.
     static std::shared_ptr<const TextLayout> get(std::string_view text, const Font& font, double width,
@@ -62,7 +65,8 @@ public:
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
 
-    // The text laid out: the one asked for, invalid UTF-8 replaced by U+FFFD.
+    // The text laid out: the one asked for, invalid UTF-8 replaced by U+FFFD, cut after what a
+    // line limit can show.
     const std::string& text() const { return text_; }
     const Font& font() const { return font_; }
     double width() const { return width_; }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StepWatch.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/host/ViewQuery.h"
@@ -29,6 +30,7 @@ void HeadlessHost::setRootViewController(std::shared_ptr<ViewController> control
 
 void HeadlessHost::settle() {
     RunLoop::main().runUntilIdle();
+    StepWatch::Step step;
     window_->layoutTree();
 }
 
@@ -40,6 +42,7 @@ void HeadlessHost::advance(double seconds) {
 }
 
 std::shared_ptr<const Image> HeadlessHost::render() {
+    StepWatch::Step step;
     window_->layoutTree();
     Rect bounds = window_->bounds();
     Canvas canvas(bounds.size, Screen::main().scale());

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StepWatch.h"
 #include "platform/ui/input/TextInput.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/Window.h"
@@ -28,22 +29,35 @@ Point InputDriver::centerInWindow(const View& view) {
 
 void InputDriver::touchDown(Point point, int finger) {
     settle();
-    router_.touchDown(finger, point);
+    // Each touch, as a real screen delivers it: one step of the loop.
+    {
+        StepWatch::Step step;
+        router_.touchDown(finger, point);
+    }
     settle();
 }
 
 void InputDriver::touchMove(Point point, int finger) {
-    router_.touchMove(finger, point);
+    {
+        StepWatch::Step step;
+        router_.touchMove(finger, point);
+    }
     settle();
 }
 
 void InputDriver::touchUp(Point point, int finger) {
-    router_.touchUp(finger, point);
+    {
+        StepWatch::Step step;
+        router_.touchUp(finger, point);
+    }
     settle();
 }
 
 void InputDriver::touchCancel(int finger) {
-    router_.touchCancel(finger);
+    {
+        StepWatch::Step step;
+        router_.touchCancel(finger);
+    }
     settle();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StepWatch.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
@@ -123,6 +124,7 @@ std::uint64_t WindowHost::nativeWindowId() const {
 
 bool WindowHost::pumpOnce() {
     if (!isOpen() || quit_) return false;
+    StepWatch::Step step;  // one turn: the events, what they posted and the drawing
     SDL_Event event;
     while (isOpen() && !quit_ && SDL_PollEvent(&event)) handle(event);
     RunLoop::main().runUntilIdle();

@@ -17,6 +17,7 @@
 #include "UI/basicUI/QVSTableViewRefreshHeader.h"
 #include "app/CacheAudit.h"
 #include "app/LoadingProbe.h"
+#include "app/TourFigures.h"
 #include "basicframework/QVSDBFramework/QVSDiscussService.h"
 #include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 #include "basicframework/QVSDBFramework/QVSLiveService.h"
@@ -177,6 +178,35 @@ TEST_F(CacheAuditTest, AnEmptySandboxHasNothingToReport) {
     const CacheAuditReport report = auditCaches();
     EXPECT_TRUE(report.problems.empty());
     EXPECT_TRUE(report.ignored.empty());
+}
+
+TEST(TourFiguresTest, EachFigurePastItsGoalIsOneProblemNamingIt) {
+    const TourFigureLimits limits{250, std::size_t(250) << 20};
+    struct Case {
+        const char* name;
+        std::vector<HeadlessTour::SceneFigure> scenes;
+        std::size_t peak;
+        std::vector<std::string> problems;
+    };
+    const std::size_t mb = 1 << 20;
+    const Case cases[] = {
+        {"within the goals", {{"frame", 40}, {"post page", 250}}, 250 * mb, {}},
+        {"one slow scene",
+         {{"frame", 40}, {"post page", 412.4}, {"mine", 3}},
+         100 * mb,
+         {"step of 412 ms in the scene \"post page\" (goal 250 ms)"}},
+        {"too much memory", {{"frame", 40}}, 251 * mb, {"peak resident memory 251 MB (goal 250 MB)"}},
+        {"both",
+         {{"frame", 900}, {"home", 300}},
+         600 * mb,
+         {"step of 900 ms in the scene \"frame\" (goal 250 ms)", "step of 300 ms in the scene \"home\" (goal 250 ms)",
+          "peak resident memory 600 MB (goal 250 MB)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tourFigureProblems(c.scenes, c.peak, limits), c.problems);
+    }
+    EXPECT_GT(HeadlessTour::peakResidentBytes(), 0u);
 }
 
 }  // namespace

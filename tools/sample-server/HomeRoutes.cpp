@@ -8,6 +8,7 @@
 #include "tools/sample-server/SampleDatabase.h"
 #include "tools/sample-server/SamplePages.h"
 #include "tools/sample-server/SamplePaging.h"
+#include "tools/sample-server/SampleHostilePictures.h"
 #include "tools/sample-server/SamplePictures.h"
 #include "tools/sample-server/SampleRefusal.h"
 #include "tools/sample-server/SampleRouter.h"
@@ -169,6 +170,9 @@ void HomeRoutes::install(SampleRouter& router) {
             response.set_content("Not Found", "text/plain");
             return;
         }
+        if (call.context.options.hostile &&
+            SampleHostilePictures::serve(call.request.matches[1].str(), *picture, response))
+            return;
         response.set_header("Cache-Control", "max-age=86400");
         response.set_content(picture->bytes, picture->mime);
     });

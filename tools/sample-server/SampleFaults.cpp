@@ -16,13 +16,6 @@ namespace qvs::sample {
 
 namespace {
 
-// FNV-1a: the same number for the same text on every build, unlike std::hash.
-std::uint32_t stableHash(const std::string& text) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    return hash;
-}
-
 // `,"padding":["xxx…","xxx…",…]`: some `bytes` of JSON that a reader skips over.
 std::string paddingMember(std::size_t bytes) {
     static const std::string filler(1000, 'x');
@@ -41,6 +34,12 @@ std::string paddingMember(std::size_t bytes) {
 }
 
 }  // namespace
+
+std::uint32_t stableHash(const std::string& text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
 
 const char* sampleFaultName(SampleFault fault) {
     switch (fault) {

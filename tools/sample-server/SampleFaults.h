@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -30,6 +31,9 @@ enum class SampleFault {
 inline constexpr int kSampleFaultKinds = 6;  // the kinds after None
 
 const char* sampleFaultName(SampleFault fault);
+
+// FNV-1a: the same number for the same text on every build, unlike std::hash.
+std::uint32_t stableHash(const std::string& text);
 
 class SampleFaults {
 public:

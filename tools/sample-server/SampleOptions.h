@@ -23,6 +23,7 @@ struct SampleOptions {
     int sampleScale = 100;        // percent of the full sample (users, diaries, posts); tests use less,
                                   // benchmarks up to 400
     std::size_t maxUploadBytes = 8 * 1024 * 1024;
+    bool hostile = false;         // hostile texts, deep replies and pictures (SampleHostile.h)
     bool quiet = false;           // no request log (benchmarks)
     long long sampleToday = 0;    // a moment of the day a new sample is dated back from; 0: the clock's
                                   // when it is made (tests pin it)

@@ -10,6 +10,7 @@
 #include "tools/sample-server/SampleContext.h"
 #include "tools/sample-server/SampleDatabase.h"
 #include "tools/sample-server/SampleFaults.h"
+#include "tools/sample-server/SampleHostile.h"
 #include "tools/sample-server/SampleRefusal.h"
 
 using nlohmann::json;
@@ -31,7 +32,10 @@ std::string envelopeText(int code, const json& obj, const std::string& message) 
 }
 
 SampleRouter::SampleRouter(httplib::Server& server, SampleContext& context)
-    : server_(server), context_(context), faults_(std::make_unique<SampleFaults>(context.options)) {}
+    : server_(server),
+      context_(context),
+      faults_(std::make_unique<SampleFaults>(context.options)),
+      hostile_(std::make_unique<SampleHostile>()) {}
 
 SampleRouter::~SampleRouter() = default;
 
@@ -69,7 +73,10 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
             obj = handler(call);
         }
         for (const auto& [name, value] : call.headers()) response.set_header(name, value);
-        response.set_content(envelopeText(0, obj, ""), kSampleJsonType);
+        if (context_.options.hostile) SampleHostile::rewrite(request.path, obj);
+        std::string body = envelopeText(0, obj, "");
+        if (context_.options.hostile) hostile_->deepen(request.path, body);
+        response.set_content(std::move(body), kSampleJsonType);
     } catch (const SampleRefusal& refusal) {
         refuse(response, refusal);
     } catch (const json::exception&) {
@@ -80,6 +87,15 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
         response.set_content(envelopeText(kBadRequest, nullptr, "服务器错误"), kSampleJsonType);
     }
     faults_->finish(fault, response);
+}
+
+void SampleRouter::hostileRaw(const httplib::Request& request, httplib::Response& response) {
+    // The catalogues write their own JSON; pictures and pages are left to their routes.
+    if (!response.get_header_value("Content-Type").starts_with("application/json") || response.body.empty()) return;
+    json reply = json::parse(response.body, nullptr, false);
+    if (reply.is_discarded()) return;
+    SampleHostile::rewrite(request.path, reply);
+    response.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kSampleJsonType);
 }
 
 void SampleRouter::get(const std::string& pattern, JsonHandler handler) {
@@ -105,6 +121,7 @@ void SampleRouter::raw(const std::string& method, const std::string& pattern, Ra
         SampleCall call(request, context_, viewer, std::move(token));
         try {
             handler(call, response);
+            if (context_.options.hostile) hostileRaw(request, response);
         } catch (const SampleRefusal& refusal) {
             refuse(response, refusal);
         } catch (const std::exception& error) {

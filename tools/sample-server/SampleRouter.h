@@ -1,7 +1,7 @@
 #pragma once
 // Puts the routes on the HTTP server with what every reply shares: the session of the cookie,
 // one transaction per write (a refusal rolls everything back), the envelope
-// {"code", "obj", "message"}, the request log, and the slow and fault modes.
+// {"code", "obj", "message"}, the request log, and the slow, fault and hostile modes.
 
 #include <functional>
 #include <memory>
@@ -20,6 +20,7 @@ namespace qvs::sample {
 
 class SampleCall;
 class SampleFaults;
+class SampleHostile;
 enum class SampleFault;
 struct SampleContext;
 
@@ -47,11 +48,14 @@ private:
     // Slow and fault modes: true when the reply was replaced by a failure; `fault` is what the
     // dice gave, for finishing the reply after the route.
     bool misbehave(const httplib::Request& request, httplib::Response& response, SampleFault& fault);
+    // The hostile mode over a reply a raw route wrote as JSON.
+    void hostileRaw(const httplib::Request& request, httplib::Response& response);
     std::optional<long long> viewerOf(const httplib::Request& request, std::string& token);
 
     httplib::Server& server_;
     SampleContext& context_;
     std::unique_ptr<SampleFaults> faults_;
+    std::unique_ptr<SampleHostile> hostile_;
 };
 
 // The envelope as text.

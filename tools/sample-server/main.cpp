@@ -24,8 +24,9 @@ void usage() {
     std::cerr << "usage: qvs-sample-server [--port N] [--data FILE] [--fresh] [--sms-code CODE] [--slow SECONDS]\n"
                  "                         [--faults RATE] [--fault-seed N] [--fault-kinds K,...] [--fault-delay SECONDS]\n"
                  "                         [--resources DIR] [--settings FILE] [--address-file FILE] [--scale PERCENT]\n"
-                 "                         [--quiet] [--today YYYY-MM-DD]\n"
+                 "                         [--quiet] [--today YYYY-MM-DD] [--hostile]\n"
                  "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n"
+                 "--hostile: texts, replies and pictures built to crash, freeze or bloat a client\n"
                  "--today: the day a newly made sample is dated back from (the system date unless given)\n";
 }
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
             else if (flag == "--address-file") addressFile = value();
             else if (flag == "--scale") options.sampleScale = std::stoi(value());
             else if (flag == "--quiet") options.quiet = true;
+            else if (flag == "--hostile") options.hostile = true;
             else if (flag == "--today") {
                 const auto day = parseDay(value());
                 if (!day) {

@@ -119,6 +119,12 @@ std::shared_ptr<const TextLayout> Label::layoutIn(const Rect& rect, int lines) c
     if (text_.empty()) return nullptr;
     Font font = fontForDrawing();
     double width = rect.width() > 0 ? rect.width() : kUnlimitedWidth;
+    // No more lines are laid out than the height can show (a line is never under half the
+    // font's size), so a long text costs what the label shows of it.
+    if (rect.height() > 0 && font.pointSize() > 0) {
+        const double reach = std::ceil(rect.height() / (font.pointSize() / 2)) + 1;
+        if (reach < 10000 && (lines <= 0 || lines > reach)) lines = int(reach);
+    }
     auto layout = TextLayout::get(text_, font, width, optionsFor(lines));
     if (!(rect.height() > 0) || layout->size().height <= rect.height() + 1e-6 || layout->lineCount() <= 1)
         return layout;

@@ -1,6 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/StepWatch.h"
 
 using qvs::RunLoop;
 
@@ -182,4 +184,27 @@ TEST(WorkQueue, RunsTasksOffTheCallingThread) {
     queue.waitIdle();
     EXPECT_EQ(sum, 55);
     EXPECT_TRUE(offThread);
+}
+
+TEST_F(ManualLoop, EachTaskAndTimerIsAStepMeasuredByTheRealClock) {
+    // A task that holds the thread for 30 real milliseconds, whatever the loop's clock says.
+    auto busy = [] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    };
+    auto& watch = qvs::StepWatch::current();
+    for (bool timer : {false, true}) {
+        SCOPED_TRACE(timer ? "a timer" : "a posted task");
+        watch.takeLongestMs();
+        if (timer)
+            loop.postDelayed(1, busy);
+        else
+            loop.post(busy);
+        loop.post([] {});
+        loop.advance(2);
+        EXPECT_GE(watch.longestMs(), 30);
+        EXPECT_GE(watch.takeLongestMs(), 30);
+        EXPECT_EQ(watch.longestMs(), 0) << "a take starts afresh";
+    }
 }

@@ -145,6 +145,23 @@ TEST(Framesetter, KnownRangesForLinesAndRuns) {
     EXPECT_EQ(linked->glyphCount(), 3u);
 }
 
+TEST(Framesetter, AMegabyteOfTextIsCutWhereScreensStopLayingTextOut) {
+    // Another user's megabyte: 19,999 Latin letters, then emoji (two units each) that the cut
+    // must not split, all in one style.
+    std::string text(19999, 'a');
+    for (int i = 0; i < 500000; ++i) text += "😀";
+    Framesetter setter(AttributedString(text, fontOf(15)));
+    const AttributedString& laidOut = setter.string();
+    EXPECT_EQ(laidOut.string(), std::string(19999, 'a') + "\u2026");
+    EXPECT_EQ(laidOut.runs().size(), 1u) << "the ellipsis keeps the text's style";
+    auto frame = setter.createFrame({0, 0}, Rect{0, 0, 290, 0});
+    EXPECT_FALSE(frame->lines().empty());
+
+    // A long text of an honest writer is laid out whole.
+    const std::string honest(20000, 'b');
+    EXPECT_EQ(Framesetter(AttributedString(honest, fontOf(15))).string().string(), honest);
+}
+
 TEST(Framesetter, IndexAtAPointFollowsCaretPositions) {
     Framesetter setter(AttributedString("ab😀cd\n第二行", fontOf(20)));
     auto frame = setter.createFrame({0, 0}, Rect{0, 0, 300, 0});

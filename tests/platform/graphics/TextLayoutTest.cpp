@@ -185,6 +185,35 @@ TEST(TextLayout, LastLineIsTruncatedAtHeadMiddleOrTail) {
     EXPECT_NEAR(clipped->size().height, full->lines()[1].rect.maxY(), 0.01);
 }
 
+TEST(TextLayout, ALineLimitLaysOutOnlyWhatItCanShow) {
+    const std::string megabyte = repeat(std::string(kChinese) + "\n", (1 << 20) / (sizeof kChinese));
+    const std::string kilobytes = megabyte.substr(0, 30 * 1024);
+    for (auto mode : {LineBreakMode::TruncateTail, LineBreakMode::WordWrap}) {
+        TextOptions options;
+        options.numberOfLines = 5;
+        options.lineBreakMode = mode;
+        auto layout = TextLayout::get(megabyte, kFont, 290, options);
+        EXPECT_LE(layout->text().size(), 6 * TextLayout::kCodePointsPerLine * 4);
+        EXPECT_TRUE(layout->isTruncated());
+        EXPECT_EQ(layout->lineCount(), 5);
+        auto prefix = TextLayout::get(kilobytes, kFont, 290, options);
+        EXPECT_EQ(layout->displayedText(), prefix->displayedText());
+        EXPECT_EQ(layout->size(), prefix->size());
+    }
+}
+
+TEST(TextLayout, AMegabyteOfTextIsCutToWhatAScreenCouldEverShow) {
+    const std::string megabyte = repeat(std::string(kChinese) + "\n", (1 << 20) / (sizeof kChinese));
+    auto layout = TextLayout::get(megabyte, kFont, 290);
+    EXPECT_LT(layout->text().size(), 100u * 1024);
+    EXPECT_TRUE(endsWith(layout->text(), kEllipsis));
+    EXPECT_TRUE(layout->isTruncated());
+    EXPECT_TRUE(startsWith(megabyte, layout->text().substr(0, layout->text().size() - kEllipsis.size())));
+    // A long text of an honest writer (the server takes 20,000 bytes) is laid out whole.
+    const std::string honest = megabyte.substr(0, 20000 - 20000 % (sizeof kChinese));
+    EXPECT_EQ(TextLayout::get(honest, kFont, 290)->text(), honest);
+}
+
 TEST(TextLayout, OddTextDoesNotBreakTheLayout) {
     const std::string cases[] = {std::string("\xFF\xFE bad bytes \xC3", 15), std::string("nul\0inside", 10),
                                  "😀🎉 emoji", std::string(5000, 'x'), "\n\n\n"};

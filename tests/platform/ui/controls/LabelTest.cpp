@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/controls/Label.h"
@@ -96,6 +97,26 @@ TEST(LabelTest, DrawsOnlyTheLinesThatFitItsHeight) {
     EXPECT_NE(layout->displayedText().find("\u2026"), std::string::npos);
     Rect text = label.textRectForBounds(label.bounds(), 0);
     EXPECT_NEAR(text.midY(), label.bounds().midY(), 1e-9);
+}
+
+TEST(LabelTest, ALongTextCostsOnlyWhatTheHeightShows) {
+    // Another user's megabyte of text in a label of some five lines.
+    std::string text;
+    while (text.size() < (1u << 20)) text += "术后第一天，肿得厉害，冰敷了一整天，晚上睡不着。\n";
+    Label label({0, 0, 290, 100});
+    label.setFont(Font::systemFont(14));
+    label.setNumberOfLines(0);
+    label.setText(text);
+    auto layout = label.layoutForDrawing();
+    EXPECT_LT(layout->text().size(), 200u * 1024) << "laid out no further than the height reaches";
+    EXPECT_TRUE(layout->isTruncated());
+    EXPECT_LE(layout->size().height, 100 + 1e-6);
+    // The lines shown are those of the whole text: the same as of a short prefix of it.
+    Label shortOne({0, 0, 290, 100});
+    shortOne.setFont(Font::systemFont(14));
+    shortOne.setNumberOfLines(0);
+    shortOne.setText(text.substr(0, 2000 * 3));
+    EXPECT_EQ(layout->displayedText(), shortOne.layoutForDrawing()->displayedText());
 }
 
 }  // namespace

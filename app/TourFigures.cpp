@@ -1,0 +1,51 @@
+#include "app/TourFigures.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string format(const char* pattern, auto... values) {
+    char line[256];
+    std::snprintf(line, sizeof line, pattern, values...);
+    return line;
+}
+
+double megabytes(std::size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+}  // namespace
+
+bool tourFiguresSanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+std::string tourFigureLine(const HeadlessTour::SceneFigure& scene) {
+    return format("longest step %8.1f ms  %s", scene.longestStepMs, scene.scene.c_str());
+}
+
+std::string tourMemoryLine(std::size_t peakResidentBytes) {
+    return format("peak resident memory %.1f MB", megabytes(peakResidentBytes));
+}
+
+std::vector<std::string> tourFigureProblems(const std::vector<HeadlessTour::SceneFigure>& scenes,
+                                            std::size_t peakResidentBytes, const TourFigureLimits& limits) {
+    std::vector<std::string> problems;
+    for (const auto& scene : scenes) {
+        if (scene.longestStepMs > limits.stepMs)
+            problems.push_back(format("step of %.0f ms in the scene \"%s\" (goal %.0f ms)", scene.longestStepMs,
+                                      scene.scene.c_str(), limits.stepMs));
+    }
+    if (peakResidentBytes > limits.residentBytes)
+        problems.push_back(format("peak resident memory %.0f MB (goal %.0f MB)", megabytes(peakResidentBytes),
+                                  megabytes(limits.residentBytes)));
+    return problems;
+}

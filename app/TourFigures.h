@@ -1,0 +1,29 @@
+#pragma once
+// The tour's speed and memory goals: no main-thread step over a quarter of a second (a finger
+// feels the screen stop) and no more resident memory than a phone spares an app. The figures
+// mean nothing under sanitizers (their checks slow every step and their shadow memory counts
+// as resident), so there they are reported only.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessTour.h"
+
+// The tour's exit status when everything passed but a speed or memory goal.
+inline constexpr int kTourGoalsMissed = 3;
+
+struct TourFigureLimits {
+    double stepMs = 250;
+    std::size_t residentBytes = std::size_t(250) << 20;
+};
+
+// Whether this build runs under sanitizers.
+bool tourFiguresSanitized();
+
+// The figures as lines to print: a scene's, and the memory's.
+std::string tourFigureLine(const HeadlessTour::SceneFigure& scene);
+std::string tourMemoryLine(std::size_t peakResidentBytes);
+// One line per goal the figures miss: "step of 412 ms in the scene \"post page\" (goal 250 ms)".
+std::vector<std::string> tourFigureProblems(const std::vector<HeadlessTour::SceneFigure>& scenes,
+                                            std::size_t peakResidentBytes, const TourFigureLimits& limits = {});

@@ -1,0 +1,227 @@
+// The sample server's hostile mode: the shown texts of every reply become hostile texts of
+// every kind while the rest of the reply stays as the normal mode sends it, the first list
+// pages come nested past the app's limit every other time, and some pictures never end, promise
+// a terabyte or decode to 900 million pixels.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "basicframework/network/QVSNetworkManager.h"
+#include "business/diary/QVSLiveBean.h"
+#include "business/diary/QVSLiveBiz.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/InputLimits.h"
+#include "platform/foundation/JsonReading.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "tests/support/RunLoopPump.h"
+#include "tests/support/TempSandbox.h"
+#include "tests/tools/SampleServerFixture.h"
+#include "tools/sample-server/SampleHostile.h"
+#include "tools/sample-server/SampleHostilePictures.h"
+#include "tools/sample-server/SamplePictures.h"
+
+using nlohmann::json;
+using qvs::sample::SampleHostile;
+using qvs::sample::SampleHostilePicture;
+using qvs::sample::SampleHostilePictures;
+
+namespace {
+
+const char* kindOfText(const std::string& text) {
+    for (const auto& hostile : SampleHostile::texts())
+        if (hostile.text == text) return hostile.kind;
+    return nullptr;
+}
+
+class SampleHostileModeTest : public qvs::test::SampleServerFixture {
+protected:
+    void adjustOptions(qvs::sample::SampleOptions& options) override { options.hostile = true; }
+
+    void TearDown() override {
+        qvs::RunLoop::main().setClock(std::make_shared<qvs::SteadyClock>());
+        qvs::Settings::shared().resetForTesting();
+        SampleServerFixture::TearDown();
+    }
+
+    // The kinds of hostile text among a reply's shown texts.
+    static void hostileKinds(const json& value, std::set<std::string>& kinds) {
+        if (!value.is_structured()) return;
+        for (const auto& [key, member] : value.items()) {
+            if (member.is_string() && SampleHostile::isShownText(key) && kindOfText(member.get<std::string>()))
+                kinds.insert(kindOfText(member.get<std::string>()));
+            hostileKinds(member, kinds);
+        }
+    }
+
+    std::string get(httplib::Client& client, const std::string& path) {
+        auto reply = client.Get(path);
+        EXPECT_TRUE(reply) << path;
+        return reply ? reply->body : std::string();
+    }
+
+    // Walks both replies side by side: every shown text of the hostile one is a hostile text
+    // (counted by kind), everything else equals the normal reply.
+    void compare(const json& hostile, const json& normal, const std::string& where, std::set<std::string>& kinds) {
+        ASSERT_EQ(hostile.type(), normal.type()) << where;
+        if (hostile.is_object()) {
+            ASSERT_EQ(hostile.size(), normal.size()) << where;
+            for (const auto& [key, value] : hostile.items()) {
+                ASSERT_TRUE(normal.contains(key)) << where << "." << key;
+                if (value.is_string() && SampleHostile::isShownText(key)) {
+                    const char* kind = kindOfText(value.get<std::string>());
+                    ASSERT_NE(kind, nullptr) << where << "." << key << " is no hostile text";
+                    kinds.insert(kind);
+                } else {
+                    compare(value, normal[key], where + "." + key, kinds);
+                }
+            }
+        } else if (hostile.is_array()) {
+            ASSERT_EQ(hostile.size(), normal.size()) << where;
+            for (std::size_t i = 0; i < hostile.size(); ++i)
+                compare(hostile[i], normal[i], where + "[" + std::to_string(i) + "]", kinds);
+        } else {
+            EXPECT_EQ(hostile, normal) << where;
+        }
+    }
+};
+
+TEST_F(SampleHostileModeTest, ShownTextsBecomeEveryKindOfHostileTextAndNothingElseChanges) {
+    // A normal server over the same data answers the same requests.
+    auto options = server->options();
+    options.hostile = false;
+    options.fresh = false;
+    qvs::sample::SampleServer normal(options);
+    normal.start();
+    httplib::Client hostileClient(server->baseURL()), normalClient(normal.baseURL());
+
+    std::set<std::string> kinds;
+    for (const char* path : {"/api/beautify/list/2", "/api/article/list/2", "/api/index/1", "/api/article/listnewest/1",
+                             "/api/hospital/all"}) {
+        SCOPED_TRACE(path);
+        const std::string hostileBody = get(hostileClient, path);
+        // Addresses name the server's own port.
+        std::string normalBody = get(normalClient, path);
+        for (std::size_t at; (at = normalBody.find(normal.baseURL())) != std::string::npos;)
+            normalBody.replace(at, normal.baseURL().size(), server->baseURL());
+        // The app takes the hostile reply in whole: its screens meet the texts.
+        EXPECT_LE(hostileBody.size(), qvs::limits::kMaxReplyBytes);
+        EXPECT_TRUE(qvs::withinJsonLimits(hostileBody));
+        const json hostileReply = qvs::parseJson(hostileBody);
+        const json normalReply = qvs::parseJson(normalBody);
+        ASSERT_FALSE(hostileReply.is_discarded());
+        std::set<std::string> normalKinds;
+        hostileKinds(normalReply, normalKinds);
+        EXPECT_TRUE(normalKinds.empty()) << "the normal mode stays normal";
+        compare(hostileReply, normalReply, path, kinds);
+    }
+    std::set<std::string> all;
+    for (const auto& hostile : SampleHostile::texts()) all.insert(hostile.kind);
+    EXPECT_EQ(kinds, all);
+}
+
+TEST_F(SampleHostileModeTest, FirstListPagesComeTooDeepEveryOtherTime) {
+    httplib::Client client(server->baseURL());
+    for (const char* path : {"/api/beautify/list/1", "/api/article/list/1"}) {
+        SCOPED_TRACE(path);
+        for (int ask = 0; ask < 4; ++ask) {
+            const std::string body = get(client, path);
+            const bool deep = ask % 2 == 0;
+            EXPECT_EQ(body.find(std::string(SampleHostile::kDeepLevels, '[')) != std::string::npos, deep);
+            EXPECT_EQ(qvs::withinJsonLimits(body), !deep);
+            const json reply = qvs::parseJson(body);
+            EXPECT_EQ(reply.is_discarded(), deep);
+            if (!deep) {
+                EXPECT_FALSE(reply["obj"]["listData"][0].contains("deep"));
+            }
+        }
+    }
+}
+
+TEST_F(SampleHostileModeTest, TheAppsDiaryListRefusesTheDeepPageThenTakesTheHostileTexts) {
+    qvs::test::TempSandbox sandbox;
+    qvs::RunLoop::main().useManualClock();
+    qvs::Settings::shared().set("apiHost", server->baseURL());
+    qvs::Settings::shared().set("picHost", server->baseURL());
+    QVSNetworkManager::resetForTesting();
+    auto ask = [&](bool& succeeded) {
+        bool done = false;
+        std::vector<std::shared_ptr<QVSLiveBean>> lives;
+        QVSLiveBiz::shareInstance().getLives(
+            std::make_shared<json>(json{{"page", 1}}), 0,
+            [&](long, const std::vector<std::shared_ptr<QVSLiveBean>>& list) {
+                lives = list;
+                succeeded = done = true;
+            },
+            [&](long, const QVSNetworkError*) { done = true; });
+        EXPECT_TRUE(qvs::test::pumpUntilSet(done, 30));
+        return lives;
+    };
+    bool succeeded = false;
+    ask(succeeded);
+    EXPECT_FALSE(succeeded) << "a reply 100,000 levels deep is malformed";
+    const auto lives = ask(succeeded);
+    EXPECT_TRUE(succeeded);
+    ASSERT_FALSE(lives.empty());
+    std::set<std::string> kinds;
+    for (const auto& live : lives)
+        for (const auto* text : {&live->content, &live->summery, &live->title, &live->hospitalName, &live->doctorName})
+            if (*text && kindOfText(**text)) kinds.insert(kindOfText(**text));
+    EXPECT_GE(kinds.size(), 5u);
+}
+
+TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) {
+    // A sample picture name of each kind (the kinds are fixed by the name).
+    std::map<SampleHostilePicture, std::string> names;
+    for (unsigned seed = 1; names.size() < 4 && seed < 1000; ++seed) {
+        const std::string name = qvs::sample::SamplePictures::sampleName(seed, 300, 200, 1);
+        names.emplace(SampleHostilePictures::kindOf(name), name);
+    }
+    ASSERT_EQ(names.size(), 4u);
+    httplib::Client client(server->baseURL());
+
+    // The endless stream: still going past the app's picture limit.
+    std::size_t received = 0;
+    client.Get("/pic/" + names[SampleHostilePicture::Endless], [&](const char*, std::size_t length) {
+        received += length;
+        return received <= qvs::limits::kMaxPictureBytes + (1 << 20);
+    });
+    EXPECT_GT(received, qvs::limits::kMaxPictureBytes);
+
+    std::string declared;
+    client.Get(
+        "/pic/" + names[SampleHostilePicture::HugeDeclared],
+        [&](const httplib::Response& response) {
+            declared = response.get_header_value("Content-Length");
+            return false;
+        },
+        [](const char*, std::size_t) { return false; });
+    EXPECT_EQ(declared, std::to_string(SampleHostilePictures::kDeclaredBytes));
+
+    // A valid PNG of 30000 x 30000 pixels in well under a megabyte.
+    const std::string png = get(client, "/pic/" + names[SampleHostilePicture::Enormous]);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_LT(png.size(), std::size_t(1) << 20);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto side = [&](std::size_t at) {
+        return (unsigned(uint8_t(png[at])) << 24) | (unsigned(uint8_t(png[at + 1])) << 16) |
+               (unsigned(uint8_t(png[at + 2])) << 8) | unsigned(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(side(16), SampleHostilePictures::kEnormousSide);
+    EXPECT_EQ(side(20), SampleHostilePictures::kEnormousSide);
+
+    // Other names are the sample's pictures.
+    auto plain = client.Get("/pic/" + names[SampleHostilePicture::None]);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->status, 200);
+    EXPECT_EQ(plain->body.substr(0, 2), "\xFF\xD8");
+}
+
+}  // namespace

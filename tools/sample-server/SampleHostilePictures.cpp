@@ -1,0 +1,108 @@
+#include "tools/sample-server/SampleHostilePictures.h"
+
+#include <memory>
+#include <vector>
+
+#include <httplib.h>
+#include <zlib.h>
+
+#include "tools/sample-server/SampleFaults.h"
+#include "tools/sample-server/SamplePictures.h"
+
+namespace qvs::sample {
+
+namespace {
+
+void putBigEndian(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
+}
+
+void putChunk(std::string& out, const char* type, const std::string& data) {
+    putBigEndian(out, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    out += typed;
+    putBigEndian(out, static_cast<std::uint32_t>(
+                          crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+// Rows of white, deflated one at a time: the picture is never held unpacked.
+std::string whiteRows(std::uint32_t side) {
+    const std::vector<unsigned char> row(1 + (side + 7) / 8, 0xff);
+    std::vector<unsigned char> filtered = row;
+    filtered[0] = 0;  // no filter
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::string out;
+    std::vector<unsigned char> buffer(1 << 16);
+    for (std::uint32_t y = 0; y < side; ++y) {
+        stream.next_in = filtered.data();
+        stream.avail_in = static_cast<uInt>(filtered.size());
+        const int flush = y + 1 == side ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = buffer.data();
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&stream, flush);
+            out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+}  // namespace
+
+SampleHostilePicture SampleHostilePictures::kindOf(const std::string& name) {
+    // Three names in eight: every screen with a few pictures meets some.
+    switch (stableHash(name) % 8) {
+        case 0: return SampleHostilePicture::Endless;
+        case 1: return SampleHostilePicture::HugeDeclared;
+        case 2: return SampleHostilePicture::Enormous;
+        default: return SampleHostilePicture::None;
+    }
+}
+
+const std::string& SampleHostilePictures::enormousPng() {
+    static const std::string png = [] {
+        std::string out = "\x89PNG\r\n\x1a\n";
+        std::string header;
+        putBigEndian(header, kEnormousSide);
+        putBigEndian(header, kEnormousSide);
+        header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
+        putChunk(out, "IHDR", header);
+        putChunk(out, "IDAT", whiteRows(kEnormousSide));
+        putChunk(out, "IEND", "");
+        return out;
+    }();
+    return png;
+}
+
+bool SampleHostilePictures::serve(const std::string& name, const SamplePicture& picture,
+                                  httplib::Response& response) {
+    auto bytes = std::make_shared<std::string>(picture.bytes);
+    switch (kindOf(name)) {
+        case SampleHostilePicture::None:
+            return false;
+        case SampleHostilePicture::Endless:
+            // The picture's start, then filler for as long as anyone reads.
+            if (bytes->size() > 2) bytes->resize(bytes->size() - 2);  // no end marker
+            response.set_chunked_content_provider(picture.mime, [bytes](std::size_t offset, httplib::DataSink& sink) {
+                static const std::string filler(64 * 1024, '\x55');
+                return offset == 0 ? sink.write(bytes->data(), bytes->size()) : sink.write(filler.data(), filler.size());
+            });
+            return true;
+        case SampleHostilePicture::HugeDeclared:
+            // A terabyte promised, the picture sent, the connection dropped.
+            response.set_content_provider(static_cast<std::size_t>(kDeclaredBytes), picture.mime,
+                                          [bytes](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                              if (offset == 0) sink.write(bytes->data(), bytes->size());
+                                              return false;
+                                          });
+            return true;
+        case SampleHostilePicture::Enormous:
+            response.set_content(enormousPng(), "image/png");
+            return true;
+    }
+    return false;
+}
+
+}  // namespace qvs::sample
