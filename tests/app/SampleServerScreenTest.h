@@ -55,13 +55,7 @@ protected:
         UiTest::SetUp();
         folder_ = std::filesystem::temp_directory_path() / ("qvs-" + name_ + "-" + std::to_string(::getpid()));
         server = startSampleServer(folder_, scale_, "", adjust_);
-        Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
-                                                     [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
-        QVSNetworkManager::resetForTesting();
-        resetSampleUsers();
-        QVSPhotoBiz::shareInstance().resetForTesting();
-        CameraPictureSource::shared().reset();
-        Keyboard::shared().resetForTesting();
+        resetAppForSampleServer();
         host = std::make_unique<HeadlessHost>();
         driver = std::make_unique<InputDriver>(host->window());
         // What the business layer would show as toasts.

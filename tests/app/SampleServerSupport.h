@@ -11,17 +11,22 @@
 
 #include "UI/frame/QVSAppDelegate.h"
 #include "basicframework/StringExtension.h"
+#include "basicframework/device/QVSSystemInfo.h"
 #include "basicframework/network/QVSNetworkManager.h"
+#include "business/photo/QVSPhotoBiz.h"
 #include "business/user/QVSGetMessageCountHandler.h"
 #include "business/user/QVSMyLikeHandler.h"
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
+#include "platform/media/CameraPictureSource.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/view/Application.h"
 #include "tools/sample-server/SampleDataGenerator.h"
 #include "tools/sample-server/SampleServer.h"
@@ -65,6 +70,18 @@ inline void resetSampleUsers() {
     QVSGetMessageCountHandler::shareInstance().resetForTesting();
     QVSUserDataCenter::shareInstance().resetForTesting();
     QVSUserBiz::shareInstance().resetForTesting();
+}
+
+// What a test over a fresh sample server starts from: the known device, and no network state,
+// users, photo batches, camera picture or keyboard left by an earlier test.
+inline void resetAppForSampleServer() {
+    Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
+                                                 [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
+    QVSNetworkManager::resetForTesting();
+    resetSampleUsers();
+    QVSPhotoBiz::shareInstance().resetForTesting();
+    CameraPictureSource::shared().reset();
+    Keyboard::shared().resetForTesting();
 }
 
 // The application launched with the guide already seen, shown by `host` and driven by `driver`,

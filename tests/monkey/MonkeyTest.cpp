@@ -68,13 +68,7 @@ protected:
         const auto folder =
             std::filesystem::temp_directory_path() / ("qvs-monkey-" + std::to_string(::getpid()));
         auto server = startSampleServer(folder, 5, "", [seed](sample::SampleOptions& o) { serverFor(seed, o); });
-        Device::current().registerIdentifierProvider(QVSSystemInfo::kDeviceIdentifierComponent,
-                                                     [] { return std::string("3F2504E0-4F89-11D3-9A0C-0305E82C3301"); });
-        QVSNetworkManager::resetForTesting();
-        resetSampleUsers();
-        QVSPhotoBiz::shareInstance().resetForTesting();
-        CameraPictureSource::shared().reset();
-        Keyboard::shared().resetForTesting();
+        resetAppForSampleServer();
         // Most walks go signed in: most screens show more then.
         const bool signedIn = std::mt19937_64(seed)() % 4 != 0;
         if (signedIn) {
