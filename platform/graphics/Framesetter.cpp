@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/InputLimits.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/graphics/ShapedText.h"
 
 namespace qvs {
@@ -78,8 +79,9 @@ namespace {
 
 // Another user's megabyte of text is cut where any screen stops laying text out.
 AttributedString bounded(AttributedString string) {
-    if (string.length() <= limits::kMaxLaidOutText) return string;
-    const std::size_t end = string.characterStart(limits::kMaxLaidOutText);
+    const std::string& text = string.string();
+    if (text.size() <= limits::kMaxLaidOutTextBytes) return string;
+    const std::size_t end = string.characterStart(string.unitIndex(utf16::utf8PrefixBytes(text, limits::kMaxLaidOutTextBytes)));
     AttributedString cut = string.substring({0, end});
     cut.append("\u2026", string.attributesAt(end > 0 ? end - 1 : 0));
     return cut;

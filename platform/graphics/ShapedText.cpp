@@ -154,7 +154,7 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
         pango_attr_list_unref(attrs);
         if (width > 0) {
             pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
-            pango_layout_set_wrap(layout, wrap == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_wrap(layout, PangoWrapMode(text::wrapModeFor(out->piece_.string(), wrap == LineBreakMode::CharWrap)));
             pango_layout_set_indent(layout, int(std::lround(indent * PANGO_SCALE)));
             pango_layout_set_justify(layout, justify);
         }

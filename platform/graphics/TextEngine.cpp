@@ -1,5 +1,7 @@
 #include "platform/graphics/TextEngine.h"
 
+#include <vector>
+
 #include <pango/pangocairo.h>
 
 #include "platform/graphics/Font.h"
@@ -37,6 +39,24 @@ PangoFontDescription* describe(const Font& font) {
     pango_font_description_set_weight(d, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(d, font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return d;
+}
+
+int wrapModeFor(std::string_view text, bool charWrap) {
+    // Code points without a place to break a line; a line holds a few dozen.
+    constexpr long kLongestWord = 256;
+    if (charWrap) return PANGO_WRAP_CHAR;
+    if (text.size() <= std::size_t(kLongestWord) || !g_utf8_validate(text.data(), gssize(text.size()), nullptr))
+        return PANGO_WRAP_WORD_CHAR;  // short (no more code points than bytes), or Pango shows it mended
+    const long chars = g_utf8_strlen(text.data(), gssize(text.size()));
+    std::vector<PangoLogAttr> attrs(std::size_t(chars) + 1);
+    pango_get_log_attrs(text.data(), int(text.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
+                        int(attrs.size()));
+    long since = 0;
+    for (const PangoLogAttr& a : attrs) {
+        since = a.is_line_break ? 0 : since + 1;
+        if (since > kLongestWord) return PANGO_WRAP_CHAR;
+    }
+    return PANGO_WRAP_WORD_CHAR;
 }
 
 }  // namespace qvs::text
