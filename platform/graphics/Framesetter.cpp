@@ -6,6 +6,7 @@
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/ShapedText.h"
+#include "platform/graphics/TextEngine.h"
 
 namespace qvs {
 
@@ -80,8 +81,10 @@ namespace {
 // Another user's megabyte of text is cut where any screen stops laying text out.
 AttributedString bounded(AttributedString string) {
     const std::string& text = string.string();
-    if (text.size() <= limits::kMaxLaidOutTextBytes) return string;
-    const std::size_t end = string.characterStart(string.unitIndex(utf16::utf8PrefixBytes(text, limits::kMaxLaidOutTextBytes)));
+    const std::string_view shown(text.data(), utf16::utf8PrefixBytes(text, limits::kMaxLaidOutTextBytes));
+    const std::size_t bytes = text::unbrokenCut(shown);
+    if (bytes == text.size()) return string;
+    const std::size_t end = string.characterStart(string.unitIndex(bytes));
     AttributedString cut = string.substring({0, end});
     cut.append("\u2026", string.attributesAt(end > 0 ? end - 1 : 0));
     return cut;

@@ -28,5 +28,11 @@ PangoFontDescription* describe(const Font& font);
 // any honest word is broken between characters, which is where such a stretch breaks anyway.
 int wrapModeFor(std::string_view text, bool charWrap);
 
+// Where a text is cut, with an ellipsis, because it has gone on for longer than any honest text
+// does (a long link is a couple of thousand letters) without a place to break a line: the byte
+// offset, or the text's size. Pango shapes each line of such a stretch several times over.
+inline constexpr long kLongestUnbroken = 4096;
+std::size_t unbrokenCut(std::string_view text);
+
 }  // namespace text
 }  // namespace qvs

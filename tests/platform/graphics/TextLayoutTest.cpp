@@ -222,11 +222,19 @@ TEST(TextLayout, ALineLimitShowsFullLinesOfTheNarrowestText) {
 }
 
 TEST(TextLayout, AStretchWithoutBreaksWrapsAtTheWidthAndWordsStayWhole) {
-    const std::string stretch = repeat("<b>", 3000);  // another user's markup laid out as text
+    const std::string stretch = repeat("<b>", 1000);  // another user's markup laid out as text
     auto layout = TextLayout::get(stretch, kFont, 200);
-    EXPECT_GT(layout->lineCount(), 50);
+    EXPECT_GT(layout->lineCount(), 20);
     for (const auto& line : layout->lines()) EXPECT_LE(line.rect.width(), 200.01);
     EXPECT_EQ(layout->displayedText().size(), stretch.size() + std::size_t(layout->lineCount() - 1));
+    EXPECT_FALSE(layout->isTruncated());
+
+    // Longer than any honest word, link or not: cut there.
+    const std::string before = "看这个 ";
+    const std::string endless = before + repeat("<b>", 5000) + " 后面";
+    auto cut = TextLayout::get(endless, kFont, 200);
+    EXPECT_TRUE(cut->isTruncated());
+    EXPECT_EQ(cut->text(), endless.substr(0, before.size() + 4096) + kEllipsis);
 
     // Honest words are never broken at a line's end.
     const std::string words = repeat(std::string(kLatin) + " ", 20);
