@@ -9,6 +9,7 @@
 
 #include "UI/basicUI/VexLabelImageSizes.h"
 #include "UI/basicUI/VexRichLabel.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/foundation/Utf16Index.h"
 #include "platform/graphics/Image.h"
@@ -278,10 +279,14 @@ std::shared_ptr<VexLabelComponentsStructure> VexMarkupParser::parse() {
     tail_.clear();
     for (auto& c : open_) closeAt(*c, plain.size());
     result->plainTextData = qvs::utf16::toUtf8(plain);
-    const qvs::Utf16Index index(result->plainTextData);
+    const std::string& text = result->plainTextData;
+    const qvs::Utf16Index index(text);
     for (const Span& span : closed_) {
-        const std::size_t from = index.byteOffset(result->plainTextData, span.from);
-        span.component->text = result->plainTextData.substr(from, index.byteOffset(result->plainTextData, span.to) - from);
+        // No screen lays out more of a text than this, so no more of a span is ever shown: 64
+        // spans nested over another user's megabyte do not copy it 64 times.
+        const std::size_t from = index.byteOffset(text, span.from);
+        const std::string_view spanned = std::string_view(text).substr(from, index.byteOffset(text, span.to) - from);
+        span.component->text = std::string(spanned.substr(0, qvs::utf16::utf8PrefixBytes(spanned, qvs::limits::kMaxLaidOutTextBytes)));
     }
     closed_.clear();
     return result;

@@ -7,6 +7,7 @@
 #include "UI/basicUI/VexLabelImageSizes.h"
 #include "UI/basicUI/VexMarkupParser.h"
 #include "UI/basicUI/VexRichLabel.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
 
 namespace {
@@ -160,7 +161,8 @@ std::string repeated(const std::string& piece, std::size_t times) {
 }
 
 // Other users' texts can nest tags without end: tags beyond the limit, and the end tags that
-// match them, stay in the text as written, and the text is whole.
+// match them, stay in the text as written, and the text is whole; each tag's text stops where
+// any screen stops laying text out.
 TEST(MarkupHostile, NestingBeyondTheLimitReadsAsText) {
     const std::size_t kDepth = 10000, kLimit = VexMarkupParser::kMaxOpenTags;
     auto r = VexRichLabel::extractTextStyle(repeated("<b>", kDepth) + "深" + repeated("</b>", kDepth));
@@ -168,13 +170,14 @@ TEST(MarkupHostile, NestingBeyondTheLimitReadsAsText) {
     const std::string plain = repeated("<b>", kDepth - kLimit) + "深" + repeated("</b>", kDepth - kLimit);
     EXPECT_EQ(r->plainTextData, plain);
     ASSERT_EQ(r->components.size(), kLimit);
-    for (const auto& c : r->components) EXPECT_EQ(summary(*c), "b@0:" + plain + "+");
+    const std::string shown = plain.substr(0, qvs::limits::kMaxLaidOutTextBytes);
+    for (const auto& c : r->components) EXPECT_EQ(summary(*c), "b@0:" + shown + "+");
 
     // Unclosed, each open tag runs to the end; the tags past the limit are text.
     auto open = VexRichLabel::extractTextStyle(repeated("<i>", kDepth) + "x");
     ASSERT_EQ(open->components.size(), kLimit);
     EXPECT_EQ(open->plainTextData, repeated("<i>", kDepth - kLimit) + "x");
-    EXPECT_EQ(open->components.back()->text, open->plainTextData);
+    EXPECT_EQ(open->components.back()->text, open->plainTextData.substr(0, qvs::limits::kMaxLaidOutTextBytes));
 
     // Pictures and tags that close themselves nest nothing and count at any depth.
     auto full = VexRichLabel::extractTextStyle(repeated("<u>", kLimit) + "<img src='a.png'><br/><b>y</b>" +
