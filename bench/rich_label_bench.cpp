@@ -107,20 +107,23 @@ const std::string& megabyteText() {
     return markup;
 }
 
-// Parsed, handed to a label of `lines` lines (0: all of them), sized and drawn, from empty caches;
-// the mean time per text is held to `goalMs` when one is given.
+// Parsed, handed to a label of `lines` lines (0: all of them), sized and drawn, from empty caches
+// (each time a markup not seen before, so that no parse is kept from the last); the mean time per
+// text is held to `goalMs` when one is given.
 void layOutHostile(benchmark::State& state, const std::string& markup, int lines, double goalMs) {
     Canvas canvas(Size{kCardWidth, 200}, 2);
     double totalMs = 0;
     std::size_t laidOut = 0;
+    std::size_t round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Framesetter::clearCache();
         auto label = cardLabel();
         label->setNumberOfLine(lines);
+        const std::string fresh = markup + std::to_string(round++);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        label->setComponentsAndPlainText(VexRichLabel::extractTextStyle(markup));
+        label->setComponentsAndPlainText(VexRichLabel::extractTextStyle(fresh));
         label->sizeToFit();
         label->draw(canvas, label->bounds());
         totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

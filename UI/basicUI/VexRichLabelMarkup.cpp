@@ -1,7 +1,50 @@
 // The rich label's markup: the parse itself is VexMarkupParser's.
+#include <list>
+#include <mutex>
+#include <utility>
+
 #include "UI/basicUI/VexMarkupParser.h"
 #include "UI/basicUI/VexRichLabel.h"
 #include "platform/foundation/Utf16.h"
+
+namespace {
+
+// Long markups parsed lately, most recent first. A list sizes a cell and fills it from the same
+// text, and another user's megabyte takes tens of milliseconds to parse even in linear time, so
+// a long markup is parsed once; the labels that show a parse do not change it, so they share it.
+class ParsedMarkups {
+public:
+    static constexpr std::size_t kShortest = 4096;           // shorter ones parse in microseconds
+    static constexpr std::size_t kMostBytes = std::size_t(4) << 20;  // of markup kept
+
+    std::shared_ptr<VexLabelComponentsStructure> parse(const std::string& markup) {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+                if (it->first != markup) continue;
+                entries_.splice(entries_.begin(), entries_, it);
+                return it->second;
+            }
+        }
+        auto parsed = VexMarkupParser(markup).parse();
+        if (markup.size() > kMostBytes) return parsed;
+        std::lock_guard<std::mutex> guard(mutex_);
+        entries_.emplace_front(markup, parsed);
+        bytes_ += markup.size();
+        while (bytes_ > kMostBytes) {
+            bytes_ -= entries_.back().first.size();
+            entries_.pop_back();
+        }
+        return parsed;
+    }
+
+private:
+    std::mutex mutex_;
+    std::list<std::pair<std::string, std::shared_ptr<VexLabelComponentsStructure>>> entries_;
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace
 
 std::string VexRichLabel::stripURL(const std::string& url) {
     // One quote, with the backslash that may escape it, goes from the start; one goes from the
@@ -23,5 +66,7 @@ std::string VexRichLabel::stripURL(const std::string& url) {
 }
 
 std::shared_ptr<VexLabelComponentsStructure> VexRichLabel::extractTextStyle(const std::string& markup) {
-    return VexMarkupParser(markup).parse();
+    if (markup.size() < ParsedMarkups::kShortest) return VexMarkupParser(markup).parse();
+    static ParsedMarkups* parsed = new ParsedMarkups();  // outlives labels destroyed at exit
+    return parsed->parse(markup);
 }
