@@ -113,7 +113,9 @@ TextLayout::~TextLayout() {
 
 std::shared_ptr<const TextLayout> TextLayout::get(std::string_view text, const Font& font, double width,
                                                   const TextOptions& options) {
-    Key key{std::string(text), font, normalizedWidth(width), options};
+    // Nothing past the most that is laid out, and the byte that tells whether the cut falls
+    // there, changes a layout: another user's megabyte is not kept as a key per label and width.
+    Key key{std::string(text.substr(0, limits::kMaxLaidOutTextBytes + 1)), font, normalizedWidth(width), options};
     Cache& c = cache();
     {
         std::lock_guard<std::mutex> guard(c.mutex);

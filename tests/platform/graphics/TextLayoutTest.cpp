@@ -252,6 +252,8 @@ TEST(TextLayout, AMegabyteOfTextIsCutToWhatAScreenCouldEverShow) {
     EXPECT_TRUE(endsWith(layout->text(), kEllipsis));
     EXPECT_TRUE(layout->isTruncated());
     EXPECT_TRUE(startsWith(megabyte, layout->text().substr(0, layout->text().size() - kEllipsis.size())));
+    // What lies past the cut changes nothing: one layout is kept for both, and not the megabyte.
+    EXPECT_EQ(TextLayout::get(megabyte + "另一个结尾", kFont, 290), layout);
     // A long text of an honest writer (the server takes 20,000 bytes) is laid out whole.
     const std::string honest = megabyte.substr(0, 20000 - 20000 % (sizeof kChinese));
     EXPECT_EQ(TextLayout::get(honest, kFont, 290)->text(), honest);
