@@ -116,6 +116,7 @@ struct JpegDecodeState {
     int orientation = 0;
     int storedWidth = 0, storedHeight = 0;
     int minUprightWidth = 0;  // 0: the full size
+    int minShorterSide = 0;   // 0: the full size
     int maxSide = 0;          // 0: no bound on the longer side
 };
 
@@ -131,6 +132,17 @@ void chooseReduction(jpeg_decompress_struct& cinfo, const JpegDecodeState& state
                 return;
             }
         }
+    }
+    if (state.minShorterSide > 0) {
+        unsigned shorter = std::min(cinfo.image_width, cinfo.image_height);
+        for (unsigned denom : {8u, 4u, 2u}) {
+            if (shorter / denom >= unsigned(state.minShorterSide)) {
+                cinfo.scale_num = 1;
+                cinfo.scale_denom = denom;
+                return;
+            }
+        }
+        return;
     }
     if (state.minUprightWidth <= 0) return;
     bool swapped = Image::swapsSides(orientationFromExif(state.orientation));
@@ -297,6 +309,16 @@ Decoded decodeJPEGReduced(std::string_view bytes, int minUprightWidth, double sc
     if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
     return {Image::make(std::move(state.bitmap), scale, orientationFromExif(state.orientation)), {},
             state.storedWidth, state.storedHeight};
+}
+
+Decoded decodeCovering(std::string_view bytes, int minSide) {
+    if (sniff(bytes) != Format::JPEG) return decode(bytes);
+    JpegDecodeState state;
+    state.minShorterSide = minSide;
+    std::string error = decodeJpegInto(bytes, state);
+    if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
+    return {Image::make(std::move(state.bitmap), 1, orientationFromExif(state.orientation)), {}, state.storedWidth,
+            state.storedHeight};
 }
 
 Decoded decodeWithin(std::string_view bytes, int maxSide, double scale) {

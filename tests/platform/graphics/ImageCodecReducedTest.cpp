@@ -82,3 +82,35 @@ TEST(ImageCodecReduced, DecodedWithinABoundKeepsTheSizeInPoints) {
     }
     EXPECT_FALSE(qvs::ImageCodec::decodeWithin("not a picture", 100));
 }
+
+// A picture shown small (a thumbnail cut from its middle) is decoded with the largest halving
+// that still covers the asked side with its shorter side; PNG has no reduced decode.
+TEST(ImageCodecReduced, DecodedCoveringKeepsTheShorterSide) {
+    auto png = *qvs::ImageCodec::encodePNG(*qvs::Image::make(qvs::Bitmap::create(300, 200, qvs::PixelFormat::RGB)));
+    auto panorama = *qvs::ImageCodec::encodeJPEG(
+        *qvs::Image::make(qvs::Bitmap::create(4000, 400, qvs::PixelFormat::RGB)), 0.5);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int minSide;
+        int width, height;  // pixels decoded
+    };
+    const Case cases[] = {
+        {"an eighth", plainJpeg(), 150, 200, 150},
+        {"a quarter", plainJpeg(), 151, 400, 300},
+        {"a half", plainJpeg(), 400, 800, 600},
+        {"full", plainJpeg(), 601, 1600, 1200},
+        {"turned a quarter: the same shorter side", qvs::test::withExifOrientation(plainJpeg(), 6), 150, 200, 150},
+        {"a panorama by its height", panorama, 150, 2000, 200},
+        {"png at its size", png, 10, 300, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto decoded = qvs::ImageCodec::decodeCovering(c.bytes, c.minSide);
+        ASSERT_TRUE(decoded) << decoded.error;
+        EXPECT_EQ(decoded.image->pixelWidth(), c.width);
+        EXPECT_EQ(decoded.image->pixelHeight(), c.height);
+        EXPECT_EQ(decoded.image->scale(), 1);
+    }
+    EXPECT_FALSE(qvs::ImageCodec::decodeCovering("not a picture", 100));
+}
