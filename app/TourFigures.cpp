@@ -49,3 +49,12 @@ std::vector<std::string> tourFigureProblems(const std::vector<HeadlessTour::Scen
                                   megabytes(limits.residentBytes)));
     return problems;
 }
+
+bool tourFiguresFail(const std::vector<HeadlessTour::SceneFigure>& scenes, std::size_t peakResidentBytes,
+                     const TourFigureLimits& limits) {
+    if (peakResidentBytes > limits.residentBytes) return true;
+    if (limits.stepMargin <= 0) return false;
+    for (const auto& scene : scenes)
+        if (scene.longestStepMs > limits.stepMs * limits.stepMargin) return true;
+    return false;
+}

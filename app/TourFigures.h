@@ -16,6 +16,9 @@ inline constexpr int kTourGoalsMissed = 3;
 struct TourFigureLimits {
     double stepMs = 250;
     std::size_t residentBytes = std::size_t(250) << 20;
+    // A step fails the tour only past its goal times this (the benchmarks' margin for a loaded
+    // machine; 0: never). Memory does not stretch with the load: it is held at its goal.
+    double stepMargin = 1.5;
 };
 
 // Whether this build runs under sanitizers.
@@ -27,3 +30,6 @@ std::string tourMemoryLine(std::size_t peakResidentBytes);
 // One line per goal the figures miss: "step of 412 ms in the scene \"post page\" (goal 250 ms)".
 std::vector<std::string> tourFigureProblems(const std::vector<HeadlessTour::SceneFigure>& scenes,
                                             std::size_t peakResidentBytes, const TourFigureLimits& limits = {});
+// Whether the figures miss a goal by more than its margin.
+bool tourFiguresFail(const std::vector<HeadlessTour::SceneFigure>& scenes, std::size_t peakResidentBytes,
+                     const TourFigureLimits& limits = {});

@@ -11,6 +11,7 @@
 #include "app/CacheAudit.h"
 #include "app/HeadlessTour.h"
 #include "app/TourFigures.h"
+#include "platform/foundation/GoalMargin.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/view/Application.h"
@@ -74,12 +75,16 @@ int main(int argc, char** argv) {
                 const std::size_t peak = HeadlessTour::peakResidentBytes();
                 std::printf("%s\n", tourMemoryLine(peak).c_str());
                 const bool held = !tourFiguresSanitized();
-                const auto missed = tourFigureProblems(tour.sceneFigures(), peak);
+                TourFigureLimits limits;
+                limits.stepMargin = qvs::goalMargin();
+                const auto missed = tourFigureProblems(tour.sceneFigures(), peak, limits);
+                const bool failed = held && tourFiguresFail(tour.sceneFigures(), peak, limits);
                 for (const auto& problem : missed)
-                    std::fprintf(stderr, "tour goal missed%s: %s\n", held ? "" : " (not held under sanitizers)",
+                    std::fprintf(stderr, "tour goal missed%s: %s\n",
+                                 !held ? " (not held under sanitizers)" : failed ? "" : " (within the margin)",
                                  problem.c_str());
                 // A missed goal alone has its own status, so that a caller can tell it from a failed step.
-                if (held && !missed.empty() && result == 0) result = kTourGoalsMissed;
+                if (failed && result == 0) result = kTourGoalsMissed;
             }
             // Before the exit-time checks of a sanitizer build, which may end the process.
             std::fflush(stdout);

@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/foundation/GoalMargin.h"
+
 namespace qvs::bench {
 
 // The process's resident memory now, in megabytes (2^20 bytes); 0 when unreadable.
@@ -41,13 +43,7 @@ inline std::vector<std::string>& goalMisses() {
     return misses;
 }
 
-inline double goalMargin() {
-    const char* text = std::getenv("QVS_BENCH_GOAL_MARGIN");
-    if (!text || !*text) return 1.5;
-    char* end = nullptr;
-    const double margin = std::strtod(text, &end);
-    return end != text && margin >= 0 ? margin : 1.5;
-}
+using qvs::goalMargin;
 
 // Reports `value` as the counter `name` with its goal (at most `goal`) beside it, and notes a
 // miss beyond the margin for the program's exit status.

@@ -10,6 +10,7 @@
 #include "UI/basicUI/VexLabelImageSizes.h"
 #include "UI/basicUI/VexRichLabel.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/foundation/Utf16Index.h"
 #include "platform/graphics/Image.h"
 
 namespace {
@@ -158,16 +159,16 @@ U16 VexMarkupParser::scanUpTo(char16_t stop) {
     return source_.substr(start, at_ - start);
 }
 
-// The units [from, to) of the plain text as UTF-8 (`plain` holds at least them), the ends
-// moved off the middle of surrogate pairs so that a character is never cut in two.
-std::string VexMarkupParser::cut(const U16& plain, std::size_t from, std::size_t to) {
+// The component spans the units from its position to `to` of the plain text, the ends moved off
+// the middle of surrogate pairs so that a character is never cut in two.
+void VexMarkupParser::closeAt(VexLabelComponent& component, std::size_t to) {
     const std::size_t size = plainSize();
     to = std::min(to, size);
-    from = std::min(from, to);
+    std::size_t from = std::min(std::size_t(std::max(component.position, 0)), to);
     if (from > 0 && from < size && U16_IS_TRAIL(plainAt(from)) && U16_IS_LEAD(plainAt(from - 1))) --from;
     if (to > 0 && to < size && U16_IS_TRAIL(plainAt(to)) && U16_IS_LEAD(plainAt(to - 1))) --to;
     steps_ += to - from;
-    return qvs::utf16::toUtf8(std::u16string_view(plain).substr(from, to - from));
+    closed_.push_back({&component, from, to});
 }
 
 std::shared_ptr<VexLabelComponent> VexMarkupParser::startTag(U16 body, std::size_t position) {
@@ -198,7 +199,7 @@ void VexMarkupParser::endTag(const std::string& name) {
         VexLabelComponent& c = **it;
         ++steps_;
         if (c.tagLabel != name) continue;
-        c.text = cut(head_, std::size_t(c.position), head_.size());
+        closeAt(c, head_.size());
         c.isClosure = true;
         open_.erase(std::next(it).base());
         break;
@@ -275,7 +276,13 @@ std::shared_ptr<VexLabelComponentsStructure> VexMarkupParser::parse() {
     if (!finished) plain = head_ + U16(tail_.rbegin(), tail_.rend());
     head_ = plain;
     tail_.clear();
-    for (auto& c : open_) c->text = cut(plain, std::size_t(c->position), plain.size());
+    for (auto& c : open_) closeAt(*c, plain.size());
     result->plainTextData = qvs::utf16::toUtf8(plain);
+    const qvs::Utf16Index index(result->plainTextData);
+    for (const Span& span : closed_) {
+        const std::size_t from = index.byteOffset(result->plainTextData, span.from);
+        span.component->text = result->plainTextData.substr(from, index.byteOffset(result->plainTextData, span.to) - from);
+    }
+    closed_.clear();
     return result;
 }

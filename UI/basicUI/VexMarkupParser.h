@@ -31,7 +31,7 @@ private:
     std::size_t findInTail(const std::u16string& needle);
     std::u16string decode(const std::u16string& text, std::size_t* replaced = nullptr);
     std::u16string scanUpTo(char16_t stop);
-    std::string cut(const std::u16string& plain, std::size_t from, std::size_t to);
+    void closeAt(VexLabelComponent& component, std::size_t to);
     std::shared_ptr<VexLabelComponent> startTag(std::u16string body, std::size_t position);
     void endTag(const std::string& name);
 
@@ -41,6 +41,13 @@ private:
     std::u16string head_;
     std::u16string tail_;
     std::vector<std::shared_ptr<VexLabelComponent>> open_;
+    // Closed components and the units of the plain text they span, given their text at the
+    // end from the one conversion of the whole plain text (nested spans overlap).
+    struct Span {
+        VexLabelComponent* component;
+        std::size_t from, to;
+    };
+    std::vector<Span> closed_;
     // Names of the start tags read as text, innermost last.
     std::vector<std::string> textTags_;
     std::size_t steps_ = 0;

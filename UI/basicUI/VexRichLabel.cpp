@@ -10,6 +10,7 @@
 
 #include "UI/basicUI/VexLabelImageSizes.h"
 #include "UI/basicUI/VexLabelStyle.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Canvas.h"
@@ -197,6 +198,11 @@ std::size_t VexRichLabel::guessedUnits() const {
 }
 
 void VexRichLabel::styleUpTo(std::optional<std::size_t> units) {
+    // Nothing past what any screen lays out is styled: the framesetter cuts there, with an
+    // ellipsis, so a megabyte from another user costs what the most an honest one writes costs.
+    // Each unit takes a byte or more, so one unit past the bytes reaches past the cut.
+    constexpr std::size_t kMostStyled = qvs::limits::kMaxLaidOutTextBytes + 1;
+    units = std::min(units.value_or(kMostStyled), kMostStyled);
     if (!structure_ || !styledCut_ || (units && styled_.length() >= *units)) return;
     const std::string_view plain = structure_->plainTextData;
     const std::string_view rest = plain.substr(styledBytes_);
@@ -317,7 +323,7 @@ void VexRichLabel::measure() {
         // Every line first: the framesetter takes the frames that hold them all from that one pass.
         totalLines_ = framesetter->lineCount(width);
         const bool cut = !shown.empty() || styledCut_;
-        if (!cut || cap >= *most || totalLines_ >= numberOfLine_ + 2) break;
+        if (!cut || !most || cap >= *most || totalLines_ >= numberOfLine_ + 2) break;
         cap = std::min(*most, cap * 4);
     }
     const std::size_t laidOutLength = framesetter->string().length();

@@ -30,9 +30,9 @@ inline constexpr std::size_t kMaxPictureBytesInFlight = std::size_t(24) << 20;
 // decoded and keep their size in points.
 inline constexpr int kMaxPictureSide = 2048;
 
-// The most of one text a screen lays out, in characters. The server takes at most 20,000 bytes
-// for a post or a record, so a longer text comes from no honest writer: it is cut, with an
+// The most of one text a screen lays out, in bytes of UTF-8. The server takes at most 20,000
+// bytes for a post or a record, so a longer text comes from no honest writer: it is cut, with an
 // ellipsis, rather than stall the screen laying out a megabyte.
-inline constexpr std::size_t kMaxLaidOutText = 20000;
+inline constexpr std::size_t kMaxLaidOutTextBytes = 20000;
 
 }  // namespace qvs::limits

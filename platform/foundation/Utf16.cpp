@@ -54,6 +54,13 @@ std::size_t byteOffset(std::string_view text, std::size_t unitIndex) {
     return static_cast<std::size_t>(i);
 }
 
+std::size_t utf8PrefixBytes(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text.size();
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
 std::size_t unitIndex(std::string_view text, std::size_t byteOffset) {
     std::size_t units = 0;
     int32_t i = 0;

@@ -22,4 +22,8 @@ std::size_t byteOffset(std::string_view text, std::size_t unitIndex);
 // UTF-16 unit index of a byte offset in the UTF-8 text.
 std::size_t unitIndex(std::string_view text, std::size_t byteOffset);
 
+// The longest prefix of the UTF-8 text, in bytes, of at most `maxBytes` that does not end inside
+// a code point.
+std::size_t utf8PrefixBytes(std::string_view text, std::size_t maxBytes);
+
 }  // namespace qvs::utf16

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/foundation/InputLimits.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/graphics/ShapedText.h"
+#include "platform/graphics/TextEngine.h"
 
 namespace qvs {
 
@@ -78,8 +80,11 @@ namespace {
 
 // Another user's megabyte of text is cut where any screen stops laying text out.
 AttributedString bounded(AttributedString string) {
-    if (string.length() <= limits::kMaxLaidOutText) return string;
-    const std::size_t end = string.characterStart(limits::kMaxLaidOutText);
+    const std::string& text = string.string();
+    const std::string_view shown(text.data(), utf16::utf8PrefixBytes(text, limits::kMaxLaidOutTextBytes));
+    const std::size_t bytes = text::unbrokenCut(shown);
+    if (bytes == text.size()) return string;
+    const std::size_t end = string.characterStart(string.unitIndex(bytes));
     AttributedString cut = string.substring({0, end});
     cut.append("\u2026", string.attributesAt(end > 0 ? end - 1 : 0));
     return cut;

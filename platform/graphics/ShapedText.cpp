@@ -154,12 +154,14 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
         pango_attr_list_unref(attrs);
         if (width > 0) {
             pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
-            pango_layout_set_wrap(layout, wrap == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_wrap(layout, PangoWrapMode(text::wrapModeFor(out->piece_.string(), wrap == LineBreakMode::CharWrap)));
             pango_layout_set_indent(layout, int(std::lround(indent * PANGO_SCALE)));
             pango_layout_set_justify(layout, justify);
         }
         pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-        pango_layout_get_line_count(layout);  // shapes now, under the lock
+        // Shapes now, under the lock; the lines are kept for reading by index, a list walk each in Pango.
+        for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next)
+            out->lines_.push_back(static_cast<PangoLayoutLine*>(l->data));
     }
     std::lock_guard<std::mutex> guard(c.mutex);
     ++c.stats.built;
@@ -196,14 +198,15 @@ ShapedText::~ShapedText() {
     }
 }
 
-int ShapedText::lineCount() const {
-    std::lock_guard<std::recursive_mutex> guard(lock());
-    return pango_layout_get_line_count(layout_);
+int ShapedText::lineCount() const { return int(lines_.size()); }
+
+PangoLayoutLine* ShapedText::line(int index) const {
+    return index >= 0 && std::size_t(index) < lines_.size() ? lines_[std::size_t(index)] : nullptr;
 }
 
 std::size_t ShapedText::lineStart(int line) const {
     std::lock_guard<std::recursive_mutex> guard(lock());
-    PangoLayoutLine* l = pango_layout_get_line_readonly(layout_, line);
+    PangoLayoutLine* l = this->line(line);
     return sourceUnit(l ? std::size_t(l->start_index) : piece_.string().size());
 }
 

@@ -12,6 +12,7 @@
 #include "platform/graphics/AttributedString.h"
 
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoLayoutLine PangoLayoutLine;
 
 namespace qvs::text {
 
@@ -47,6 +48,8 @@ public:
     const AttributedString& piece() const { return piece_; }
     const std::vector<Segment>& segments() const { return segments_; }
     int lineCount() const;
+    // A line of the layout (null past the last): Pango keeps them in a list.
+    PangoLayoutLine* line(int index) const;
     // Source unit where a line starts.
     std::size_t lineStart(int line) const;
 
@@ -63,6 +66,7 @@ private:
     AttributedString piece_;
     std::vector<Segment> segments_;
     PangoLayout* layout_ = nullptr;
+    std::vector<PangoLayoutLine*> lines_;
 };
 
 }  // namespace qvs::text

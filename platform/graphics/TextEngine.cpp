@@ -1,5 +1,7 @@
 #include "platform/graphics/TextEngine.h"
 
+#include <vector>
+
 #include <pango/pangocairo.h>
 
 #include "platform/graphics/Font.h"
@@ -37,6 +39,42 @@ PangoFontDescription* describe(const Font& font) {
     pango_font_description_set_weight(d, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(d, font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return d;
+}
+
+namespace {
+
+// Where `text` has gone more than `most` code points without a place to break a line: the byte
+// offset of the code point past them, or npos (also for text that is not UTF-8, which Pango
+// shows mended).
+std::size_t pastUnbroken(std::string_view text, long most) {
+    if (text.size() <= std::size_t(most) || !g_utf8_validate(text.data(), gssize(text.size()), nullptr))
+        return std::string_view::npos;  // no more code points than bytes
+    std::lock_guard<std::recursive_mutex> guard(lock());
+    const long chars = g_utf8_strlen(text.data(), gssize(text.size()));
+    std::vector<PangoLogAttr> attrs(std::size_t(chars) + 1);
+    pango_get_log_attrs(text.data(), int(text.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
+                        int(attrs.size()));
+    long since = 0;
+    const char* at = text.data();
+    for (long i = 0; i < chars; ++i, at = g_utf8_next_char(at)) {
+        since = attrs[std::size_t(i)].is_line_break ? 1 : since + 1;
+        if (since > most) return std::size_t(at - text.data());
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+int wrapModeFor(std::string_view text, bool charWrap) {
+    // Code points without a place to break a line; a line holds a few dozen.
+    constexpr long kLongestWord = 256;
+    if (charWrap) return PANGO_WRAP_CHAR;
+    return pastUnbroken(text, kLongestWord) == std::string_view::npos ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_CHAR;
+}
+
+std::size_t unbrokenCut(std::string_view text) {
+    const std::size_t cut = pastUnbroken(text, kLongestUnbroken);
+    return cut == std::string_view::npos ? text.size() : cut;
 }
 
 }  // namespace qvs::text

@@ -9,6 +9,7 @@
 #include <pango/pangocairo.h>
 
 #include "platform/foundation/InputLimits.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/graphics/TextEngine.h"
 
 namespace qvs {
@@ -152,6 +153,14 @@ void TextLayout::clearCache() {
     c.hits = 0;
 }
 
+std::size_t TextLayout::codePointsPerLine(double width, const Font& font) {
+    constexpr double kCodePointsPerEm = 8;
+    constexpr double kSlack = 32;
+    const double em = font.pointSize();
+    if (!(width > 0) || !std::isfinite(width) || !(em > 0)) return kCodePointsPerLine;
+    return std::size_t(std::fmin(double(kCodePointsPerLine), std::ceil(width / em * kCodePointsPerEm) + kSlack));
+}
+
 std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const Font& font, double width,
                                                     const TextOptions& options) {
     std::shared_ptr<TextLayout> out(new TextLayout());
@@ -165,13 +174,13 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
     // breaking is greedy, so the lines a limit shows are those of a long enough prefix.
     bool cut = false;
     if (options.numberOfLines > 0) {
-        const std::size_t end = prefixOfCodePoints(text, (std::size_t(options.numberOfLines) + 1) * kCodePointsPerLine);
+        const std::size_t end = prefixOfCodePoints(text, (std::size_t(options.numberOfLines) + 1) * codePointsPerLine(width, font));
         if (end < text.size()) {
             out->text_.resize(end);
             cut = true;
         }
     }
-    if (const std::size_t end = prefixOfCodePoints(out->text_, limits::kMaxLaidOutText); end < out->text_.size()) {
+    if (const std::size_t end = utf16::utf8PrefixBytes(out->text_, limits::kMaxLaidOutTextBytes); end < out->text_.size()) {
         out->text_.resize(end);
         out->text_ += "\u2026";
         cut = true;
@@ -190,9 +199,14 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
         out->text_ = valid;
         g_free(valid);
     }
+    if (const std::size_t end = text::unbrokenCut(out->text_); end < out->text_.size()) {
+        out->text_.resize(end);
+        out->text_ += "\u2026";
+        cut = true;
+    }
     pango_layout_set_text(layout, out->text_.data(), int(out->text_.size()));
     if (width > 0) pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
-    pango_layout_set_wrap(layout, options.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(layout, PangoWrapMode(text::wrapModeFor(out->text_, options.lineBreakMode == LineBreakMode::CharWrap)));
     pango_layout_set_spacing(layout, int(std::lround(options.lineSpacing * PANGO_SCALE)));
     switch (options.alignment) {
     case TextAlignment::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;

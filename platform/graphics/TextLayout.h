@@ -51,9 +51,11 @@ public:
     };
 
     static constexpr std::size_t kCacheCapacity = 4096;
-    // With a line limit, a text is laid out only up to this many code points per line allowed
-    // (and one line more): far more than a line of the phone holds, zero-width marks included.
+    // With a line limit, a text is laid out only up to so many code points per line allowed (and
+    // one line more): eight an em of the line's width, more than a line holds of the narrowest
+    // letters or of emoji joined from seven code points, and at most this many.
     static constexpr std::size_t kCodePointsPerLine = 1024;
+    static std::size_t codePointsPerLine(double width, const Font& font);
 
     // The cached layout for these arguments, built on first use.
     static std::shared_ptr<const TextLayout> get(std::string_view text, const Font& font, double width,

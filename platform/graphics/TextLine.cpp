@@ -65,7 +65,7 @@ TextLine::~TextLine() = default;
 
 void TextLine::measure() {
     std::lock_guard<std::recursive_mutex> guard(text::lock());
-    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped_->layout(), index_);
+    PangoLayoutLine* line = shaped_->line(index_);
     if (!line) return;
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
@@ -160,7 +160,7 @@ void TextLine::measure() {
 
 double TextLine::offsetForStringIndex(std::size_t index) const {
     std::lock_guard<std::recursive_mutex> guard(text::lock());
-    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped_->layout(), index_);
+    PangoLayoutLine* line = shaped_->line(index_);
     if (!line) return 0;
     index = std::clamp(index, range_.location, range_.end());
     std::size_t byte = shaped_->pieceByte(index);
@@ -173,7 +173,7 @@ double TextLine::offsetForStringIndex(std::size_t index) const {
 
 std::size_t TextLine::stringIndexForPosition(double x) const {
     std::lock_guard<std::recursive_mutex> guard(text::lock());
-    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped_->layout(), index_);
+    PangoLayoutLine* line = shaped_->line(index_);
     if (!line) return range_.location;
     if (!std::isfinite(x)) x = x > 0 ? width_ : 0;
     // Pango counts in ints of 1/1024 point.
@@ -306,7 +306,7 @@ void TextLine::draw(Canvas& canvas, Point origin) const { draw(canvas.native(), 
 void TextLine::draw(cairo_t* cr, Point origin) const {
     if (!cr) return;
     std::lock_guard<std::recursive_mutex> guard(text::lock());
-    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped_->layout(), index_);
+    PangoLayoutLine* line = shaped_->line(index_);
     if (!line) return;
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -336,7 +336,7 @@ void TextLine::draw(cairo_t* cr, Point origin) const {
 
 std::string TextLine::displayedText() const {
     std::lock_guard<std::recursive_mutex> guard(text::lock());
-    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped_->layout(), index_);
+    PangoLayoutLine* line = shaped_->line(index_);
     if (!line) return {};
     return shaped_->piece().string().substr(std::size_t(line->start_index), std::size_t(line->length));
 }

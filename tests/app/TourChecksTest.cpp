@@ -181,12 +181,13 @@ TEST_F(CacheAuditTest, AnEmptySandboxHasNothingToReport) {
 }
 
 TEST(TourFiguresTest, EachFigurePastItsGoalIsOneProblemNamingIt) {
-    const TourFigureLimits limits{250, std::size_t(250) << 20};
+    const TourFigureLimits limits{250, std::size_t(250) << 20, 1.5};
     struct Case {
         const char* name;
         std::vector<HeadlessTour::SceneFigure> scenes;
         std::size_t peak;
         std::vector<std::string> problems;
+        bool fails = false;  // past a step's margin (half again) or past the memory
     };
     const std::size_t mb = 1 << 20;
     const Case cases[] = {
@@ -194,18 +195,25 @@ TEST(TourFiguresTest, EachFigurePastItsGoalIsOneProblemNamingIt) {
         {"one slow scene",
          {{"frame", 40}, {"post page", 412.4}, {"mine", 3}},
          100 * mb,
-         {"step of 412 ms in the scene \"post page\" (goal 250 ms)"}},
-        {"too much memory", {{"frame", 40}}, 251 * mb, {"peak resident memory 251 MB (goal 250 MB)"}},
+         {"step of 412 ms in the scene \"post page\" (goal 250 ms)"},
+         true},
+        {"a step within the margin", {{"home", 375}}, 100 * mb, {"step of 375 ms in the scene \"home\" (goal 250 ms)"}},
+        {"too much memory", {{"frame", 40}}, 251 * mb, {"peak resident memory 251 MB (goal 250 MB)"}, true},
         {"both",
          {{"frame", 900}, {"home", 300}},
          600 * mb,
          {"step of 900 ms in the scene \"frame\" (goal 250 ms)", "step of 300 ms in the scene \"home\" (goal 250 ms)",
-          "peak resident memory 600 MB (goal 250 MB)"}},
+          "peak resident memory 600 MB (goal 250 MB)"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(tourFigureProblems(c.scenes, c.peak, limits), c.problems);
+        EXPECT_EQ(tourFiguresFail(c.scenes, c.peak, limits), c.fails);
     }
+    TourFigureLimits reportOnly = limits;
+    reportOnly.stepMargin = 0;
+    EXPECT_FALSE(tourFiguresFail({{"frame", 900}}, 100 * mb, reportOnly));
     EXPECT_GT(HeadlessTour::peakResidentBytes(), 0u);
 }
 

@@ -8,6 +8,7 @@
 
 #include <libxml/HTMLparser.h>
 
+#include "platform/foundation/Utf16.h"
 #include "platform/graphics/HtmlRenderer.h"
 
 namespace qvs {
@@ -72,10 +73,7 @@ public:
     void text(std::string_view text) {
         std::size_t room = WebPageMarkup::kMaxTextBytes - std::min(textBytes, WebPageMarkup::kMaxTextBytes);
         if (text.size() > room) {
-            // Cut on a character boundary.
-            std::size_t cut = room;
-            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-            text = text.substr(0, cut);
+            text = text.substr(0, utf16::utf8PrefixBytes(text, room));
             textBytes = WebPageMarkup::kMaxTextBytes;
         } else {
             textBytes += text.size();

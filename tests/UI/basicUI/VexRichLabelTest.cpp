@@ -233,12 +233,13 @@ TEST_F(RichLabelTest, LaysOutAgainOnlyAfterAChange) {
     for (const auto& c : changes) {
         SCOPED_TRACE(c.change);
         auto changed = fresh(150, 0, text);
-        const TextFrame* before = changed->textFrame().get();
+        // Held, so that a new frame cannot take the old one's address.
+        const auto before = changed->textFrame();
         auto want = fresh(c.width > 0 ? c.width : changed->frame().width(), c.lines, c.markup);
         c.apply(*changed);
         changed->sizeToFit();
         changed->sizeToFit();
-        EXPECT_NE(changed->textFrame().get(), before);
+        EXPECT_NE(changed->textFrame(), before);
         EXPECT_EQ(changed->totalLines(), want->totalLines());
         EXPECT_EQ(changed->frame().size, want->frame().size);
         EXPECT_EQ(changed->visibleText(), want->visibleText());

@@ -146,20 +146,27 @@ TEST(Framesetter, KnownRangesForLinesAndRuns) {
 }
 
 TEST(Framesetter, AMegabyteOfTextIsCutWhereScreensStopLayingTextOut) {
-    // Another user's megabyte: 19,999 Latin letters, then emoji (two units each) that the cut
+    // Another user's megabyte: 19,999 bytes of Latin words, then emoji (two units each) that the cut
     // must not split, all in one style.
-    std::string text(19999, 'a');
+    std::string words;
+    while (words.size() < 19999) words += words.size() % 2 ? ' ' : 'a';
+    std::string text = words;
     for (int i = 0; i < 500000; ++i) text += "😀";
     Framesetter setter(AttributedString(text, fontOf(15)));
     const AttributedString& laidOut = setter.string();
-    EXPECT_EQ(laidOut.string(), std::string(19999, 'a') + "\u2026");
+    EXPECT_EQ(laidOut.string(), words + "\u2026");
     EXPECT_EQ(laidOut.runs().size(), 1u) << "the ellipsis keeps the text's style";
     auto frame = setter.createFrame({0, 0}, Rect{0, 0, 290, 0});
     EXPECT_FALSE(frame->lines().empty());
 
     // A long text of an honest writer is laid out whole.
-    const std::string honest(20000, 'b');
+    std::string honest;
+    while (honest.size() < 20000) honest += "bbbb ";
     EXPECT_EQ(Framesetter(AttributedString(honest, fontOf(15))).string().string(), honest);
+    // A stretch with no place to break longer than any honest word or link is cut there.
+    const std::string endless = "看 " + std::string(5000, 'x');
+    EXPECT_EQ(Framesetter(AttributedString(endless, fontOf(15))).string().string(),
+              "看 " + std::string(4096, 'x') + "\u2026");
 }
 
 TEST(Framesetter, IndexAtAPointFollowsCaretPositions) {

@@ -202,16 +202,62 @@ TEST(TextLayout, ALineLimitLaysOutOnlyWhatItCanShow) {
     }
 }
 
+TEST(TextLayout, ALineLimitShowsFullLinesOfTheNarrowestText) {
+    // The prefix laid out under a line limit holds the limit's lines of these, each line filled.
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+    const std::string texts[] = {std::string(4000, 'i'), std::string(4000, '.'), repeat(family, 600),
+                                 repeat("e\u0301", 2000), repeat(kChinese, 100)};
+    for (const Font& font : {kFont, Font::systemFont(9)}) {
+        for (const auto& text : texts) {
+            TextOptions two;
+            two.numberOfLines = 2;
+            auto limited = TextLayout::get(text, font, 290, two);
+            auto whole = TextLayout::get(text, font, 290);
+            ASSERT_EQ(limited->lineCount(), 2);
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(limited->lines()[std::size_t(i)].byteLength, whole->lines()[std::size_t(i)].byteLength)
+                    << text.substr(0, 12) << " line " << i;
+        }
+    }
+}
+
+TEST(TextLayout, AStretchWithoutBreaksWrapsAtTheWidthAndWordsStayWhole) {
+    const std::string stretch = repeat("<b>", 1000);  // another user's markup laid out as text
+    auto layout = TextLayout::get(stretch, kFont, 200);
+    EXPECT_GT(layout->lineCount(), 20);
+    for (const auto& line : layout->lines()) EXPECT_LE(line.rect.width(), 200.01);
+    EXPECT_EQ(layout->displayedText().size(), stretch.size() + std::size_t(layout->lineCount() - 1));
+    EXPECT_FALSE(layout->isTruncated());
+
+    // Longer than any honest word, link or not: cut there.
+    const std::string before = "看这个 ";
+    const std::string endless = before + repeat("<b>", 5000) + " 后面";
+    auto cut = TextLayout::get(endless, kFont, 200);
+    EXPECT_TRUE(cut->isTruncated());
+    EXPECT_EQ(cut->text(), endless.substr(0, before.size() + 4096) + kEllipsis);
+
+    // Honest words are never broken at a line's end.
+    const std::string words = repeat(std::string(kLatin) + " ", 20);
+    auto wrapped = TextLayout::get(words, kFont, 200);
+    for (const auto& line : wrapped->lines()) {
+        const std::size_t end = line.byteStart + line.byteLength;
+        EXPECT_TRUE(end == words.size() || words[end - 1] == ' ') << words.substr(line.byteStart, line.byteLength);
+    }
+}
+
 TEST(TextLayout, AMegabyteOfTextIsCutToWhatAScreenCouldEverShow) {
     const std::string megabyte = repeat(std::string(kChinese) + "\n", (1 << 20) / (sizeof kChinese));
     auto layout = TextLayout::get(megabyte, kFont, 290);
-    EXPECT_LT(layout->text().size(), 100u * 1024);
+    EXPECT_LE(layout->text().size(), 20000 + kEllipsis.size());
     EXPECT_TRUE(endsWith(layout->text(), kEllipsis));
     EXPECT_TRUE(layout->isTruncated());
     EXPECT_TRUE(startsWith(megabyte, layout->text().substr(0, layout->text().size() - kEllipsis.size())));
     // A long text of an honest writer (the server takes 20,000 bytes) is laid out whole.
     const std::string honest = megabyte.substr(0, 20000 - 20000 % (sizeof kChinese));
     EXPECT_EQ(TextLayout::get(honest, kFont, 290)->text(), honest);
+    // Cut between characters: 5,000 emoji of four bytes fill the 20,000 bytes.
+    const std::string emoji = repeat("\U0001F600", 6000);
+    EXPECT_EQ(TextLayout::get(emoji, kFont, 290)->text(), emoji.substr(0, 20000) + kEllipsis);
 }
 
 TEST(TextLayout, OddTextDoesNotBreakTheLayout) {
