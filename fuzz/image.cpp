@@ -1,5 +1,8 @@
 // Pictures from the network and the album: JPEG and PNG decoding with the EXIF orientation,
-// at full size and through the reduced decode the lists use.
+// at full size and through the reduced decodes the lists, downloads and thumbnails use.
+
+#include <algorithm>
+
 #include "fuzz/FuzzSupport.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageCodec.h"
@@ -30,5 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)ImageCodec::orientationFromExif(orientation);
         (void)ImageCodec::decodeJPEGReduced(bytes, 64);
     }
+    // The bounded decodes of downloaded pictures and of thumbnails (a PNG read row by row).
+    if (auto within = ImageCodec::decodeWithin(bytes, 16);
+        within && std::max(within.image->pixelWidth(), within.image->pixelHeight()) > 16)
+        __builtin_trap();
+    (void)ImageCodec::decodeCovering(bytes, 8);
     return 0;
 }

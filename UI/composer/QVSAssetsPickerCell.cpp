@@ -29,12 +29,20 @@ void QVSAssetsPickerCell::refreshCell(const Beans& images, long) {
     for (std::size_t i = 0; i < picViews_.size(); ++i) {
         auto& tile = *picViews_[i];
         if (i >= images.size()) {
+            thumbnailRequests_[i].reset();
             tile.setHidden(true);
             continue;
         }
         tile.setHidden(false);
         const auto& bean = images[i];
-        tile.setImage(bean->asset ? bean->asset->thumbnail() : bean->thumbnail);
+        thumbnailRequests_[i].reset();
+        if (bean->asset) {
+            tile.setImage(nullptr);
+            thumbnailRequests_[i] =
+                bean->asset->requestThumbnail([&tile](const qvs::ImagePtr& thumbnail) { tile.setImage(thumbnail); });
+        } else {
+            tile.setImage(bean->thumbnail);
+        }
         long index = bean->selectedIndex;
         if (index >= 0)
             tile.setSelectedIndex(index + 1, type);

@@ -1,6 +1,8 @@
 #pragma once
 // A row of the album grid: three tiles at x 6, 110 and 214. One tap on a shown tile asks the
-// delegate to pick the photo (not picked yet) or to drop it (picked).
+// delegate to pick the photo (not picked yet) or to drop it (picked). A tile shows the library's
+// thumbnail of its photo as soon as the library has it made: the row shows at once and its
+// tiles fill as the thumbnails come.
 
 #include <any>
 #include <array>
@@ -49,5 +51,7 @@ private:
     void tapped(qvs::Point point);
 
     std::array<std::shared_ptr<QVSAssetsPickerImageView>, 3> picViews_;
+    // Each tile's wait for its thumbnail; replaced when the row shows other photos.
+    std::array<std::shared_ptr<const void>, 3> thumbnailRequests_;
     Beans images_;
 };

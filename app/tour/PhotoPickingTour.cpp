@@ -58,7 +58,11 @@ void tourAlbumPicker(HeadlessTour& tour) {
     grid->selectedImages = picks;
     container->pushViewController(grid, false);
     tourPresenter().presentViewController(container, true);
-    tour.advance(0.5);
+    // The photos arrive on the main loop, then their thumbnails from workers, in real time:
+    // wait for them so that the entry flies the same tiles on every run.
+    tour.advance(0.1);
+    qvs::WorkQueue::global().waitIdle();
+    tour.advance(0.4);
     tour.shoot("album-picker-entry");
     tour.advance(HeadlessTour::kSettle);
     int tapped = 0;

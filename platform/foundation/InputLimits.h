@@ -16,8 +16,14 @@ inline constexpr int kMaxJsonDepth = 64;
 // sample server's "huge" fault (3 MB) still fits.
 inline constexpr std::size_t kMaxReplyBytes = std::size_t(8) << 20;
 
-// A picture download. Photos from a phone's camera are a few MB.
-inline constexpr std::size_t kMaxPictureBytes = std::size_t(32) << 20;
+// A picture download. The app uploads its photos 800 pixels wide (a few hundred KB); a phone
+// camera's JPEG is a few MB.
+inline constexpr std::size_t kMaxPictureBytes = std::size_t(16) << 20;
+
+// All picture downloads under way together (several run at once): one picture at its bound and
+// the others' honest few hundred KB fit, several endless streams do not add up. A download that
+// would go past what the others leave fails as one over its own bound does.
+inline constexpr std::size_t kMaxPictureBytesInFlight = std::size_t(24) << 20;
 
 // The longer side, in pixels, of a downloaded picture once decoded: the screen (640 x 1136
 // pixels) shows no more, even zoomed in twofold; larger pictures are scaled down as they are

@@ -30,8 +30,8 @@ public:
 
     // A picture of the package by name, with or without extension ("icon", "icon.png"),
     // preferring the "@2x" file; found anywhere below the resource folder. Loaded pictures are
-    // kept for the life of the process. Nothing when there is no such picture or it cannot be
-    // decoded.
+    // kept for the life of the process, except those over half a screen of pixels, which are
+    // kept only while in use. Nothing when there is no such picture or it cannot be decoded.
     static ImagePtr named(std::string_view name);
     // Forgets the pictures kept by named() (tests that change the resource folder).
     static void clearNamedCache();

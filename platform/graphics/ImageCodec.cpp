@@ -116,6 +116,7 @@ struct JpegDecodeState {
     int orientation = 0;
     int storedWidth = 0, storedHeight = 0;
     int minUprightWidth = 0;  // 0: the full size
+    int minShorterSide = 0;   // 0: the full size
     int maxSide = 0;          // 0: no bound on the longer side
 };
 
@@ -131,6 +132,17 @@ void chooseReduction(jpeg_decompress_struct& cinfo, const JpegDecodeState& state
                 return;
             }
         }
+    }
+    if (state.minShorterSide > 0) {
+        unsigned shorter = std::min(cinfo.image_width, cinfo.image_height);
+        for (unsigned denom : {8u, 4u, 2u}) {
+            if (shorter / denom >= unsigned(state.minShorterSide)) {
+                cinfo.scale_num = 1;
+                cinfo.scale_denom = denom;
+                return;
+            }
+        }
+        return;
     }
     if (state.minUprightWidth <= 0) return;
     bool swapped = Image::swapsSides(orientationFromExif(state.orientation));
@@ -251,6 +263,129 @@ std::string encodeJpegFrom(const Bitmap& bmp, int quality, JpegEncodeState& stat
     return {};
 }
 
+
+// libpng reports fatal errors through its error function, which must not return.
+struct PngReadState {
+    std::jmp_buf jump;
+    char message[200];
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t offset;
+};
+
+void pngReadError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<PngReadState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message ? message : "broken picture");
+    std::longjmp(state->jump, 1);
+}
+
+void pngReadWarning(png_structp, png_const_charp) {}
+
+void pngReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* state = static_cast<PngReadState*>(png_get_io_ptr(png));
+    if (length > state->size - state->offset) png_error(png, "data ends before the picture does");
+    std::memcpy(out, state->data + state->offset, length);
+    state->offset += length;
+}
+
+// The longer side the header declares; 0 when there is no header.
+std::uint32_t pngLongerSide(std::string_view bytes) {
+    if (bytes.size() < 24) return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    return std::max(read32(p + 16, true), read32(p + 20, true));
+}
+
+// The rows of a PNG read one at a time and averaged in blocks of `factor` x `factor` pixels
+// as they come, so that only the reduced picture is ever held: a PNG of a few KB may declare a
+// hundred million pixels. Interlaced pictures come in passes over the whole picture and cannot
+// be read this way: they are refused here. Returns an empty string on success.
+struct PngReducedState {
+    std::shared_ptr<Bitmap> bitmap;
+    std::vector<unsigned char> row;
+    std::vector<std::uint64_t> sums;  // per output pixel: r*a, g*a, b*a, a
+    int storedWidth = 0, storedHeight = 0;
+};
+
+std::string decodePngReducedInto(std::string_view bytes, int maxSide, PngReducedState& out) {
+    PngReadState io{};
+    io.data = reinterpret_cast<const unsigned char*>(bytes.data());
+    io.size = bytes.size();
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, pngReadError, pngReadWarning);
+    if (!png) return "PNG: cannot read";
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(io.jump)) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        out.bitmap.reset();
+        return std::string("PNG: ") + io.message;
+    }
+    png_set_read_fn(png, &io, pngReadFromMemory);
+    png_set_sig_bytes(png, 0);
+    png_read_info(png, info);
+    png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (tooLarge(width, height, bytes.size(), kPngPixelsPerByte)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return "PNG: picture too large";
+    }
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return "PNG: interlaced picture too large to show";
+    }
+    int type = png_get_color_type(png, info);
+    bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    bool colour = (type & PNG_COLOR_MASK_COLOR) != 0;
+    // Every picture as 8-bit RGBA rows.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+
+    const int factor = std::max(1, int(std::max(width, height) / unsigned(maxSide)));
+    const int outWidth = int((width + unsigned(factor) - 1) / unsigned(factor));
+    const int outHeight = int((height + unsigned(factor) - 1) / unsigned(factor));
+    PixelFormat format = alpha ? PixelFormat::RGBA : colour ? PixelFormat::RGB : PixelFormat::Gray;
+    out.bitmap = Bitmap::create(outWidth, outHeight, format, BitmapPages::Own);
+    if (!out.bitmap) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return "PNG: cannot allocate the picture";
+    }
+    out.row.resize(std::size_t(width) * 4);
+    out.sums.assign(std::size_t(outWidth) * 4, 0);
+    auto flush = [&](int y, std::uint64_t rows) {
+        std::uint32_t* d = out.bitmap->row(y);
+        for (int x = 0; x < outWidth; ++x) {
+            std::uint64_t* sum = &out.sums[std::size_t(x) * 4];
+            std::uint64_t columns = std::min<std::uint64_t>(unsigned(factor), width - unsigned(x) * unsigned(factor));
+            std::uint64_t count = columns * rows;
+            Rgba8 px;
+            if (sum[3] > 0) {
+                px = {std::uint8_t(sum[0] / sum[3]), std::uint8_t(sum[1] / sum[3]), std::uint8_t(sum[2] / sum[3]),
+                      std::uint8_t(sum[3] / count)};
+            }
+            if (format != PixelFormat::RGBA) px.a = 255;
+            d[x] = Bitmap::pack(px);
+            sum[0] = sum[1] = sum[2] = sum[3] = 0;
+        }
+    };
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_read_row(png, out.row.data(), nullptr);
+        for (png_uint_32 x = 0; x < width; ++x) {
+            const unsigned char* p = &out.row[std::size_t(x) * 4];
+            std::uint64_t* sum = &out.sums[std::size_t(x / unsigned(factor)) * 4];
+            sum[0] += std::uint64_t(p[0]) * p[3];
+            sum[1] += std::uint64_t(p[1]) * p[3];
+            sum[2] += std::uint64_t(p[2]) * p[3];
+            sum[3] += p[3];
+        }
+        if ((y + 1) % unsigned(factor) == 0 || y + 1 == height)
+            flush(int(y / unsigned(factor)), y % unsigned(factor) + 1);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    out.storedWidth = int(width);
+    out.storedHeight = int(height);
+    out.bitmap->markDirty();
+    return {};
+}
 }  // namespace
 
 Format sniff(std::string_view bytes) {
@@ -299,6 +434,16 @@ Decoded decodeJPEGReduced(std::string_view bytes, int minUprightWidth, double sc
             state.storedWidth, state.storedHeight};
 }
 
+Decoded decodeCovering(std::string_view bytes, int minSide) {
+    if (sniff(bytes) != Format::JPEG) return decode(bytes);
+    JpegDecodeState state;
+    state.minShorterSide = minSide;
+    std::string error = decodeJpegInto(bytes, state);
+    if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
+    return {Image::make(std::move(state.bitmap), 1, orientationFromExif(state.orientation)), {}, state.storedWidth,
+            state.storedHeight};
+}
+
 Decoded decodeWithin(std::string_view bytes, int maxSide, double scale) {
     Decoded decoded;
     if (sniff(bytes) == Format::JPEG) {
@@ -310,12 +455,18 @@ Decoded decodeWithin(std::string_view bytes, int maxSide, double scale) {
         double reducedScale = scale * state.bitmap->width() / std::max(state.storedWidth, 1);
         decoded = {Image::make(std::move(state.bitmap), reducedScale, orientationFromExif(state.orientation)), {},
                    state.storedWidth, state.storedHeight};
+    } else if (sniff(bytes) == Format::PNG && maxSide > 0 && pngLongerSide(bytes) > std::uint32_t(maxSide)) {
+        PngReducedState state;
+        std::string error = decodePngReducedInto(bytes, maxSide, state);
+        if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "PNG: no picture" : error};
+        double reducedScale = scale * state.bitmap->width() / std::max(state.storedWidth, 1);
+        decoded = {Image::make(std::move(state.bitmap), reducedScale), {}, state.storedWidth, state.storedHeight};
     } else {
         decoded = decode(bytes, scale);
     }
     if (!decoded) return decoded;
-    // What the reduced decode could not reach (PNG, or a JPEG over eight times the bound) is
-    // resampled down, still keeping the size in points.
+    // What the reduced decode could not reach (a PNG between whole blocks, or a JPEG over eight
+    // times the bound) is resampled down, still keeping the size in points.
     int longer = std::max(decoded.image->pixelWidth(), decoded.image->pixelHeight());
     if (maxSide > 0 && longer > maxSide) {
         double fraction = double(maxSide) / longer;

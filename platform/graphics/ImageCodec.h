@@ -33,9 +33,15 @@ Decoded decodeJPEG(std::string_view bytes, double scale = 1);
 // only the rest of the reduction is left to a resampling filter. The full size otherwise.
 Decoded decodeJPEGReduced(std::string_view bytes, int minUprightWidth, double scale = 1);
 Decoded decodePNG(std::string_view bytes, double scale = 1);
+// decode with the shorter side still at least `minSide` pixels, for pictures shown small: a JPEG
+// is reduced as it is decoded (a half, a quarter or an eighth) as far as that allows; other
+// pictures come at their full size. The pixels are at scale 1.
+Decoded decodeCovering(std::string_view bytes, int minSide);
 // decode with the longer side at most `maxSide` pixels: a JPEG is reduced as it is decoded (a
-// half, a quarter or an eighth), then anything still larger is resampled down. The image keeps
-// the size in points of the full picture (its scale is lowered instead).
+// half, a quarter or an eighth), a larger PNG is averaged in blocks as its rows are read (an
+// interlaced one that large is refused), then anything still larger is resampled down. Only the
+// reduced picture is ever held. The image keeps the size in points of the full picture (its
+// scale is lowered instead).
 Decoded decodeWithin(std::string_view bytes, int maxSide, double scale = 1);
 
 // The EXIF orientation tag (1 to 8) of a JPEG; 0 when it has none.

@@ -1,5 +1,8 @@
 // Package pictures by name. The resource folder, then the pictures the build draws, are indexed
 // once (file name -> path, any depth), so a name is found wherever the picture sits below them.
+// Small pictures (icons, badges, patterns) are kept once read; a screen-sized one (the splash,
+// the guide's pages, profile backgrounds: about 3 MB each) only while something shows it, as the
+// phone lets its picture cache go.
 
 #include <algorithm>
 #include <iterator>
@@ -22,7 +25,11 @@ struct NamedImages {
     bool indexed = false;
     std::map<std::string, std::filesystem::path> files;  // file name -> path
     std::map<std::string, ImagePtr> loaded;              // asked name -> picture
+    std::map<std::string, std::weak_ptr<const Image>> shown;  // the same for large pictures
 };
+
+// Pixels above which a picture is kept only while it is used: half a screen.
+constexpr long kKeptNamedPixels = 640L * 1136 / 2;
 
 NamedImages& namedImages() {
     static NamedImages* n = new NamedImages();
@@ -47,6 +54,7 @@ void indexFolder(NamedImages& n, const std::filesystem::path& root) {
 void indexLocked(NamedImages& n, const std::filesystem::path& root) {
     n.files.clear();
     n.loaded.clear();
+    n.shown.clear();
     n.indexedRoot = root;
     n.indexed = true;
     indexFolder(n, root);
@@ -87,6 +95,8 @@ ImagePtr Image::named(std::string_view asked) {
     if (!n.indexed || n.indexedRoot != root) indexLocked(n, root);
     auto hit = n.loaded.find(name);
     if (hit != n.loaded.end()) return hit->second;
+    if (auto large = n.shown.find(name); large != n.shown.end())
+        if (ImagePtr alive = large->second.lock()) return alive;
 
     std::string stem, ext;
     std::vector<std::string> candidates;
@@ -108,7 +118,10 @@ ImagePtr Image::named(std::string_view asked) {
         hasPictureExtension(file, &fileStem, &fileExt);
         ImagePtr image = fromFile(found->second, scaleOfStem(fileStem));
         if (!image) continue;
-        n.loaded.emplace(name, image);
+        if (long(image->pixelWidth()) * image->pixelHeight() > kKeptNamedPixels)
+            n.shown[name] = image;
+        else
+            n.loaded.emplace(name, image);
         return image;
     }
     return nullptr;
@@ -120,6 +133,7 @@ void Image::clearNamedCache() {
     n.indexed = false;
     n.files.clear();
     n.loaded.clear();
+    n.shown.clear();
 }
 
 }  // namespace qvs

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/net/ImageCache.h"
 #include "platform/net/UrlEncoding.h"
 
 namespace qvs {
@@ -9,6 +14,32 @@ namespace qvs {
 namespace {
 
 constexpr char kAssetURLPrefix[] = "photo-library://asset?";
+
+// Kept in memory only (the folder is never written); emptied on a memory warning.
+ImageCache& keptThumbnails() {
+    static ImageCache* cache = [] {
+        auto* made = new ImageCache(Sandbox::shared().libraryCaches() / "PhotoThumbnails");
+        made->setMaxMemoryPixels(std::uint64_t(Asset::kKeptThumbnails) * Asset::kThumbnailPixels *
+                                 Asset::kThumbnailPixels);
+        return made;
+    }();
+    return *cache;
+}
+
+ImagePtr makeThumbnail(const std::filesystem::path& path, ImageOrientation turned) {
+    auto bytes = readWholeFile(path);
+    if (!bytes) return nullptr;
+    // A photo of a few thousand pixels is decoded at an eighth when that still covers the square.
+    ImagePtr stored = ImageCodec::decodeCovering(*bytes, Asset::kThumbnailPixels).image;
+    if (!stored) return nullptr;
+    // The middle square of the stored pixels is the middle square of the upright picture too.
+    int w = stored->pixelWidth(), h = stored->pixelHeight();
+    int side = std::min(w, h);
+    ImagePtr square = Image::make(stored->bitmapPtr(), 1, turned)
+                          ->cropped(Rect{double((w - side) / 2), double((h - side) / 2), double(side), double(side)});
+    if (!square) return nullptr;
+    return square->drawnUpright(Size{double(Asset::kThumbnailPixels), double(Asset::kThumbnailPixels)}, 1);
+}
 
 }  // namespace
 
@@ -43,21 +74,41 @@ ImageOrientation Asset::orientation() const {
     return *orientation_;
 }
 
-ImagePtr Asset::thumbnail() const {
-    ImageOrientation turned = orientation();
-    std::lock_guard lock(mutex_);
-    if (thumbnailMade_) return thumbnail_;
-    thumbnailMade_ = true;
+std::string Asset::thumbnailKey() const {
+    std::string key = file_.path.string() + "|" + std::to_string(file_.byteSize) + "|" + std::to_string(file_.date);
+    if (file_.orientation) key += "|" + std::to_string(static_cast<int>(*file_.orientation));
+    return key;
+}
+
+ImagePtr Asset::keptThumbnail() const {
     if (file_.type != AssetType::Photo) return nullptr;
-    ImagePtr stored = Image::fromFile(file_.path);
-    if (!stored) return nullptr;
-    // The middle square of the stored pixels is the middle square of the upright picture too.
-    int w = stored->pixelWidth(), h = stored->pixelHeight();
-    int side = std::min(w, h);
-    ImagePtr square = Image::make(stored->bitmapPtr(), 1, turned)
-                          ->cropped(Rect{double((w - side) / 2), double((h - side) / 2), double(side), double(side)});
-    if (square) thumbnail_ = square->drawnUpright(Size{double(kThumbnailPixels), double(kThumbnailPixels)}, 1);
-    return thumbnail_;
+    return keptThumbnails().imageFromMemoryCache(thumbnailKey());
+}
+
+ImagePtr Asset::thumbnail() const {
+    if (file_.type != AssetType::Photo) return nullptr;
+    std::string key = thumbnailKey();
+    if (ImagePtr kept = keptThumbnails().imageFromMemoryCache(key)) return kept;
+    ImagePtr made = makeThumbnail(file_.path, orientation());
+    if (made) keptThumbnails().storeImage(made, key, false);
+    return made;
+}
+
+std::shared_ptr<const void> Asset::requestThumbnail(ThumbnailHandler done) const {
+    auto hold = std::make_shared<char>();
+    if (ImagePtr kept = keptThumbnail()) {
+        if (done) done(kept);
+        return hold;
+    }
+    std::weak_ptr<char> wanted = hold;
+    WorkQueue::global().async([self = shared_from_this(), wanted, done = std::move(done)]() mutable {
+        if (wanted.expired()) return;
+        ImagePtr made = self->thumbnail();
+        RunLoop::main().post([wanted, made, done = std::move(done)] {
+            if (!wanted.expired() && done) done(made);
+        });
+    });
+    return hold;
 }
 
 AssetRepresentation Asset::defaultRepresentation() const {

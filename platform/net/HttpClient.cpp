@@ -104,7 +104,17 @@ struct HttpClientTransfer {
     curl_off_t lastUp = -1, lastDown = -1;
     double reportedUp = -1, reportedDown = -1;
 
+    std::size_t allowanceTaken = 0;  // of request.sharedAllowance
+
+    // Gives back what the body took of the shared allowance: when the result leaves for the
+    // main thread, or when the transfer goes without one.
+    void giveBackAllowance() {
+        if (request.sharedAllowance) request.sharedAllowance->giveBack(allowanceTaken);
+        allowanceTaken = 0;
+    }
+
     ~HttpClientTransfer() {
+        giveBackAllowance();
         if (output) std::fclose(output);
         if (headerList) curl_slist_free_all(headerList);
         if (easy) curl_easy_cleanup(easy);
@@ -543,6 +553,7 @@ void HttpClient::Impl::complete(HttpClientTransfer& transfer, CURLcode code) {
     if (transfer.store && !transfer.frozenId.empty() && transfer.sawStatusLine) transfer.store->remove(transfer.frozenId);
     frozenInFlight.erase(transfer.frozenId);
 
+    transfer.giveBackAllowance();
     postResult(transfer, std::move(result));
     curl_multi_remove_handle(multi, transfer.easy);
     active.erase(transfer.key);  // destroys `transfer`
@@ -644,11 +655,13 @@ std::size_t HttpClient::Impl::onBody(char* data, std::size_t size, std::size_t c
         }
         if (!transfer.request.keepsOutput) return length;
     }
-    if (transfer.replyBody.size() + length > bodyBound(transfer.request)) {
+    const auto& shared = transfer.request.sharedAllowance;
+    if (transfer.replyBody.size() + length > bodyBound(transfer.request) || (shared && !shared->take(length))) {
         transfer.overLimit = true;
         transfer.failure = "The reply is too large.";
         return 0;
     }
+    if (shared) transfer.allowanceTaken += length;
     transfer.replyBody.append(data, length);
     return length;
 }

@@ -125,6 +125,7 @@ detail::TransferRequest HttpOperation::transferRequest() const {
     request.keepsOutput = keepsOutput_;
     request.followsRedirects = followsRedirects_;
     request.maxBody = maxBodySize_;
+    request.sharedAllowance = sharedAllowance_;
     request.reportsUpload = static_cast<bool>(uploadProgress_);
     request.reportsDownload = static_cast<bool>(downloadProgress_);
     return request;

@@ -18,6 +18,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/foundation/InputLimits.h"
+#include "platform/net/BodyAllowance.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/HttpResponse.h"
@@ -127,6 +128,9 @@ public:
     // than leave a cut-short file.)
     void setMaxBodySize(std::size_t bytes) { maxBodySize_ = bytes; }
     std::size_t maxBodySize() const { return maxBodySize_; }
+    // Memory this body shares with other transfers' (nothing: only its own bound). A body that
+    // would go past what the others leave is dropped as one over its bound is.
+    void setSharedBodyAllowance(std::shared_ptr<BodyAllowance> allowance) { sharedAllowance_ = std::move(allowance); }
     // The body went over the bound and was dropped.
     bool bodyOverLimit() const { return bodyOverLimit_; }
 
@@ -185,6 +189,7 @@ private:
     bool keepsOutput_ = false;
     bool followsRedirects_ = true;
     std::size_t maxBodySize_ = limits::kMaxReplyBytes;
+    std::shared_ptr<BodyAllowance> sharedAllowance_;
     bool bodyOverLimit_ = false;
 
     ProgressHandler uploadProgress_, downloadProgress_;

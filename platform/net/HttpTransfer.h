@@ -2,6 +2,7 @@
 // Internal to platform/net: what an HttpOperation hands its client's transfer thread when it
 // is queued (a copy, so the thread never touches the operation), and what comes back.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct TransferRequest {
     bool keepsOutput = false;  // the body written to outputFile is also kept in memory
     bool followsRedirects = true;
     std::size_t maxBody = 0;   // the most a body kept in memory may hold
+    std::shared_ptr<BodyAllowance> sharedAllowance;  // what it shares with other bodies, if anything
     bool reportsUpload = false;
     bool reportsDownload = false;
 };

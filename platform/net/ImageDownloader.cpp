@@ -78,6 +78,8 @@ struct ImageDownloader::State : std::enable_shared_from_this<State> {
     int maxConcurrent = kDefaultMaxConcurrentDownloads;
     double timeout = kDefaultTimeout;
     HttpHeaders headers{{"Accept", "image/*"}};
+    // What the pictures being downloaded may hold together.
+    std::shared_ptr<BodyAllowance> bodies = std::make_shared<BodyAllowance>(limits::kMaxPictureBytesInFlight);
 
     HttpClient& httpClient() {
         if (!client) client = std::make_unique<HttpClient>();
@@ -137,6 +139,7 @@ void ImageDownloader::State::start(const std::shared_ptr<Transfer>& transfer) {
     operation->addHeaders(headers);
     operation->setShouldNotCacheResponse(true);
     operation->setMaxBodySize(limits::kMaxPictureBytes);
+    operation->setSharedBodyAllowance(bodies);
     std::weak_ptr<State> weakState = weak_from_this();
     std::weak_ptr<Transfer> weakTransfer = transfer;
     operation->setDownloadProgressHandler([weakTransfer](double fraction) {

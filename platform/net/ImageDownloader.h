@@ -2,7 +2,8 @@
 // Downloads pictures through the HTTP client: a few transfers at once, the rest waiting by
 // priority and then in order; several requests for one address share one transfer. The reply
 // is decoded off the main thread, and every completion runs on the main run loop. Only http
-// and https addresses are fetched. Use it from the main thread.
+// and https addresses are fetched. Replies are bounded one by one (limits::kMaxPictureBytes) and
+// together (limits::kMaxPictureBytesInFlight). Use it from the main thread.
 
 #include <cstddef>
 #include <functional>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <limits>
 #include <map>
 #include <thread>
@@ -176,6 +177,54 @@ TEST_F(AlbumPickerTest, EntryAnimationFliesTheTilesInThenUncoversTheGrid) {
     advance(0.5);  // the last starts at 0.2 s and lasts 0.1 s
     EXPECT_EQ(grid->coverView(), nullptr);
     EXPECT_EQ(grid->animatingLayerCount(), 0u);
+}
+
+// Keeps every worker of the global queue waiting until released (or destroyed): what is queued
+// after it cannot start.
+class BusyWorkers {
+public:
+    BusyWorkers() {
+        auto opened = released_.get_future().share();
+        for (int i = 0; i < kEnough; ++i) WorkQueue::global().async([opened] { opened.wait(); });
+    }
+    ~BusyWorkers() { release(); }
+    void release() {
+        if (!done_) released_.set_value();
+        done_ = true;
+    }
+
+private:
+    static constexpr int kEnough = 16;  // more than the queue has threads
+    std::promise<void> released_;
+    bool done_ = false;
+};
+
+// Photos are decoded for their thumbnails on workers: the grid shows its rows at once with
+// empty tiles, each tile fills when its photo's thumbnail comes, and a row shown again for other
+// photos (the entry scrolls to the end) ends with their thumbnails, none of the earlier ones.
+TEST_F(AlbumPickerTest, TilesFillWithThumbnailsMadeOffTheMainThread) {
+    makeAlbum(16);
+    BusyWorkers busy;
+    open(0, 0);
+    ASSERT_FALSE(tiles().empty());
+    for (auto* tile : tiles()) EXPECT_FALSE(tile->image()) << "no photo decoded on the main thread";
+    settleGrid();
+    EXPECT_GT(grid->assetTable()->contentOffset().y, 0);
+    busy.release();
+    WorkQueue::global().waitIdle();
+    runUntilIdle();
+    std::size_t filled = 0;
+    for (auto* base : grid->assetTable()->visibleCells()) {
+        auto* cell = dynamic_cast<QVSAssetsPickerCell*>(base);
+        ASSERT_TRUE(cell);
+        for (std::size_t i = 0; i < cell->images().size(); ++i) {
+            const auto& tile = cell->picview()[i];
+            ASSERT_TRUE(tile->image());
+            EXPECT_EQ(tile->image(), cell->images()[i]->asset->keptThumbnail());
+            ++filled;
+        }
+    }
+    EXPECT_GE(filled, 12u);
 }
 
 TEST_F(AlbumPickerTest, RefusedAccessLeavesBothScreensEmptyTitledAlbum) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <png.h>
 
 #include "platform/graphics/ImageCodec.h"
 #include "tests/support/CameraPicture.h"
@@ -81,4 +85,127 @@ TEST(ImageCodecReduced, DecodedWithinABoundKeepsTheSizeInPoints) {
         EXPECT_NEAR(decoded.image->size().height, full.image->size().height, 0.5);
     }
     EXPECT_FALSE(qvs::ImageCodec::decodeWithin("not a picture", 100));
+}
+
+// A picture shown small (a thumbnail cut from its middle) is decoded with the largest halving
+// that still covers the asked side with its shorter side; PNG has no reduced decode.
+TEST(ImageCodecReduced, DecodedCoveringKeepsTheShorterSide) {
+    auto png = *qvs::ImageCodec::encodePNG(*qvs::Image::make(qvs::Bitmap::create(300, 200, qvs::PixelFormat::RGB)));
+    auto panorama = *qvs::ImageCodec::encodeJPEG(
+        *qvs::Image::make(qvs::Bitmap::create(4000, 400, qvs::PixelFormat::RGB)), 0.5);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int minSide;
+        int width, height;  // pixels decoded
+    };
+    const Case cases[] = {
+        {"an eighth", plainJpeg(), 150, 200, 150},
+        {"a quarter", plainJpeg(), 151, 400, 300},
+        {"a half", plainJpeg(), 400, 800, 600},
+        {"full", plainJpeg(), 601, 1600, 1200},
+        {"turned a quarter: the same shorter side", qvs::test::withExifOrientation(plainJpeg(), 6), 150, 200, 150},
+        {"a panorama by its height", panorama, 150, 2000, 200},
+        {"png at its size", png, 10, 300, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto decoded = qvs::ImageCodec::decodeCovering(c.bytes, c.minSide);
+        ASSERT_TRUE(decoded) << decoded.error;
+        EXPECT_EQ(decoded.image->pixelWidth(), c.width);
+        EXPECT_EQ(decoded.image->pixelHeight(), c.height);
+        EXPECT_EQ(decoded.image->scale(), 1);
+    }
+    EXPECT_FALSE(qvs::ImageCodec::decodeCovering("not a picture", 100));
+}
+
+namespace {
+
+// A PNG of `width` x `height` pixels in a few KB: 1-bit grey rows, white, written one at a time.
+std::string whitePng(std::uint32_t width, std::uint32_t height, bool interlaced = false) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    std::vector<unsigned char> row((width + 7) / 8, 0xff);
+    for (int pass = 0, passes = png_set_interlace_handling(png); pass < passes; ++pass)
+        for (std::uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The high-water mark of this process's resident memory, from a fresh start.
+std::size_t residentPeakFromNow(bool reset) {
+    if (reset) std::ofstream("/proc/self/clear_refs") << "5";
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6)) * 1024;
+    return 0;
+}
+
+}  // namespace
+
+// A PNG larger than the bound is averaged in blocks as its rows are read: the colours stay where
+// they were, transparency stays transparency, and grey stays grey.
+TEST(ImageCodecReduced, LargePngIsAveragedInBlocksAsItIsRead) {
+    auto halves = [](qvs::PixelFormat format, qvs::Rgba8 left, qvs::Rgba8 right) {
+        auto bitmap = qvs::Bitmap::create(4000, 100, format);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 4000; ++x) bitmap->row(y)[x] = qvs::Bitmap::pack(x < 2000 ? left : right);
+        bitmap->markDirty();
+        return *qvs::ImageCodec::encodePNG(*qvs::Image::make(bitmap));
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        qvs::PixelFormat format;
+        qvs::Rgba8 left, right;
+    };
+    const Case cases[] = {
+        {"colour", halves(qvs::PixelFormat::RGB, {255, 0, 0, 255}, {0, 0, 255, 255}), qvs::PixelFormat::RGB,
+         {255, 0, 0, 255}, {0, 0, 255, 255}},
+        {"alpha", halves(qvs::PixelFormat::RGBA, {0, 255, 0, 255}, {0, 0, 0, 0}), qvs::PixelFormat::RGBA,
+         {0, 255, 0, 255}, {0, 0, 0, 0}},
+        {"grey", halves(qvs::PixelFormat::Gray, {40, 40, 40, 255}, {200, 200, 200, 255}), qvs::PixelFormat::Gray,
+         {40, 40, 40, 255}, {200, 200, 200, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto decoded = qvs::ImageCodec::decodeWithin(c.bytes, 1000, 2);
+        ASSERT_TRUE(decoded) << decoded.error;
+        EXPECT_EQ(decoded.image->pixelWidth(), 1000);
+        EXPECT_EQ(decoded.image->pixelHeight(), 25);
+        EXPECT_EQ(decoded.image->size(), (qvs::Size{2000, 50}));
+        EXPECT_EQ(decoded.image->bitmap().format(), c.format);
+        EXPECT_EQ(decoded.image->bitmap().pixel(100, 10), c.left);
+        EXPECT_EQ(decoded.image->bitmap().pixel(900, 24), c.right);
+    }
+    EXPECT_FALSE(qvs::ImageCodec::decodeWithin(halves(qvs::PixelFormat::RGB, {}, {}).substr(0, 400), 1000));
+}
+
+// A few KB declaring a hundred million pixels costs the reduced picture, not 400 MB.
+TEST(ImageCodecReduced, HugePngIsNeverHeldAtItsFullSize) {
+    const std::string png = whitePng(10000, 10000);
+    ASSERT_LT(png.size(), 100'000u);
+    const std::size_t before = residentPeakFromNow(true);
+    auto decoded = qvs::ImageCodec::decodeWithin(png, 2048);
+    const std::size_t peak = residentPeakFromNow(false);
+    ASSERT_TRUE(decoded) << decoded.error;
+    EXPECT_EQ(decoded.image->pixelWidth(), 2048);
+    EXPECT_EQ(decoded.image->bitmap().pixel(1000, 1000), (qvs::Rgba8{255, 255, 255, 255}));
+    EXPECT_LT(peak - before, std::size_t(100) << 20);
+    // Interlaced rows come in passes over the whole picture: that large, it is refused.
+    EXPECT_FALSE(qvs::ImageCodec::decodeWithin(whitePng(10000, 10000, true), 2048));
+    EXPECT_TRUE(qvs::ImageCodec::decodeWithin(whitePng(1000, 1000, true), 2048)) << "within the bound";
 }

@@ -84,3 +84,21 @@ TEST_F(NamedImages, AShallowerPictureWinsOverADeeperOne) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), (Size{7, 7}));
 }
+
+// A screen-sized picture (the splash, a guide page) is kept only while something shows it; a
+// small one for the life of the process.
+TEST_F(NamedImages, ScreenSizedPicturesAreKeptOnlyWhileShown) {
+    put("guide@2x.png", pngOf(640, 1136));
+    put("badge@2x.png", pngOf(48, 48));
+    ImagePtr guide = Image::named("guide");
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(Image::named("guide"), guide) << "shown: the same picture";
+    std::weak_ptr<const Image> guideLeft = guide;
+    guide.reset();
+    EXPECT_TRUE(guideLeft.expired());
+    EXPECT_TRUE(Image::named("guide")) << "read again when asked for";
+
+    std::weak_ptr<const Image> badgeLeft = Image::named("badge");
+    EXPECT_FALSE(badgeLeft.expired());
+    EXPECT_EQ(Image::named("badge"), badgeLeft.lock());
+}

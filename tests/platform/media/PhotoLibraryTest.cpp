@@ -208,6 +208,46 @@ TEST_F(PhotoLibraryTest, ThumbnailsAndFullScreenPicturesAreUpright) {
     EXPECT_EQ(group.posterImage()->size(), (Size{150, 150}));
 }
 
+// The grid makes new asset objects each time it opens: the library keeps the thumbnails, not the
+// objects, and a screen gets them from a worker unless they are kept.
+TEST_F(PhotoLibraryTest, ThumbnailsAreKeptByTheLibraryAndMadeOnWorkers) {
+    fs::path folder = album("Kept");
+    copyPicture(folder, "Landscape_1.jpg");
+    copyPicture(folder, "Portrait_5.jpg");
+    AssetsGroup group("Kept", kAssetsGroupAlbum, folder);
+    AssetPtr first = group.assets()[0];
+    EXPECT_FALSE(first->keptThumbnail()) << "nothing made yet";
+
+    ImagePtr handed;
+    bool onMain = false;
+    auto hold = first->requestThumbnail([&](const ImagePtr& thumbnail) {
+        handed = thumbnail;
+        onMain = RunLoop::main().isLoopThread();
+    });
+    EXPECT_FALSE(handed) << "made on a worker, handed over from the run loop";
+    WorkQueue::global().waitIdle();
+    RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(handed);
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(handed->size(), (Size{150, 150}));
+    EXPECT_EQ(group.assets()[0]->thumbnail(), handed) << "a new object of the same photo finds it kept";
+    EXPECT_EQ(group.assets()[0]->keptThumbnail(), handed);
+
+    // Kept: handed over at once.
+    ImagePtr again;
+    auto keptHold = group.assets()[0]->requestThumbnail([&](const ImagePtr& thumbnail) { again = thumbnail; });
+    EXPECT_EQ(again, handed);
+
+    // A released hold gets nothing, and its photo is not decoded for nobody.
+    AssetPtr second = group.assets()[1];
+    bool called = false;
+    second->requestThumbnail([&](const ImagePtr&) { called = true; }).reset();
+    WorkQueue::global().waitIdle();
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(second->keptThumbnail());
+}
+
 TEST_F(PhotoLibraryTest, SavedPhotosKeepsAWrittenPictureWithItsOrientation) {
     WallClock::setNowForTesting(dateFromSeconds(1500000000));
     // 60 x 40 stored pixels: red on the left, blue on the right.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/InputLimits.h"
+#include "platform/net/BodyAllowance.h"
 #include "platform/net/HttpClient.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/support/FixtureServer.h"
@@ -206,6 +207,40 @@ TEST(HttpClientReply, BodyOverItsBoundIsDroppedAndReadsAsEmpty) {
     ASSERT_EQ(run(client, picture, 60).kind, Outcome::Completed);
     EXPECT_FALSE(picture->bodyOverLimit());
     EXPECT_EQ(picture->responseData(), padded);
+}
+
+// Bodies that share an allowance count against each other: a reply within its own bound fails
+// as one over it when the others hold too much, an endless one stops at the allowance, and each
+// gives back what it held when it ends.
+TEST(HttpClientReply, BodiesSharingAnAllowanceStopAtIt) {
+    const std::string picture(std::size_t(3) << 20, 'p');
+    FixtureServer server;
+    server.on("GET", "/picture", FixtureReply::text(picture));
+    server.on("GET", "/endless", FixtureReply::text(std::string(4096, 'x')).repeatedForever());
+    HttpClient client(server.baseURL());
+    auto allowance = std::make_shared<BodyAllowance>(std::size_t(4) << 20);
+    auto get = [&](const char* path) {
+        auto operation = client.operationWithPath(path, nullptr);
+        operation->setMaxBodySize(limits::kMaxPictureBytes);
+        operation->setSharedBodyAllowance(allowance);
+        EXPECT_EQ(run(client, operation, 60).kind, Outcome::Completed) << path;
+        return operation;
+    };
+    auto alone = get("/picture");
+    EXPECT_FALSE(alone->bodyOverLimit());
+    EXPECT_EQ(alone->responseData(), picture);
+    EXPECT_EQ(allowance->inUse(), 0u);
+
+    ASSERT_TRUE(allowance->take(std::size_t(2) << 20));  // another body under way holds 2 MB
+    auto squeezed = get("/picture");
+    EXPECT_TRUE(squeezed->bodyOverLimit());
+    EXPECT_TRUE(squeezed->responseData().empty());
+    allowance->giveBack(std::size_t(2) << 20);
+
+    auto endless = get("/endless");
+    EXPECT_TRUE(endless->bodyOverLimit());
+    EXPECT_EQ(allowance->inUse(), 0u);
+    EXPECT_FALSE(get("/picture")->bodyOverLimit()) << "everything given back";
 }
 
 // The whole body is read by its length: a NUL does not end it.
