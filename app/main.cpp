@@ -1,5 +1,7 @@
 // The entry point: runs the application with QVSAppDelegate in the SDL2 window or headless.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -41,6 +43,9 @@ int runWindow(const AppOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Two heaps serve every thread: glibc otherwise gives each worker (downloads, thumbnails)
+    // a heap of its own, and what each frees stays resident in it, unused by the others.
+    mallopt(M_ARENA_MAX, 2);
     std::string error;
     auto options = AppOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!options) {

@@ -94,12 +94,16 @@ struct KeyHash {
 // Pieces longer than this are shaped every time rather than kept.
 constexpr std::size_t kLargestCachedPiece = 64 * 1024;
 constexpr std::size_t kCacheCapacity = 1024;
+// Bounded by the pieces' length too (Pango keeps some fifty bytes a byte of text), so that other
+// users' long paragraphs cannot fill memory through the count.
+constexpr std::size_t kCacheTextBytes = std::size_t(1) << 20;
 
 struct Cache {
     std::mutex mutex;
     std::list<Key> order;  // most recent first
     std::unordered_map<Key, std::pair<std::list<Key>::iterator, std::shared_ptr<const ShapedText>>, KeyHash> map;
     ShapedText::CacheStats stats;
+    std::size_t bytes = 0;  // of the pieces kept
 };
 
 Cache& cache() {
@@ -168,9 +172,11 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
     if (!cacheable) return out;
     auto found = c.map.find(key);
     if (found != c.map.end()) return found->second.second;
+    c.bytes += key.piece.string().size();
     c.order.push_front(key);
     c.map.emplace(std::move(key), std::make_pair(c.order.begin(), out));
-    while (c.map.size() > kCacheCapacity) {
+    while (c.map.size() > kCacheCapacity || (c.bytes > kCacheTextBytes && c.map.size() > 1)) {
+        c.bytes -= c.order.back().piece.string().size();
         c.map.erase(c.order.back());
         c.order.pop_back();
     }
@@ -188,6 +194,7 @@ void ShapedText::clearCache() {
     std::lock_guard<std::mutex> guard(c.mutex);
     c.map.clear();
     c.order.clear();
+    c.bytes = 0;
     c.stats = {};
 }
 

@@ -54,7 +54,13 @@ struct Cache {
     std::unordered_map<Key, std::pair<std::list<Key>::iterator, std::shared_ptr<const TextLayout>>, KeyHash> map;
     std::size_t built = 0;
     std::size_t hits = 0;
+    std::size_t bytes = 0;  // of the texts kept
 };
+
+// A layout holds some fifty bytes of Pango's glyphs and lines per byte of its text: the kept
+// layouts are bounded by their texts' length too, so that other users' long texts (each up to
+// the most laid out) cannot fill memory through the thousands of short ones the count allows.
+constexpr std::size_t kCacheTextBytes = std::size_t(1) << 20;
 
 Cache& cache() {
     static Cache* c = new Cache();  // outlives every static that may still measure at exit
@@ -131,9 +137,11 @@ std::shared_ptr<const TextLayout> TextLayout::get(std::string_view text, const F
     ++c.built;
     auto found = c.map.find(key);
     if (found != c.map.end()) return found->second.second;  // another thread was quicker
+    c.bytes += key.text.size();
     c.order.push_front(key);
     c.map.emplace(std::move(key), std::make_pair(c.order.begin(), layout));
-    while (c.map.size() > kCacheCapacity) {
+    while (c.map.size() > kCacheCapacity || (c.bytes > kCacheTextBytes && c.map.size() > 1)) {
+        c.bytes -= c.order.back().text.size();
         c.map.erase(c.order.back());
         c.order.pop_back();
     }
@@ -151,6 +159,7 @@ void TextLayout::clearCache() {
     std::lock_guard<std::mutex> guard(c.mutex);
     c.map.clear();
     c.order.clear();
+    c.bytes = 0;
     c.built = 0;
     c.hits = 0;
 }

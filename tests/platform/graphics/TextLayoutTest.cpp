@@ -127,6 +127,10 @@ TEST(TextLayout, CacheIsBoundedAndSharedAcrossThreads) {
     EXPECT_GE(stats.hits, 1000u);
     for (int i = 0; i < int(TextLayout::kCacheCapacity) + 10; ++i) TextLayout::get(std::to_string(i), kFont, 0);
     EXPECT_EQ(TextLayout::cacheStats().entries, TextLayout::kCacheCapacity);
+    // Long texts are kept by their length too: a megabyte of them at most, not thousands.
+    const std::string page = repeat(std::string(kChinese) + "\n", 200);  // about 17 KB
+    for (int i = 0; i < 200; ++i) TextLayout::get(std::to_string(i) + page, kFont, 290);
+    EXPECT_LE(TextLayout::cacheStats().entries, std::size_t(1 << 20) / page.size() + 1);
 }
 
 TEST(TextLayout, LastLineIsTruncatedAtHeadMiddleOrTail) {
