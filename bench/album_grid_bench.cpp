@@ -67,17 +67,13 @@ Round openGrid() {
     host.setRootViewController(root);
     host.settle();
     auto picks = std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>();
-    auto list = std::make_shared<QVSAssetsGroupViewController>();
-    list->selectedImages = picks;
-    auto container = std::make_shared<QVSNavigationController>(list);
-    auto grid = std::make_shared<QVSAssetsPickerViewController>();
-    grid->selectedImages = picks;
-    container->pushViewController(grid, false);
     StepWatch::current().takeLongestMs();
 
     Round round;
     const auto start = std::chrono::steady_clock::now();
-    root->presentViewController(container, false);
+    QVSAssetsGroupViewController::presentPicker(*root, picks, nullptr);
+    auto container = std::dynamic_pointer_cast<QVSNavigationController>(root->presentedViewController());
+    auto grid = std::dynamic_pointer_cast<QVSAssetsPickerViewController>(container->topViewController());
     host.advance(0.1);  // the albums and photos arrive on the main loop
     round.longestStepMs = StepWatch::current().takeLongestMs();
     RunLoop::main().runUntil([&] { return everyShownTileFilled(*grid); }, 30, RunLoop::ManualTime::Holds);

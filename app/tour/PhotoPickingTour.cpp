@@ -51,13 +51,10 @@ qvs::ViewController& tourPresenter() { return *QVSAppDelegate::shared()->rootVie
 
 void tourAlbumPicker(HeadlessTour& tour) {
     auto picks = std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>();
-    auto list = std::make_shared<QVSAssetsGroupViewController>();
-    list->selectedImages = picks;
-    auto container = std::make_shared<QVSNavigationController>(list);
-    auto grid = std::make_shared<QVSAssetsPickerViewController>();
-    grid->selectedImages = picks;
-    container->pushViewController(grid, false);
-    tourPresenter().presentViewController(container, true);
+    QVSAssetsGroupViewController::presentPicker(tourPresenter(), picks, nullptr);
+    auto container = std::dynamic_pointer_cast<QVSNavigationController>(tourPresenter().presentedViewController());
+    auto list = std::dynamic_pointer_cast<QVSAssetsGroupViewController>(container->viewControllers().front());
+    auto grid = std::dynamic_pointer_cast<QVSAssetsPickerViewController>(container->topViewController());
     // The photos arrive on the main loop, then their thumbnails from workers, in real time:
     // wait for them so that the entry flies the same tiles on every run.
     tour.advance(0.1);
