@@ -82,7 +82,7 @@ namespace {
 AttributedString bounded(AttributedString string) {
     const std::string& text = string.string();
     const std::string_view shown(text.data(), utf16::utf8PrefixBytes(text, limits::kMaxLaidOutTextBytes));
-    const std::size_t bytes = text::unbrokenCut(shown);
+    const std::size_t bytes = text::unbrokenStretches(shown).cut;
     if (bytes == text.size()) return string;
     const std::size_t end = string.characterStart(string.unitIndex(bytes));
     AttributedString cut = string.substring({0, end});

@@ -158,7 +158,8 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
         pango_attr_list_unref(attrs);
         if (width > 0) {
             pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
-            pango_layout_set_wrap(layout, PangoWrapMode(text::wrapModeFor(out->piece_.string(), wrap == LineBreakMode::CharWrap)));
+            pango_layout_set_wrap(layout, PangoWrapMode(text::wrapModeFor(wrap == LineBreakMode::CharWrap,
+                                                                       text::unbrokenStretches(out->piece_.string()))));
             pango_layout_set_indent(layout, int(std::lround(indent * PANGO_SCALE)));
             pango_layout_set_justify(layout, justify);
         }

@@ -41,14 +41,12 @@ PangoFontDescription* describe(const Font& font) {
     return d;
 }
 
-namespace {
-
-// Where `text` has gone more than `most` code points without a place to break a line: the byte
-// offset of the code point past them, or npos (also for text that is not UTF-8, which Pango
-// shows mended).
-std::size_t pastUnbroken(std::string_view text, long most) {
-    if (text.size() <= std::size_t(most) || !g_utf8_validate(text.data(), gssize(text.size()), nullptr))
-        return std::string_view::npos;  // no more code points than bytes
+UnbrokenStretches unbrokenStretches(std::string_view text) {
+    // Code points without a place to break a line; a line holds a few dozen.
+    constexpr long kLongestWord = 256;
+    UnbrokenStretches found{false, text.size()};
+    if (text.size() <= std::size_t(kLongestWord) || !g_utf8_validate(text.data(), gssize(text.size()), nullptr))
+        return found;  // no more code points than bytes, or Pango shows it mended
     std::lock_guard<std::recursive_mutex> guard(lock());
     const long chars = g_utf8_strlen(text.data(), gssize(text.size()));
     std::vector<PangoLogAttr> attrs(std::size_t(chars) + 1);
@@ -58,23 +56,17 @@ std::size_t pastUnbroken(std::string_view text, long most) {
     const char* at = text.data();
     for (long i = 0; i < chars; ++i, at = g_utf8_next_char(at)) {
         since = attrs[std::size_t(i)].is_line_break ? 1 : since + 1;
-        if (since > most) return std::size_t(at - text.data());
+        if (since > kLongestWord) found.longerThanAWord = true;
+        if (since > kLongestUnbroken) {
+            found.cut = std::size_t(at - text.data());
+            break;
+        }
     }
-    return std::string_view::npos;
+    return found;
 }
 
-}  // namespace
-
-int wrapModeFor(std::string_view text, bool charWrap) {
-    // Code points without a place to break a line; a line holds a few dozen.
-    constexpr long kLongestWord = 256;
-    if (charWrap) return PANGO_WRAP_CHAR;
-    return pastUnbroken(text, kLongestWord) == std::string_view::npos ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_CHAR;
-}
-
-std::size_t unbrokenCut(std::string_view text) {
-    const std::size_t cut = pastUnbroken(text, kLongestUnbroken);
-    return cut == std::string_view::npos ? text.size() : cut;
+int wrapModeFor(bool charWrap, const UnbrokenStretches& stretches) {
+    return charWrap || stretches.longerThanAWord ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
 }
 
 }  // namespace qvs::text

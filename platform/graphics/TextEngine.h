@@ -21,18 +21,21 @@ PangoContext* context();
 // A new description of the font (free with pango_font_description_free).
 PangoFontDescription* describe(const Font& font);
 
-// How Pango wraps `text` (valid UTF-8) for word wrapping, or for breaking between characters
-// when `charWrap`. Pango breaks inside a word too long for a line only after looking for the
-// word's end again on every line, about a millisecond a line in a "word" of thousands of
-// letters (another user's "<b><b><b>…" laid out as text): a text with a stretch longer than
-// any honest word is broken between characters, which is where such a stretch breaks anyway.
-int wrapModeFor(std::string_view text, bool charWrap);
-
-// Where a text is cut, with an ellipsis, because it has gone on for longer than any honest text
-// does (a long link is a couple of thousand letters) without a place to break a line: the byte
-// offset, or the text's size. Pango shapes each line of such a stretch several times over.
+// The stretches of a text (valid UTF-8; other text is left as it is) without a place to break a
+// line. Pango breaks inside a word too long for a line only after looking for the word's end
+// again on every line, about a millisecond a line in a "word" of thousands of letters (another
+// user's "<b><b><b>…" laid out as text): a text with a stretch longer than any honest word is
+// broken between characters, which is where such a stretch breaks anyway. A stretch longer than
+// any honest text has (a long link is a couple of thousand letters) is cut, with an ellipsis:
+// Pango shapes each line of it several times over.
 inline constexpr long kLongestUnbroken = 4096;
-std::size_t unbrokenCut(std::string_view text);
+struct UnbrokenStretches {
+    bool longerThanAWord;  // more than 256 code points
+    std::size_t cut;       // the byte offset past kLongestUnbroken code points, or the text's size
+};
+UnbrokenStretches unbrokenStretches(std::string_view text);
+// How Pango wraps such a text for word wrapping, or for breaking between characters when `charWrap`.
+int wrapModeFor(bool charWrap, const UnbrokenStretches& stretches);
 
 }  // namespace text
 }  // namespace qvs

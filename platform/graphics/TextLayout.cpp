@@ -210,14 +210,15 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
         out->text_ = valid;
         g_free(valid);
     }
-    if (const std::size_t end = text::unbrokenCut(out->text_); end < out->text_.size()) {
+    const text::UnbrokenStretches stretches = text::unbrokenStretches(out->text_);
+    if (const std::size_t end = stretches.cut; end < out->text_.size()) {
         out->text_.resize(end);
         out->text_ += "\u2026";
         cut = true;
     }
     pango_layout_set_text(layout, out->text_.data(), int(out->text_.size()));
     if (width > 0) pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
-    pango_layout_set_wrap(layout, PangoWrapMode(text::wrapModeFor(out->text_, options.lineBreakMode == LineBreakMode::CharWrap)));
+    pango_layout_set_wrap(layout, PangoWrapMode(text::wrapModeFor(options.lineBreakMode == LineBreakMode::CharWrap, stretches)));
     pango_layout_set_spacing(layout, int(std::lround(options.lineSpacing * PANGO_SCALE)));
     switch (options.alignment) {
     case TextAlignment::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
