@@ -25,6 +25,7 @@
 #include "platform/ui/view/Layer.h"
 #include "platform/graphics/ImageCodec.h"
 #include "tests/UI/composer/PhotoPickingFixture.h"
+#include "tests/support/BusyWorkers.h"
 #include "tests/support/CameraPicture.h"
 #include "tests/support/PictureCompare.h"
 
@@ -179,25 +180,6 @@ TEST_F(AlbumPickerTest, EntryAnimationFliesTheTilesInThenUncoversTheGrid) {
     EXPECT_EQ(grid->animatingLayerCount(), 0u);
 }
 
-// Keeps every worker of the global queue waiting until released (or destroyed): what is queued
-// after it cannot start.
-class BusyWorkers {
-public:
-    BusyWorkers() {
-        auto opened = released_.get_future().share();
-        for (int i = 0; i < kEnough; ++i) WorkQueue::global().async([opened] { opened.wait(); });
-    }
-    ~BusyWorkers() { release(); }
-    void release() {
-        if (!done_) released_.set_value();
-        done_ = true;
-    }
-
-private:
-    static constexpr int kEnough = 16;  // more than the queue has threads
-    std::promise<void> released_;
-    bool done_ = false;
-};
 
 // Photos are decoded for their thumbnails on workers: the grid shows its rows at once with
 // empty tiles, each tile fills when its photo's thumbnail comes, and a row shown again for other

@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/media/AssetsLibrary.h"
+#include "tests/support/BusyWorkers.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
@@ -238,10 +239,14 @@ TEST_F(PhotoLibraryTest, ThumbnailsAreKeptByTheLibraryAndMadeOnWorkers) {
     auto keptHold = group.assets()[0]->requestThumbnail([&](const ImagePtr& thumbnail) { again = thumbnail; });
     EXPECT_EQ(again, handed);
 
-    // A released hold gets nothing, and its photo is not decoded for nobody.
+    // A released hold gets nothing, and its photo is not decoded for nobody (the workers are
+    // held busy so that none takes the request before it is released).
     AssetPtr second = group.assets()[1];
     bool called = false;
-    second->requestThumbnail([&](const ImagePtr&) { called = true; }).reset();
+    {
+        BusyWorkers busy;
+        second->requestThumbnail([&](const ImagePtr&) { called = true; }).reset();
+    }
     WorkQueue::global().waitIdle();
     RunLoop::main().runUntilIdle();
     EXPECT_FALSE(called);
