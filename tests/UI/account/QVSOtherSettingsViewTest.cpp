@@ -12,9 +12,12 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/ColorExtension.h"
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
+#include "basicframework/network/QVSNetworkEngine.h"
+#include "basicframework/network/QVSNetworkManager.h"
 #include "business/user/QVSMineMainViewCellBean.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
@@ -31,6 +34,13 @@ protected:
         auto picture = Image::make(Bitmap::create(4, 4, PixelFormat::RGB));
         ImageCache::shared().storeImage(picture, std::string(bytes, 'x'), url);
         ImageCache::shared().waitForDiskWork();
+    }
+    // Every request in flight answered (the replies come in real time, the clock is the test's),
+    // then the toasts of those that failed gone: nothing lies over the screen.
+    void answerEveryRequest() {
+        ASSERT_TRUE(pumpUntil(
+            [] { return QVSNetworkManager::defaultManager().shareNetworkEngine().networkEngine->operationCount() == 0; }));
+        host().advance(5);
     }
     // Opens "其他设置" from the mine tab, signed in or not.
     QVSOtherSettingsView& openSettings() {
@@ -121,7 +131,7 @@ TEST_F(OtherSettingsTest, SigningOutReturnsToTheTabWhichThenShowsTheLoginHeader)
     EXPECT_EQ(settings.loginoutButton->frame().y(), 172);
     EXPECT_TRUE(host().findViewWithText("退出登录"));
     // The tab's profile refresh finds no record here; its toast goes first.
-    host().advance(5);
+    answerEveryRequest();
     ASSERT_TRUE(input().tap(*settings.loginoutButton));
     host().advance(0.6);
     EXPECT_FALSE(QVSUserDataCenter::shareInstance().getCurrentUser());
@@ -146,6 +156,7 @@ TEST_F(OtherSettingsTest, SigningOutLeavesNoUnreadCountForTheNextUser) {
 
     auto& settings = openSettings();
     ASSERT_TRUE(settings.loginoutButton);
+    answerEveryRequest();
     ASSERT_TRUE(input().tap(*settings.loginoutButton));
     host().advance(0.6);
     EXPECT_TRUE(app().mineTips->isHidden());
