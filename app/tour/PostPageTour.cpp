@@ -8,6 +8,7 @@
 #include "UI/community/QVSDiscussDetailViewController.h"
 #include "app/HeadlessTour.h"
 #include "app/tour/TourScenes.h"
+#include "app/tour/TourServerContent.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/community/QVSDiscussBiz.h"
 #include "business/user/QVSUserDataCenter.h"
@@ -45,21 +46,8 @@ qvs::ImagePtr postTourPhoto(std::uint32_t sky, std::uint32_t sea) {
 }  // namespace
 
 void postPageTour(HeadlessTour& tour) {
-    // The first post of the community list with floors, as the list would hand it over.
-    std::shared_ptr<QVSDiscussBean> post;
-    bool answered = false;
-    auto params = std::make_shared<nlohmann::json>(nlohmann::json{{"type", 0}, {"page", 1}});
-    QVSDiscussBiz::shareInstance().requestDiscuss(
-        params, 0,
-        [&](long, const QVSDiscussBiz::DiscussList& posts) {
-            for (const auto& candidate : posts)
-                if (!post || (candidate && candidate->comment_num.value_or(0) > post->comment_num.value_or(0)))
-                    post = candidate;
-            answered = true;
-        },
-        [&](long, const QVSNetworkError*) { answered = true; });
-    postTourWait([&] { return answered; });
-
+    // The post with the most floors, as the community list would hand it over.
+    std::shared_ptr<QVSDiscussBean> post = tourServerContent::mostDiscussedPost();
     auto page = std::make_shared<QVSDiscussDetailViewController>();
     if (post) page->setDiscussBean(post);
     tour.push(page);

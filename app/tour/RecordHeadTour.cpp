@@ -11,8 +11,12 @@
 #include "UI/diary/QVSLiveDetailMainCell.h"
 #include "app/HeadlessTour.h"
 #include "app/tour/TourScenes.h"
+#include "app/tour/TourServerContent.h"
+#include "business/diary/QVSLiveDetailBean.h"
 #include "business/diary/QVSLivePostBean.h"
 #include "business/diary/QVSPickerImageBean.h"
+#include "business/reference/QVSDoctorBean.h"
+#include "business/reference/QVSHospitalBean.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/InputDriver.h"
@@ -22,6 +26,9 @@
 #include "platform/ui/view/Screen.h"
 
 namespace {
+
+// The sample server's first diary record.
+constexpr long kRecordHeadAid = 1;
 
 class RecordPartsTourPage : public QVSDetailTableViewController, public QVSInputViewHost {
 public:
@@ -61,6 +68,7 @@ public:
 
 private:
     // A record composed just now: its pictures are local, so the head shows whole without a server.
+    // Its texts and author are the server's record's where it gave one, as another user wrote them.
     std::shared_ptr<qvs::View> makeHead(double width) {
         auto bean = std::make_shared<QVSLivePostBean>();
         bean->postTitle = "术后第七天：消肿了一大半";
@@ -77,6 +85,15 @@ private:
         bean->doctorName = "王晓雯";
         bean->price = 12800;
         bean->operationTime = "2014-05-01";
+        if (serverRecord) {
+            if (serverRecord->title) bean->postTitle = serverRecord->title;
+            if (serverRecord->content) bean->content = serverRecord->content;
+            if (serverRecord->userInfo) bean->userInfoBean = serverRecord->userInfo;
+            if (serverRecord->hospital && serverRecord->hospital->hospitalName)
+                bean->hospital = serverRecord->hospital->hospitalName;
+            if (serverRecord->doctor && serverRecord->doctor->doctorName)
+                bean->doctorName = serverRecord->doctor->doctorName;
+        }
         bean->isJustnowSend = true;
         bean->jusnowContentPics = std::make_shared<std::vector<qvs::ImagePtr>>();
         bean->jusnowOprImg = std::make_shared<std::vector<qvs::ImagePtr>>();
@@ -91,6 +108,7 @@ private:
     }
 
 public:
+    std::shared_ptr<QVSLiveDetailBean> serverRecord;
     std::shared_ptr<QVSLiveDetailMainCell> head;
     // Brings the end of the head (operation section, "回帖") into view.
     void showHeadEnd() {
@@ -103,6 +121,7 @@ public:
 
 void recordHeadTour(HeadlessTour& tour) {
     auto page = std::make_shared<RecordPartsTourPage>();
+    page->serverRecord = tourServerContent::record(kRecordHeadAid);
     tour.push(page);
     tour.shoot("record-head");
     page->showHeadEnd();

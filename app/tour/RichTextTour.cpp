@@ -1,6 +1,7 @@
 // The rich-text label as the cells use it: a reply line with a user link, a nickname with its
 // badges, a record summary with bold, colour, a web link and emoji, a doctor's items, a summary
-// cut at two lines and a picture the package lacks; then a tap on the user link.
+// cut at two lines and a picture the package lacks, then what other users wrote in their posts;
+// then a tap on the user link.
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "UI/basicUI/VexRichLabel.h"
 #include "app/HeadlessTour.h"
 #include "app/tour/TourScenes.h"
+#include "app/tour/TourServerContent.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextFrame.h"
 #include "platform/host/InputDriver.h"
@@ -27,8 +29,12 @@ const std::vector<std::string> kRichTextSamples = {
     "<img src='no_such_badge.png' width=30 height=14> 缺少的图片显示为灰色方块",
 };
 
+// Texts of other users' posts shown under the samples.
+constexpr std::size_t kServerTexts = 4;
+
 class RichTextSampleScreen : public QVSBasicViewController, public VexEmojiLabelDelegate {
 public:
+    std::vector<std::string> serverTexts;
     std::vector<std::shared_ptr<VexRichLabel>> labels;
 
     void viewDidLoad() override {
@@ -36,21 +42,25 @@ public:
         QVSBasicViewController::viewDidLoad();
         view()->setBackgroundColor(qvs::Color::whiteColor());
         double y = 80;
-        for (std::size_t i = 0; i < kRichTextSamples.size(); ++i) {
-            auto label = std::make_shared<VexRichLabel>(qvs::Rect{15, y, 290, 0});
-            label->setFont(qvs::Font::systemFont(14));
-            label->delegate = this;
-            if (i == 4) {
-                label->setNumberOfLine(2);
-                label->setLineBreakMode(4);
-            }
-            label->setComponentsAndPlainText(VexRichLabel::extractTextStyle(kRichTextSamples[i]));
-            label->sizeToFit();
-            view()->addSubview(label);
-            labels.push_back(label);
-            y = label->frame().maxY() + 18;
-        }
+        for (std::size_t i = 0; i < kRichTextSamples.size(); ++i) y = addLabel(kRichTextSamples[i], i == 4 ? 2 : 0, y);
+        // What other users wrote, as three-line summaries, below the samples.
+        for (const std::string& text : serverTexts) y = addLabel(text, 3, y);
         addNavigationBar();
+    }
+    // A label of `lines` lines at most (0: as many as the text takes) at `y`; gives the next one's y.
+    double addLabel(const std::string& markup, int lines, double y) {
+        auto label = std::make_shared<VexRichLabel>(qvs::Rect{15, y, 290, 0});
+        label->setFont(qvs::Font::systemFont(14));
+        label->delegate = this;
+        if (lines > 0) {
+            label->setNumberOfLine(lines);
+            label->setLineBreakMode(4);
+        }
+        label->setComponentsAndPlainText(VexRichLabel::extractTextStyle(markup));
+        label->sizeToFit();
+        view()->addSubview(label);
+        labels.push_back(label);
+        return label->frame().maxY() + 18;
     }
     void vexEmojiLabelDidSelectLink(VexRichLabel&, const std::string&, unsigned long) override {}
     void vexEmojiLabelLongPress(VexRichLabel&) override {}
@@ -61,6 +71,7 @@ public:
 
 void richTextTour(HeadlessTour& tour) {
     auto screen = std::make_shared<RichTextSampleScreen>();
+    screen->serverTexts = tourServerContent::postTexts(kServerTexts);
     tour.push(screen);
     tour.shoot("rich-text");
     if (screen->labels.empty() || !screen->labels[0]->textFrame()) return tour.fail("rich-text labels not laid out");
