@@ -12,10 +12,12 @@
 #include "basicframework/QVSDBFramework/QVSSQLiteConnection.h"
 #include "business/community/QVSDiscussBiz.h"
 #include "business/diary/QVSLiveBiz.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/JsonReading.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/net/ImageCache.h"
 
 namespace fs = std::filesystem;
@@ -81,10 +83,12 @@ void auditListCaches(CacheAuditReport& report) {
     }
 }
 
-// The picture cache keeps only what decoded when it came.
+// The picture cache keeps only what decoded when it came; each is read back as the app reads
+// it, within the same bounds.
 void auditPictures(CacheAuditReport& report) {
     for (const auto& file : filesIn(qvs::ImageCache::shared().diskFolder())) {
-        if (qvs::Image::fromFile(file))
+        auto bytes = qvs::readWholeFile(file);
+        if (bytes && qvs::ImageCodec::decodeWithin(*bytes, qvs::limits::kMaxPictureSide))
             report.read.push_back(file.string());
         else
             report.problems.push_back(file.string() + ": a cached picture that does not decode");

@@ -30,6 +30,21 @@ inline constexpr std::size_t kMaxPictureBytesInFlight = std::size_t(24) << 20;
 // decoded and keep their size in points.
 inline constexpr int kMaxPictureSide = 2048;
 
+// The coefficients a JPEG decode keeps for the whole picture, whatever the output scale: a
+// progressive (or otherwise multi-scan) file is held as 2 bytes per sample of every component,
+// counted in whole blocks, until its last scan. A 16-megapixel photo with halved colour takes
+// 48 MB; a file under 1 MB may declare a CMYK picture of 10,000 pixels square (960 MB). The
+// decoder's own memory is bounded to this and a little more.
+inline constexpr std::size_t kMaxJpegCoefficientBytes = std::size_t(48) << 20;
+
+// Scans of a progressive JPEG. Encoders write about ten, carefully tuned ones a few dozen; each
+// scan walks the whole picture again, so tens of thousands in a small file cost half a minute.
+inline constexpr int kMaxJpegScans = 500;
+
+// Processor time of one picture's decode, on its own thread. A camera photo takes a tenth of
+// that; past it the picture is refused rather than hold a shared worker.
+inline constexpr double kMaxPictureDecodeSeconds = 2;
+
 // The most of one text a screen lays out, in bytes of UTF-8. The server takes at most 20,000
 // bytes for a post or a record, so a longer text comes from no honest writer: it is cut, with an
 // ellipsis, rather than stall the screen laying out a megabyte.

@@ -259,20 +259,28 @@ WorkQueue::WorkQueue(unsigned threads) {
 }
 
 WorkQueue::~WorkQueue() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    shutdown();
     for (auto& thread : threads_) thread.join();
 }
 
 void WorkQueue::async(std::function<void()> task) {
     {
         std::lock_guard lock(mutex_);
+        if (stop_) return;
         tasks_.push_back(std::move(task));
     }
     wake_.notify_one();
+}
+
+void WorkQueue::shutdown() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        dropped.swap(tasks_);
+    }
+    wake_.notify_all();
+    idle_.notify_all();
 }
 
 void WorkQueue::waitIdle() {

@@ -109,13 +109,17 @@ private:
 };
 
 // A small global pool for work that leaves the main thread (name suggestions, photo saving,
-// cropping). Results come back with RunLoop::main().post().
+// cropping, picture decodes). Results come back with RunLoop::main().post().
 class WorkQueue {
 public:
     static WorkQueue& global();
     explicit WorkQueue(unsigned threads);
+    // Shuts down, then waits for the tasks already running.
     ~WorkQueue();
     void async(std::function<void()> task);
+    // Drops the tasks not yet started and every one queued later: leaving the app waits for no
+    // queue of picture decodes.
+    void shutdown();
     // Blocks until every task queued so far has finished.
     void waitIdle();
 

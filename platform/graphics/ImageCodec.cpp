@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
+
+#include "platform/foundation/InputLimits.h"
 
 namespace qvs::ImageCodec {
 
@@ -51,6 +54,64 @@ void initJpegError(JpegError& err) {
     err.message[0] = '\0';
     err.truncated = false;
 }
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The processor time one decode may take. The sanitized Debug build (the tests and fuzzing)
+// decodes about ten times slower: the same pictures pass there as in the app.
+double decodeCpuBudget() {
+#if defined(__SANITIZE_ADDRESS__)
+    return limits::kMaxPictureDecodeSeconds * 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return limits::kMaxPictureDecodeSeconds * 10;
+#endif
+#endif
+    return limits::kMaxPictureDecodeSeconds;
+}
+
+// Stops a decode past the scans or the processor time one picture may cost. libjpeg calls the
+// monitor between scans and rows, through which every long decode passes.
+struct JpegBudget {
+    jpeg_progress_mgr mgr;
+    double startCpu;
+};
+
+void jpegStopWith(j_common_ptr cinfo, const char* reason) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "%s", reason);
+    std::longjmp(err->jump, 1);
+}
+
+void jpegProgress(j_common_ptr cinfo) {
+    auto* budget = reinterpret_cast<JpegBudget*>(cinfo->progress);
+    auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > limits::kMaxJpegScans) jpegStopWith(cinfo, "too many scans");
+    if (threadCpuSeconds() - budget->startCpu > decodeCpuBudget())
+        jpegStopWith(cinfo, "picture too slow to decode");
+}
+
+// The coefficients kept for the whole picture when it comes in several scans, by the size of
+// each component in whole blocks (and whole MCUs of blocks); 0 for a single-scan file, which
+// is decoded a row of blocks at a time.
+std::size_t jpegCoefficientBytes(j_decompress_ptr cinfo) {
+    if (!jpeg_has_multiple_scans(cinfo)) return 0;
+    std::size_t total = 0;
+    for (int ci = 0; ci < cinfo->num_components; ++ci) {
+        const jpeg_component_info& c = cinfo->comp_info[ci];
+        auto roundUp = [](std::size_t n, int step) { return (n + std::size_t(step) - 1) / std::size_t(step) * std::size_t(step); };
+        total += roundUp(c.width_in_blocks, c.h_samp_factor) * roundUp(c.height_in_blocks, c.v_samp_factor) *
+                 DCTSIZE2 * sizeof(JCOEF);
+    }
+    return total;
+}
+
+// What the decoder may reserve beside the coefficients: a few rows of the widest picture.
+constexpr std::size_t kJpegWorkingBytes = std::size_t(16) << 20;
 
 std::uint16_t read16(const unsigned char* p, bool big) {
     return big ? std::uint16_t((p[0] << 8) | p[1]) : std::uint16_t((p[1] << 8) | p[0]);
@@ -162,12 +223,18 @@ std::string decodeJpegInto(std::string_view bytes, JpegDecodeState& state) {
     JpegError err;
     initJpegError(err);
     cinfo.err = &err.mgr;
+    JpegBudget budget{};
+    budget.mgr.progress_monitor = jpegProgress;
+    budget.startCpu = threadCpuSeconds();
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         state.bitmap.reset();
         return std::string("JPEG: ") + err.message;
     }
     jpeg_create_decompress(&cinfo);
+    // Past this the decoder stops with an error (it has no backing store) rather than grow.
+    cinfo.mem->max_memory_to_use = long(limits::kMaxJpegCoefficientBytes + kJpegWorkingBytes);
+    cinfo.progress = &budget.mgr;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
@@ -187,6 +254,10 @@ std::string decodeJpegInto(std::string_view bytes, JpegDecodeState& state) {
     if (tooLarge(cinfo.image_width, cinfo.image_height, bytes.size(), kJpegPixelsPerByte)) {
         jpeg_destroy_decompress(&cinfo);
         return "JPEG: picture too large";
+    }
+    if (jpegCoefficientBytes(&cinfo) > limits::kMaxJpegCoefficientBytes) {
+        jpeg_destroy_decompress(&cinfo);
+        return "JPEG: progressive picture too large";
     }
     state.storedWidth = int(cinfo.image_width);
     state.storedHeight = int(cinfo.image_height);
@@ -367,7 +438,10 @@ std::string decodePngReducedInto(std::string_view bytes, int maxSide, PngReduced
             sum[0] = sum[1] = sum[2] = sum[3] = 0;
         }
     };
+    const double startCpu = threadCpuSeconds();
     for (png_uint_32 y = 0; y < height; ++y) {
+        if (y % 32 == 0 && threadCpuSeconds() - startCpu > decodeCpuBudget())
+            png_error(png, "picture too slow to decode");
         png_read_row(png, out.row.data(), nullptr);
         for (png_uint_32 x = 0; x < width; ++x) {
             const unsigned char* p = &out.row[std::size_t(x) * 4];

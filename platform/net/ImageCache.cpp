@@ -52,11 +52,12 @@ std::uint64_t pixelsOf(const Image& image) {
     return static_cast<std::uint64_t>(image.pixelWidth()) * static_cast<std::uint64_t>(image.pixelHeight());
 }
 
-ImagePtr decodeFile(const fs::path& path, const std::string& key) {
-    auto bytes = readWholeFile(path);
+ImagePtr decodeBytes(const std::optional<std::string>& bytes, const std::string& key) {
     if (!bytes || bytes->empty()) return nullptr;
     return ImageCodec::decodeWithin(*bytes, limits::kMaxPictureSide, imageScaleForKey(key)).image;
 }
+
+ImagePtr decodeFile(const fs::path& path, const std::string& key) { return decodeBytes(readWholeFile(path), key); }
 
 std::optional<std::string> encodeForDisk(const Image& image) {
     return image.hasAlpha() ? ImageCodec::encodePNG(image) : ImageCodec::encodeJPEG(image, 1.0);
@@ -86,6 +87,8 @@ struct ImageCache::State {
 
     // One thread, so that writes, reads and clearing happen in the order they were asked for.
     WorkQueue io{1};
+    // Pictures read back are decoded apart, so that a slow one holds up no write or count.
+    WorkQueue decoding{1};
 
     fs::path folder() const {
         if (explicitFolder) return *explicitFolder;
@@ -214,9 +217,11 @@ void ImageCache::queryDiskCache(const std::string& key, QueryHandler done) {
     }
     State* state = state_.get();
     state->io.async([state, key, path = diskPathForKey(key), done = std::move(done)]() mutable {
-        ImagePtr image = decodeFile(path, key);
-        if (image) state->put(key, image);
-        postToMain([image, done = std::move(done)] { done(image, image ? ImageCacheType::Disk : ImageCacheType::None); });
+        state->decoding.async([state, key, bytes = readWholeFile(path), done = std::move(done)]() mutable {
+            ImagePtr image = decodeBytes(bytes, key);
+            if (image) state->put(key, image);
+            postToMain([image, done = std::move(done)] { done(image, image ? ImageCacheType::Disk : ImageCacheType::None); });
+        });
     });
 }
 
@@ -269,7 +274,6 @@ void ImageCache::cleanDisk(DoneHandler done) {
 }
 
 std::uint64_t ImageCache::diskSize() const {
-    waitForDiskWork();
     std::uint64_t total = 0;
     std::error_code ec;
     for (fs::directory_iterator it(diskFolder(), ec), end; !ec && it != end; it.increment(ec)) {
@@ -282,7 +286,6 @@ std::uint64_t ImageCache::diskSize() const {
 }
 
 std::size_t ImageCache::diskCount() const {
-    waitForDiskWork();
     std::size_t count = 0;
     std::error_code ec;
     for (fs::directory_iterator it(diskFolder(), ec), end; !ec && it != end; it.increment(ec)) {
@@ -292,7 +295,10 @@ std::size_t ImageCache::diskCount() const {
     return count;
 }
 
-void ImageCache::waitForDiskWork() const { state_->io.waitIdle(); }
+void ImageCache::waitForDiskWork() const {
+    state_->io.waitIdle();
+    state_->decoding.waitIdle();
+}
 
 std::size_t ImageCache::memoryCount() const {
     std::lock_guard lock(state_->mutex);

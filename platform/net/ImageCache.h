@@ -4,8 +4,9 @@
 // on disk, one file per key, in Library/Caches/ImageCache of the sandbox (it follows the
 // sandbox when tests move it). Keys are the pictures' addresses as text.
 //
-// Disk writes, the asynchronous look-up and the clearing run on the cache's own I/O thread;
-// their completions come back on the main run loop. The memory cache and the synchronous
+// Disk writes, the asynchronous look-up and the clearing run on the cache's own I/O thread (a
+// picture read back is decoded on a thread of its own); their completions come back on the main
+// run loop. The memory cache and the synchronous
 // look-ups may be used from any thread.
 
 #include <cstddef>
@@ -76,10 +77,12 @@ public:
     // Removes the files older than the maximum age; `done` runs on the main loop afterwards.
     void cleanDisk(DoneHandler done = {});
 
-    // Bytes of the files on disk, counted once the writes queued so far are done.
+    // Bytes of the files on disk as they are now, without waiting for the writes still queued:
+    // the settings screen asks from the main thread.
     std::uint64_t diskSize() const;
     std::size_t diskCount() const;
-    // Blocks until the disk work queued so far is done (tests, and before the sandbox moves).
+    // Blocks until the disk work and decodes queued so far are done (tests, and before the
+    // sandbox moves).
     void waitForDiskWork() const;
 
     std::size_t memoryCount() const;

@@ -15,6 +15,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/net/ImageCache.h"
+#include "platform/net/PendingPictureBody.h"
 
 namespace qvs {
 
@@ -65,6 +66,7 @@ struct Transfer {
     Priority priority = Normal;
     std::vector<Request> requests;
     std::shared_ptr<HttpOperation> operation;  // once started
+    std::shared_ptr<PendingPictureBody> body;         // while its decode waits or runs
     bool decoding = false;
 };
 
@@ -178,18 +180,25 @@ void ImageDownloader::State::start(const std::shared_ptr<Transfer>& transfer) {
 }
 
 void ImageDownloader::State::decode(const std::shared_ptr<Transfer>& transfer, std::string data) {
+    // An empty reply (or one cut at a bound) needs no worker to be refused.
+    if (data.empty() || !bodies->take(data.size())) {
+        finishTransfer(transfer, nullptr, {},
+                       imageError(kImageErrorUndecodable, data.empty() ? "cannot read the picture: empty reply"
+                                                                       : "too many pictures under way"));
+        return;
+    }
     transfer->decoding = true;
+    transfer->body = std::make_shared<PendingPictureBody>(std::move(data), bodies);
     std::weak_ptr<State> weakState = weak_from_this();
     std::weak_ptr<Transfer> weakTransfer = transfer;
     std::string url = transfer->url;
-    WorkQueue::global().async([weakState, weakTransfer, url, data = std::move(data)]() mutable {
-        ImageCodec::Decoded decoded;
-        if (data.empty()) {
-            decoded.error = "empty reply";
-        } else {
-            decoded = ImageCodec::decodeWithin(data, limits::kMaxPictureSide, imageScaleForKey(url));
-        }
-        RunLoop::main().post([weakState, weakTransfer, decoded, data = std::move(data)]() mutable {
+    WorkQueue::global().async([weakState, weakTransfer, url, body = transfer->body]() mutable {
+        // Dropped while it waited: nobody shows the picture any more.
+        auto data = body->take();
+        if (!data) return;
+        auto decoded = ImageCodec::decodeWithin(*data, limits::kMaxPictureSide, imageScaleForKey(url));
+        body->release();
+        RunLoop::main().post([weakState, weakTransfer, decoded, data = std::move(*data)]() mutable {
             auto state = weakState.lock();
             auto t = weakTransfer.lock();
             if (!state || !t) return;
@@ -225,6 +234,7 @@ void ImageDownloader::State::drop(const Token* token) {
                    requests.end());
     if (!requests.empty()) return;
     transfers.erase(found);
+    if (transfer->body) transfer->body->release();
     if (transfer->operation) {
         transfer->operation->cancel();
         transfer->operation.reset();
@@ -286,6 +296,7 @@ void ImageDownloader::cancelAll() {
     for (auto& [url, transfer] : transfers) {
         for (auto& request : transfer->requests)
             if (auto token = request.token.lock()) token->markCancelled();
+        if (transfer->body) transfer->body->release();
         if (transfer->operation) {
             transfer->operation->cancel();
             transfer->operation.reset();

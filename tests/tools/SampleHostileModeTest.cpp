@@ -21,6 +21,7 @@
 #include "platform/foundation/JsonReading.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/graphics/ImageCodec.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/tools/SampleServerFixture.h"
@@ -180,11 +181,11 @@ TEST_F(SampleHostileModeTest, TheAppsDiaryListRefusesTheDeepPageThenTakesTheHost
 TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) {
     // A sample picture name of each kind (the kinds are fixed by the name).
     std::map<SampleHostilePicture, std::string> names;
-    for (unsigned seed = 1; names.size() < 4 && seed < 1000; ++seed) {
+    for (unsigned seed = 1; names.size() < 7 && seed < 1000; ++seed) {
         const std::string name = qvs::sample::SamplePictures::sampleName(seed, 300, 200, 1);
         names.emplace(SampleHostilePictures::kindOf(name), name);
     }
-    ASSERT_EQ(names.size(), 4u);
+    ASSERT_EQ(names.size(), 7u);
     httplib::Client client(server->baseURL());
 
     // The endless stream: still going past the app's picture limit.
@@ -216,6 +217,20 @@ TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) 
     };
     EXPECT_EQ(side(16), SampleHostilePictures::kEnormousSide);
     EXPECT_EQ(side(20), SampleHostilePictures::kEnormousSide);
+
+    // Progressive JPEGs under a megabyte that a decoder would hold whole (960 MB) or walk tens
+    // of thousands of times: the app refuses both from what it reads first.
+    for (auto [kind, refusal] : {std::pair{SampleHostilePicture::HugeProgressive, "too large"},
+                                 std::pair{SampleHostilePicture::ManyScans, "too many scans"}}) {
+        const std::string jpeg = get(client, "/pic/" + names[kind]);
+        EXPECT_LT(jpeg.size(), std::size_t(1) << 20);
+        auto decoded = qvs::ImageCodec::decodeWithin(jpeg, qvs::limits::kMaxPictureSide);
+        EXPECT_FALSE(decoded);
+        EXPECT_NE(decoded.error.find(refusal), std::string::npos) << decoded.error;
+    }
+    const std::string slow = get(client, "/pic/" + names[SampleHostilePicture::SlowPng]);
+    EXPECT_EQ(slow.substr(1, 3), "PNG");
+    EXPECT_LT(slow.size(), std::size_t(1) << 20);
 
     // Other names are the sample's pictures.
     auto plain = client.Get("/pic/" + names[SampleHostilePicture::None]);

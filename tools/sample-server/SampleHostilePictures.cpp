@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "tools/sample-server/SampleFaults.h"
+#include "tools/sample-server/SampleHostileJpegs.h"
 #include "tools/sample-server/SamplePictures.h"
 
 namespace qvs::sample {
@@ -26,18 +27,18 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
 }
 
 // Rows of white, deflated one at a time: the picture is never held unpacked.
-std::string whiteRows(std::uint32_t side) {
-    const std::vector<unsigned char> row(1 + (side + 7) / 8, 0xff);
+std::string whiteRows(std::uint32_t width, std::uint32_t height) {
+    const std::vector<unsigned char> row(1 + (width + 7) / 8, 0xff);
     std::vector<unsigned char> filtered = row;
     filtered[0] = 0;  // no filter
     z_stream stream{};
     deflateInit(&stream, Z_BEST_COMPRESSION);
     std::string out;
     std::vector<unsigned char> buffer(1 << 16);
-    for (std::uint32_t y = 0; y < side; ++y) {
+    for (std::uint32_t y = 0; y < height; ++y) {
         stream.next_in = filtered.data();
         stream.avail_in = static_cast<uInt>(filtered.size());
-        const int flush = y + 1 == side ? Z_FINISH : Z_NO_FLUSH;
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
         do {
             stream.next_out = buffer.data();
             stream.avail_out = static_cast<uInt>(buffer.size());
@@ -49,30 +50,41 @@ std::string whiteRows(std::uint32_t side) {
     return out;
 }
 
+// A valid white PNG (1-bit grey) of the given size.
+std::string whitePng(std::uint32_t width, std::uint32_t height) {
+    std::string out = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    putBigEndian(header, width);
+    putBigEndian(header, height);
+    header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
+    putChunk(out, "IHDR", header);
+    putChunk(out, "IDAT", whiteRows(width, height));
+    putChunk(out, "IEND", "");
+    return out;
+}
+
 }  // namespace
 
 SampleHostilePicture SampleHostilePictures::kindOf(const std::string& name) {
-    // Three names in eight: every screen with a few pictures meets some.
-    switch (stableHash(name) % 8) {
-        case 0: return SampleHostilePicture::Endless;
-        case 1: return SampleHostilePicture::HugeDeclared;
-        case 2: return SampleHostilePicture::Enormous;
+    // Nine names in sixteen: every screen with a few pictures meets some.
+    switch (stableHash(name) % 16) {
+        case 0: case 1: return SampleHostilePicture::Endless;
+        case 2: case 3: return SampleHostilePicture::HugeDeclared;
+        case 4: case 5: return SampleHostilePicture::Enormous;
+        case 6: return SampleHostilePicture::HugeProgressive;
+        case 7: return SampleHostilePicture::ManyScans;
+        case 8: return SampleHostilePicture::SlowPng;
         default: return SampleHostilePicture::None;
     }
 }
 
 const std::string& SampleHostilePictures::enormousPng() {
-    static const std::string png = [] {
-        std::string out = "\x89PNG\r\n\x1a\n";
-        std::string header;
-        putBigEndian(header, kEnormousSide);
-        putBigEndian(header, kEnormousSide);
-        header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
-        putChunk(out, "IHDR", header);
-        putChunk(out, "IDAT", whiteRows(kEnormousSide));
-        putChunk(out, "IEND", "");
-        return out;
-    }();
+    static const std::string png = whitePng(kEnormousSide, kEnormousSide);
+    return png;
+}
+
+const std::string& SampleHostilePictures::slowPng() {
+    static const std::string png = whitePng(kSlowPngWidth, kSlowPngHeight);
     return png;
 }
 
@@ -100,6 +112,15 @@ bool SampleHostilePictures::serve(const std::string& name, const SamplePicture& 
             return true;
         case SampleHostilePicture::Enormous:
             response.set_content(enormousPng(), "image/png");
+            return true;
+        case SampleHostilePicture::HugeProgressive:
+            response.set_content(SampleHostileJpegs::hugeProgressive(), "image/jpeg");
+            return true;
+        case SampleHostilePicture::ManyScans:
+            response.set_content(SampleHostileJpegs::manyScans(), "image/jpeg");
+            return true;
+        case SampleHostilePicture::SlowPng:
+            response.set_content(slowPng(), "image/png");
             return true;
     }
     return false;

@@ -4,7 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "UI/account/QVSOtherSettingsView.h"
 #include "UI/basicUI/QVSAboutViewController.h"
@@ -74,6 +83,47 @@ TEST_F(OtherSettingsTest, SignedOutTwoRowsAndNoButton) {
     ASSERT_TRUE(input().tap(*settingsCell(settings, 1)));
     host().advance(0.6);
     EXPECT_TRUE(std::dynamic_pointer_cast<QVSAboutViewController>(topScreen()));
+}
+
+// The cache's disk worker held busy reading a picture back (its file a pipe the test writes to
+// when it chooses): the settings screen still opens and shows the size meanwhile.
+TEST_F(OtherSettingsTest, OpensWhileTheCacheIsBusyReadingAPictureBack) {
+    fillImageCache(2 * 1024);
+    const std::string held = "http://pic.example.com/held.jpg";
+    const std::string pipe = ImageCache::shared().diskPathForKey(held).string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<bool> released = false, guardFired = false;
+    auto release = [&] {
+        if (released.exchange(true)) return;
+        int fd = ::open(pipe.c_str(), O_WRONLY);  // the reader is waiting for it
+        if (fd >= 0) ::close(fd);
+    };
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    // A hang guard only: an opening that waits for the worker would wait this long.
+    std::thread guard([&] {
+        std::unique_lock lock(mutex);
+        if (!finished.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+            guardFired = true;
+            release();
+        }
+    });
+    bool answered = false;
+    ImageCache::shared().queryDiskCache(held, [&](ImagePtr, ImageCacheType) { answered = true; });
+
+    auto& settings = openSettings();
+    EXPECT_FALSE(guardFired) << "the screen waited for the cache's worker";
+    EXPECT_EQ(settings.cacheCapacity(), "2KB");
+    EXPECT_FALSE(answered);
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    finished.notify_all();
+    guard.join();
+    release();
+    EXPECT_TRUE(pumpUntilSet(answered, 20));
 }
 
 TEST_F(OtherSettingsTest, TheSizeIsReadAtEachOpeningInTheSandboxFormat) {

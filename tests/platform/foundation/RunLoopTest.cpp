@@ -1,6 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <atomic>
+#include <future>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -184,6 +185,25 @@ TEST(WorkQueue, RunsTasksOffTheCallingThread) {
     queue.waitIdle();
     EXPECT_EQ(sum, 55);
     EXPECT_TRUE(offThread);
+}
+
+// Leaving the app waits only for what already runs: the decodes still queued are dropped.
+TEST(WorkQueue, ShuttingDownDropsWhatHasNotStarted) {
+    std::promise<void> started, released;
+    std::atomic<bool> laterRan = false;
+    {
+        qvs::WorkQueue queue(1);
+        queue.async([&] {
+            started.set_value();
+            released.get_future().wait();
+        });
+        queue.async([&] { laterRan = true; });
+        started.get_future().wait();
+        queue.shutdown();
+        queue.async([&] { laterRan = true; });
+        released.set_value();
+    }
+    EXPECT_FALSE(laterRan);
 }
 
 TEST_F(ManualLoop, EachTaskAndTimerIsAStepMeasuredByTheRealClock) {

@@ -16,6 +16,7 @@
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"
 #include "platform/net/ImageManager.h"
+#include "tests/support/BusyWorkers.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
@@ -233,6 +234,37 @@ TEST_F(ImageLoadingTest, CancelledLoadsCompleteNeverAndStoreNothing) {
     EXPECT_EQ(b->calls, 0);
     EXPECT_FALSE(manager.cachedImageExists(server.url("/a.jpg")));
     EXPECT_FALSE(manager.cachedImageExists(server.url("/b.jpg")));
+}
+
+// A body waiting for a worker to decode it still counts against what the pictures under way may
+// hold together; when no one shows the picture any more, its decode is dropped and the body let
+// go at once, before any worker is free.
+TEST_F(ImageLoadingTest, AQueuedDecodeHoldsItsBodyUntilNoOneWantsThePicture) {
+    const std::size_t tenMb = std::size_t(10) << 20, fifteenMb = std::size_t(15) << 20;
+    ASSERT_GT(tenMb + fifteenMb, limits::kMaxPictureBytesInFlight);
+    // Decoders stop at the picture's end marker: the rest is ballast.
+    server.on("GET", "/a.jpg", picture(smallJpeg() + std::string(tenMb, '\0')));
+    server.on("GET", "/b.jpg", picture(smallJpeg() + std::string(fifteenMb, '\0')));
+    BusyWorkers busy;
+    std::shared_ptr<ImageLoad> shownA;
+    auto a = start(server.url("/a.jpg"), 0, &shownA);
+    auto downloadedAwaitingDecode = [&] {
+        return downloader.runningDownloadCount() == 0 && downloader.currentDownloadCount() == 1;
+    };
+    ASSERT_TRUE(pumpUntil(downloadedAwaitingDecode, 20));
+
+    auto refused = start(server.url("/b.jpg"));
+    ASSERT_TRUE(pumpUntil([&] { return refused->calls > 0; }, 20));
+    EXPECT_FALSE(refused->image);
+    EXPECT_TRUE(refused->error);
+
+    shownA->cancel();
+    auto b = start(server.url("/b.jpg"));
+    ASSERT_TRUE(pumpUntil(downloadedAwaitingDecode, 20)) << "the cancelled picture's body is let go";
+    busy.release();
+    ASSERT_TRUE(pumpUntil([&] { return b->calls > 0; }, 20));
+    EXPECT_TRUE(b->image);
+    EXPECT_EQ(a->calls, 0);
 }
 
 TEST_F(ImageLoadingTest, WaitingDownloadsGoByPriorityThenInOrder) {
