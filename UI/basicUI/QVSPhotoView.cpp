@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "UI/basicUI/QVSLinkTapTarget.h"
 #include "basicframework/ColorExtension.h"
 #include "basicframework/QVSTypeConverter.h"
 #include "business/community/QVSPicBean.h"
@@ -102,6 +103,7 @@ void QVSPhotoView::makeBlock(int count) {
         auto label = std::make_shared<qvs::HtmlLabel>(Rect{0, 0, width, 0});
         label->setNumberOfLines(0);
         label->setDelegate(this);
+        label->setLinkColor(qvs::Color::redColor());
         label->setBackgroundColor(qvs::Color::whiteColor());
         label->setHidden(true);
         // Labels take no touches by default; the link views inside must.
@@ -293,27 +295,11 @@ void QVSPhotoView::viewOnTap(qvs::GestureRecognizer& recognizer) {
     delegate->QVSPhotoViewOnTapFromImgViews(*this, views, index);
 }
 
-std::shared_ptr<qvs::View> QVSPhotoView::viewForLink(qvs::HtmlLabel& label, const qvs::HtmlLink& link,
+std::shared_ptr<qvs::View> QVSPhotoView::viewForLink(qvs::HtmlLabel&, const qvs::HtmlLink& link,
                                                      const Rect& frame) {
-    (void)label;
-    auto linkLabel = std::make_shared<qvs::Label>(frame);
-    linkLabel->setText(link.url);
-    linkLabel->setFont(qvs::Font::systemFont(kLinkFontSize));
-    linkLabel->setTextColor(qvs::Color::redColor());
-    linkLabel->setBackgroundColor(qvs::Color::whiteColor());
-    linkLabel->sizeToFit();
-    Rect fitted = linkLabel->frame();
-    fitted.size.height = frame.size.height;
-    linkLabel->setFrame(fitted);
-    linkLabel->setUserInteractionEnabled(true);
-    qvs::Label* raw = linkLabel.get();
-    auto tap = std::make_shared<qvs::TapGestureRecognizer>([this, raw](qvs::GestureRecognizer&) {
-        if (delegate) delegate->QVSPhotoViewRichTextClick(raw->text(), 0);
+    return std::make_shared<QVSLinkTapTarget>(frame, link.url, [this](const std::string& url) {
+        if (delegate) delegate->QVSPhotoViewRichTextClick(url, 0);
     });
-    tap->setNumberOfTapsRequired(1);
-    tap->setNumberOfTouchesRequired(1);
-    linkLabel->addGestureRecognizer(tap);
-    return linkLabel;
 }
 
 void QVSPhotoView::vexEmojiLabelDidSelectLink(VexRichLabel&, const std::string& link, unsigned long type) {

@@ -67,7 +67,6 @@ public:
     static constexpr double kDescriptionFontSize = 15;
     static constexpr char kDescriptionColor[] = "#585858";
     static constexpr char kBlockBackground[] = "#c8c8c8";
-    static constexpr double kLinkFontSize = 14;
     // Keys of the URL dictionaries of setUpPostImageDicsOld().
     static constexpr char kPicDicURL[] = "_kQVSLiveDetailInfoPicDicURL_";
     static constexpr char kPicDicWidth[] = "_kQVSLiveDetailInfoPicDicWidth_";

@@ -1,8 +1,11 @@
 #pragma once
 // One web page in a full-screen web view under the app's own bar. Openers set urlString (and
 // naviTitle) before the view loads; the page is requested once, then. Links come from texts
-// other users wrote, so only http and https addresses are loaded; anything else shows nothing
-// and is noted in the log.
+// other users wrote, so only http and https addresses are loaded. A failed load closes the
+// loading box and says in the page why, and a tap there loads it again. The session cookie goes
+// only to the API host, which set it; cookies the pages set stay with this screen. Back walks
+// the pages followed before it leaves the screen; the title is the opener's on the first page
+// and each later page's own.
 
 #include <memory>
 #include <string>
@@ -11,6 +14,9 @@
 #include "platform/ui/panels/WebView.h"
 
 class QVSPageLoadingView;
+namespace qvs {
+class Label;
+}
 
 class QVSWebViewController : public QVSBasicViewController, public qvs::WebViewDelegate {
 public:
@@ -32,14 +38,23 @@ public:
 
     void webViewDidStartLoad(qvs::WebView& view) override;
     void webViewDidFinishLoad(qvs::WebView& view) override;
+    void webViewDidFailLoad(qvs::WebView& view, const qvs::WebError& error) override;
+
+    // The text shown in the page for a failed load.
+    static std::string failureText(const qvs::WebError& error);
 
     std::string urlString;
     const std::shared_ptr<qvs::WebView>& webView() const { return webView_; }
     const std::shared_ptr<QVSPageLoadingView>& pageLoadingView() const { return pageLoadingView_; }
+    // Over the page while the last load failed; a tap loads again.
+    const std::shared_ptr<qvs::Label>& failureLabel() const { return failureLabel_; }
 
 private:
     void showLoadingBox(bool shown);
+    void backOnClick();
+    void reloadAfterFailure();
 
     std::shared_ptr<qvs::WebView> webView_;
     std::shared_ptr<QVSPageLoadingView> pageLoadingView_;
+    std::shared_ptr<qvs::Label> failureLabel_;
 };

@@ -17,6 +17,7 @@
 #include "platform/graphics/Framesetter.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/TextFrame.h"
+#include "platform/net/LinkAddress.h"
 #include "platform/ui/input/LongPressGestureRecognizer.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
 
@@ -108,32 +109,8 @@ bool VexRichLabel::isPackagePictureName(const std::string& name) {
 }
 
 bool VexRichLabel::isAllowedLink(const std::string& href) {
-    // The address as a URL parser reads it: C0 controls and spaces around it go, tabs and line
-    // breaks inside it go, the scheme is read without regard to case. So " javascript:" and
-    // "java\tscript:" are the scheme they open as.
-    std::string address = stripURL(href);
-    auto outer = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!address.empty() && outer(address.back())) address.pop_back();
-    std::size_t first = 0;
-    while (first < address.size() && outer(address[first])) ++first;
-    address.erase(0, first);
-    std::erase_if(address, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
-
-    // No colon before the path, query or fragment: no scheme, a relative address.
-    std::size_t colon = address.find(':');
-    if (colon == std::string::npos || colon > address.find_first_of("/?#")) return true;
-    std::string scheme = address.substr(0, colon);
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme == "http" || scheme == "https" || scheme == "userid" || scheme == "itembean") return true;
-    // "www.a.cn:8080/x": a host with dots and a port, not a scheme.
-    auto hostChar = [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.'; };
-    std::string_view rest = std::string_view(address).substr(colon + 1);
-    std::size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
-    bool portFollows =
-        digits > 0 && (digits == rest.size() || std::string_view("/?#").find(rest[digits]) != std::string_view::npos);
-    // Anything else before a colon (another scheme, or one hidden behind a zero-width space or
-    // other characters a reader may drop) is refused.
-    return scheme.find('.') != std::string::npos && std::ranges::all_of(scheme, hostChar) && portFollows;
+    static constexpr std::string_view appSchemes[] = {"userid", "itembean"};
+    return qvs::LinkAddress::isOpenable(stripURL(href), appSchemes);
 }
 
 Size VexRichLabel::pictureSize(const std::string& name) {

@@ -19,6 +19,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
+#include "UI/basicUI/QVSLinkTapTarget.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
 
@@ -106,6 +107,7 @@ void QVSLiveDetailMainCell::build() {
     contentLabel_->setDefaultTextColor(*ColorExtension::colorWithHexString("#585858"));
     // Record and post texts link to web pages and to users ("userid:"), nothing else.
     contentLabel_->setExtraLinkPrefixes({"userid:"});
+    contentLabel_->setLinkColor(*ColorExtension::colorWithHexString(kLinkColor));
     contentLabel_->setDelegate(this);
     contentLabel_->setUserInteractionEnabled(true);  // its link views take taps
     hostPostView_->addSubview(contentLabel_);
@@ -391,21 +393,9 @@ void QVSLiveDetailMainCell::QVSPhotoViewRichTextClick(const std::string& link, i
 
 std::shared_ptr<qvs::View> QVSLiveDetailMainCell::viewForLink(qvs::HtmlLabel&, const qvs::HtmlLink& link,
                                                               const Rect& frame) {
-    auto label = std::make_shared<qvs::Label>(Rect{frame.x(), frame.y(), frame.width(), frame.height()});
-    label->setUserInteractionEnabled(true);
-    label->setTextColor(*ColorExtension::colorWithHexString("#fb7c6b"));
-    label->setFont(qvs::Font::systemFont(14));
-    label->setBackgroundColor(qvs::Color::whiteColor());
-    label->setText(link.url);
-    // Fitted to the address, but kept inside the text's width (a long address is cut).
-    double fitted = label->sizeThatFits({frame.width(), frame.height()}).width;
-    double room = contentLabel_->frame().width() - frame.x();
-    label->setFrame({frame.x(), frame.y(), room > 0 ? std::min(fitted, room) : fitted, frame.height()});
-    qvs::Label* raw = label.get();
-    label->addGestureRecognizer(std::make_shared<qvs::TapGestureRecognizer>([this, raw](qvs::GestureRecognizer&) {
-        if (delegate) delegate->QVSLiveDetailMainCellDidSelectLink(*this, raw->text(), 0);
-    }));
-    return label;
+    return std::make_shared<QVSLinkTapTarget>(frame, link.url, [this](const std::string& url) {
+        if (delegate) delegate->QVSLiveDetailMainCellDidSelectLink(*this, url, 0);
+    });
 }
 
 bool QVSLiveDetailMainCell::respondsToSelector(std::string_view selector) const {

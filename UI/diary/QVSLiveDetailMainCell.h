@@ -68,6 +68,7 @@ public:
     static constexpr char kReportTitle[] = "举报";
     static constexpr char kExpandSelector[] = "QVSOprCommentViewExpandButtonOnClick:";
     static constexpr char kDoctorSelector[] = "QVSOprCommentViewDoctorViewOnTap:";
+    static constexpr char kLinkColor[] = "#fb7c6b";
 
     // Record mode and post mode.
     static std::shared_ptr<QVSLiveDetailMainCell> initWithFrame(const qvs::Rect& frame);

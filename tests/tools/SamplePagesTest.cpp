@@ -59,4 +59,39 @@ TEST_F(SamplePagesTest, PagesAreChineseHtmlNamingTheAppWithTheirPictures) {
     }
 }
 
+// With a web host, replies link the product's pages on this server under that name: a link a
+// sample text writes to the product's site opens the served page.
+class SampleWebHostTest : public SamplePagesTest {
+protected:
+    void adjustOptions(qvs::sample::SampleOptions& options) override { options.webHost = "localhost"; }
+};
+
+TEST_F(SampleWebHostTest, TextsLinkTheServedPagesUnderTheWebHost) {
+    const long long post = firstId("SELECT aid FROM articles WHERE kind <> 2 AND deleted = 0 LIMIT 1");
+    ASSERT_NE(post, 0);
+    {
+        auto& db = server->database();
+        auto lock = db.lock();
+        SampleStatement update(db, "UPDATE articles SET content = ?1 WHERE aid = ?2");
+        update.with(std::string("详情可以看<a href=\"http://www.quvessa.cn/m/agreement\">http://www.quvessa.cn/m/agreement</a>"), post)
+            .run();
+    }
+    const std::string web = "http://localhost:" + server->baseURL().substr(server->baseURL().rfind(':') + 1);
+    auto reply = client->Get("/api/article/one/" + std::to_string(post));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body.find("www.quvessa.cn"), std::string::npos);
+    EXPECT_NE(reply->body.find("<a href=\\\"" + web + "/m/agreement\\\">" + web + "/m/agreement</a>"), std::string::npos)
+        << reply->body.substr(0, 600);
+
+    auto feed = client->Get("/api/index/1");
+    ASSERT_TRUE(feed);
+    EXPECT_NE(feed->body.find("\"link\":\"" + web + "/m/agreement\""), std::string::npos);
+
+    httplib::Client site(web);
+    auto page = site.Get("/m/agreement");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("用户协议"), std::string::npos);
+}
+
 }  // namespace

@@ -51,7 +51,7 @@ json card(SampleCall& call, const char* table, long long position) {
             card["group"] = pair["group"];
             break;
         }
-        case 3: card["link"] = call.context.baseURL + query.text(4); break;
+        case 3: card["link"] = call.context.webURL + query.text(4); break;
         case 4: {
             json head = s.seriesHead(target);
             card["id"] = target;

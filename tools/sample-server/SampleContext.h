@@ -19,6 +19,7 @@ struct SampleContext {
     SamplePictures& pictures;
     SampleOptions options;
     std::string baseURL;  // "http://127.0.0.1:PORT"
+    std::string webURL;   // the pages' address: baseURL, or the web host's name on the same port
     std::function<void(const std::string&)> log;
 };
 

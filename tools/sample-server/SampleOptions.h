@@ -9,6 +9,7 @@ namespace qvs::sample {
 struct SampleOptions {
     int port = 0;                 // 0: a free port chosen at start
     std::string host = "127.0.0.1";
+    std::string webHost;          // the name the pages are addressed by in texts and links; empty: host
     std::string dataFile;         // the SQLite file; made with the sample data when missing
     bool fresh = false;           // throw the file away and make it again
     std::string smsCode;          // when set, every SMS code is this one (tests)

@@ -1,6 +1,7 @@
 #include "tools/sample-server/SamplePages.h"
 
 #include <ctime>
+#include <string_view>
 
 using nlohmann::json;
 
@@ -69,6 +70,13 @@ std::string author(const json& article) {
 constexpr char kFoot[] = "<p class=\"foot\">来自 Quvessa 变美社区 · <a href=\"/m/agreement\">用户协议</a></p>";
 
 }  // namespace
+
+std::string SamplePages::addressedAt(std::string text, const std::string& webURL) {
+    const std::string_view site = kProductSite;
+    for (std::size_t at = text.find(site); at != std::string::npos; at = text.find(site, at + webURL.size()))
+        text.replace(at, site.size(), webURL);
+    return text;
+}
 
 std::string SamplePages::escapeHtml(const std::string& text) {
     std::string out;

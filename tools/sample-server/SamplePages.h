@@ -10,6 +10,10 @@ namespace qvs::sample {
 
 struct SamplePages {
     static std::string escapeHtml(const std::string& text);
+    // The product's web site as the sample texts name it; replies name the server's own pages
+    // instead, so that their links open here.
+    static constexpr char kProductSite[] = "http://www.quvessa.cn";
+    static std::string addressedAt(std::string text, const std::string& webURL);
     // A whole page: the head with its style sheet, the title as the first heading, the body.
     static std::string page(const std::string& title, const std::string& body);
     static std::string agreement();

@@ -11,6 +11,7 @@
 #include "tools/sample-server/SampleDatabase.h"
 #include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleHostile.h"
+#include "tools/sample-server/SamplePages.h"
 #include "tools/sample-server/SampleRefusal.h"
 
 using nlohmann::json;
@@ -74,7 +75,7 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
         }
         for (const auto& [name, value] : call.headers()) response.set_header(name, value);
         if (context_.options.hostile) SampleHostile::rewrite(request.path, obj);
-        std::string body = envelopeText(0, obj, "");
+        std::string body = SamplePages::addressedAt(envelopeText(0, obj, ""), context_.webURL);
         if (context_.options.hostile) hostile_->deepen(request.path, body);
         response.set_content(std::move(body), kSampleJsonType);
     } catch (const SampleRefusal& refusal) {

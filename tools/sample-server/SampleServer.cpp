@@ -96,7 +96,7 @@ void SampleServer::start() {
     pictures_ = std::make_unique<SamplePictures>(*db_);
     std::function<void(const std::string&)> log;
     if (!options_.quiet) log = logLine;
-    context_ = std::make_unique<SampleContext>(SampleContext{*db_, *accounts_, *pictures_, options_, "", log});
+    context_ = std::make_unique<SampleContext>(SampleContext{*db_, *accounts_, *pictures_, options_, "", "", log});
 
     http_ = std::make_unique<httplib::Server>();
     // Small replies on kept-alive connections must not wait for delayed acknowledgements.
@@ -120,7 +120,9 @@ void SampleServer::start() {
     });
     if (!options_.quiet) {
         http_->set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            logLine(request.method + " " + request.path + " " + std::to_string(response.status));
+            // Whether a cookie came along shows which hosts the app trusts with its session.
+            logLine(request.method + " " + request.get_header_value("Host") + request.path + " " +
+                    std::to_string(response.status) + (request.has_header("Cookie") ? " (cookie)" : ""));
         });
     }
 
@@ -128,6 +130,7 @@ void SampleServer::start() {
                               : http_->bind_to_any_port(options_.host);
     if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
     context_->baseURL = baseURL();
+    context_->webURL = options_.webHost.empty() ? baseURL() : "http://" + options_.webHost + ":" + std::to_string(port_);
     thread_ = std::thread([this] { http_->listen_after_bind(); });
     // Requests may come the moment start() returns.
     for (int waited = 0; !http_->is_running() && waited < 5000; ++waited)

@@ -24,9 +24,11 @@ void usage() {
     std::cerr << "usage: qvs-sample-server [--port N] [--data FILE] [--fresh] [--sms-code CODE] [--slow SECONDS]\n"
                  "                         [--faults RATE] [--fault-seed N] [--fault-kinds K,...] [--fault-delay SECONDS]\n"
                  "                         [--resources DIR] [--settings FILE] [--address-file FILE] [--scale PERCENT]\n"
-                 "                         [--quiet] [--today YYYY-MM-DD] [--hostile]\n"
+                 "                         [--quiet] [--today YYYY-MM-DD] [--hostile] [--web-host NAME]\n"
                  "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n"
                  "--hostile: texts, replies and pictures built to crash, freeze or bloat a client\n"
+                 "--web-host: the name the pages (/m/...) are linked by, on this server's port (another name for\n"
+                 "            this machine, such as localhost, makes them another host than the API's)\n"
                  "--today: the day a newly made sample is dated back from (the system date unless given)\n";
 }
 
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
             else if (flag == "--scale") options.sampleScale = std::stoi(value());
             else if (flag == "--quiet") options.quiet = true;
             else if (flag == "--hostile") options.hostile = true;
+            else if (flag == "--web-host") options.webHost = value();
             else if (flag == "--today") {
                 const auto day = parseDay(value());
                 if (!day) {

@@ -1,12 +1,10 @@
 #include "platform/ui/panels/WebView.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/net/ImageManager.h"
+#include "platform/net/LinkAddress.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/web/UrlResolution.h"
@@ -33,6 +31,8 @@ bool isRedirect(long status) { return status == 301 || status == 302 || status =
 
 std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
 
+const char kTimeoutAction[] = "pageTimeout";
+
 }  // namespace
 
 WebView::WebView() : WebView(Rect{}) {}
@@ -49,6 +49,7 @@ WebView::WebView(const Rect& frame) : View(frame) {
 }
 
 WebView::~WebView() {
+    RunLoop::main().cancelPrevious(this);
     for (const auto& load : imageLoads_) load->cancel();
     if (operation_) operation_->cancel();
 }
@@ -56,11 +57,11 @@ WebView::~WebView() {
 const std::shared_ptr<WebPage>& WebView::page() const { return pageView_->page(); }
 
 bool WebView::isLoadableUrl(const std::string& url) {
-    std::size_t colon = url.find("://");
-    if (colon == std::string::npos || colon + 3 >= url.size()) return false;
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string scheme = LinkAddress::scheme(url);
     if (scheme != "http" && scheme != "https") return false;
+    // Written plainly, as the transfer takes it: the scheme first, then "//" and the host.
+    std::size_t colon = url.find("://");
+    if (colon != scheme.size() || colon + 3 >= url.size()) return false;
     char first = url[colon + 3];
     return first != '/' && first != '?' && first != '#';  // a host must follow
 }
@@ -83,6 +84,7 @@ void WebView::stopLoading() {
     if (!loading_) return;
     ++generation_;
     loading_ = false;
+    RunLoop::main().cancelPrevious(this, kTimeoutAction);
     if (operation_) operation_->cancel();
     operation_.reset();
     fail({kUrlErrorDomain, kUrlErrorCancelled, "cancelled", request_ ? request_->url : std::string()});
@@ -92,6 +94,7 @@ void WebView::navigate(const UrlRequest& request, WebViewNavigationType type, Hi
     auto self = sharedAs<WebView>();  // the delegate may let go of the view
     if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, type)) return;
     ++generation_;
+    RunLoop::main().cancelPrevious(this, kTimeoutAction);
     if (operation_) operation_->cancel();
     operation_.reset();
     if (!isLoadableUrl(request.url)) {
@@ -128,13 +131,23 @@ void WebView::fetch(const UrlRequest& request, unsigned long generation, int red
     auto operation = client_->operationWithURL(request.url, nullptr, request.method.empty() ? "GET" : request.method);
     operation->addHeaders(request.headers);
     if (decorator_) decorator_(*operation);
+    // The view's cookies for this host only, after any the app added.
+    if (std::string cookies = cookieJar_.cookieHeader(request.url); !cookies.empty()) {
+        std::string given = operation->requestHeaders().value("Cookie");
+        operation->setHeader("Cookie", given.empty() ? cookies : given + "; " + cookies);
+    }
     operation->setHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
-    operation->setTimeout(request.timeout > 0 ? request.timeout : kTimeout);
+    const double timeout = request.timeout > 0 ? request.timeout : kTimeout;
+    operation->setTimeout(timeout);
     operation->setFollowsRedirects(false);
     std::weak_ptr<WebView> weak = sharedAs<WebView>();
     auto show = [weak, generation](HttpOperation& done) {
         auto view = weak.lock();
         if (!view || view->generation_ != generation) return;
+        RunLoop::main().cancelPrevious(view.get(), kTimeoutAction);
+        view->takeCookies(done);
+        if (done.bodyOverLimit())
+            return view->failNow({kUrlErrorDomain, kUrlErrorDataLengthExceedsMaximum, "page too large", done.url()});
         view->arrived(done.url(), done.responseString(), generation);
     };
     operation->setCompletionHandler(show);
@@ -143,9 +156,7 @@ void WebView::fetch(const UrlRequest& request, unsigned long generation, int red
         if (!view || view->generation_ != generation) return;
         // The server's own error page is a page.
         if (error.isStatus()) return show(done);
-        view->loading_ = false;
-        view->operation_.reset();
-        view->fail(transportError(error, done.url()));
+        view->failNow(transportError(error, done.url()));
     });
     operation->setOtherStatusHandler([weak, generation, redirects, show, request](HttpOperation& done) {
         auto view = weak.lock();
@@ -153,32 +164,37 @@ void WebView::fetch(const UrlRequest& request, unsigned long generation, int red
         const HttpResponse* response = done.response();
         auto location = response ? response->headers.get("Location") : std::nullopt;
         if (!isRedirect(done.statusCode()) || !location) return show(done);
-        view->operation_.reset();
-        if (redirects >= kMaxRedirects) {
-            view->loading_ = false;
-            view->fail({kUrlErrorDomain, kUrlErrorHttpTooManyRedirects, "too many redirects", done.url()});
-            return;
-        }
+        view->takeCookies(done);
+        if (redirects >= kMaxRedirects)
+            return view->failNow({kUrlErrorDomain, kUrlErrorHttpTooManyRedirects, "too many redirects", done.url()});
         UrlRequest next = request;
         next.url = resolveUrl(done.url(), *location);
         if (done.statusCode() == 303) next.method = "GET";
         if (view->delegate_ &&
-            !view->delegate_->webViewShouldStartLoad(*view, next, WebViewNavigationType::Other)) {
-            view->loading_ = false;
-            view->fail({kUrlErrorDomain, kUrlErrorCancelled, "redirect refused", next.url});
-            return;
-        }
-        if (!isLoadableUrl(next.url)) {
-            view->loading_ = false;
-            view->fail({kUrlErrorDomain, kUrlErrorUnsupportedUrl, "unsupported URL", next.url});
-            return;
-        }
+            !view->delegate_->webViewShouldStartLoad(*view, next, WebViewNavigationType::Other))
+            return view->failNow({kUrlErrorDomain, kUrlErrorCancelled, "redirect refused", next.url});
+        if (!isLoadableUrl(next.url))
+            return view->failNow({kUrlErrorDomain, kUrlErrorUnsupportedUrl, "unsupported URL", next.url});
         view->request_ = next;
         if (!view->history_.empty()) view->history_[view->index_] = next;
         view->fetch(next, generation, redirects + 1);
     });
     operation_ = operation;
+    RunLoop::main().cancelPrevious(this, kTimeoutAction);
+    RunLoop::main().postDelayed(
+        timeout,
+        [weak, generation, url = request.url] {
+            auto view = weak.lock();
+            if (view && view->generation_ == generation && view->loading_)
+                view->failNow({kUrlErrorDomain, kUrlErrorTimedOut, "timed out", url});
+        },
+        this, kTimeoutAction);
     client_->enqueue(operation);
+}
+
+void WebView::takeCookies(const HttpOperation& done) {
+    if (const HttpResponse* response = done.response())
+        for (const std::string& cookie : response->headers.values("Set-Cookie")) cookieJar_.setCookie(done.url(), cookie);
 }
 
 void WebView::arrived(const std::string& url, const std::string& body, unsigned long generation) {
@@ -214,6 +230,14 @@ void WebView::requestImage(const std::string& url) {
             }
         });
     if (load) imageLoads_.push_back(load);
+}
+
+void WebView::failNow(const WebError& error) {
+    loading_ = false;
+    RunLoop::main().cancelPrevious(this, kTimeoutAction);
+    if (operation_) operation_->cancel();
+    operation_.reset();
+    fail(error);
 }
 
 void WebView::fail(const WebError& error) {

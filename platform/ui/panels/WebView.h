@@ -7,7 +7,9 @@
 // pages loaded. The delegate hears the phone's calls in the phone's order: should-start
 // before each navigation, then did-start on a later turn of the run loop, then did-finish or
 // did-fail. A page answered with an HTTP error status is shown like any other, as the phone
-// does; only a transport failure, a refused scheme or a stop fails. The delegate is not owned.
+// does; only a transport failure, a time-out, a page over its size bound, a refused scheme or a
+// stop fails. Cookies live in the view's own jar, each going back only to the host that set it.
+// The delegate is not owned.
 
 #include <functional>
 #include <map>
@@ -19,6 +21,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/net/UrlConnection.h"
 #include "platform/ui/view/View.h"
+#include "platform/ui/web/WebCookieJar.h"
 
 namespace qvs {
 
@@ -43,11 +46,13 @@ inline constexpr char kUrlErrorDomain[] = "NSURLErrorDomain";
 inline constexpr long kUrlErrorCancelled = -999;
 inline constexpr long kUrlErrorUnknown = -1;
 inline constexpr long kUrlErrorTimedOut = -1001;
+inline constexpr long kUrlErrorDataLengthExceedsMaximum = -1103;
 inline constexpr long kUrlErrorUnsupportedUrl = -1002;
 inline constexpr long kUrlErrorCannotFindHost = -1003;
 inline constexpr long kUrlErrorCannotConnectToHost = -1004;
 inline constexpr long kUrlErrorNetworkConnectionLost = -1005;
 inline constexpr long kUrlErrorHttpTooManyRedirects = -1007;
+inline constexpr long kUrlErrorCannotDecodeContentData = -1016;
 
 class WebViewDelegate {
 public:
@@ -64,10 +69,10 @@ class WebView : public View {
 public:
     // Redirects followed for one navigation at most.
     static constexpr int kMaxRedirects = 10;
-    // Seconds a page's transfer may stay idle.
+    // Seconds a page may take to arrive (each redirect starts again), on the run loop's clock.
     static constexpr double kTimeout = 60;
 
-    // Adds the app's header fields (User-Agent, cookies) to each page request.
+    // Adds the app's header fields (User-Agent) to each page request.
     using RequestDecorator = std::function<void(HttpOperation&)>;
 
     WebView();
@@ -77,6 +82,8 @@ public:
     WebViewDelegate* delegate() const { return delegate_; }
     void setDelegate(WebViewDelegate* delegate) { delegate_ = delegate; }
     void setRequestDecorator(RequestDecorator decorator) { decorator_ = std::move(decorator); }
+    // The cookies sent with each request and taken from each reply (redirects too).
+    WebCookieJar& cookieJar() { return cookieJar_; }
     // The page's scroller (insets and offsets set by screens).
     ScrollView& scrollView() const { return *scrollView_; }
     bool scalesPageToFit() const { return scalesPageToFit_; }
@@ -102,6 +109,7 @@ public:
     // The view the page is drawn in (inside the scroll view).
     const std::shared_ptr<WebPageView>& pageView() const { return pageView_; }
 
+    // An absolute http or https address with a host.
     static bool isLoadableUrl(const std::string& url);
 
     void layoutSubviews() override;
@@ -113,12 +121,16 @@ private:
     void arrived(const std::string& url, const std::string& body, unsigned long generation);
     void fail(const WebError& error);
     void failLater(const WebError& error, unsigned long generation);
+    // Ends the load under way (its transfer cancelled) and tells the delegate.
+    void failNow(const WebError& error);
+    void takeCookies(const HttpOperation& done);
     void tapped(Point point);
     void requestImage(const std::string& url);
     void relayout();
 
     WebViewDelegate* delegate_ = nullptr;
     RequestDecorator decorator_;
+    WebCookieJar cookieJar_;
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<WebPageView> pageView_;
     std::unique_ptr<HttpClient> client_;

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/HtmlRenderer.h"
+#include "platform/net/LinkAddress.h"
 
 namespace qvs {
 namespace {
@@ -32,19 +33,6 @@ std::string lower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return out;
-}
-
-// Addresses the view may follow or fetch: relative ones and http(s); "javascript:", "data:" and
-// other schemes go.
-bool isSafeAddress(std::string_view url) {
-    std::string trimmed;
-    for (char c : url)
-        if (!std::isspace(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) >= 0x20) trimmed += c;
-    std::size_t colon = trimmed.find(':');
-    std::size_t slash = trimmed.find_first_of("/?#");
-    if (colon == std::string::npos || (slash != std::string::npos && slash < colon)) return true;
-    std::string scheme = lower(std::string_view(trimmed).substr(0, colon));
-    return scheme == "http" || scheme == "https";
 }
 
 void escapeInto(std::string& out, std::string_view text, bool attribute) {
@@ -94,7 +82,7 @@ public:
             xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
             std::string v = value ? reinterpret_cast<const char*>(value) : "";
             xmlFree(value);
-            if ((attr == "href" || attr == "src" || attr == "background") && !isSafeAddress(v)) continue;
+            if ((attr == "href" || attr == "src" || attr == "background") && !LinkAddress::isOpenable(v)) continue;
             out += ' ';
             out += attr;
             out += "=\"";

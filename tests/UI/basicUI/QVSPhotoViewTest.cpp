@@ -219,11 +219,13 @@ TEST_F(QVSPhotoViewTest, LinksInDescriptionsAreTappableAndReportTheirAddress) {
     host->settle();
     const auto& label = *block->titleLabelArray()[0];
     ASSERT_EQ(label.linkViews().size(), 1u);
-    auto* link = dynamic_cast<Label*>(label.linkViews()[0].get());
-    ASSERT_TRUE(link);
-    EXPECT_EQ(link->text(), "https://example.com/x");
-    EXPECT_EQ(link->textColor(), Color::redColor());
-    ASSERT_TRUE(driver->tap(*link));
+    // The text draws the link in red; the view over it only takes the tap.
+    const View& link = *label.linkViews()[0];
+    EXPECT_EQ(link.visibleText(), "");
+    ASSERT_EQ(label.links().size(), 1u);
+    EXPECT_NE(label.attributedText().text(label.links()[0].range).find("这里"), std::string::npos);
+    EXPECT_EQ(label.attributedText().attributesAt(label.links()[0].range.end() - 1).foregroundColor, Color::redColor());
+    ASSERT_TRUE(driver->tap(link));
     ASSERT_EQ(taps.links.size(), 1u);
     EXPECT_EQ(taps.links[0], "https://example.com/x");
     EXPECT_EQ(taps.linkType, 0);

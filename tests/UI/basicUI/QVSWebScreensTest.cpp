@@ -13,6 +13,7 @@
 #include "basicframework/network/QVSNetworkEngine.h"
 #include "basicframework/network/QVSNetworkManager.h"
 #include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/ui/web/WebPage.h"
 #include "platform/ui/web/WebPageView.h"
 #include "business/user/QVSUserBiz.h"
@@ -133,14 +134,176 @@ TEST_F(QVSWebScreensTest, LoadingBoxShowsWhileLoadingAndPageStartsBelowTheBar) {
     EXPECT_DOUBLE_EQ(page.contentInset().top, 66);
 }
 
-TEST_F(QVSWebScreensTest, FailedLoadLeavesTheBoxAndNoTitleShowsEmpty) {
+TEST_F(QVSWebScreensTest, WithoutATitleTheBarShowsAnEmptyOne) {
     auto web = open(url("/page"));
     waitForLoad(*web);
     EXPECT_EQ(web->navigationBar->titleView()->text(), "");
-    web->webView()->loadRequest(UrlRequest{"http://127.0.0.1:1/broken"});
+}
+
+// Each way a page can fail closes the loading box and says why in the page; a tap there loads
+// the page again.
+TEST_F(QVSWebScreensTest, AFailedLoadClosesTheBoxAndTellsWhyInThePage) {
+    server.on("GET", "/slow", FixtureReply::text("<p>慢</p>").after(20));
+    server.on("GET", "/huge", FixtureReply::text("<p>大</p>").declaringLength(limits::kMaxReplyBytes + 1));
+    struct Case {
+        std::string address;
+        std::string reason;
+        bool sent;  // whether the fixture server hears of it
+    };
+    for (const Case& c : std::vector<Case>{
+             {"http://quvessa-test.invalid/page", "找不到服务器", false},
+             {"http://127.0.0.1:1/closed", "无法连接服务器", false},
+             {url("/slow"), "连接超时", true},
+             {url("/huge"), "页面太大", true},
+             {"javascript:alert(1)", "不支持打开这个地址", false},
+         }) {
+        SCOPED_TRACE(c.address);
+        server.clearRequests();
+        auto web = open(c.address);
+        if (c.address == url("/slow")) {
+            ASSERT_TRUE(server.waitForRequests(1));
+            EXPECT_TRUE(web->failureLabel()->isHidden());
+            EXPECT_FALSE(web->pageLoadingView()->isHidden());
+            host->advance(WebView::kTimeout);
+        }
+        waitForLoad(*web);
+        EXPECT_EQ(server.requestCount(), c.sent ? 1u : 0u);
+        EXPECT_TRUE(web->pageLoadingView()->isHidden());
+        EXPECT_FALSE(web->failureLabel()->isHidden());
+        EXPECT_EQ(web->failureLabel()->text(), "页面加载失败：" + c.reason + "\n轻触重新加载");
+        EXPECT_TRUE(host->findViewWithText(c.reason, true));
+    }
+
+    // The page answers now: a tap on the text loads it again.
+    server.on("GET", "/slow", FixtureReply::text("<p>终于到了</p>").header("Content-Type", "text/html"));
+    auto web = open(url("/slow"));
+    host->advance(WebView::kTimeout);
     waitForLoad(*web);
-    EXPECT_EQ(web->steps, (std::vector<std::string>{"start shown", "finish hidden", "start shown"}));
+    ASSERT_FALSE(web->failureLabel()->isHidden());
+    ASSERT_TRUE(driver->tap(*web->failureLabel()));
+    waitForLoad(*web);
+    EXPECT_TRUE(web->failureLabel()->isHidden());
+    EXPECT_TRUE(web->pageLoadingView()->isHidden());
+    host->render();
+    EXPECT_TRUE(host->findViewWithText("终于到了", true));
+}
+
+TEST_F(QVSWebScreensTest, ALoadReplacedByANewerOneOrStoppedIsNoFailure) {
+    server.on("GET", "/slow", FixtureReply::text("<p>慢</p>").after(20));
+    auto web = open(url("/slow"));
+    web->webView()->loadRequest(UrlRequest{url("/next")});
+    waitForLoad(*web);
+    EXPECT_TRUE(web->failureLabel()->isHidden());
+    EXPECT_TRUE(web->pageLoadingView()->isHidden());
+
+    web->webView()->loadRequest(UrlRequest{url("/slow")});
+    host->settle();
     EXPECT_FALSE(web->pageLoadingView()->isHidden());
+    web->webView()->stopLoading();
+    EXPECT_TRUE(web->failureLabel()->isHidden());
+    EXPECT_TRUE(web->pageLoadingView()->isHidden());
+}
+
+// The session cookie goes to the API host alone, on the first load, after a redirect and on a
+// tapped link; "localhost" names the same fixture server as another host (cookies ignore ports).
+TEST_F(QVSWebScreensTest, TheSessionCookieGoesOnlyToTheApiHost) {
+    const std::string other = "http://localhost:" + std::to_string(server.port());
+    Settings::shared().set("apiHost", server.baseURL());
+    CredentialStore::shared().set(QVSNetworkCookieKey, "JSESSIONID=abc; Path=/; HttpOnly");
+    server.on("GET", "/away", FixtureReply::withStatus(302).header("Location", other + "/page"));
+    server.on("GET", "/home", FixtureReply::withStatus(302).header("Location", url("/page")));
+    struct Case {
+        std::string address;
+        std::vector<std::string> received;  // path, Host and Cookie of each request
+    };
+    const std::string api = "127.0.0.1:" + std::to_string(server.port());
+    const std::string away = "localhost:" + std::to_string(server.port());
+    for (const Case& c : std::vector<Case>{
+             {url("/page"), {"/page " + api + " JSESSIONID=abc"}},
+             {other + "/page", {"/page " + away + " -"}},
+             {url("/away"), {"/away " + api + " JSESSIONID=abc", "/page " + away + " -"}},
+             {other + "/home", {"/home " + away + " -", "/page " + api + " JSESSIONID=abc"}},
+         }) {
+        SCOPED_TRACE(c.address);
+        server.clearRequests();
+        auto web = open(c.address);
+        waitForLoad(*web);
+        std::vector<std::string> received;
+        for (const auto& request : server.requests())
+            received.push_back(request.path + " " + request.headers.value("Host") + " " +
+                               request.headers.get("Cookie").value_or("-"));
+        EXPECT_EQ(received, c.received);
+    }
+    CredentialStore::shared().remove(QVSNetworkCookieKey);
+}
+
+// A cookie a page sets goes back to its host only, and only while the screen is open.
+TEST_F(QVSWebScreensTest, APagesCookieStaysWithItsHostAndItsScreen) {
+    const std::string other = "http://localhost:" + std::to_string(server.port());
+    server.on("GET", "/set", FixtureReply::text("<p>记住</p>").header("Set-Cookie", "seen=1; Path=/; Domain=127.0.0.1"));
+    auto cookieOf = [&](const std::string& path) { return server.requestTo(path).headers.get("Cookie").value_or("-"); };
+    auto web = open(other + "/set");
+    waitForLoad(*web);
+    web->webView()->loadRequest(UrlRequest{other + "/next"});
+    waitForLoad(*web);
+    EXPECT_EQ(cookieOf("/next"), "seen=1");
+    server.clearRequests();
+    web->webView()->loadRequest(UrlRequest{url("/next")});
+    waitForLoad(*web);
+    EXPECT_EQ(cookieOf("/next"), "-") << "not to another host, whatever its Domain said";
+
+    server.clearRequests();
+    auto again = open(other + "/next");
+    waitForLoad(*again);
+    EXPECT_EQ(cookieOf("/next"), "-") << "forgotten with the screen";
+}
+
+// A link followed inside the page: its page names itself in the bar, the bar's back returns to
+// the first page (named by the opener), then leaves the screen. The session cookie stays home.
+TEST_F(QVSWebScreensTest, BackWalksThePagesFollowedAndTheTitleFollowsThePage) {
+    const std::string other = "http://localhost:" + std::to_string(server.port());
+    Settings::shared().set("apiHost", server.baseURL());
+    CredentialStore::shared().set(QVSNetworkCookieKey, "JSESSIONID=abc");
+    const std::string html = "text/html; charset=utf-8";
+    server.on("GET", "/first", FixtureReply::text("<title>第一页标题</title><p><a href='" + other + "/second'>隐私政策</a></p>")
+                                   .header("Content-Type", html));
+    server.on("GET", "/second", FixtureReply::text("<title>隐私政策</title><p>第二页内容</p>").header("Content-Type", html));
+    auto root = std::make_shared<LoggingScreen>("root");
+    auto nav = std::make_shared<QVSNavigationController>(root);
+    host->setRootViewController(nav);
+    host->settle();
+    auto web = std::make_shared<QVSWebViewController>();
+    web->urlString = url("/first");
+    web->naviTitle = "用户协议与隐私政策";
+    nav->pushViewController(web, false);
+    host->advance(1);
+    waitForLoad(*web);
+    EXPECT_EQ(web->navigationBar->titleView()->text(), "用户协议与隐私政策");
+
+    host->render();
+    const WebPage::DrawnText* link = nullptr;
+    for (const auto& run : web->webView()->page()->drawnText())
+        if (run.text.find("隐私政策") != std::string::npos) link = &run;
+    ASSERT_TRUE(link);
+    driver->tap(web->webView()->pageView()->convertPointToView({link->rect.midX(), link->rect.midY()}, nullptr));
+    ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("/second").size() == 1 && !web->webView()->isLoading(); }, 20));
+    host->settle();
+    EXPECT_EQ(web->navigationBar->titleView()->text(), "隐私政策");
+    EXPECT_EQ(server.requestTo("/second").headers.get("Cookie"), std::nullopt) << "a link to another host";
+
+    ASSERT_TRUE(driver->tap(*web->navigationBar->backBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("/first").size() == 2 && !web->webView()->isLoading(); }, 20));
+    host->advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 2u) << "still on the web screen";
+    EXPECT_EQ(web->webView()->request()->url, url("/first"));
+    EXPECT_EQ(web->navigationBar->titleView()->text(), "用户协议与隐私政策");
+    host->render();
+    EXPECT_TRUE(host->findViewWithText("隐私政策", true));
+
+    ASSERT_TRUE(driver->tap(*web->navigationBar->backBtn()));
+    host->advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    CredentialStore::shared().remove(QVSNetworkCookieKey);
 }
 
 TEST_F(QVSWebScreensTest, AgreementOpensTheApiHostsPageAsTheAppsRequestsGo) {

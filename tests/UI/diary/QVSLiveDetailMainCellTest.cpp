@@ -181,10 +181,7 @@ TEST_F(LiveDetailHeadTest, TapsOnTheAuthorReportAndTextLinksReachThePage) {
     cell->refreshData(bean);
     host->settle();  // link views are made again on layout
     ASSERT_EQ(cell->contentLabel()->linkViews().size(), 1u);
-    auto* link = dynamic_cast<Label*>(cell->contentLabel()->linkViews()[0].get());
-    ASSERT_TRUE(link);
-    EXPECT_EQ(link->text(), "http://www.quvessa.cn/diary/12");
-    ASSERT_TRUE(driver->tap(*link));
+    ASSERT_TRUE(driver->tap(*cell->contentLabel()->linkViews()[0]));
     ASSERT_TRUE(driver->tap(*cell->reportButton()));
     driver->tap(*cell->hostUserInfoView());
     EXPECT_EQ(record.calls, (std::vector<std::string>{"link http://www.quvessa.cn/diary/12 0", "report", "author"}));
@@ -197,11 +194,32 @@ TEST_F(LiveDetailHeadTest, TextLinksAreWebAndUserLinksOnly) {
     auto cell = head(false);
     cell->refreshData(bean);
     host->settle();
-    ASSERT_EQ(cell->contentLabel()->linkViews().size(), 1u);
-    auto* link = dynamic_cast<Label*>(cell->contentLabel()->linkViews()[0].get());
-    ASSERT_TRUE(link);
-    EXPECT_EQ(link->text(), "userid:12");
+    ASSERT_EQ(cell->contentLabel()->links().size(), 1u);
+    EXPECT_EQ(cell->contentLabel()->links()[0].url, "userid:12");
     EXPECT_EQ(cell->contentLabel()->attributedText().string().find("alert(2)"), std::string::npos) << "scripts are dropped";
+}
+
+// A link that wraps is drawn once, by the text, in the link colour on both its lines; only a
+// clear view lies over it to take the tap.
+TEST_F(LiveDetailHeadTest, AWrappedLinkIsDrawnOnceByTheText) {
+    const std::string address = "http://www.quvessa.cn/m/agreement";
+    auto bean = std::make_shared<QVSLiveDetailBean>();
+    bean->content = "<p>详情可以看看这一页的说明文字<a href='" + address + "'>" + address + "</a></p>";
+    auto cell = head(false);
+    cell->refreshData(bean);
+    host->settle();
+    const HtmlLabel& label = *cell->contentLabel();
+    ASSERT_EQ(label.links().size(), 1u);
+    ASSERT_EQ(label.frames(label.links()[0]).size(), 2u) << "the address wraps onto a second line";
+    const TextRange range = label.links()[0].range;
+    const Color linkColor = *Color::fromHex(QVSLiveDetailMainCell::kLinkColor);
+    for (std::size_t at : {range.location, range.end() - 1}) EXPECT_EQ(label.attributedText().attributesAt(at).foregroundColor, linkColor);
+    ASSERT_EQ(label.linkViews().size(), 1u);
+    EXPECT_EQ(label.linkViews()[0]->visibleText(), "") << "no second drawing of the address over the text";
+    EXPECT_EQ(label.linkViews()[0]->backgroundColor(), Color::clearColor());
+    host->writePng("/tmp/wv/wrapped-link-cell.png");
+    ASSERT_TRUE(driver->tap(*label.linkViews()[0]));
+    EXPECT_EQ(record.calls, (std::vector<std::string>{"link " + address + " 0"}));
 }
 
 }  // namespace
