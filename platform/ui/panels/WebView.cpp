@@ -49,6 +49,7 @@ WebView::WebView(const Rect& frame) : View(frame) {
 }
 
 WebView::~WebView() {
+    abandonLayout();
     for (const auto& load : imageLoads_) load->cancel();
     if (operation_) operation_->cancel();
 }
@@ -83,6 +84,7 @@ void WebView::stopLoading() {
     if (!loading_) return;
     ++generation_;
     loading_ = false;
+    abandonLayout();
     if (operation_) operation_->cancel();
     operation_.reset();
     fail({kUrlErrorDomain, kUrlErrorCancelled, "cancelled", request_ ? request_->url : std::string()});
@@ -92,6 +94,7 @@ void WebView::navigate(const UrlRequest& request, WebViewNavigationType type, Hi
     auto self = sharedAs<WebView>();  // the delegate may let go of the view
     if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, type)) return;
     ++generation_;
+    abandonLayout();
     if (operation_) operation_->cancel();
     operation_.reset();
     if (!isLoadableUrl(request.url)) {
@@ -181,22 +184,56 @@ void WebView::fetch(const UrlRequest& request, unsigned long generation, int red
     client_->enqueue(operation);
 }
 
+// A page's style may cost the layout engine a great deal (within the page's budget): the page is
+// read and laid out on a worker, which owns it until it posts it back, while the main thread
+// goes on answering the finger. The pictures it asks for meanwhile are asked from here.
 void WebView::arrived(const std::string& url, const std::string& body, unsigned long generation) {
     operation_.reset();
     for (const auto& load : imageLoads_) load->cancel();
     imageLoads_.clear();
     images_.clear();
     std::weak_ptr<WebView> weak = sharedAs<WebView>();
-    auto page = std::make_shared<WebPage>(body, url, [weak](const std::string& image) {
-        if (auto view = weak.lock()) view->requestImage(image);
+    auto page = std::make_shared<WebPage>(url, [weak, generation](const std::string& image) {
+        RunLoop::main().post([weak, generation, image] {
+            auto view = weak.lock();
+            if (view && view->generation_ == generation) view->requestImage(image);
+        });
     });
-    for (const auto& [address, image] : images_) page->setImage(address, image);
+    abandonLayout();
+    laying_ = page;
+    Size viewport = bounds().size;
+    WorkQueue::global().async([weak, generation, page, body, viewport] {
+        page->load(body);
+        page->layout(viewport.width, viewport.height);
+        RunLoop::main().post([weak, generation, page, viewport] {
+            if (auto view = weak.lock()) view->laidOut(page, generation, viewport.width);
+        });
+    });
+}
+
+void WebView::laidOut(const std::shared_ptr<WebPage>& page, unsigned long generation, double width) {
+    if (generation_ != generation || laying_ != page) return;
+    laying_.reset();
+    loading_ = false;
+    if (page->overBudget()) {
+        fail({kUrlErrorDomain, kUrlErrorCannotDecodeContentData, "page too costly to lay out",
+              request_ ? request_->url : std::string()});
+        return;
+    }
     pageView_->setPage(page);
-    laidOutWidth_ = -1;
+    laidOutWidth_ = width;
+    fitPage(page->size());
+    // Pictures that came while the page was being laid out, and a width changed meanwhile.
+    for (const auto& [address, image] : images_) page->setImage(address, image);
+    if (!images_.empty()) laidOutWidth_ = -1;
     relayout();
     scrollView_->setContentOffset({0, -scrollView_->contentInset().top});
-    loading_ = false;
     if (generation_ == generation && delegate_) delegate_->webViewDidFinishLoad(*this);
+}
+
+void WebView::abandonLayout() {
+    if (laying_) laying_->abandon();
+    laying_.reset();
 }
 
 void WebView::requestImage(const std::string& url) {
@@ -207,6 +244,7 @@ void WebView::requestImage(const std::string& url) {
             auto view = weak.lock();
             if (!view || !image) return;
             view->images_[address] = image;
+            if (view->laying_) return;  // the page being laid out takes it when it comes back
             if (const auto& page = view->page()) {
                 page->setImage(address, image);
                 view->laidOutWidth_ = -1;
@@ -250,7 +288,10 @@ void WebView::relayout() {
     }
     if (laidOutWidth_ == b.width()) return;
     laidOutWidth_ = b.width();
-    Size size = page->layout(b.width(), b.height());
+    fitPage(page->layout(b.width(), b.height()));
+}
+
+void WebView::fitPage(Size size) {
     pageView_->setFrame({0, 0, size.width, size.height});
     pageView_->setNeedsDisplay();
     scrollView_->setContentSize(size);

@@ -4,7 +4,9 @@
 // delegate, a time-out), lays them out with litehtml and draws them into its scroll view, with
 // pictures from the app's image loader, drawn as they arrive. No scripts run. A tap on a link
 // asks the delegate and loads the next page in the same view; back and forward walk the
-// pages loaded. The delegate hears the phone's calls in the phone's order: should-start
+// pages loaded. A page is read and first laid out on a worker of the global queue, the load
+// under way until it comes back; a page whose style costs past its budget fails with
+// kUrlErrorCannotDecodeContentData. The delegate hears the phone's calls in the phone's order: should-start
 // before each navigation, then did-start on a later turn of the run loop, then did-finish or
 // did-fail. A page answered with an HTTP error status is shown like any other, as the phone
 // does; only a transport failure, a refused scheme or a stop fails. The delegate is not owned.
@@ -48,6 +50,7 @@ inline constexpr long kUrlErrorCannotFindHost = -1003;
 inline constexpr long kUrlErrorCannotConnectToHost = -1004;
 inline constexpr long kUrlErrorNetworkConnectionLost = -1005;
 inline constexpr long kUrlErrorHttpTooManyRedirects = -1007;
+inline constexpr long kUrlErrorCannotDecodeContentData = -1016;
 
 class WebViewDelegate {
 public:
@@ -115,7 +118,10 @@ private:
     void failLater(const WebError& error, unsigned long generation);
     void tapped(Point point);
     void requestImage(const std::string& url);
+    void laidOut(const std::shared_ptr<WebPage>& page, unsigned long generation, double width);
+    void abandonLayout();
     void relayout();
+    void fitPage(Size size);
 
     WebViewDelegate* delegate_ = nullptr;
     RequestDecorator decorator_;
@@ -123,6 +129,7 @@ private:
     std::shared_ptr<WebPageView> pageView_;
     std::unique_ptr<HttpClient> client_;
     std::shared_ptr<HttpOperation> operation_;
+    std::shared_ptr<WebPage> laying_;  // the page a worker is reading, shared with it until it comes back
     std::map<std::string, ImagePtr> images_;
     std::vector<std::shared_ptr<ImageLoad>> imageLoads_;
     bool scalesPageToFit_ = false;
