@@ -64,9 +64,10 @@ TEST_F(SampleWebPagesLayoutTest, HonestPagesKeepTheirStyleAndCostLittleOfTheBudg
         std::string kept = style.bounded(css);
         EXPECT_EQ(std::count(kept.begin(), kept.end(), '{'), std::count(css.begin(), css.end(), '{'));
         WebPage page(html, server->baseURL() + path, [](const std::string&) {});
+        EXPECT_GT(page.styleSteps(), 0u);
+        EXPECT_LT(page.styleSteps(), limits::kMaxPageStyleSteps / 20);
         page.layout(320, 568);
         EXPECT_FALSE(page.overBudget());
-        EXPECT_LT(page.styleSteps(), limits::kMaxPageStyleSteps / 20);
         EXPECT_GT(page.size().height, 300);
     }
 }
