@@ -138,7 +138,7 @@ void WebView::fetch(const UrlRequest& request, unsigned long generation, int red
     auto show = [weak, generation](HttpOperation& done) {
         auto view = weak.lock();
         if (!view || view->generation_ != generation) return;
-        view->arrived(done.url(), done.responseString(), generation);
+        view->arrived(done.url(), view->operation_, generation);
     };
     operation->setCompletionHandler(show);
     operation->setErrorHandler([weak, generation, show](HttpOperation& done, const HttpError& error) {
@@ -186,8 +186,9 @@ void WebView::fetch(const UrlRequest& request, unsigned long generation, int red
 
 // A page's style may cost the layout engine a great deal (within the page's budget): the page is
 // read and laid out on a worker, which owns it until it posts it back, while the main thread
-// goes on answering the finger. The pictures it asks for meanwhile are asked from here.
-void WebView::arrived(const std::string& url, const std::string& body, unsigned long generation) {
+// goes on answering the finger. The body is decoded there too (a finished transfer is left
+// alone by its client). The pictures the page asks for meanwhile are asked from here.
+void WebView::arrived(const std::string& url, std::shared_ptr<HttpOperation> done, unsigned long generation) {
     operation_.reset();
     for (const auto& load : imageLoads_) load->cancel();
     imageLoads_.clear();
@@ -202,8 +203,8 @@ void WebView::arrived(const std::string& url, const std::string& body, unsigned 
     abandonLayout();
     laying_ = page;
     Size viewport = bounds().size;
-    WorkQueue::global().async([weak, generation, page, body, viewport] {
-        page->load(body);
+    WorkQueue::global().async([weak, generation, page, done = std::move(done), viewport] {
+        page->load(done->responseString());
         page->layout(viewport.width, viewport.height);
         RunLoop::main().post([weak, generation, page, viewport] {
             if (auto view = weak.lock()) view->laidOut(page, generation, viewport.width);

@@ -113,7 +113,7 @@ private:
     enum class History { Push, Replace, Move };
     void navigate(const UrlRequest& request, WebViewNavigationType type, History history, std::size_t target = 0);
     void fetch(const UrlRequest& request, unsigned long generation, int redirects);
-    void arrived(const std::string& url, const std::string& body, unsigned long generation);
+    void arrived(const std::string& url, std::shared_ptr<HttpOperation> done, unsigned long generation);
     void fail(const WebError& error);
     void failLater(const WebError& error, unsigned long generation);
     void tapped(Point point);
