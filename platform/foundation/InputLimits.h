@@ -50,4 +50,15 @@ inline constexpr double kMaxPictureDecodeSeconds = 2;
 // ellipsis, rather than stall the screen laying out a megabyte.
 inline constexpr std::size_t kMaxLaidOutTextBytes = 20000;
 
+// A web page's style sheets, as the layout engine matches them. It tries every selector on every
+// element and walks back over the ancestors for each descendant combinator, so a few rules can
+// cost minutes: the sheets keep so many bytes and selectors, a selector so many combinators
+// (longer ones are dropped, as a browser drops a rule it cannot read), and matching the page's
+// elements may take so many steps (one test of a compound selector against an element, or one
+// rule applied). A page past the steps fails to load; honest pages take a few hundred thousand.
+inline constexpr std::size_t kMaxPageStyleBytes = 128 * 1024;
+inline constexpr std::size_t kMaxPageStyleSelectors = 2000;
+inline constexpr int kMaxSelectorCombinators = 8;
+inline constexpr std::size_t kMaxPageStyleSteps = 4'000'000;
+
 }  // namespace qvs::limits

@@ -8,6 +8,7 @@
 #include "tools/sample-server/SampleDatabase.h"
 #include "tools/sample-server/SamplePages.h"
 #include "tools/sample-server/SamplePaging.h"
+#include "tools/sample-server/SampleHostilePages.h"
 #include "tools/sample-server/SampleHostilePictures.h"
 #include "tools/sample-server/SamplePictures.h"
 #include "tools/sample-server/SampleRefusal.h"
@@ -177,10 +178,13 @@ void HomeRoutes::install(SampleRouter& router) {
         response.set_content(picture->bytes, picture->mime);
     });
 
-    router.raw("GET", "/m/agreement", [](SampleCall&, httplib::Response& response) {
+    router.raw("GET", "/m/agreement", [](SampleCall& call, httplib::Response& response) {
+        if (call.context.options.hostile)
+            return response.set_content(SampleHostilePages::deepSelectors("用户协议"), kHtmlType);
         response.set_content(SamplePages::agreement(), kHtmlType);
     });
-    router.raw("GET", "/m/privacy", [](SampleCall&, httplib::Response& response) {
+    router.raw("GET", "/m/privacy", [](SampleCall& call, httplib::Response& response) {
+        if (call.context.options.hostile) return response.set_content(SampleHostilePages::classRules(), kHtmlType);
         response.set_content(SamplePages::privacy(), kHtmlType);
     });
     router.raw("GET", R"(/m/beautify/([^/]+))", [](SampleCall& call, httplib::Response& response) {

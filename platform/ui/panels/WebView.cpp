@@ -50,6 +50,7 @@ WebView::WebView(const Rect& frame) : View(frame) {
 
 WebView::~WebView() {
     RunLoop::main().cancelPrevious(this);
+    abandonLayout();
     for (const auto& load : imageLoads_) load->cancel();
     if (operation_) operation_->cancel();
 }
@@ -85,6 +86,7 @@ void WebView::stopLoading() {
     ++generation_;
     loading_ = false;
     RunLoop::main().cancelPrevious(this, kTimeoutAction);
+    abandonLayout();
     if (operation_) operation_->cancel();
     operation_.reset();
     fail({kUrlErrorDomain, kUrlErrorCancelled, "cancelled", request_ ? request_->url : std::string()});
@@ -95,6 +97,7 @@ void WebView::navigate(const UrlRequest& request, WebViewNavigationType type, Hi
     if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, type)) return;
     ++generation_;
     RunLoop::main().cancelPrevious(this, kTimeoutAction);
+    abandonLayout();
     if (operation_) operation_->cancel();
     operation_.reset();
     if (!isLoadableUrl(request.url)) {
@@ -148,7 +151,7 @@ void WebView::fetch(const UrlRequest& request, unsigned long generation, int red
         view->takeCookies(done);
         if (done.bodyOverLimit())
             return view->failNow({kUrlErrorDomain, kUrlErrorDataLengthExceedsMaximum, "page too large", done.url()});
-        view->arrived(done.url(), done.responseString(), generation);
+        view->arrived(done.url(), view->operation_, generation);
     };
     operation->setCompletionHandler(show);
     operation->setErrorHandler([weak, generation, show](HttpOperation& done, const HttpError& error) {
@@ -197,22 +200,57 @@ void WebView::takeCookies(const HttpOperation& done) {
         for (const std::string& cookie : response->headers.values("Set-Cookie")) cookieJar_.setCookie(done.url(), cookie);
 }
 
-void WebView::arrived(const std::string& url, const std::string& body, unsigned long generation) {
+// A page's style may cost the layout engine a great deal (within the page's budget): the page is
+// read and laid out on a worker, which owns it until it posts it back, while the main thread
+// goes on answering the finger. The body is decoded there too (a finished transfer is left
+// alone by its client). The pictures the page asks for meanwhile are asked from here.
+void WebView::arrived(const std::string& url, std::shared_ptr<HttpOperation> done, unsigned long generation) {
     operation_.reset();
     for (const auto& load : imageLoads_) load->cancel();
     imageLoads_.clear();
     images_.clear();
     std::weak_ptr<WebView> weak = sharedAs<WebView>();
-    auto page = std::make_shared<WebPage>(body, url, [weak](const std::string& image) {
-        if (auto view = weak.lock()) view->requestImage(image);
+    auto page = std::make_shared<WebPage>(url, [weak, generation](const std::string& image) {
+        RunLoop::main().post([weak, generation, image] {
+            auto view = weak.lock();
+            if (view && view->generation_ == generation) view->requestImage(image);
+        });
     });
-    for (const auto& [address, image] : images_) page->setImage(address, image);
+    abandonLayout();
+    laying_ = page;
+    Size viewport = bounds().size;
+    WorkQueue::global().async([weak, generation, page, done = std::move(done), viewport] {
+        page->load(done->responseString());
+        page->layout(viewport.width, viewport.height);
+        RunLoop::main().post([weak, generation, page, viewport] {
+            if (auto view = weak.lock()) view->laidOut(page, generation, viewport.width);
+        });
+    });
+}
+
+void WebView::laidOut(const std::shared_ptr<WebPage>& page, unsigned long generation, double width) {
+    if (generation_ != generation || laying_ != page) return;
+    laying_.reset();
+    loading_ = false;
+    if (page->overBudget()) {
+        fail({kUrlErrorDomain, kUrlErrorCannotDecodeContentData, "page too costly to lay out",
+              request_ ? request_->url : std::string()});
+        return;
+    }
     pageView_->setPage(page);
-    laidOutWidth_ = -1;
+    laidOutWidth_ = width;
+    fitPage(page->size());
+    // Pictures that came while the page was being laid out, and a width changed meanwhile.
+    for (const auto& [address, image] : images_) page->setImage(address, image);
+    if (!images_.empty()) laidOutWidth_ = -1;
     relayout();
     scrollView_->setContentOffset({0, -scrollView_->contentInset().top});
-    loading_ = false;
     if (generation_ == generation && delegate_) delegate_->webViewDidFinishLoad(*this);
+}
+
+void WebView::abandonLayout() {
+    if (laying_) laying_->abandon();
+    laying_.reset();
 }
 
 void WebView::requestImage(const std::string& url) {
@@ -223,6 +261,7 @@ void WebView::requestImage(const std::string& url) {
             auto view = weak.lock();
             if (!view || !image) return;
             view->images_[address] = image;
+            if (view->laying_) return;  // the page being laid out takes it when it comes back
             if (const auto& page = view->page()) {
                 page->setImage(address, image);
                 view->laidOutWidth_ = -1;
@@ -234,6 +273,7 @@ void WebView::requestImage(const std::string& url) {
 
 void WebView::failNow(const WebError& error) {
     loading_ = false;
+    abandonLayout();
     RunLoop::main().cancelPrevious(this, kTimeoutAction);
     if (operation_) operation_->cancel();
     operation_.reset();
@@ -274,7 +314,10 @@ void WebView::relayout() {
     }
     if (laidOutWidth_ == b.width()) return;
     laidOutWidth_ = b.width();
-    Size size = page->layout(b.width(), b.height());
+    fitPage(page->layout(b.width(), b.height()));
+}
+
+void WebView::fitPage(Size size) {
     pageView_->setFrame({0, 0, size.width, size.height});
     pageView_->setNeedsDisplay();
     scrollView_->setContentSize(size);

@@ -4,7 +4,9 @@
 // delegate, a time-out), lays them out with litehtml and draws them into its scroll view, with
 // pictures from the app's image loader, drawn as they arrive. No scripts run. A tap on a link
 // asks the delegate and loads the next page in the same view; back and forward walk the
-// pages loaded. The delegate hears the phone's calls in the phone's order: should-start
+// pages loaded. A page is read and first laid out on a worker of the global queue, the load
+// under way until it comes back; a page whose style costs past its budget fails with
+// kUrlErrorCannotDecodeContentData. The delegate hears the phone's calls in the phone's order: should-start
 // before each navigation, then did-start on a later turn of the run loop, then did-finish or
 // did-fail. A page answered with an HTTP error status is shown like any other, as the phone
 // does; only a transport failure, a time-out, a page over its size bound, a refused scheme or a
@@ -118,7 +120,7 @@ private:
     enum class History { Push, Replace, Move };
     void navigate(const UrlRequest& request, WebViewNavigationType type, History history, std::size_t target = 0);
     void fetch(const UrlRequest& request, unsigned long generation, int redirects);
-    void arrived(const std::string& url, const std::string& body, unsigned long generation);
+    void arrived(const std::string& url, std::shared_ptr<HttpOperation> done, unsigned long generation);
     void fail(const WebError& error);
     void failLater(const WebError& error, unsigned long generation);
     // Ends the load under way (its transfer cancelled) and tells the delegate.
@@ -126,7 +128,10 @@ private:
     void takeCookies(const HttpOperation& done);
     void tapped(Point point);
     void requestImage(const std::string& url);
+    void laidOut(const std::shared_ptr<WebPage>& page, unsigned long generation, double width);
+    void abandonLayout();
     void relayout();
+    void fitPage(Size size);
 
     WebViewDelegate* delegate_ = nullptr;
     RequestDecorator decorator_;
@@ -135,6 +140,7 @@ private:
     std::shared_ptr<WebPageView> pageView_;
     std::unique_ptr<HttpClient> client_;
     std::shared_ptr<HttpOperation> operation_;
+    std::shared_ptr<WebPage> laying_;  // the page a worker is reading, shared with it until it comes back
     std::map<std::string, ImagePtr> images_;
     std::vector<std::shared_ptr<ImageLoad>> imageLoads_;
     bool scalesPageToFit_ = false;

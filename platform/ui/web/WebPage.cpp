@@ -1,7 +1,9 @@
-// The only file that sees litehtml's headers (they are heavy and define short macros).
+// With CountedElement.cpp, the only files that see litehtml's headers (they are heavy and
+// define short macros).
 #include "platform/ui/web/WebPage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <set>
@@ -14,6 +16,8 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/ui/web/CountedElement.h"
+#include "platform/ui/web/StyleMatchBudget.h"
 #include "platform/ui/web/UrlResolution.h"
 #include "platform/ui/web/WebPageMarkup.h"
 
@@ -85,6 +89,9 @@ struct WebPage::Impl final : litehtml::document_container {
     std::string baseUrl;
     std::string title;
     ImageRequest requestImage;
+    std::atomic<bool> abandoned{false};
+    StyleMatchBudget budget{abandoned};
+    bool overBudget = false;
     litehtml::context context;
     litehtml::document::ptr document;
     std::vector<PageFont> fonts;
@@ -358,9 +365,10 @@ struct WebPage::Impl final : litehtml::document_container {
     void get_client_rect(litehtml::position& client) const override {
         client = litehtml::position(0, 0, int(viewportWidth), int(viewportHeight));
     }
-    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                      const std::shared_ptr<litehtml::document>&) override {
-        return nullptr;
+    // The engine's own elements, counting their selector matching on the page's budget.
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>& document) override {
+        return countedElement(tag, document, budget);
     }
     void get_media_features(litehtml::media_features& media) const override {
         media.type = litehtml::media_type_screen;
@@ -379,24 +387,42 @@ struct WebPage::Impl final : litehtml::document_container {
 
 // litehtml throws on some broken markup (std::bad_weak_ptr from the middle of its layout): the
 // page is then dropped whole and shows nothing, as a browser shows a page it cannot lay out,
-// rather than the exception taking the app down.
+// rather than the exception taking the app down. The budget stops the engine the same way.
 template <class Step>
 void WebPage::guarded(Step&& step) const {
     try {
         step();
+    } catch (const StyleMatchBudget::Exceeded&) {
+        impl_->overBudget = !impl_->abandoned;
+        impl_->document.reset();
     } catch (const std::exception&) {
         impl_->document.reset();
     }
 }
 
-WebPage::WebPage(std::string_view html, std::string url, ImageRequest requestImage) : impl_(std::make_unique<Impl>()) {
+WebPage::WebPage(std::string url, ImageRequest requestImage) : impl_(std::make_unique<Impl>()) {
     impl_->url = url;
     impl_->baseUrl = std::move(url);
     impl_->requestImage = std::move(requestImage);
     impl_->context.load_master_stylesheet(kMasterCss);
+}
+
+WebPage::WebPage(std::string_view html, std::string url, ImageRequest requestImage)
+    : WebPage(std::move(url), std::move(requestImage)) {
+    load(html);
+}
+
+void WebPage::load(std::string_view html) {
     std::string markup = WebPageMarkup::bounded(html);
+    impl_->budget.begin();
     guarded([&] { impl_->document = litehtml::document::createFromUTF8(markup.c_str(), impl_.get(), &impl_->context); });
 }
+
+void WebPage::abandon() { impl_->abandoned = true; }
+
+bool WebPage::overBudget() const { return impl_->overBudget; }
+
+std::size_t WebPage::styleSteps() const { return impl_->budget.spent(); }
 
 WebPage::~WebPage() {
     // The document calls back into the container while it goes.
@@ -407,6 +433,7 @@ Size WebPage::layout(double width, double height) {
     impl_->viewportWidth = std::max(1.0, width);
     impl_->viewportHeight = std::max(1.0, height);
     if (!impl_->document) return size_ = {width, 0};
+    impl_->budget.begin();
     guarded([&] {
         impl_->document->media_changed();
         impl_->document->render(int(impl_->viewportWidth));

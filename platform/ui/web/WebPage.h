@@ -3,8 +3,12 @@
 // boxes are drawn with the app's own text layout (Pango, the app's fonts and colour emoji) and
 // Canvas. Pictures come from the owner: the page asks for each address once and, until the
 // owner hands the picture in, lays it out at the size its attributes give. Lengths are points
-// (one CSS pixel is one point, as on the phone). Main thread only.
+// (one CSS pixel is one point, as on the phone). Reading a page's style costs at most a fixed
+// budget (StyleMatchBudget): a page past it shows nothing and says so (overBudget). A page may
+// be read and first laid out on a worker thread, being that thread's until it hands the page
+// over; abandon() alone may be called meanwhile, from any thread.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,10 +33,23 @@ public:
         Rect rect;  // in page coordinates
     };
 
+    // An empty page of this address, to load().
+    WebPage(std::string url, ImageRequest requestImage);
+    // A page read from `html`.
     WebPage(std::string_view html, std::string url, ImageRequest requestImage);
     ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
+
+    // Reads the page from its markup (any bytes), once.
+    void load(std::string_view html);
+    // Stops a load() or layout() under way on another thread at its next style step, leaving the
+    // page empty: a newer page or the view's end no longer wants it.
+    void abandon();
+    // Whether the page's style asked for more work than the budget, so that it shows nothing.
+    bool overBudget() const;
+    // The style steps the last load() or layout() took.
+    std::size_t styleSteps() const;
 
     // Lays the page out for a view `width` points wide and `height` high (the viewport);
     // returns the page's size (at least the width).

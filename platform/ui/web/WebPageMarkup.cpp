@@ -11,6 +11,7 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/HtmlRenderer.h"
 #include "platform/net/LinkAddress.h"
+#include "platform/ui/web/WebPageStyle.h"
 
 namespace qvs {
 namespace {
@@ -55,6 +56,7 @@ public:
     std::string out;
     std::size_t elements = 0;
     std::size_t textBytes = 0;
+    WebPageStyle style;
 
     bool full() const { return textBytes >= WebPageMarkup::kMaxTextBytes; }
 
@@ -130,7 +132,7 @@ std::string WebPageMarkup::bounded(std::string_view html) {
         if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
             if (node->content) {
                 bool inStyle = !stack.empty() && stack.back().name == "style";
-                if (inStyle) w.out += reinterpret_cast<const char*>(node->content);  // CSS stays as written
+                if (inStyle) w.out += w.style.bounded(reinterpret_cast<const char*>(node->content));
                 else w.text(reinterpret_cast<const char*>(node->content));
             }
         } else if (node->type == XML_ELEMENT_NODE && node->name) {

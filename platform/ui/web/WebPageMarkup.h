@@ -3,7 +3,8 @@
 // written out again with no scripts, frames, embedded objects or event attributes, no links
 // to anything but http, https and in-page anchors, and at most kMaxDepth levels of elements
 // (deeper elements give up their tags and keep their text) and kMaxElements elements, so that
-// the engine, which recurses over the tree, never meets a hostile depth or size.
+// the engine, which recurses over the tree, never meets a hostile depth or size. Style sheets are
+// bounded too (WebPageStyle).
 
 #include <cstddef>
 #include <string>

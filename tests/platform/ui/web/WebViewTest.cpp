@@ -1,6 +1,7 @@
 // The web view against the loopback server: a page drawn where its boxes go, pictures drawn
 // when they arrive, links followed by the finger, history, redirects asked of the delegate,
-// failures, and hostile pages that must render what they can without crashing or hanging.
+// failures, and hostile pages that must render what they can without crashing or hanging, or
+// fail within their style budget; pages laid out on a worker while the main thread answers.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,12 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/foundation/InputLimits.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/host/InputDriver.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/net/ImageManager.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/panels/WebView.h"
 #include "platform/ui/view/Window.h"
@@ -20,6 +24,7 @@
 #include "platform/ui/web/WebPageMarkup.h"
 #include "platform/ui/web/WebPageView.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/BusyWorkers.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
@@ -63,6 +68,28 @@ body { margin: 10px; } h1 { font-size: 24px; margin: 0 0 8px; } p { margin: 6px 
 <p><a href="/next">下一页</a></p>
 <img src="/red.png" width="40" height="30">
 </body></html>)html";
+
+// 48 nested divs under one rule "span div div … div" of `compounds` compound selectors that no
+// element matches: the engine tries every way up the ancestors before it gives up.
+std::string deepSelectorPage(int compounds) {
+    std::string selector = "span";
+    for (int i = 1; i < compounds; ++i) selector += " div";
+    std::string page = "<html><head><style>" + selector + "{color:red}</style></head><body>";
+    for (int i = 0; i < 48; ++i) page += "<div>";
+    return page + "最深处的文字</body></html>";
+}
+
+// 47,000 class rules over 4,000 paragraphs, each paragraph of a class of its own.
+std::string classRulesPage() {
+    std::string page = "<html><head><style>";
+    for (int i = 0; i < 47000; ++i) page += ".c" + std::to_string(i) + "{color:red}";
+    page += "</style></head><body>";
+    for (int i = 0; i < 4000; ++i) page += "<p class=\"c" + std::to_string(i * 11) + "\">段落</p>";
+    return page + "</body></html>";
+}
+
+// The most one step can take past the budget: the children of one element.
+constexpr std::size_t kLastStep = WebPageMarkup::kMaxElements;
 
 class WebViewTest : public test::UiTest {
 protected:
@@ -335,6 +362,108 @@ TEST(WebPageMarkupTest, DropsScriptsAndHandlersAndBoundsDepth) {
         else if (out.compare(i, 4, "<img") && out.compare(i, 3, "<br")) deepest = std::max(deepest, ++depth);
     }
     EXPECT_LE(deepest, WebPageMarkup::kMaxDepth);
+}
+
+}  // namespace
+}  // namespace qvs
+
+namespace qvs {
+namespace {
+
+TEST(WebPageBudgetTest, HostileStyleFinishesOrFailsWithinItsBudget) {
+    struct Case {
+        std::string name;
+        std::string html;
+        bool overBudget;
+    };
+    const std::vector<Case> cases = {
+        {"descendant selector of 8 compounds", deepSelectorPage(8), true},
+        {"descendant selector of 24 compounds (dropped whole)", deepSelectorPage(24), false},
+        {"47,000 class rules", classRulesPage(), true},
+        {"an honest page", kPage, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebPage page(c.html, "http://m.example.com/a", [](const std::string&) {});
+        EXPECT_LE(page.styleSteps(), limits::kMaxPageStyleSteps + kLastStep);
+        page.layout(320, 568);
+        EXPECT_LE(page.styleSteps(), limits::kMaxPageStyleSteps + kLastStep);
+        EXPECT_EQ(page.overBudget(), c.overBudget);
+        EXPECT_EQ(page.size().height > 0, !c.overBudget);
+    }
+    WebPage honest(kPage, "http://m.example.com/a", [](const std::string&) {});
+    EXPECT_LT(honest.styleSteps(), limits::kMaxPageStyleSteps / 100);
+}
+
+TEST_F(WebViewTest, APageOverItsStyleBudgetFailsToLoad) {
+    server.on("GET", "/deep", FixtureReply::text(deepSelectorPage(8)).header("Content-Type", "text/html"));
+    server.on("GET", "/classes", FixtureReply::text(classRulesPage()).header("Content-Type", "text/html"));
+    for (const std::string path : {"/deep", "/classes"}) {
+        load(url(path));
+        EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start 5 " + url(path), "start",
+                                                            "fail -1016 " + url(path)}));
+        EXPECT_FALSE(web->isLoading());
+    }
+}
+
+TEST_F(WebViewTest, LaysPagesOutOffTheMainThreadWhichAnswersMeanwhile) {
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setFrame({0, 500, 100, 60});
+    int taps = 0;
+    button->addTarget(nullptr, [&](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+    host->window()->addSubview(button);
+    test::BusyWorkers held;
+    web->loadRequest({url("/page")});
+    ASSERT_TRUE(server.waitForRequests(1));
+    // The reply comes and waits for a worker; meanwhile the loop runs tasks and the finger works.
+    test::pumpFor(0.5);
+    bool ran = false;
+    RunLoop::main().post([&] { ran = true; });
+    ASSERT_TRUE(test::pumpUntil([&] { return ran; }));
+    driver->tap({50, 530});
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start 5 " + url("/page"), "start"}));
+    EXPECT_TRUE(web->isLoading());
+    EXPECT_FALSE(web->page());
+    held.release();
+    ASSERT_TRUE(test::pumpUntil([&] { return recorder.ended(); }));
+    EXPECT_EQ(recorder.calls.back(), "finish");
+    host->render();
+    EXPECT_TRUE(drawn("变美须知"));
+}
+
+TEST_F(WebViewTest, ALoadReplacedOrAViewGoneWhileItsPageLaysOutIsDropped) {
+    server.on("GET", "/deep", FixtureReply::text(deepSelectorPage(8)).header("Content-Type", "text/html"));
+    {
+        test::BusyWorkers held;
+        web->loadRequest({url("/deep")});
+        ASSERT_TRUE(server.waitForRequests(1));
+        test::pumpFor(0.3);
+        web->loadRequest({url("/next")});
+        ASSERT_TRUE(server.waitForRequests(2));
+        test::pumpFor(0.3);
+    }
+    ASSERT_TRUE(test::pumpUntil([&] { return recorder.ended(); }));
+    WorkQueue::global().waitIdle();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start 5 " + url("/deep"), "start",
+                                                        "should-start 5 " + url("/next"), "start", "finish"}));
+    host->render();
+    EXPECT_TRUE(drawn("第二页"));
+
+    // The view goes while a worker still holds its page: the page comes back to no one.
+    auto gone = std::make_shared<WebView>(Rect{0, 0, 320, 568});
+    host->window()->addSubview(gone);
+    {
+        test::BusyWorkers held;
+        gone->loadRequest({url("/deep")});
+        ASSERT_TRUE(server.waitForRequests(3));
+        test::pumpFor(0.3);
+        gone->removeFromSuperview();
+        gone.reset();
+    }
+    WorkQueue::global().waitIdle();
+    RunLoop::main().runUntilIdle();
 }
 
 }  // namespace

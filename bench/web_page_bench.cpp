@@ -1,0 +1,97 @@
+// Web pages read and laid out as the web view's worker does (CPU time of this thread): the
+// sample server's honest agreement, and the hostile mode's pages whose style would cost a
+// backtracking selector matcher minutes (descendant rules over nested divs, tens of thousands of
+// class rules), which now stop at the page's style budget. "steps" counts the style work. Then
+// the same pages loaded by a web view from a loopback server: the main thread's CPU time from the
+// request to did-finish or did-fail, and its longest step by the real clock, the page being read
+// and laid out on a worker meanwhile.
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/StepWatch.h"
+#include "platform/ui/panels/WebView.h"
+#include "platform/ui/web/WebPage.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/RunLoopPump.h"
+#include "tools/sample-server/SampleHostilePages.h"
+#include "tools/sample-server/SamplePages.h"
+
+namespace {
+
+using qvs::WebPage;
+using qvs::sample::SampleHostilePages;
+
+void readAndLayOut(benchmark::State& state, const std::string& html) {
+    std::size_t steps = 0;
+    bool over = false;
+    for (auto _ : state) {
+        WebPage page(html, "http://127.0.0.1/m/page", [](const std::string&) {});
+        steps = page.styleSteps();
+        page.layout(320, 568);
+        over = page.overBudget();
+    }
+    state.counters["steps"] = double(steps);
+    state.counters["over_budget"] = over ? 1 : 0;
+    state.counters["bytes"] = double(html.size());
+}
+
+void BM_WebPageAgreement(benchmark::State& state) { readAndLayOut(state, qvs::sample::SamplePages::agreement()); }
+BENCHMARK(BM_WebPageAgreement)->Unit(benchmark::kMillisecond);
+
+void BM_WebPageHostileDeepSelectors(benchmark::State& state) {
+    readAndLayOut(state, SampleHostilePages::deepSelectors("用户协议"));
+}
+BENCHMARK(BM_WebPageHostileDeepSelectors)->Unit(benchmark::kMillisecond);
+
+void BM_WebPageHostileClassRules(benchmark::State& state) { readAndLayOut(state, SampleHostilePages::classRules()); }
+BENCHMARK(BM_WebPageHostileClassRules)->Unit(benchmark::kMillisecond);
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+struct LoadEnd : qvs::WebViewDelegate {
+    bool ended = false;
+    bool failed = false;
+    void webViewDidFinishLoad(qvs::WebView&) override { ended = true; }
+    void webViewDidFailLoad(qvs::WebView&, const qvs::WebError&) override { ended = failed = true; }
+};
+
+// Arg: 0 the agreement, 1 the deep selectors, 2 the class rules.
+void BM_WebViewLoadMainThreadCpu(benchmark::State& state) {
+    const std::string pages[] = {qvs::sample::SamplePages::agreement(), SampleHostilePages::deepSelectors("用户协议"),
+                                 SampleHostilePages::classRules()};
+    qvs::test::FixtureServer server;
+    server.on("GET", "/page",
+              qvs::test::FixtureReply::text(pages[state.range(0)]).header("Content-Type", "text/html; charset=utf-8"));
+    bool failed = false;
+    double longest = 0;
+    for (auto _ : state) {
+        auto web = std::make_shared<qvs::WebView>(qvs::Rect{0, 0, 320, 568});
+        LoadEnd end;
+        web->setDelegate(&end);
+        qvs::StepWatch::current().takeLongestMs();
+        double start = threadCpuSeconds();
+        web->loadRequest({server.url("/page")});
+        qvs::test::pumpUntil([&] { return end.ended; }, 120);
+        state.SetIterationTime(threadCpuSeconds() - start);
+        longest = std::max(longest, qvs::StepWatch::current().takeLongestMs());
+        failed = end.failed;
+        web->setDelegate(nullptr);
+    }
+    state.counters["failed"] = failed ? 1 : 0;
+    state.counters["longest_step_ms"] = longest;
+}
+BENCHMARK(BM_WebViewLoadMainThreadCpu)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
