@@ -35,4 +35,10 @@ inline constexpr int kMaxPictureSide = 2048;
 // ellipsis, rather than stall the screen laying out a megabyte.
 inline constexpr std::size_t kMaxLaidOutTextBytes = 20000;
 
+// A font size, or a spacing between letters, that markup in another user's text asks for, in
+// points. The screen is 320 points wide and the app's own texts are 12 to 18 points: past this
+// a few characters fill a line and one tag can make a row several screens tall, so a size or a
+// spacing beyond it is ignored, as a size of nothing is.
+inline constexpr double kMaxMarkupFontSize = 48;
+
 }  // namespace qvs::limits
