@@ -137,7 +137,7 @@ void QVSTableViewController::scrollViewDidScroll(qvs::ScrollView& scrollView) {
     }
     const double insetTop = scrollView.contentInset().top;
     if (isNeedRefreshPrivate() && offset.y < -insetTop && _refreshHeader)
-        _refreshHeader->setHeaderStateChange(offset.y + insetTop + kRefreshPull);
+        _refreshHeader->setHeaderStateChange(pullLeftToRefresh(scrollView));
 
     const double previous = yOffset, current = offset.y;
     if (topBtnView) {
@@ -148,8 +148,12 @@ void QVSTableViewController::scrollViewDidScroll(qvs::ScrollView& scrollView) {
 }
 
 void QVSTableViewController::scrollViewDidEndDragging(qvs::ScrollView& scrollView, bool) {
-    if (isNeedRefreshPrivate() && scrollView.contentOffset().y < -kRefreshPull - scrollView.contentInset().top)
-        refreshTable(false);
+    if (isNeedRefreshPrivate() && pullLeftToRefresh(scrollView) < 0) refreshTable(false);
+}
+
+double QVSTableViewController::pullLeftToRefresh(const qvs::ScrollView& scrollView) {
+    // One figure for the header's frames and the release, so that they agree to the last bit.
+    return scrollView.contentOffset().y + scrollView.contentInset().top + kRefreshPull;
 }
 
 // ---- Refresh ----

@@ -128,6 +128,8 @@ private:
     void refreshOpened();
     void refreshClosed();
     void shiftTopInset(double by, bool scrollToTop);
+    // 70 minus how far the list is pulled past its top: below 0 a release refreshes.
+    static double pullLeftToRefresh(const qvs::ScrollView& scrollView);
 
     bool loadingMore_ = false;
     bool closingHeader_ = false;

@@ -32,7 +32,9 @@ void QVSTableViewRefreshHeader::setHeaderStateChange(double v) {
     if (!refreshImageView->isHidden()) return;
     const long n = static_cast<long>(v);  // truncates toward zero
     if (n > kRefreshHeaderQuietPull) return;
-    const long index = std::clamp(n / kRefreshHeaderFrameSpan, 0L, 4L);
+    // The first frame says "松开刷新": it shows only past the list's threshold (v < 0), where
+    // letting go refreshes; up to it the second frame ("下拉刷新") stays.
+    const long index = v < 0 ? 0 : std::clamp(n / kRefreshHeaderFrameSpan, 1L, 4L);
     scrllImageView->setHidden(false);
     pullFrame_ = index;
     if (static_cast<std::size_t>(index) < scrollArray.size()) scrllImageView->setImage(scrollArray[index]);

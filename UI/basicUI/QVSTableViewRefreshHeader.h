@@ -28,7 +28,8 @@ public:
     bool isRefreshing = false;
 
     // `v` is 70 minus the pull distance: nothing under a pull of about 15 points (v > 55), then
-    // the fifth frame down to the first as the pull grows; ignored while refreshing frames show.
+    // the fifth frame down to the second as the pull grows, and the first ("松开刷新") once v is
+    // below 0, where letting go refreshes; ignored while refreshing frames show.
     void setHeaderStateChange(double v);
     void setHeaderRefreshing(bool on);
 

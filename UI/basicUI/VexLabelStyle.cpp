@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/foundation/InputLimits.h"
+
 namespace VexLabelStyle {
 
 namespace {
@@ -78,7 +80,8 @@ qvs::TextAttributes fontAttributes(const VexLabelComponent::Attributes& attribut
         } else if (name == "stroke") {
             out.strokeWidth = vexStyleInt(value);
         } else if (name == "kern") {
-            out.kern = vexStyleInt(value);
+            const int kern = vexStyleInt(value);
+            if (std::abs(kern) <= qvs::limits::kMaxMarkupFontSize) out.kern = kern;
         } else if (name == "underline") {
             int u = vexStyleInt(value);
             if (u == 1) out.underlineStyle = qvs::UnderlineStyle::Single;
@@ -94,8 +97,9 @@ qvs::TextAttributes fontAttributes(const VexLabelComponent::Attributes& attribut
     }
     if (face || size) {
         double points = size ? vexStyleInt(*size) : base.pointSize();
-        // A size of nothing or less names no font.
-        if (points > 0) {
+        // A size of nothing or less names no font, nor does one past the bound of other
+        // users' markup.
+        if (points > 0 && points <= qvs::limits::kMaxMarkupFontSize) {
             if (face) {
                 if (auto installed = qvs::Font::installed(*face, points)) out.font = *installed;
             } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "UI/basicUI/ButtonClickFrameChange.h"
 #include "UI/basicUI/ButtonHeartAnimation.h"
@@ -16,6 +17,8 @@
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextFrame.h"
+#include "platform/graphics/TextLine.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/ImageViewLoading.h"
@@ -124,7 +127,10 @@ void QVSMainPageCell::initSubviews() {
     userInfoBackgroundView_->addSubview(userHeader_);
 
     userName_ = std::make_shared<VexRichLabel>(Rect{userHeader_->frame().maxX() + 5, centre - 6, kNameWidth, 12});
+    // One line: the rich label holds to its line limit only when it truncates, and a longer
+    // nickname would grow out of the bar over the title.
     userName_->setNumberOfLine(1);
+    userName_->setLineBreakMode(static_cast<int>(qvs::LineBreakMode::TruncateTail));
     userName_->setFont(qvs::Font::systemFont(12));
     userName_->setTextColor(mainPageCellCountColor());
     userName_->setBackgroundColor(qvs::Color::clearColor());
@@ -198,8 +204,12 @@ double QVSMainPageCell::calculateCellHeight(const std::shared_ptr<QVSMainPageBea
             VexRichLabel::extractTextStyle(author ? author->nickname.value_or("") : std::string()));
         userName_->sizeToFit();
         const Rect fitted = userName_->frame();
-        userName_->setFrame({fitted.x(), (kBarHeight - fitted.height()) / 2, std::min(fitted.width(), kNameWidth),
-                             fitted.height()});
+        // The label measures every line of the name, though it draws only the first: the bar
+        // holds that line, centred, and another user's long name does not rise over the title.
+        double height = fitted.height();
+        if (const auto& text = userName_->textFrame(); text && userName_->totalLines() > 1 && !text->lines().empty())
+            height = std::min(height, std::ceil(text->lineOrigins()[0].y + text->lines()[0]->descent()) + 2);
+        userName_->setFrame({fitted.x(), (kBarHeight - height) / 2, std::min(fitted.width(), kNameWidth), height});
         cardBottom = userInfoBackgroundView_->frame().maxY();
     }
     const Rect back = cellBackgroundView_->frame();

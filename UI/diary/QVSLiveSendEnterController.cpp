@@ -37,7 +37,7 @@ void QVSLiveSendEnterController::initTableView() {
     _tableView->setSeparatorStyle(qvs::TableViewCellSeparatorStyle::None);
     _tableView->setBackgroundColor(qvs::Color::pattern(qvs::Image::named(kBackgroundPicture)));
     view()->addSubview(_tableView);
-    header_ = std::make_shared<QVSiveSendEnterHeader>(Rect{0, 0, _tableView->frame().width(), kHeadHeight});
+    header_ = std::make_shared<QVSiveSendEnterHeader>(Rect{0, 0, _tableView->frame().width(), QVSiveSendEnterHeader::fullHeight()});
     header_->sendButton()->addTarget(this, [this](qvs::Control&) { sendButtonOnClick(); },
                                      qvs::ControlEvent::TouchUpInside);
     putHead();

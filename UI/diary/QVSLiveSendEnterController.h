@@ -16,7 +16,6 @@ public:
     static constexpr char kTitle[] = "发记录";
     static constexpr char kCellId[] = "cell";
     static constexpr char kSizingCellId[] = "cell_calc";
-    static constexpr double kHeadHeight = 185;  // the button and a 10-point gap under it
 
     QVSLiveSendEnterController();
     ~QVSLiveSendEnterController() override;

@@ -1,5 +1,6 @@
 #include "UI/diary/QVSUserInfoView.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <nlohmann/json.hpp>
@@ -80,6 +81,31 @@ void userInfoFillRich(VexRichLabel& label, const std::string& markup, const Rect
     label.setFrame(frame);
     label.setComponentsAndPlainText(VexRichLabel::extractTextStyle(markup));
     label.sizeToFit();
+}
+
+// The name markup in `frame`, on no more lines than fit in `room` points: the nickname is another
+// user's text, and a long one would grow the label over whatever follows the author line. A name
+// that fits is laid out as before, with no line limit; a longer one shows the lines that fit, the
+// last ending in an ellipsis. Each try lays out only the start of the text those lines hold.
+void userInfoFillName(VexRichLabel& label, const std::string& markup, const Rect& frame, double room) {
+    const auto structure = VexRichLabel::extractTextStyle(markup);
+    auto fill = [&](int lines) {
+        label.setNumberOfLine(lines);
+        label.setLineBreakMode(static_cast<int>(lines == 0 ? qvs::LineBreakMode::CharWrap : qvs::LineBreakMode::TruncateTail));
+        label.setFrame(frame);
+        label.setComponentsAndPlainText(structure);
+        label.sizeToFit();
+    };
+    // Every line adds its height and the 5 points between lines: a few tries reach the room.
+    constexpr int kMostTries = 64;
+    int fitting = 1;
+    for (int lines = 1; lines <= kMostTries; ++lines) {
+        fill(lines);
+        if (label.totalLines() <= lines && label.frame().height() <= room) return fill(0);
+        if (label.frame().height() > room) break;
+        fitting = lines;
+    }
+    fill(fitting);
 }
 
 }  // namespace
@@ -239,10 +265,12 @@ void QVSUserInfoView::refreshAuthorLine(long type, const nlohmann::json& info) {
     qvs::setImageWithURL(*userHeaderView_, userInfoText(info, QVSUserInfoHeader), qvs::Image::named(kAvatarPlaceholder));
 
     const double w = frame().width();
+    const double height = userHeaderView_->frame().maxY() + kUserInfoAvatarMargin;
     const Rect name = userNameLabel_->frame();
     const double nameWidth = w - kUserInfoNameRightInset - (userHeaderView_->frame().maxX() + 10);
-    userInfoFillRich(*userNameLabel_, nameMarkup(info), {name.x(), name.y(), nameWidth, 0});
-    userNameLabel_->setFrame({name.x(), name.y(), nameWidth, userNameLabel_->frame().height()});
+    userInfoFillName(*userNameLabel_, nameMarkup(info), {name.x(), name.y(), nameWidth, 0}, height - name.y());
+    // A single line taller than the room (a wall of stacked marks) is cut at the line's bottom.
+    userNameLabel_->setFrame({name.x(), name.y(), nameWidth, std::min(userNameLabel_->frame().height(), height - name.y())});
 
     // Whole years to today; "0" (or nothing) reads as 1970, like any other date.
     const auto birth = qvs::Date{std::chrono::duration<double>(
@@ -264,7 +292,6 @@ void QVSUserInfoView::refreshAuthorLine(long type, const nlohmann::json& info) {
     if (type == FloorAuthor && floorLabel_) floorLabel_->setText(userInfoText(info, QVSUserInfoFloor));
     if (type == DiaryAuthor) setBodyPosition(ObjectExtension::asInteger(userInfoValue(info, QVSUserInfoPosition)));
 
-    const double height = userHeaderView_->frame().maxY() + kUserInfoAvatarMargin;
     setFrame({frame().x(), frame().y(), w, height});
     const qvs::Point at = underline_->position();
     underline_->setPosition({at.x, height - 0.5});

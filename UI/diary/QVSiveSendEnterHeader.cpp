@@ -41,13 +41,14 @@ QVSiveSendEnterHeader::QVSiveSendEnterHeader(const Rect& frame) : qvs::View(fram
     line_->setBackgroundColor(enterHeaderHex("#a0a0a0"));
     layer().addSublayer(line_);
 
-    moreLabel_ = std::make_shared<qvs::Label>(Rect{15, line_->frame().maxY() + kLabelGap, button.width(), 16});
+    moreLabel_ = std::make_shared<qvs::Label>(Rect{15, line_->frame().maxY() + kLabelGap, button.width(), kLabelHeight});
     moreLabel_->setText(kMoreTitle);
     moreLabel_->setFont(qvs::Font::systemFont(16));
     addSubview(moreLabel_);
+}
 
-    // Until a list asks for it, the head is the button alone within its first frame.
-    setNeedMore(false);
+double QVSiveSendEnterHeader::fullHeight() {
+    return kButtonY + kButtonHeight + kLineGap + QVSHairline::thickness() + kLabelGap + kLabelHeight + kBottomGap;
 }
 
 QVSiveSendEnterHeader::~QVSiveSendEnterHeader() = default;

@@ -1,7 +1,7 @@
 #pragma once
-// The head of the "发记录" list: a big button over "add_new.png" to record a new operation and,
-// when the list has diaries to add to, a hairline with "为已有手术添加新记录" under it. The head
-// keeps the frame it was made with, to go back to when that second part is hidden.
+// The head of the "发记录" list: a big button over "add_new.png" to record a new operation and
+// under it a hairline with "为已有手术添加新记录". The head keeps the frame it was made with, to go
+// back to when that second part is hidden.
 
 #include <memory>
 
@@ -23,9 +23,12 @@ public:
     static constexpr double kButtonHeight = 150;
     static constexpr double kLineGap = 34;    // from the button's bottom to the hairline
     static constexpr double kLabelGap = 27.5; // from the hairline to the label
+    static constexpr double kLabelHeight = 16;
     static constexpr double kBottomGap = 10;  // under the label while it shows
 
     explicit QVSiveSendEnterHeader(const qvs::Rect& frame);
+    // From the top to 10 points under the label: the height that shows both parts.
+    static double fullHeight();
     ~QVSiveSendEnterHeader() override;
 
     // Shows the hairline and the label, the head ending under the label; NO hides both and

@@ -61,4 +61,10 @@ inline constexpr std::size_t kMaxPageStyleSelectors = 2000;
 inline constexpr int kMaxSelectorCombinators = 8;
 inline constexpr std::size_t kMaxPageStyleSteps = 4'000'000;
 
+// A font size, or a spacing between letters, that markup in another user's text asks for, in
+// points. The screen is 320 points wide and the app's own texts are 12 to 18 points: past this
+// a few characters fill a line and one tag can make a row several screens tall, so a size or a
+// spacing beyond it is ignored, as a size of nothing is.
+inline constexpr double kMaxMarkupFontSize = 48;
+
 }  // namespace qvs::limits

@@ -59,6 +59,7 @@ PangoAttrList* attributesOf(const AttributedString& piece) {
             double kern = std::clamp(*a.kern, -kLargestLength, kLargestLength);
             insert(list, pango_attr_letter_spacing_new(int(std::lround(kern * PANGO_SCALE))), from, to);
         }
+        if (!a.runDelegate) hideControls(list, piece.string(), from, to, a.font ? *a.font : defaultTextFont());
         if (a.runDelegate) {
             const RunDelegate& r = *a.runDelegate;
             auto units = [](double v) {

@@ -1,5 +1,6 @@
 #include "platform/graphics/TextEngine.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <pango/pangocairo.h>
@@ -63,6 +64,56 @@ UnbrokenStretches unbrokenStretches(std::string_view text) {
         }
     }
     return found;
+}
+
+namespace {
+
+// The control character starting at text[i] and its length in bytes; 0 for any other.
+std::size_t hiddenControlAt(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r' ? 0 : 1;
+    if (c == 0x7f) return 1;
+    // C1: U+0080 to U+009F, 0xC2 0x80 to 0xC2 0x9F.
+    if (c == 0xc2 && i + 1 < text.size()) {
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if (next >= 0x80 && next <= 0x9f) return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void hideControls(PangoAttrList* list, std::string_view text, std::size_t from, std::size_t to, const Font& font) {
+    to = std::min(to, text.size());
+    PangoRectangle line{0, 0, 0, 0};
+    bool measured = false;
+    std::size_t i = from;
+    while (i < to) {
+        std::size_t length = hiddenControlAt(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < to && length > 0) {
+            i += length;
+            length = i < to ? hiddenControlAt(text, i) : 0;
+        }
+        if (!measured) {
+            std::lock_guard<std::recursive_mutex> guard(lock());
+            PangoFontDescription* d = describe(font);
+            PangoFontMetrics* metrics = pango_context_get_metrics(context(), d, nullptr);
+            line.y = -pango_font_metrics_get_ascent(metrics);
+            line.height = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
+            pango_font_metrics_unref(metrics);
+            pango_font_description_free(d);
+            measured = true;
+        }
+        PangoAttribute* shape = pango_attr_shape_new(&line, &line);
+        shape->start_index = guint(start);
+        shape->end_index = guint(std::min(i, to));
+        pango_attr_list_insert(list, shape);
+    }
 }
 
 int wrapModeFor(bool charWrap, const UnbrokenStretches& stretches) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string_view>
 
+typedef struct _PangoAttrList PangoAttrList;
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
 
@@ -36,6 +37,13 @@ struct UnbrokenStretches {
 UnbrokenStretches unbrokenStretches(std::string_view text);
 // How Pango wraps such a text for word wrapping, or for breaking between characters when `charWrap`.
 int wrapModeFor(bool charWrap, const UnbrokenStretches& stretches);
+
+// Control characters (Unicode's Cc: C0, DEL, C1) draw as nothing and take no width, but tab and
+// the line breaks "\n" and "\r": Pango would draw each as a boxed code, and another user's text
+// full of them as a row of frames. Adds to `list` an empty shape, as high as a line of `font`,
+// over each stretch of them in text[from, to) (bytes of valid UTF-8). They still break lines
+// where Unicode says they do.
+void hideControls(PangoAttrList* list, std::string_view text, std::size_t from, std::size_t to, const Font& font);
 
 }  // namespace text
 }  // namespace qvs

@@ -217,6 +217,10 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
         cut = true;
     }
     pango_layout_set_text(layout, out->text_.data(), int(out->text_.size()));
+    PangoAttrList* attrs = pango_attr_list_new();
+    text::hideControls(attrs, out->text_, 0, out->text_.size(), font);
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
     if (width > 0) pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
     pango_layout_set_wrap(layout, PangoWrapMode(text::wrapModeFor(options.lineBreakMode == LineBreakMode::CharWrap, stretches)));
     pango_layout_set_spacing(layout, int(std::lround(options.lineSpacing * PANGO_SCALE)));

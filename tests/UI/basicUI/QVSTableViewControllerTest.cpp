@@ -1,10 +1,16 @@
 // The list bases on the headless host and the manual clock, driven by drags through the real
 // event path: pull-to-refresh, the load-more trigger, the floating buttons and the height cache.
 
+#include <fstream>
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/UI/ScreenTestFixture.h"
 #include "tests/UI/basicUI/ListTestScreens.h"
+#include "tests/support/TestData.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
@@ -98,7 +104,8 @@ TEST_F(RefreshHeaderFrames, FollowThePullDistance) {
         long frame;
     };
     for (const Case& c : {Case{60, -1}, Case{56, -1}, Case{55.9, 4}, Case{44, 4}, Case{43, 3}, Case{33, 3},
-                          Case{32, 2}, Case{22, 2}, Case{21, 1}, Case{11, 1}, Case{10, 0}, Case{-40, 0}}) {
+                          Case{32, 2}, Case{22, 2}, Case{21, 1}, Case{11, 1}, Case{10, 1}, Case{0, 1},
+                          Case{-0.01, 0}, Case{-40, 0}}) {
         QVSTableViewRefreshHeader header({0, -70, 320, 70});
         header.setHeaderStateChange(c.v);
         EXPECT_EQ(header.shownPullFrame(), c.frame) << "v " << c.v;
@@ -109,6 +116,57 @@ TEST_F(RefreshHeaderFrames, FollowThePullDistance) {
     EXPECT_EQ(header.shownPullFrame(), -1) << "no pull frame while refreshing";
     header.setHeaderRefreshing(false);
     EXPECT_TRUE(header.refreshingImageView().isHidden());
+}
+
+// The words each pull frame carries, read from the pictures' drawing steps ("luna_1.png" → "松开刷新").
+std::map<const Image*, std::string> pullFrameWords() {
+    std::ifstream file(testDataDir() / "../../tools/picgen/pictures/lists.json");
+    const auto pictures = nlohmann::json::parse(file, nullptr, false);
+    std::map<const Image*, std::string> words;
+    if (!pictures.is_object()) return words;
+    for (const auto& picture : pictures["pictures"])
+        for (const auto& step : picture["draw"])
+            if (step.contains("text"))
+                if (auto image = Image::named(picture["name"].get<std::string>()))
+                    words[image.get()] = step["text"].get<std::string>();
+    return words;
+}
+
+TEST_F(AutoFitListTest, APullShowsLetGoToRefreshExactlyWhereLettingGoRefreshes) {
+    const auto words = pullFrameWords();
+    ASSERT_FALSE(words.empty()) << "the pull frames' drawing steps";
+    struct Depth {
+        double pull;  // points past the top when the finger lifts
+        const char* shown;
+        bool refreshes;
+    };
+    for (const Depth& d : {Depth{40, "下拉刷新", false}, Depth{59.5, "下拉刷新", false}, Depth{60, "下拉刷新", false},
+                           Depth{65, "下拉刷新", false}, Depth{69.5, "下拉刷新", false}, Depth{70, "下拉刷新", false},
+                           Depth{70.5, "松开刷新", true}, Depth{71, "松开刷新", true}, Depth{90, "松开刷新", true}}) {
+        auto list = show();
+        TableView& table = list->table();
+        auto pulled = [&] { return -(table.contentOffset().y + table.contentInset().top); };
+        // The finger goes down until the list follows, then as far again as the rest asks
+        // (past the top the list moves half as far as the finger).
+        double y = 120;
+        driver->touchDown({160, y});
+        while (pulled() < 10) {
+            y += 2;
+            driver->touchMove({160, y});
+            driver->advance(0.01);
+        }
+        y += (d.pull - pulled()) / ScrollView::kRubberBandFactor;
+        driver->touchMove({160, y});
+        driver->advance(0.5);  // held still: no fling
+        ASSERT_NEAR(pulled(), d.pull, 1e-9);
+        const Image* frame = list->header().pullImageView().image().get();
+        const std::string shown = words.count(frame) ? words.at(frame) : "";
+        driver->touchUp({160, y});
+        advance(1);
+        EXPECT_EQ(shown, d.shown) << "pulled " << d.pull;
+        EXPECT_EQ(list->isRefreshing(), d.refreshes) << "pulled " << d.pull;
+        EXPECT_EQ(shown == "松开刷新", list->newRequests == 1) << "pulled " << d.pull;
+    }
 }
 
 TEST_F(PlainListTest, WithoutPullToRefreshNeitherPullNorCallRefreshes) {

@@ -122,6 +122,28 @@ TEST_F(RichLabelTest, StylesEveryTag) {
         EXPECT_EQ(l->componentsAndPlainText()->components[i]->componentIndex, int(i));
 }
 
+TEST_F(RichLabelTest, AnOutsizedFontSizeOrSpacingInMarkupKeepsTheLabelsFont) {
+    const std::string text = "术后第三天，消肿了很多，谢谢大家的关心";
+    const double plain = label(text, 300)->frame().height();
+    struct Case {
+        const char* attributes;
+        double height;  // of the label; 0: taller than the plain text's
+    };
+    for (const Case& c : {Case{"size=3000", plain}, Case{"size=49", plain}, Case{"size=48", 0}, Case{"kern=3000", plain},
+                          Case{"kern=-3000", plain}, Case{"kern=48", 0}}) {
+        SCOPED_TRACE(c.attributes);
+        auto l = label(std::string("<font ") + c.attributes + ">" + text + "</font>", 300);
+        if (c.height > 0) {
+            EXPECT_DOUBLE_EQ(l->frame().height(), c.height);
+            EXPECT_EQ(l->styledText().attributesAt(0).font, Font::systemFont(14));
+            EXPECT_EQ(l->styledText().attributesAt(0).kern, std::nullopt);
+        } else {
+            EXPECT_GT(l->frame().height(), plain);
+            EXPECT_LT(l->frame().height(), 568) << "within a screen";
+        }
+    }
+}
+
 TEST_F(RichLabelTest, WhiteTextMakesWhiteLinksAndFontWaitsForTheText) {
     auto l = label("<a href='x'>link</a> text");
     l->setTextColor(Color::whiteColor());

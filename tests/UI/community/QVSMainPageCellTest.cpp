@@ -108,6 +108,18 @@ TEST_F(MainPageCellTest, CardsWithAnAuthorEndAtTheBarAndTheOthersTwelveUnderTheT
     }
 }
 
+TEST_F(MainPageCellTest, ALongNicknameKeepsToItsOneLineInTheBar) {
+    auto bean = homeCard(1);
+    std::string nickname;
+    while (nickname.size() < 100000) nickname += "很长很长的昵称";
+    bean->disscussInfo->_userInfo->nickname = nickname;
+    auto cell = shownCell(bean);
+    const Rect name = cell->userName()->frame();
+    EXPECT_GE(name.y(), 0);
+    EXPECT_LE(name.maxY(), cell->userInfoBackgroundView()->bounds().height()) << "inside the bar";
+    EXPECT_GT(cell->userName()->totalLines(), 1) << "the name is longer than its line";
+}
+
 TEST_F(MainPageCellTest, AReusedCellLaysAnUnknownKindOutAsAPlainCard) {
     auto cell = shownCell(homeCard(1));
     const double withBar = cell->frame().height();

@@ -95,6 +95,28 @@ TEST_F(FloorCellTest, AFloorWithoutPicturesOrRepliesKeepsTheTimeLineTheBarAndThe
     EXPECT_FALSE(QVSLiveDetailOtherCell::make("x", 2)) << "only kinds 0 and 1 exist";
 }
 
+TEST_F(FloorCellTest, AnotherUsersNicknameStaysInsideTheAuthorLine) {
+    std::string megabyte, controls, joined = "\U0001F469";
+    while (megabyte.size() < (1u << 20)) megabyte += "很长很长的昵称";
+    for (int i = 0; i < 2000; ++i) controls += "\x01\x1b\x7f\xc2\x85\x0b\x0c名";
+    for (int i = 0; i < 300; ++i) joined += "\u200d\U0001F469";
+    show(floorJson(1, 3, 42, "一楼的内容"));
+    const double lineHeight = cell->userInfoView()->frame().height();
+    const Rect text = cell->contentLabel()->frame();
+    for (const std::string& nickname : {megabyte, controls, joined}) {
+        SCOPED_TRACE(nickname.substr(0, 12));
+        auto dic = floorJson(1, 3, 42, "一楼的内容");
+        dic["user"]["nickname"] = nickname;
+        show(dic);
+        const QVSUserInfoView& line = *cell->userInfoView();
+        EXPECT_DOUBLE_EQ(line.frame().height(), lineHeight) << "the author line keeps its box";
+        const Rect name = line.userNameLabel()->convertRectToView(line.userNameLabel()->bounds(), &line);
+        EXPECT_GT(name.height(), 0);
+        EXPECT_LE(name.maxY(), line.bounds().maxY()) << "the name stays inside it";
+        EXPECT_EQ(cell->contentLabel()->frame(), text) << "the floor's text stays where it was";
+    }
+}
+
 TEST_F(FloorCellTest, PicturesTakeTheirAspectAtHalfWidthOnAScaleTwoScreenAndStopAtNine) {
     std::vector<std::pair<int, int>> pictures{{1000, 500}, {0, 300}};
     for (int i = 0; i < 10; ++i) pictures.push_back({508, 508});

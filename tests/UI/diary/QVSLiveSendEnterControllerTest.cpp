@@ -24,6 +24,18 @@ protected:
         show(screen);
         return screen;
     }
+    // Pixels of the window's picture inside `rect` (window points) darker than mid grey.
+    int darkPixels(const Rect& rect) {
+        auto picture = host->render();
+        const double scale = picture->scale();
+        int dark = 0;
+        for (int y = int(rect.y() * scale); y < int(rect.maxY() * scale); ++y)
+            for (int x = int(rect.x() * scale); x < int(rect.maxX() * scale); ++x) {
+                Rgba8 p = picture->bitmap().pixel(x, y);
+                if (p.r + p.g + p.b < 3 * 128) ++dark;
+            }
+        return dark;
+    }
     QVSLiveSendEnterCell* cellAt(QVSLiveSendEnterController& screen, long row) {
         host->settle();
         return dynamic_cast<QVSLiveSendEnterCell*>(screen.table().cellForRowAtIndexPath({0, row}));
@@ -42,12 +54,13 @@ TEST_F(QVSLiveSendEnterControllerTest, HeadOverTheUsersDiariesPagedWhileTheServe
     auto head = screen->header();
     ASSERT_TRUE(head);
     EXPECT_EQ(screen->table().tableHeaderView(), head.get());
-    EXPECT_EQ(head->frame(), (Rect{0, 0, 320, QVSLiveSendEnterController::kHeadHeight}));
+    EXPECT_EQ(head->frame().height(), head->moreLabel()->frame().maxY() + 10) << "the head holds both parts";
     EXPECT_EQ(head->sendButton()->frame(), (Rect{4.5, 25, 311, 150}));
     EXPECT_TRUE(head->sendButton()->backgroundImageForState(ControlState::Normal));
     EXPECT_EQ(head->sendLabel()->text(), "记录新手术");
     EXPECT_EQ(head->sendLabel()->frame(), (Rect{148, 113.5, 100, 14}));
-    EXPECT_TRUE(head->moreLabel()->isHidden()) << "nothing asks for the second part";
+    EXPECT_FALSE(head->moreLabel()->isHidden());
+    EXPECT_FALSE(head->line()->isHidden());
 
     EXPECT_EQ(screen->table().numberOfRowsInSection(0), 4) << "the diaries and the load-more row";
     EXPECT_EQ(screen->table().rectForRowAtIndexPath({0, 0}).height(), 163);
@@ -83,6 +96,7 @@ TEST_F(QVSLiveSendEnterControllerTest, TheCardsButtonsDoNothingHere) {
     auto screen = open();
     waitFor([&] { return screen->rowCount() == 2; });
     for (long row : {0L, 1L}) {
+        screen->table().scrollToRowAtIndexPath({0, row}, TableViewScrollPosition::Middle, false);
         auto* cell = cellAt(*screen, row);
         ASSERT_TRUE(cell);
         ASSERT_TRUE(driver->tap(*cell->leftButton()));
@@ -94,10 +108,29 @@ TEST_F(QVSLiveSendEnterControllerTest, TheCardsButtonsDoNothingHere) {
     EXPECT_EQ(nav->topViewController(), screen);
 }
 
+TEST_F(QVSLiveSendEnterControllerTest, TheSecondPartOfTheHeadShowsAboveTheDiaries) {
+    signIn();
+    server.on("GET", "/api/beautify/list/9/1", FixtureReply::json(diaryPage({1, 2, 3}, false)));
+    auto screen = open();
+    waitFor([&] { return screen->rowCount() == 3; });
+    host->settle();
+    auto head = screen->header();
+    const Rect label = head->moreLabel()->convertRectToView(head->moreLabel()->bounds(), nullptr);
+    const Rect firstRow = screen->table().convertRectToView(screen->table().rectForRowAtIndexPath({0, 0}), nullptr);
+    EXPECT_GE(firstRow.y(), label.maxY()) << "no diary covers the words";
+    EXPECT_GT(darkPixels(label), 100) << "为已有手术添加新记录 is drawn";
+    const Rect line = head->convertRectToView(head->line()->frame(), nullptr);
+    EXPECT_LT(line.maxY(), firstRow.y());
+    const Point mid{line.midX(), line.midY()};
+    Rgba8 p = host->render()->bitmap().pixel(int(mid.x * 2), int(mid.y * 2));
+    EXPECT_LT(std::abs(p.r - 0xa0), 40) << "the hairline";
+}
+
 TEST_F(QVSLiveSendEnterControllerTest, TheHeadGrowsByItsSecondPartAndGoesBackToItsFirstFrame) {
     auto made = std::make_shared<QVSiveSendEnterHeader>(Rect{0, 0, 320, 185});
     QVSiveSendEnterHeader& head = *made;
-    EXPECT_TRUE(head.line()->isHidden());
+    EXPECT_FALSE(head.line()->isHidden()) << "both parts show until a list hides the second";
+    EXPECT_EQ(head.frame(), (Rect{0, 0, 320, 185}));
     head.setNeedMore(true);
     EXPECT_FALSE(head.line()->isHidden());
     EXPECT_FALSE(head.moreLabel()->isHidden());

@@ -10,6 +10,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/AttributedLabel.h"
 #include "platform/ui/controls/HtmlLabel.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/view/Renderer.h"
 
 namespace qvs {
@@ -91,6 +92,49 @@ TEST(AttributedLabelTest, PicturesAreDrawnFromTheImageOrTheDrawer) {
     Rect r = label->textFrame()->pictures().at(0).rect;
     Rgba8 p = image->bitmap().pixel(int(r.midX()), int(r.midY()));
     EXPECT_EQ(p, (Rgba8{0, 255, 0, 255}));
+}
+
+// Every pixel of the view drawn at scale 2 with its text as given.
+std::vector<Rgba8> pixelsOf(const View& view) {
+    auto image = snapshotView(view, 2);
+    std::vector<Rgba8> pixels;
+    if (!image) return pixels;
+    for (int y = 0; y < image->pixelHeight(); ++y)
+        for (int x = 0; x < image->pixelWidth(); ++x) pixels.push_back(image->bitmap().pixel(x, y));
+    return pixels;
+}
+
+TEST(ControlCharactersTest, DrawAsNothingInEveryLabel) {
+    struct Case {
+        std::string withControls;
+        std::string plain;  // what is drawn
+    };
+    const Case cases[] = {
+        {"甲\x01乙\x1b[0m丙", "甲乙[0m丙"},
+        {"ab\x7f\x08" "cd", "abcd"},
+        {"美\xc2\x80\xc2\x9f丽\x1c\x1d", "美丽"},
+        {"\x01\x02\x03\x7f\xc2\x85", ""},
+        {"tab\t\x01" "and\x02\nline", "tab\tand\nline"},  // tabs and line breaks stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plain);
+        auto label = [](const std::string& text) {
+            auto l = std::make_shared<Label>(Rect{0, 0, 200, 60});
+            l->setNumberOfLines(0);
+            l->setText(text);
+            return l;
+        };
+        EXPECT_EQ(pixelsOf(*label(c.withControls)), pixelsOf(*label(c.plain))) << "plain label";
+        auto styled = [](const std::string& text) {
+            auto l = std::make_shared<AttributedLabel>(Rect{0, 0, 200, 60});
+            l->setAttributedText(AttributedString(text, fontOf(15)));
+            return l;
+        };
+        EXPECT_EQ(pixelsOf(*styled(c.withControls)), pixelsOf(*styled(c.plain))) << "styled label";
+        if (c.plain.empty()) {
+            for (const Rgba8& p : pixelsOf(*styled(c.withControls))) ASSERT_EQ(p.a, 0) << "nothing at all";
+        }
+    }
 }
 
 class LinkViews : public HtmlLabelDelegate {
