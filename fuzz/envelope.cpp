@@ -1,7 +1,9 @@
-// Server replies: the envelope, every reply form of the business services, and the bean
-// decoders of every family (diary, community, user, home, reference) over "obj", over each
-// element of "listData" and over each element of an "obj" list. The reply is read as the app
-// reads it, then written to the caches the app keeps replies in and read back from them.
+// Server replies: the envelope, every reply form of the business services, the bean decoders
+// of every family (diary, community, user, home, reference) over "obj", over each element of
+// "listData" and over each element of an "obj" list, and the screens' reads of what a list reply
+// writes back into their paged-request dictionary. The reply is read as the app reads it, then
+// written to the caches the app keeps replies in and read back from them; then the same again
+// with values of the wrong kind swapped in throughout the reply.
 #include <memory>
 #include <string>
 
@@ -37,6 +39,7 @@
 #include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/TypeSwap.h"
 #include "platform/foundation/JsonReading.h"
 
 using nlohmann::json;
@@ -127,13 +130,18 @@ void keepAndReadBack(const json& reply)
     cache->clearMemory();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// What the list screens read back from their paged-request dictionary and a comment jump's
+// place, as the reply left them.
+void readAsScreens(const json& params, const json* obj)
 {
-    json parsed = qvs::parseJson(qvs::fuzz::text(data, size));
-    const json* reply = parsed.is_discarded() ? nullptr : &parsed;
+    (void)QVSBasicBiz::hasNextPage(params);
+    (void)QVSDiscussBiz::skipPlace(params);
+    if (obj)
+        (void)QVSDiscussBiz::skipPlace(*obj);
+}
 
+void readReply(const json* reply)
+{
     auto envelope = QVSServerEnvelope::read(reply);
     if (envelope.missing && envelope.malformed)
         __builtin_trap();
@@ -155,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (long type : {0L, 1L}) {
         auto params = std::make_shared<json>(json{{"page", 1}});
         biz.guardedListReply(type, params, [](const json& list) { decodeList(list); }, fail)(reply, nullptr);
+        readAsScreens(*params, envelope.obj);
     }
     biz.acknowledgedReply([] {}, fail)(reply, nullptr);
     biz.quietReply([](const json*) {})(reply, nullptr);
@@ -165,5 +174,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decodePayload(reply);
     if (reply)
         keepAndReadBack(*reply);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input = qvs::fuzz::text(data, size);
+    json parsed = qvs::parseJson(input);
+    if (parsed.is_discarded()) {
+        readReply(nullptr);
+        return 0;
+    }
+    readReply(&parsed);
+    const json mistyped = qvs::fuzz::TypeSwap(input).swapped(parsed);
+    readReply(&mistyped);
     return 0;
 }

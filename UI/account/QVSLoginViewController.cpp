@@ -14,6 +14,7 @@
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
@@ -197,8 +198,7 @@ void QVSLoginViewController::thirdPartyLoginOnClick(qvs::Button& sender) {
             auto self = weak.lock();
             if (!self) return;
             self->isRequesting_ = false;
-            auto gender = userInfo.find(QVSShareUserInfoGender);
-            if (gender != userInfo.end() && gender->is_number() && gender->get<long>() == 0) {
+            if (qvs::JsonField::number(&userInfo, QVSShareUserInfoGender) == 0) {
                 if (auto* nav = form::rootNavigation(*self))
                     nav->pushViewController(std::make_shared<QVSMaleForbiddenViewController>(), true);
                 return;

@@ -8,6 +8,7 @@
 #include "UI/basicUI/QVSNodataView.h"
 #include "UI/diary/DiaryListSupport.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
+#include "business/frame/QVSBasicBiz.h"
 #include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/graphics/Font.h"
@@ -106,7 +107,7 @@ bool QVSMyPagedListController::fetchNewData() {
         params, true,
         [this, alive, params](long code, Rows rows) {
             if (!alive.lock()) return;
-            hasNext = DiaryListSupport::hasNextPage(*params);
+            hasNext = QVSBasicBiz::hasNextPage(*params);
             ++currentPage;
             clearData();
             for (auto& row : rows) _dataSource.push_back(std::move(row));
@@ -136,7 +137,7 @@ bool QVSMyPagedListController::fetchMoreData() {
         [this, alive, params](long, Rows rows) {
             if (!alive.lock()) return;
             ++currentPage;
-            hasNext = DiaryListSupport::hasNextPage(*params);
+            hasNext = QVSBasicBiz::hasNextPage(*params);
             const long start = rowCount();
             const long added = static_cast<long>(rows.size());
             for (auto& row : rows) _dataSource.push_back(std::move(row));

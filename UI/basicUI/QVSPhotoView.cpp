@@ -10,6 +10,7 @@
 #include "basicframework/ColorExtension.h"
 #include "basicframework/QVSTypeConverter.h"
 #include "business/community/QVSPicBean.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/graphics/Font.h"
 #include "platform/net/ImageManager.h"
 #include "platform/ui/animation/Transition.h"
@@ -256,16 +257,8 @@ void QVSPhotoView::setUpPostImageDicsOld(const nlohmann::json& dics) {
     std::vector<QVSPhotoEntry> urls;
     if (dics.is_array()) {
         for (const auto& dic : dics) {
-            auto number = [&dic](const char* key) {
-                if (!dic.is_object() || !dic.contains(key)) return 0.0;
-                const auto& value = dic[key];
-                if (value.is_number()) return value.get<double>();
-                if (value.is_string()) return std::atof(value.get<std::string>().c_str());
-                return 0.0;
-            };
-            std::string url;
-            if (dic.is_object() && dic.contains(kPicDicURL) && dic[kPicDicURL].is_string())
-                url = dic[kPicDicURL].get<std::string>();
+            auto number = [&dic](const char* key) { return qvs::JsonField::real(&dic, key).value_or(0); };
+            std::string url = qvs::JsonField::string(&dic, kPicDicURL).value_or("");
             sizes.push_back(Size{number(kPicDicWidth), number(kPicDicHeight)});
             urls.emplace_back(std::move(url));
         }

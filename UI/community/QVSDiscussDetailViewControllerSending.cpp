@@ -106,7 +106,7 @@ void QVSDiscussDetailViewController::lookUpPublished(int page) {
                     lostPost_.isIt(post->content, post->create_time))
                     return publishedFound(*post);
             const bool older = !posts.empty() && posts.back() && lostPost_.predates(posts.back()->create_time);
-            if (!older && QVSLostPublish::readsOn(page, params->value("hasNext", false), posts.size()))
+            if (!older && QVSLostPublish::readsOn(page, QVSBasicBiz::hasNextPage(*params), posts.size()))
                 return lookUpPublished(page + 1);
             lostPost_.settle();
             sendPublish(true);

@@ -171,7 +171,7 @@ bool QVSDisgussTabViewController::fetchNewData() {
         [this, alive, sent, params](long, const PostList& posts) {
             // A newer refresh owns the header now; its own reply closes it.
             if (!alive.lock() || sent != generation_) return;
-            hasNext = DiaryListSupport::hasNextPage(*params);
+            hasNext = QVSBasicBiz::hasNextPage(*params);
             ++currentPage;
             showPosts(posts);
             resumeHeader();
@@ -199,7 +199,7 @@ bool QVSDisgussTabViewController::fetchMoreData() {
         [this, alive, sent, params](long, const PostList& posts) {
             if (!alive.lock() || sent != generation_) return;
             ++currentPage;
-            hasNext = DiaryListSupport::hasNextPage(*params);
+            hasNext = QVSBasicBiz::hasNextPage(*params);
             const long start = rowCount();
             for (const auto& post : posts) _dataSource.emplace_back(post);
             insertCells(start, static_cast<long>(posts.size()));

@@ -23,7 +23,7 @@ using qvs::Rect;
 
 namespace {
 
-bool homeFeedHasNext(const nlohmann::json& params) { return DiaryListSupport::hasNextPage(params); }
+bool homeFeedHasNext(const nlohmann::json& params) { return QVSBasicBiz::hasNextPage(params); }
 
 }  // namespace
 

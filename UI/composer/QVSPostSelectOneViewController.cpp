@@ -18,6 +18,7 @@
 #include "business/diary/QVSLiveBiz.h"
 #include "business/diary/QVSLivePostBean.h"
 #include "business/reference/QVSSelectItemBean.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
@@ -223,10 +224,7 @@ void QVSPostSelectOneViewController::nextBtnClick() {
 }
 
 void QVSPostSelectOneViewController::createSucceeded(const nlohmann::json* obj) {
-    long gid = 0;
-    if (obj && obj->is_object())
-        if (auto found = obj->find("gid"); found != obj->end() && found->is_number()) gid = found->get<long>();
-    postBean_->gid = gid;
+    postBean_->gid = qvs::JsonField::number(obj, "gid").value_or(0);
     postBean_->releateItems = std::make_shared<std::vector<std::shared_ptr<QVSItemBean>>>();
     std::string title;
     for (std::size_t i = 0; i < itemIDs_.size(); ++i) {

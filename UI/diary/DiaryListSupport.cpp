@@ -146,14 +146,6 @@ std::shared_ptr<QVSLiveSerieBean> serieRecordFromLive(const QVSLiveBean& live) {
     return record;
 }
 
-bool hasNextPage(const nlohmann::json& params) {
-    const auto more = params.find("hasNext");
-    if (more == params.end()) return false;
-    if (more->is_boolean()) return more->get<bool>();
-    if (more->is_number()) return more->get<double>() != 0;
-    return false;
-}
-
 std::string operationDayText(long seconds) {
     return DateExtension::stringWithDateFormat(qvs::dateFromSeconds(static_cast<double>(seconds)), "yyyy-MM-dd");
 }

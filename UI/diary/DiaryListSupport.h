@@ -78,9 +78,6 @@ void placeTopGap(qvs::TableView& table, bool empty, double height);
 // The empty-list view shows inside the table while the list is empty.
 void showNodataIfEmpty(qvs::TableView& table, const std::shared_ptr<qvs::View>& nodata, bool empty);
 
-// "hasNext" as a business call wrote it back into the page parameters: a flag or a number.
-bool hasNextPage(const nlohmann::json& params);
-
 // An operation day (seconds since 1970) written "yyyy-MM-dd" in local time.
 std::string operationDayText(long seconds);
 

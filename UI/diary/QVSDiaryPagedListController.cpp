@@ -5,6 +5,7 @@
 #include "UI/diary/DiaryListSupport.h"
 #include "UI/basicUI/QVSNodataView.h"
 #include "business/diary/QVSLiveBean.h"
+#include "business/frame/QVSBasicBiz.h"
 #include "platform/ui/lists/TableView.h"
 
 namespace {
@@ -39,7 +40,7 @@ void QVSDiaryPagedListController::requestFirstPage(const ListCall& call, nlohman
         [this, alive, sent, dic](long code, const LiveList& lives) {
             if (!alive.lock()) return;
             if (sent != generation_) return resumeHeader();
-            showFirstPage(code, lives, DiaryListSupport::hasNextPage(*dic));
+            showFirstPage(code, lives, QVSBasicBiz::hasNextPage(*dic));
         },
         [this, alive, sent, shown](long, const QVSNetworkError*) {
             if (!alive.lock()) return;
@@ -75,7 +76,7 @@ void QVSDiaryPagedListController::requestNextPage(const ListCall& call, nlohmann
             if (!alive.lock()) return;
             if (sent != generation_) return resumeFooter();
             ++currentPage;
-            hasNext = DiaryListSupport::hasNextPage(*dic);
+            hasNext = QVSBasicBiz::hasNextPage(*dic);
             const long start = rowCount();
             for (const auto& live : lives) _dataSource.emplace_back(live);
             insertCells(start, static_cast<long>(lives.size()));

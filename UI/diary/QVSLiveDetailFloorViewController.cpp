@@ -141,7 +141,7 @@ bool QVSLiveDetailFloorViewController::fetchNewData() {
         params, 0,
         [this, alive, params](long, const ReplyList& replies) {
             if (alive.expired()) return;
-            hasNext = params->value("hasNext", false);
+            hasNext = QVSBasicBiz::hasNextPage(*params);
             ++currentPage;
             repliesArrived(replies);
         },
@@ -168,7 +168,7 @@ bool QVSLiveDetailFloorViewController::fetchMoreData() {
         [this, alive, params](long, const ReplyList& replies) {
             if (alive.expired()) return;
             ++currentPage;
-            hasNext = params->value("hasNext", false);
+            hasNext = QVSBasicBiz::hasNextPage(*params);
             morePageArrived(replies);
             resumeFooter();
         },

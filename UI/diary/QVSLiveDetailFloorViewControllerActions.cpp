@@ -22,6 +22,7 @@
 #include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/input/Pasteboard.h"
@@ -53,16 +54,10 @@ bool floorActionsAccepted(const nlohmann::json* reply) {
 
 std::string floorActionsRefusal(const nlohmann::json* reply) {
     QVSServerEnvelope envelope = QVSServerEnvelope::read(reply);
-    if (envelope.message && envelope.message->is_string() && !envelope.message->get<std::string>().empty())
-        return envelope.message->get<std::string>();
-    return kFloorActionsDeleteFailed;
+    const auto message = qvs::JsonField::stringOf(envelope.message);
+    return message && !message->empty() ? *message : kFloorActionsDeleteFailed;
 }
 
-std::optional<long> floorActionsNewId(const nlohmann::json* value) {
-    if (value && value->is_number_integer()) return value->get<long>();
-    if (value && value->is_string()) return std::strtol(value->get<std::string>().c_str(), nullptr, 10);
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -171,7 +166,7 @@ void QVSLiveDetailFloorViewController::QVSInputViewDidReply(const std::string& t
             // A row a server page has replaced is gone: nothing to complete.
             if (alive.expired() || rowOfReply(reply) < 0) return;
             reply->_isSending = false;
-            if (auto id = floorActionsNewId(value)) reply->cid = *id;
+            if (auto id = qvs::JsonField::numberOf(value)) reply->cid = *id;
         },
         [this, alive, reply, text](long, const QVSNetworkError*) {
             if (!alive.expired()) replyFailed(reply, text);

@@ -305,7 +305,7 @@ void QVSLiveDetailViewController::askForFloors(const std::shared_ptr<nlohmann::j
         if (alive.expired() || sent != floorsGeneration_) return;
         if (detailType == RecordIdOnly) detailType = WithBean;
         floorsArrived(list);
-        hasNext = params->value("hasNext", false);
+        hasNext = QVSBasicBiz::hasNextPage(*params);
     };
     auto nothing = [](long, const QVSNetworkError*) {};
     auto& discuss = QVSDiscussBiz::shareInstance();
@@ -322,9 +322,8 @@ void QVSLiveDetailViewController::askForFloors(const std::shared_ptr<nlohmann::j
             [this, alive, params](long, const FloorList& list) {
                 if (alive.expired()) return;
                 detailType = WithBean;
-                long pn = params->value("pn", 1L);
-                long index = params->value("index", -1L);
-                hasNext = params->value("hasNext", false);
+                const auto [pn, index] = QVSDiscussBiz::skipPlace(*params);
+                hasNext = QVSBasicBiz::hasNextPage(*params);
                 // The jump shows page pn: the next "more" asks for the page after it.
                 currentPage = pn + 1;
                 jumpArrived(list, index);
@@ -363,7 +362,7 @@ bool QVSLiveDetailViewController::fetchMoreData() {
         if (alive.expired()) return;
         if (sent != floorsGeneration_) return resumeFooter();
         ++currentPage;
-        hasNext = params->value("hasNext", false);
+        hasNext = QVSBasicBiz::hasNextPage(*params);
         long count = static_cast<long>(list.size());
         if (sendRow_ == -1) {
             long start = floorCount();

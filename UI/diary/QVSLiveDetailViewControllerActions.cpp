@@ -25,6 +25,7 @@
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/Image.h"
@@ -64,9 +65,8 @@ bool QVSLiveDetailViewController::accepted(const nlohmann::json* reply) {
 
 std::string QVSLiveDetailViewController::messageOr(const nlohmann::json* reply, const char* fallback) {
     QVSServerEnvelope envelope = QVSServerEnvelope::read(reply);
-    if (envelope.message && envelope.message->is_string() && !envelope.message->get<std::string>().empty())
-        return envelope.message->get<std::string>();
-    return fallback;
+    const auto message = qvs::JsonField::stringOf(envelope.message);
+    return message && !message->empty() ? *message : fallback;
 }
 
 void QVSLiveDetailViewController::showAlertView(const std::string& text) {
@@ -308,8 +308,7 @@ void QVSLiveDetailViewController::QVSInputViewDidReply(const std::string& text, 
         [alive, reply](long, const nlohmann::json* value) {
             if (alive.expired()) return;
             reply->_isSending = false;
-            if (value && value->is_number_integer()) reply->cid = value->get<long>();
-            else if (value && value->is_string()) reply->cid = std::strtol(value->get<std::string>().c_str(), nullptr, 10);
+            if (auto cid = qvs::JsonField::numberOf(value)) reply->cid = *cid;
         },
         [](long, const QVSNetworkError*) {});
 }

@@ -212,7 +212,7 @@ void QVSLiveDetailViewController::lookUpPublished(int page) {
             for (const auto& record : records)
                 if (record && record->aid.value_or(0) != 0 && lostPublish_.isIt(record->content, record->create_time))
                     return openPublished(*record->aid);
-            if (QVSLostPublish::readsOn(page, params->value("hasNext", false), records.size()))
+            if (QVSLostPublish::readsOn(page, QVSBasicBiz::hasNextPage(*params), records.size()))
                 return lookUpPublished(page + 1);
             lostPublish_.settle();
             sendRecordWithImageBeans(sendSuccessPostImgs_.get());

@@ -195,7 +195,7 @@ bool QVSLiveSerieViewController::fetchNewData() {
                 page, 0,
                 [this, alive, head, page](long, const SerieRecords& records) {
                     if (alive.expired()) return;
-                    hasNext = DiaryListSupport::hasNextPage(*page);
+                    hasNext = QVSBasicBiz::hasNextPage(*page);
                     // The new head shows only with its own records.
                     headerBean = head;
                     ++currentPage;
@@ -224,7 +224,7 @@ bool QVSLiveSerieViewController::fetchMoreData() {
         [this, alive, page](long, const SerieRecords& records) {
             if (alive.expired()) return;
             ++currentPage;
-            hasNext = DiaryListSupport::hasNextPage(*page);
+            hasNext = QVSBasicBiz::hasNextPage(*page);
             const long start = rowCount();
             for (const auto& record : records) _dataSource.emplace_back(record);
             insertCells(start, static_cast<long>(records.size()));

@@ -37,6 +37,7 @@
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Font.h"
@@ -275,9 +276,10 @@ void QVSAppDelegate::showQueued(const std::string& message) {
 void QVSAppDelegate::serverErrorHandle(const qvs::Notification& notification) {
     std::lock_guard<std::recursive_mutex> lock(errorMessageLock_);
     const bool onScreen = errorView && errorView->superview() != nullptr;
-    const nlohmann::json& object = notification.object;
-    if (object.is_string() && !StringExtension::trim(object.get<std::string>()).empty()) {
-        const std::string message = object.get<std::string>();
+    // The server's own message: a text of any other kind counts as none.
+    const auto posted = qvs::JsonField::stringOf(&notification.object);
+    if (posted && !StringExtension::trim(*posted).empty()) {
+        const std::string& message = *posted;
         if (errorMessageArray.size() < kMaxWaitingMessages) errorMessageArray.push_back(message);
         if (!onScreen) showQueued(message);
         return;

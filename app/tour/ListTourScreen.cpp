@@ -12,6 +12,8 @@
 #include "basicframework/network/QVSNetworkEngine.h"
 #include "basicframework/network/QVSNetworkError.h"
 #include "basicframework/network/QVSNetworkManager.h"
+#include "basicframework/network/QVSServerEnvelope.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/TableView.h"
@@ -97,12 +99,11 @@ void ListTourScreen::requestPage(int page, bool first) {
         path, nullptr, nullptr,
         [this, alive, first](const nlohmann::json* reply, const qvs::HttpResponse*) {
             if (!alive.lock()) return;
-            const nlohmann::json* obj = nullptr;
-            if (reply && reply->is_object() && reply->value("code", -1) == 0) {
-                auto found = reply->find("obj");
-                if (found != reply->end() && found->is_object()) obj = &*found;
-            }
-            takeRows(obj, first);
+            // A reply of any shape is read through the checked accessor: a value of the wrong
+            // kind reads as a missing one, never as a throw.
+            const auto envelope = QVSServerEnvelope::read(reply);
+            const bool accepted = !envelope.missing && !envelope.malformed && envelope.code == 0;
+            takeRows(accepted ? qvs::JsonField::dictionary(reply, "obj") : nullptr, first);
         },
         [this, alive, first](const QVSNetworkError&, const qvs::HttpResponse*) {
             if (!alive.lock()) return;
@@ -122,18 +123,17 @@ void ListTourScreen::takeRows(const void* answer, bool first) {
         return;
     }
     std::vector<std::any> rows;
-    auto list = obj->find("listData");
-    if (list != obj->end() && list->is_array()) {
+    if (const auto* list = qvs::JsonField::array(obj, "listData")) {
         for (const auto& item : *list) {
             if (!item.is_object()) continue;
             auto row = std::make_shared<ListTourRow>();
-            row->id = item.value("id", 0L);
-            row->title = item.value("title", std::string());
-            row->lines = std::clamp(item.value("lines", 1), 1, 3);
+            row->id = qvs::JsonField::number(&item, "id").value_or(0);
+            row->title = qvs::JsonField::text(&item, "title").value_or("");
+            row->lines = static_cast<int>(std::clamp(qvs::JsonField::number(&item, "lines").value_or(1), 1L, 3L));
             rows.emplace_back(std::move(row));
         }
     }
-    const bool more = obj->value("hasNext", false);
+    const bool more = qvs::JsonField::flag(obj, "hasNext").value_or(false);
     ++currentPage;
     hasNext = more;
     if (first) {

@@ -7,6 +7,7 @@
 #include "basicframework/QVSBeanConverter.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/foundation/JsonReading.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -178,9 +179,9 @@ json QVSCacheManager::getRequestDataForKey(const std::string& key)
     if (key.empty())
         return nullptr;
     json stored = getNormalObjectFromCacheThenLocalForKey(keyForMD5(key));
-    if (!stored.is_string() || stored.get_ref<const std::string&>().empty())
+    std::string text = qvs::JsonField::stringOf(&stored).value_or("");
+    if (text.empty())
         return nullptr;
-    std::string text = stored.get<std::string>();
     replaceAll(text, kLineBreakMark, "\n");
     json object = qvs::parseJson(text);
     return object.is_discarded() ? json(nullptr) : object;
@@ -213,9 +214,9 @@ json QVSCacheManager::archive(const QVSBean& bean)
 
 std::shared_ptr<QVSBean> QVSCacheManager::unarchive(const json& archive)
 {
-    if (!archive.is_object() || !archive.contains("class") || !archive["class"].is_string())
+    auto className = qvs::JsonField::string(&archive, "class");
+    if (!className)
         return nullptr;
-    const QVSBeanClass* beanClass = QVSBeanClass::named(archive["class"].get<std::string>());
-    auto fields = archive.find("fields");
-    return QVSBeanConverter::convertDictonary2Bean(beanClass, fields == archive.end() ? json::object() : *fields);
+    const json* fields = qvs::JsonField::member(&archive, "fields");
+    return QVSBeanConverter::convertDictonary2Bean(QVSBeanClass::named(*className), fields ? *fields : json::object());
 }

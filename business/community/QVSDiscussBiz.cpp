@@ -14,6 +14,7 @@
 #include "business/community/QVSReplyBean.h"
 #include "business/community/QVSReplyCommentBean.h"
 #include "business/frame/QVSBeanList.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/foundation/LooseRead.h"
 
 using nlohmann::json;
@@ -175,6 +176,13 @@ void QVSDiscussBiz::requestFloors(RequestMethod method, QVSPagedParams params, l
     QVSDiscussRequest request;
     (request.*method)(query, peek.around(guardedListReply(type, std::move(params), std::move(onList), fail)),
                       reportingFailure(fail));
+}
+
+QVSDiscussBiz::SkipPlace QVSDiscussBiz::skipPlace(const json& params) {
+    SkipPlace place;
+    place.page = qvs::JsonField::number(&params, "pn").value_or(place.page);
+    place.row = qvs::JsonField::number(&params, "index").value_or(place.row);
+    return place;
 }
 
 void QVSDiscussBiz::requestDiscussComments(QVSPagedParams params, long type, FloorListBlock success,

@@ -73,6 +73,13 @@ public:
     // The page of floors of "aid" that holds comment "cid"; "pn" (that page) and "index" (the
     // comment's row) are written back into `params` with "hasNext".
     void requestCommentSkip(QVSPagedParams params, FloorListBlock success, QVSFailBlock fail);
+    // What a comment jump wrote back: the page shown ("pn", 1 when missing) and the comment's
+    // row on it ("index", -1 when missing); a value of the wrong kind reads as a missing one.
+    struct SkipPlace {
+        long page = 1;
+        long row = -1;
+    };
+    static SkipPlace skipPlace(const nlohmann::json& params);
     // Sub-comments of floor "cid", "page".
     void requestDetailComments(QVSPagedParams params, long type, ReplyCommentListBlock success, QVSFailBlock fail);
     // Post "aid"; the bean carries the dictionary's "type". `type` is not used.

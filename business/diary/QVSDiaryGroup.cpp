@@ -4,6 +4,7 @@
 
 #include "basicframework/ObjectExtension.h"
 #include "business/user/QVSReplyValue.h"
+#include "platform/foundation/JsonField.h"
 
 using nlohmann::json;
 using namespace QVSReplyValue;
@@ -44,5 +45,5 @@ QVSItemList QVSDiaryGroup::itemBeans(const json* items)
 double QVSDiaryGroup::decimal(const json* object, const char* key)
 {
     auto value = ObjectExtension::asNSNumber(member(object, key));
-    return value && value->is_number() ? value->get<double>() : 0;
+    return value ? qvs::JsonField::realOf(&*value).value_or(0) : 0;
 }

@@ -4,6 +4,7 @@
 
 #include "basicframework/network/QVSNetworkError.h"
 #include "basicframework/network/QVSServerEnvelope.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpError.h"
 
@@ -89,6 +90,10 @@ QVSResponseBlock QVSBasicBiz::guardedListReply(long type, QVSPagedParams params,
         if (accept) accept(*list);
     };
     return guarded(type == 0, std::move(onPayload), std::move(fail), ObjShape::Object);
+}
+
+bool QVSBasicBiz::hasNextPage(const json& params) {
+    return qvs::JsonField::flag(&params, "hasNext").value_or(false);
 }
 
 QVSResponseBlock QVSBasicBiz::acknowledgedReply(std::function<void()> accept, QVSFailBlock fail) {

@@ -49,6 +49,9 @@ public:
     // further page skips the no-JSON check, so a reply without JSON ends the paging quietly.
     QVSResponseBlock guardedListReply(long type, QVSPagedParams params,
                                       std::function<void(const nlohmann::json& listData)> accept, QVSFailBlock fail);
+    // Whether the server's "hasNext", as stored in a paged-request dictionary, promises a
+    // further page: a missing value, or one of a kind no flag reads from, means no.
+    static bool hasNextPage(const nlohmann::json& params);
     // Acknowledged reply: no JSON → failure(0) and "请求失败咯"; "code" not 0 → failure(0) and
     // the message; else `accept()`. "obj" is not looked at.
     QVSResponseBlock acknowledgedReply(std::function<void()> accept, QVSFailBlock fail);

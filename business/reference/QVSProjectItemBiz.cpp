@@ -12,6 +12,7 @@
 #include "business/reference/QVSProjectItemRequest.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/foundation/JsonReading.h"
 #include "platform/foundation/LooseRead.h"
 #include "platform/foundation/UserDefaults.h"
@@ -100,8 +101,8 @@ void appendTexts(QVSProjectItemBiz::Texts& array, const std::string& text, const
     if (!list || !list->is_array())
         return;
     for (const auto& entry : *list) {
-        if (entry.is_string())
-            array.push_back(entry.get<std::string>());
+        if (auto text = qvs::JsonField::stringOf(&entry))
+            array.push_back(std::move(*text));
     }
 }
 

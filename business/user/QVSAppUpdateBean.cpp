@@ -2,14 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/JsonField.h"
+
 QVSAppUpdateBean::QVSAppUpdateBean(const nlohmann::json* dic) { initWithDic(dic); }
 
 void QVSAppUpdateBean::initWithDic(const nlohmann::json* dic) {
-    auto text = [dic](const char* key) {
-        if (!dic || !dic->is_object()) return std::string();
-        auto found = dic->find(key);
-        return found != dic->end() && found->is_string() ? found->get<std::string>() : std::string();
-    };
-    url = text("dlUrl");
-    version = text("version");
+    url = qvs::JsonField::string(dic, "dlUrl").value_or("");
+    version = qvs::JsonField::string(dic, "version").value_or("");
 }

@@ -8,6 +8,7 @@
 #include "business/user/QVSReplyValue.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/foundation/JsonReading.h"
 
 using nlohmann::json;
@@ -35,7 +36,7 @@ std::shared_ptr<QVSUserInfoBean> readArchive()
     if (!bytes)
         return nullptr;
     json archive = qvs::parseJson(*bytes);
-    if (!archive.is_object() || archive.value(kClassKey, json()) != kUserClass)
+    if (!archive.is_object() || qvs::JsonField::string(&archive, kClassKey) != kUserClass)
         return nullptr;
     auto user = std::make_shared<QVSUserInfoBean>();
     user->initWithCoder(archive);

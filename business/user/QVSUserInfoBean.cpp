@@ -6,7 +6,7 @@
 
 #include "basicframework/QVSTypeConverter.h"
 #include "business/user/QVSReplyValue.h"
-#include "platform/foundation/LooseRead.h"
+#include "platform/foundation/JsonField.h"
 
 using nlohmann::json;
 using namespace QVSReplyValue;
@@ -20,20 +20,13 @@ constexpr qvs::Size kEmblemSize{11, 11};
 // Archive values: only what the field's kind can hold.
 void decode(const json& coder, const char* key, std::optional<long>& field)
 {
-    auto it = coder.find(key);
-    if (it != coder.end() && it->is_number())
-        field = qvs::looseInteger(*it);
-    else
-        field.reset();
+    const json* value = qvs::JsonField::member(&coder, key);
+    field = value && value->is_number() ? qvs::JsonField::numberOf(value) : std::nullopt;
 }
 
 void decode(const json& coder, const char* key, std::optional<std::string>& field)
 {
-    auto it = coder.find(key);
-    if (it != coder.end() && it->is_string())
-        field = it->get<std::string>();
-    else
-        field.reset();
+    field = qvs::JsonField::string(&coder, key);
 }
 
 template <class T>

@@ -1,8 +1,10 @@
 // The sample server's hostile mode: the shown texts of every reply become hostile texts of
-// every kind while the rest of the reply stays as the normal mode sends it, the first list
+// every kind and some values come of the wrong kind while the rest of the reply stays as the
+// normal mode sends it, the first list
 // pages come nested past the app's limit every other time, and some pictures never end, promise
 // a terabyte or decode to 900 million pixels.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +20,7 @@
 #include "business/diary/QVSLiveBiz.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/InputLimits.h"
+#include "platform/foundation/JsonField.h"
 #include "platform/foundation/JsonReading.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -27,12 +30,14 @@
 #include "tests/tools/SampleServerFixture.h"
 #include "tools/sample-server/SampleHostile.h"
 #include "tools/sample-server/SampleHostilePictures.h"
+#include "tools/sample-server/SampleMistyped.h"
 #include "tools/sample-server/SamplePictures.h"
 
 using nlohmann::json;
 using qvs::sample::SampleHostile;
 using qvs::sample::SampleHostilePicture;
 using qvs::sample::SampleHostilePictures;
+using qvs::sample::SampleMistyped;
 
 namespace {
 
@@ -121,7 +126,11 @@ TEST_F(SampleHostileModeTest, ShownTextsBecomeEveryKindOfHostileTextAndNothingEl
         std::set<std::string> normalKinds;
         hostileKinds(normalReply, normalKinds);
         EXPECT_TRUE(normalKinds.empty()) << "the normal mode stays normal";
-        compare(hostileReply, normalReply, path, kinds);
+        // The values of the wrong kind are the only other change.
+        json mistyped = normalReply;
+        if (mistyped.contains("obj")) SampleMistyped::mistype(path, mistyped["obj"]);
+        // Read back from its text, as the hostile reply is (numbers of the same kind).
+        compare(hostileReply, qvs::parseJson(mistyped.dump()), path, kinds);
     }
     std::set<std::string> all;
     for (const auto& hostile : SampleHostile::texts()) all.insert(hostile.kind);
@@ -176,6 +185,45 @@ TEST_F(SampleHostileModeTest, TheAppsDiaryListRefusesTheDeepPageThenTakesTheHost
         for (const auto* text : {&live->content, &live->summery, &live->title, &live->hospitalName, &live->doctorName})
             if (*text && kindOfText(**text)) kinds.insert(kindOfText(**text));
     EXPECT_GE(kinds.size(), 5u);
+}
+
+TEST_F(SampleHostileModeTest, ValuesOfTheWrongKindComeInRepliesAndTheAppReadsThemAsMeant) {
+    httplib::Client client(server->baseURL());
+    const json reply = qvs::parseJson(get(client, "/api/beautify/list/2"));
+    ASSERT_TRUE(reply.contains("obj"));
+    const json& obj = reply["obj"];
+    EXPECT_FALSE(obj["hasNext"].is_boolean()) << "hasNext as a number or a text";
+    std::size_t textIds = 0, numberIds = 0;
+    std::function<void(const json&)> countIds = [&](const json& value) {
+        if (!value.is_structured()) return;
+        for (const auto& [key, member] : value.items()) {
+            textIds += key == "aid" && member.is_string();
+            numberIds += key == "aid" && member.is_number();
+            countIds(member);
+        }
+    };
+    countIds(obj);
+    EXPECT_GT(textIds, 0u) << "some ids as texts";
+    EXPECT_GT(numberIds, 0u) << "and some as numbers";
+
+    qvs::test::TempSandbox sandbox;
+    qvs::RunLoop::main().useManualClock();
+    qvs::Settings::shared().set("apiHost", server->baseURL());
+    QVSNetworkManager::resetForTesting();
+    auto params = std::make_shared<json>(json{{"page", 2}});
+    bool done = false;
+    std::vector<std::shared_ptr<QVSLiveBean>> lives;
+    QVSLiveBiz::shareInstance().getLives(
+        params, 1,
+        [&](long, const std::vector<std::shared_ptr<QVSLiveBean>>& list) {
+            lives = list;
+            done = true;
+        },
+        [&](long, const QVSNetworkError*) { done = true; });
+    ASSERT_TRUE(qvs::test::pumpUntilSet(done, 30));
+    ASSERT_EQ(lives.size(), obj["listData"].size());
+    for (const auto& live : lives) EXPECT_GT(live->aid.value_or(0), 0) << "an id as a text reads as its number";
+    EXPECT_EQ(QVSBasicBiz::hasNextPage(*params), qvs::JsonField::flag(&obj, "hasNext").value_or(false));
 }
 
 TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) {

@@ -11,6 +11,7 @@
 #include "tools/sample-server/SampleDatabase.h"
 #include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleHostile.h"
+#include "tools/sample-server/SampleMistyped.h"
 #include "tools/sample-server/SamplePages.h"
 #include "tools/sample-server/SampleRefusal.h"
 
@@ -74,7 +75,10 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
             obj = handler(call);
         }
         for (const auto& [name, value] : call.headers()) response.set_header(name, value);
-        if (context_.options.hostile) SampleHostile::rewrite(request.path, obj);
+        if (context_.options.hostile) {
+            SampleHostile::rewrite(request.path, obj);
+            SampleMistyped::mistype(request.path, obj);
+        }
         std::string body = SamplePages::addressedAt(envelopeText(0, obj, ""), context_.webURL);
         if (context_.options.hostile) hostile_->deepen(request.path, body);
         response.set_content(std::move(body), kSampleJsonType);
@@ -96,6 +100,7 @@ void SampleRouter::hostileRaw(const httplib::Request& request, httplib::Response
     json reply = json::parse(response.body, nullptr, false);
     if (reply.is_discarded()) return;
     SampleHostile::rewrite(request.path, reply);
+    if (reply.is_object() && reply.contains("obj")) SampleMistyped::mistype(request.path, reply["obj"]);
     response.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kSampleJsonType);
 }
 

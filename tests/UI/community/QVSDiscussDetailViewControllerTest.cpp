@@ -227,6 +227,46 @@ TEST_F(PostPageTest, AFloorWrittenHereStaysUntilTheServersCopyOfItArrives) {
 
 // ---- Publishing a new post ----
 
+// The post and its floors with values of the wrong kinds: ids and counts as texts or lists,
+// texts as numbers, a list as a dictionary, a jump's place and "hasNext" as whatever came.
+TEST_F(PostPageTest, APostAndFloorsOfTheWrongKindsOpenWithTheirDefaults) {
+    const struct {
+        const char* name;
+        json post;
+        json jump;
+        long floors;
+    } cases[] = {
+        {"ids as texts", {{"aid", "77"}, {"createTime", "1699990000"}, {"articleNum", {{"commentNum", "8"}}}},
+         {{"pn", "1"}, {"index", "2"}, {"hasNext", 1}}, 12},
+        {"texts as numbers", {{"title", 5}, {"content", 6}, {"summery", 7}, {"user", 8}},
+         {{"pn", 1.5}, {"index", true}, {"hasNext", "yes"}}, 12},
+        {"lists as dictionaries", {{"photoes", {{"url", "x"}}}, {"articleNum", json::array({1, 2})}},
+         {{"pn", json::array()}, {"index", json::object()}, {"hasNext", json::array({true})}}, 10},
+        {"dictionaries as lists", {{"user", json::array({1})}, {"title", json::object()}},
+         {{"pn", nullptr}, {"index", "x"}, {"hasNext", json::object()}}, 10},
+    };
+    server_->on("GET", "/api/comment/77/list/2", FixtureReply::json(postFloors(11, 2, false).dump()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json post = postObject();
+        post.update(c.post);
+        server_->on("GET", "/api/article/one/77", ok(post));
+        json floors = postFloors(1, 10, false, c.jump);
+        floors["obj"]["listData"][0]["cid"] = "1";
+        floors["obj"]["listData"][1]["user"] = "楼层作者";
+        server_->on("GET", "/api/comment/skip/77/555", FixtureReply::json(floors.dump()));
+        open([](QVSDiscussDetailViewController& p) {
+            p.detailType = QVSLiveDetailViewController::JumpToComment;
+            p.skipaid = kPostAid;
+            p.skipcid = 555;
+        });
+        ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10 && page->discussBean; }));
+        pullForMore();
+        ASSERT_TRUE(waitFor([&] { return !page->isLoadingMore(); }));
+        EXPECT_EQ(page->floorCount(), c.floors) << "a further page only where hasNext reads as one";
+    }
+}
+
 class SendingTest : public PostPageTest {
 protected:
     void SetUp() override {

@@ -60,4 +60,18 @@ inline bool signInReader(long id, const std::string& nickname = "读者") {
     return QVSUserDataCenter::shareInstance().storeUserInfo(std::make_shared<QVSUserInfoBean>(&user));
 }
 
+// A value of the wrong kind reads as the field's default, as a missing one does; scalars read
+// loosely ("hasNext" 1 or "1" is a further page), a null, a list or a dictionary never does.
+struct MistypedHasNext {
+    const char* name;
+    nlohmann::json hasNext;
+    bool pagesOn;
+};
+inline const MistypedHasNext kMistypedHasNext[] = {
+    {"true", true, true},        {"number 1", 1, true},      {"fraction", 2.5, true},
+    {"text 1", "1", true},        {"number 0", 0, false},     {"text 0", "0", false},
+    {"word", "abc", false},       {"null", nullptr, false},   {"list", nlohmann::json::array({1}), false},
+    {"empty list", nlohmann::json::array(), false}, {"dictionary", nlohmann::json{{"a", 1}}, false},
+};
+
 }  // namespace qvs::test

@@ -148,6 +148,44 @@ TEST_F(FloorPageTest, RepliesArePagedAsTheReaderScrollsToTheEnd) {
     EXPECT_EQ(requestsTo(kListPath + "4"), 0u) << "the last page was said to be the last";
 }
 
+TEST_F(FloorPageTest, AHasNextOfAnyKindReadsAsAFlagOrAsNoFurtherPage) {
+    server_->on("GET", kListPath + "2", FixtureReply::json(repliesReply(200, 2, false).dump()));
+    for (const auto& c : kMistypedHasNext) {
+        SCOPED_TRACE(c.name);
+        json first = repliesReply(100, 10, false);
+        first["obj"]["hasNext"] = c.hasNext;
+        server_->on("GET", kListPath + "1", FixtureReply::json(first.dump()));
+        page = QVSLiveDetailFloorViewController::make(0, floorBean(floorJson(kFloorCid, 1, kFloorAuthor, "楼")));
+        app().rootViewController->pushViewController(page, true);
+        host().advance(0.6);
+        ASSERT_TRUE(waitFor([&] { return page->replyCount() == 10; }));
+        pullForMore();
+        ASSERT_TRUE(waitFor([&] { return !page->isLoadingMore(); }));
+        EXPECT_EQ(page->replyCount(), c.pagesOn ? 12 : 10);
+    }
+}
+
+TEST_F(FloorPageTest, RepliesOfTheWrongKindsShowWithTheirDefaults) {
+    json reply = repliesReply(100, 3, false);
+    for (auto& item : reply["obj"]["listData"]) {
+        item["cid"] = std::to_string(item["cid"].get<long>());
+        item["content"] = json::array({"回复"});
+        item["createTime"] = json::object();
+        item["user"] = 7;
+    }
+    server_->on("GET", kListPath + "1", FixtureReply::json(reply.dump()));
+    json floor = floorJson(kFloorCid, 1, kFloorAuthor, "楼");
+    floor["floor"] = "1";
+    floor["commentNum"] = "3";
+    floor["photoes"] = json{{"url", "x"}};
+    page = QVSLiveDetailFloorViewController::make(0, floorBean(floor));
+    app().rootViewController->pushViewController(page, true);
+    host().advance(0.6);
+    ASSERT_TRUE(waitFor([&] { return page->replyCount() == 3; }));
+    EXPECT_EQ(page->replyAt(0)->cid.value_or(0), 100) << "an id as a text reads as its number";
+    EXPECT_EQ(page->replyAt(0)->content.value_or("?"), "") << "a list is no text: the empty default";
+}
+
 class FloorWritingTest : public FloorPageTest {
 protected:
     void SetUp() override {

@@ -539,5 +539,88 @@ TEST_F(LeadingTest, TheTopItemAndTheRelatedTitleOpenTheDiaryListOfTheItem) {
     EXPECT_EQ(list->itemid, 510002);
 }
 
+TEST_F(RecordPageTest, AHasNextOfAnyKindReadsAsAFlagOrAsNoFurtherPage) {
+    server_->on("GET", "/api/comment/77/list/2", FixtureReply::json(floorsReply(11, 3, false).dump()));
+    for (const auto& c : kMistypedHasNext) {
+        SCOPED_TRACE(c.name);
+        server_->on("GET", "/api/comment/77/list/1",
+                    FixtureReply::json(floorsReply(1, 10, false, {{"hasNext", c.hasNext}}).dump()));
+        open([](QVSLiveDetailViewController& p) {
+            p.detailType = QVSLiveDetailViewController::RecordIdOnly;
+            p.skipaid = kAid;
+        });
+        ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10; }));
+        pullForMore();
+        ASSERT_TRUE(waitFor([&] { return !page->isLoadingMore(); }));
+        EXPECT_EQ(page->floorCount(), c.pagesOn ? 13 : 10);
+    }
+}
+
+// The whole reply of the wrong kinds: ids as texts, texts as numbers, lists as dictionaries.
+TEST_F(RecordPageTest, ARecordAndFloorsOfTheWrongKindsOpenWithTheirDefaults) {
+    json record = recordReply();
+    json& article = record["obj"]["article"];
+    article["aid"] = "77";
+    article["title"] = 30;
+    article["content"] = json::array({"<p>"});
+    article["createTime"] = "昨天";
+    article["user"] = "作者";
+    article["photoes"] = json{{"url", 1}};
+    article["articleNum"] = json::array({3, 8});
+    article["beautify"] = 5;
+    record["obj"]["group"] = json::array();
+    server_->on("GET", "/api/beautify/one/77", FixtureReply::json(record.dump()));
+    json floors = floorsReply(1, 3, false);
+    for (auto& floor : floors["obj"]["listData"]) {
+        floor["cid"] = std::to_string(floor["cid"].get<long>());
+        floor["content"] = 12;
+        floor["user"] = json::array();
+        floor["photoes"] = "none";
+        floor["subComments"] = json{{"cid", 1}};
+        floor["commentNum"] = true;
+    }
+    floors["obj"]["hasNext"] = json::object();
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floors.dump()));
+    open([](QVSLiveDetailViewController& p) {
+        p.detailType = QVSLiveDetailViewController::RecordIdOnly;
+        p.skipaid = kAid;
+    });
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 3; }));
+    ASSERT_TRUE(page->liveDetailHeaderBean);
+    EXPECT_EQ(page->liveDetailHeaderBean->title.value_or(""), "30") << "a number reads as its text";
+    EXPECT_EQ(page->commentNum, 0) << "counts in a list are no counts";
+    EXPECT_EQ(page->floorAt(0)->cid.value_or(0), 1) << "an id as a text reads as its number";
+}
+
+TEST_F(RecordPageTest, AJumpsPlaceOfTheWrongKindReadsAsTheFirstPageUnscrolled) {
+    const struct {
+        const char* name;
+        json pn;
+        json index;
+        const char* nextPath;
+    } cases[] = {
+        {"texts", "3", "8", "/api/comment/77/list/4"},
+        {"lists", json::array({3}), json::array({8}), "/api/comment/77/list/2"},
+        {"dictionaries", json{{"pn", 3}}, json::object(), "/api/comment/77/list/2"},
+        {"flags", true, false, "/api/comment/77/list/2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->on("GET", "/api/comment/skip/77/555",
+                    FixtureReply::json(floorsReply(21, 10, true, {{"pn", c.pn}, {"index", c.index}, {"hasNext", "1"}}).dump()));
+        server_->on("GET", c.nextPath, FixtureReply::json(floorsReply(31, 2, false).dump()));
+        const std::size_t asked = requestsTo(c.nextPath);
+        open([](QVSLiveDetailViewController& p) {
+            p.detailType = QVSLiveDetailViewController::JumpToComment;
+            p.skipaid = kAid;
+            p.skipcid = 555;
+        });
+        ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10; }));
+        pullForMore();
+        ASSERT_TRUE(waitFor([&] { return page->floorCount() == 12; }));
+        EXPECT_EQ(requestsTo(c.nextPath), asked + 1);
+    }
+}
+
 }  // namespace
 }  // namespace qvs::test
