@@ -7,6 +7,7 @@
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/net/CookieBounds.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpOperation.h"
 
@@ -337,14 +338,21 @@ void QVSNetworkEngine::useRequestFrozenCache() {
 bool QVSNetworkEngine::isReachable() const { return networkEngine->isReachable(); }
 
 void QVSNetworkEngine::setServerCookie(qvs::HttpOperation& operation) {
-    if (auto cookie = qvs::CredentialStore::shared().get(QVSNetworkCookieKey)) {
-        operation.setHeader("Cookie", *cookie);
+    auto cookie = qvs::CredentialStore::shared().get(QVSNetworkCookieKey);
+    if (!cookie) return;
+    // One kept before cookies were bounded would have every request refused: it is let go.
+    if (!qvs::CookieBounds::fitsRequest(*cookie)) {
+        deleteCookies();
+        return;
     }
+    operation.setHeader("Cookie", *cookie);
 }
 
+// Cookies over their bounds are dropped as they arrive; a reply none of whose cookies fits
+// leaves the kept one as it is.
 void QVSNetworkEngine::saveServerCookie(const qvs::HttpResponse* response) {
     if (!response) return;
-    if (auto cookie = response->headers.get("Set-Cookie")) {
+    if (auto cookie = qvs::CookieBounds::keptFrom(response->headers)) {
         qvs::CredentialStore::shared().set(QVSNetworkCookieKey, *cookie);
     }
 }

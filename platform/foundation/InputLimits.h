@@ -67,4 +67,13 @@ inline constexpr std::size_t kMaxPageStyleSteps = 4'000'000;
 // spacing beyond it is ignored, as a size of nothing is.
 inline constexpr double kMaxMarkupFontSize = 48;
 
+// A cookie the server sets, as browsers bound it: its name and value at most 4 KB, its
+// attributes at most 1 KB together, at most 50 of them from one reply. The kept cookie goes
+// out in every request, so the whole "Cookie" line stays under the 8 KB a header line may take
+// at common servers: a larger one would have every request refused until sign-out.
+inline constexpr std::size_t kMaxCookieBytes = 4096;
+inline constexpr std::size_t kMaxCookieAttributeBytes = 1024;
+inline constexpr std::size_t kMaxCookies = 50;
+inline constexpr std::size_t kMaxCookieLineBytes = 7 * 1024;
+
 }  // namespace qvs::limits

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
@@ -22,6 +25,7 @@
 #include "platform/net/FrozenRequestStore.h"
 #include "platform/net/HttpTransfer.h"
 #include "platform/net/MultipartBody.h"
+#include "platform/net/RedirectGuard.h"
 
 namespace qvs {
 
@@ -94,8 +98,16 @@ struct HttpClientTransfer {
     bool overLimit = false;  // stopped because the body went over its bound
 
     bool sawStatusLine = false;
+    long status = 0;  // of the response now arriving
     std::string reasonPhrase;
     HttpHeaders replyHeaders;
+    // The field now arriving, kept apart until its last folded line is in, so that each
+    // continuation costs only its own length.
+    std::optional<HttpHeaders::Field> field;
+    std::optional<RedirectGuard> redirects;  // when redirects are followed
+    bool sawLocation = false;     // in the response now arriving: the first one is followed
+    bool refuseRedirect = false;  // stop at the end of this response's head
+    bool redirectRefused = false;  // stopped there: the redirect is the reply
     std::string replyBody;
     bool outputDecided = false;
     std::FILE* output = nullptr;
@@ -105,6 +117,11 @@ struct HttpClientTransfer {
     double reportedUp = -1, reportedDown = -1;
 
     std::size_t allowanceTaken = 0;  // of request.sharedAllowance
+
+    void endField() {
+        if (field) replyHeaders.add(std::move(field->first), std::move(field->second));
+        field.reset();
+    }
 
     // Gives back what the body took of the shared allowance: when the result leaves for the
     // main thread, or when the transfer goes without one.
@@ -130,6 +147,8 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     void stop();
     void enqueue(const std::shared_ptr<HttpOperation>& operation);
     void cancelOperation(std::uint64_t id);
+    void expire(std::uint64_t id);
+    void dropDeadline(std::uint64_t id);
     void cancelWhere(const std::function<bool(const HttpOperation&)>& matches, bool alsoFrozenResends);
     void deliver(std::uint64_t id, detail::TransferResult result);
     void deliverProgress(std::uint64_t id, bool upload, double fraction);
@@ -150,6 +169,8 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user);
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user);
     static int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
+    static curl_socket_t onOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* address);
+    static int onPrerequest(void* user, char* primaryIp, char* localIp, int primaryPort, int localPort);
 
     // Settings, fixed at construction.
     std::string hostName;
@@ -160,6 +181,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
 
     // Main thread only.
     std::unordered_map<std::uint64_t, std::shared_ptr<HttpOperation>> inFlight;
+    std::unordered_map<std::uint64_t, RunLoop::TimerId> deadlines;  // of operations in flight
     std::uint64_t nextId = 1;
     bool wifiOnly = false;
     ReachabilityStatus status = ReachabilityStatus::NotReachable;
@@ -240,6 +262,8 @@ void HttpClient::Impl::stop() {
     }
     auto operations = std::move(inFlight);
     inFlight.clear();
+    for (const auto& [id, timer] : deadlines) RunLoop::main().cancel(timer);
+    deadlines.clear();
     for (auto& [id, operation] : operations) {
         operation->cancelHook_ = nullptr;
         operation->cancel();
@@ -284,6 +308,11 @@ void HttpClient::Impl::enqueue(const std::shared_ptr<HttpOperation>& operation) 
         return;
     }
 
+    if (double deadline = operation->deadline(); deadline > 0) {
+        deadlines[id] = RunLoop::main().postDelayed(deadline, [weak, id] {
+            if (auto self = weak.lock()) self->expire(id);
+        });
+    }
     auto transfer = std::make_unique<HttpClientTransfer>();
     transfer->id = id;
     transfer->request = operation->transferRequest();
@@ -298,7 +327,26 @@ void HttpClient::Impl::cancelOperation(std::uint64_t id) {
     if (found == inFlight.end()) return;
     auto keep = std::move(found->second);  // released when this returns, not while erasing
     inFlight.erase(found);
+    dropDeadline(id);
     send(Command{Command::Cancel, nullptr, {id}, nullptr});
+}
+
+// The deadline passed, waiting or running: the transfer stops and the operation fails as one
+// idle too long does.
+void HttpClient::Impl::expire(std::uint64_t id) {
+    deadlines.erase(id);
+    if (!inFlight.count(id)) return;
+    send(Command{Command::Cancel, nullptr, {id}, nullptr});
+    detail::TransferResult result;
+    result.error = transportError(CURLE_OPERATION_TIMEDOUT, "The request took longer than its deadline.");
+    deliver(id, std::move(result));
+}
+
+void HttpClient::Impl::dropDeadline(std::uint64_t id) {
+    auto found = deadlines.find(id);
+    if (found == deadlines.end()) return;
+    RunLoop::main().cancel(found->second);
+    deadlines.erase(found);
 }
 
 void HttpClient::Impl::cancelWhere(const std::function<bool(const HttpOperation&)>& matches, bool alsoFrozenResends) {
@@ -307,6 +355,7 @@ void HttpClient::Impl::cancelWhere(const std::function<bool(const HttpOperation&
     for (auto it = inFlight.begin(); it != inFlight.end();) {
         if (matches(*it->second)) {
             ids.push_back(it->first);
+            dropDeadline(it->first);
             cancelled.push_back(std::move(it->second));
             it = inFlight.erase(it);
         } else {
@@ -326,6 +375,7 @@ void HttpClient::Impl::deliver(std::uint64_t id, detail::TransferResult result) 
     if (found == inFlight.end()) return;  // cancelled meanwhile
     auto operation = std::move(found->second);
     inFlight.erase(found);
+    dropDeadline(id);
     operation->finish(std::move(result));
 }
 
@@ -474,7 +524,12 @@ void HttpClient::Impl::begin(std::unique_ptr<HttpClientTransfer> owned) {
     transfer.easy = easy;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     applyCommonCurlOptions(easy, request.url, transfer.errorText);
-    if (!request.followsRedirects) curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    if (request.followsRedirects) transfer.redirects.emplace(request.url, request.redirectsToOtherHosts);
+    else curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
@@ -517,6 +572,9 @@ void HttpClient::Impl::begin(std::unique_ptr<HttpClientTransfer> owned) {
 
 void HttpClient::Impl::complete(HttpClientTransfer& transfer, CURLcode code) {
     detail::TransferResult result;
+    transfer.endField();
+    // Stopped at the head of a redirect that may not be followed: that response is the reply.
+    if (transfer.redirectRefused) code = CURLE_OK;
     if (transfer.sawStatusLine) {
         HttpResponse response;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
@@ -609,26 +667,44 @@ std::size_t HttpClient::Impl::onHeader(char* data, std::size_t size, std::size_t
         // A new response (after a redirect or a 100 Continue): only the last one counts.
         transfer.sawStatusLine = true;
         transfer.replyHeaders = HttpHeaders();
+        transfer.field.reset();
+        transfer.sawLocation = false;
+        transfer.refuseRedirect = false;
         std::string status = trim(line);
         std::size_t first = status.find(' ');
         std::size_t second = first == std::string::npos ? std::string::npos : status.find(' ', first + 1);
+        transfer.status = first == std::string::npos ? 0 : std::atol(status.c_str() + first + 1);
         transfer.reasonPhrase = second == std::string::npos ? std::string() : status.substr(second + 1);
         return length;
     }
     if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
-        // An obsolete folded line continues the previous field.
-        if (!transfer.replyHeaders.empty()) {
-            auto fields = transfer.replyHeaders.fields();
-            HttpHeaders rebuilt;
-            for (std::size_t i = 0; i + 1 < fields.size(); ++i) rebuilt.add(fields[i].first, fields[i].second);
-            rebuilt.add(fields.back().first, fields.back().second + " " + trim(line));
-            transfer.replyHeaders = std::move(rebuilt);
+        // An obsolete folded line continues the field now arriving.
+        if (transfer.field) {
+            transfer.field->second += ' ';
+            transfer.field->second += trim(line);
+        }
+        return length;
+    }
+    transfer.endField();
+    if (trim(line).empty()) {
+        // The end of a head.
+        if (transfer.refuseRedirect) {
+            transfer.redirectRefused = true;
+            return 0;
         }
         return length;
     }
     std::size_t colon = line.find(':');
-    if (colon != std::string_view::npos && colon > 0)
-        transfer.replyHeaders.add(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    if (colon == std::string_view::npos || colon == 0) return length;
+    std::string name = trim(line.substr(0, colon));
+    std::string value = trim(line.substr(colon + 1));
+    // libcurl follows the first Location of a 3xx reply, as this line gives it.
+    if (transfer.redirects && transfer.status >= 300 && transfer.status <= 399 && transfer.status != 304 &&
+        !transfer.sawLocation && HttpHeaders::namesEqual(name, "Location")) {
+        transfer.sawLocation = true;
+        transfer.refuseRedirect = !transfer.redirects->allowsRedirect(value);
+    }
+    transfer.field.emplace(std::move(name), std::move(value));
     return length;
 }
 
@@ -677,6 +753,26 @@ int HttpClient::Impl::onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNo
     if (transfer.request.reportsUpload) transfer.owner->postProgress(transfer, true, ulNow, ulTotal);
     if (transfer.request.reportsDownload) transfer.owner->postProgress(transfer, false, dlNow, dlTotal);
     return 0;
+}
+
+curl_socket_t HttpClient::Impl::onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto& transfer = *static_cast<HttpClientTransfer*>(user);
+    if (transfer.redirects && !transfer.redirects->allowsAddress(addressScope(address->addr))) {
+        transfer.failure = "The redirect leads to an address the app does not reach.";
+        return CURL_SOCKET_BAD;
+    }
+    return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+// A connection kept open from an earlier transfer opens no socket: its address is checked here,
+// before the request goes out.
+int HttpClient::Impl::onPrerequest(void* user, char* primaryIp, char*, int, int) {
+    auto& transfer = *static_cast<HttpClientTransfer*>(user);
+    if (!transfer.redirects) return CURL_PREREQFUNC_OK;
+    auto scope = addressScopeOfLiteral(primaryIp ? primaryIp : "");
+    if (transfer.redirects->allowsAddress(scope.value_or(AddressScope::Special))) return CURL_PREREQFUNC_OK;
+    transfer.failure = "The redirect leads to an address the app does not reach.";
+    return CURL_PREREQFUNC_ABORT;
 }
 
 // ---- HttpClient ----

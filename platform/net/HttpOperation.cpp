@@ -124,6 +124,7 @@ detail::TransferRequest HttpOperation::transferRequest() const {
     request.outputFile = outputFile_;
     request.keepsOutput = keepsOutput_;
     request.followsRedirects = followsRedirects_;
+    request.redirectsToOtherHosts = redirectsToOtherHosts_;
     request.maxBody = maxBodySize_;
     request.sharedAllowance = sharedAllowance_;
     request.reportsUpload = static_cast<bool>(uploadProgress_);

@@ -62,6 +62,9 @@ public:
     enum class State { Ready, Queued, Finished, Cancelled };
 
     static constexpr double kDefaultTimeout = 60;
+    // The whole request, its wait for a free transfer included, may take this many times its
+    // idle time-out: a reply that trickles in a byte at a time is never idle for long.
+    static constexpr double kDeadlineFactor = 4;
 
     // `params` is a JSON object of strings, numbers and bools, or null for none. For GET, HEAD
     // and DELETE they become the query ("?" and the URL-encoded pairs, "&" when the URL
@@ -87,6 +90,10 @@ public:
     // pieces of it) before it fails with a time-out. Zero or less: no limit.
     void setTimeout(double seconds) { timeout_ = seconds; }
     double timeout() const { return timeout_; }
+    // Seconds from queueing to the end of the reply, on the main run loop's clock, after which
+    // the request fails with a time-out however busy it is: kDeadlineFactor times the idle
+    // time-out (none without one).
+    double deadline() const { return timeout_ > 0 ? timeout_ * kDeadlineFactor : 0; }
 
     void setBodyEncoding(BodyEncoding encoding) { encoding_ = encoding; }
     BodyEncoding bodyEncoding() const { return encoding_; }
@@ -138,6 +145,12 @@ public:
     // that the caller may decide whether to follow it.
     void setFollowsRedirects(bool follows) { followsRedirects_ = follows; }
     bool followsRedirects() const { return followsRedirects_; }
+    // Redirects are followed only to the request's own scheme, host and port unless this is on
+    // (pictures, which may live on other hosts). A redirect not followed is the reply. Either
+    // way no redirect reaches a loopback, private or link-local address unless the client's
+    // host (or, without one, the request's own host) is of that kind.
+    void setFollowsRedirectsToOtherHosts(bool follows) { redirectsToOtherHosts_ = follows; }
+    bool followsRedirectsToOtherHosts() const { return redirectsToOtherHosts_; }
     void setUploadProgressHandler(ProgressHandler handler) { uploadProgress_ = std::move(handler); }
     void setDownloadProgressHandler(ProgressHandler handler) { downloadProgress_ = std::move(handler); }
     void setCompletionHandler(Handler handler) { completion_ = std::move(handler); }
@@ -188,6 +201,7 @@ private:
     std::string outputFile_;
     bool keepsOutput_ = false;
     bool followsRedirects_ = true;
+    bool redirectsToOtherHosts_ = false;
     std::size_t maxBodySize_ = limits::kMaxReplyBytes;
     std::shared_ptr<BodyAllowance> sharedAllowance_;
     bool bodyOverLimit_ = false;

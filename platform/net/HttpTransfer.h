@@ -29,6 +29,7 @@ struct TransferRequest {
     std::string outputFile;
     bool keepsOutput = false;  // the body written to outputFile is also kept in memory
     bool followsRedirects = true;
+    bool redirectsToOtherHosts = false;
     std::size_t maxBody = 0;   // the most a body kept in memory may hold
     std::shared_ptr<BodyAllowance> sharedAllowance;  // what it shares with other bodies, if anything
     bool reportsUpload = false;

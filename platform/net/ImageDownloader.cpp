@@ -142,6 +142,7 @@ void ImageDownloader::State::start(const std::shared_ptr<Transfer>& transfer) {
     operation->setShouldNotCacheResponse(true);
     operation->setMaxBodySize(limits::kMaxPictureBytes);
     operation->setSharedBodyAllowance(bodies);
+    operation->setFollowsRedirectsToOtherHosts(true);  // pictures may be served from another host
     std::weak_ptr<State> weakState = weak_from_this();
     std::weak_ptr<Transfer> weakTransfer = transfer;
     operation->setDownloadProgressHandler([weakTransfer](double fraction) {

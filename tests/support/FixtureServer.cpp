@@ -60,6 +60,11 @@ FixtureReply& FixtureReply::declaringLength(std::size_t length) {
     return *this;
 }
 
+FixtureReply& FixtureReply::dripping(double interval) {
+    dripInterval = interval;
+    return *this;
+}
+
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -277,10 +282,7 @@ void FixtureServer::handle(const httplib::Request& request, httplib::Response& r
     }
     arrived_.notify_all();
 
-    if (reply.delay > 0) {
-        std::unique_lock lock(mutex_);
-        stopping_.wait_for(lock, std::chrono::duration<double>(reply.delay), [&] { return stopped_; });
-    }
+    if (reply.delay > 0) pause(reply.delay);
     // httplib cuts the body to the asked range whatever the status says; the status follows.
     if (!request.ranges.empty()) {
         if (reply.ignoreRanges) {
@@ -291,6 +293,11 @@ void FixtureServer::handle(const httplib::Request& request, httplib::Response& r
         }
     }
     answer(reply, response);
+}
+
+bool FixtureServer::pause(double seconds) {
+    std::unique_lock lock(mutex_);
+    return !stopping_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopped_; });
 }
 
 void FixtureServer::answer(const FixtureReply& reply, httplib::Response& response) {
@@ -307,6 +314,14 @@ void FixtureServer::answer(const FixtureReply& reply, httplib::Response& respons
         response.set_chunked_content_provider(reply.contentType, [body](std::size_t, httplib::DataSink& sink) {
             return sink.write(body.data(), body.size());
         });
+        return;
+    }
+    if (reply.dripInterval > 0) {
+        std::string body = reply.body.empty() ? std::string(" ") : reply.body;
+        response.set_chunked_content_provider(
+            reply.contentType, [this, body, interval = reply.dripInterval](std::size_t offset, httplib::DataSink& sink) {
+                return pause(interval) && sink.write(&body[offset % body.size()], 1);
+            });
         return;
     }
     if (reply.declaredLength > 0) {

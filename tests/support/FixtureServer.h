@@ -44,6 +44,8 @@ struct FixtureReply {
     bool endless = false;            // the body goes out again and again, chunked, until the client stops
     std::size_t declaredLength = 0;  // when set, the head declares this length; the body goes out, then the
                                      // connection drops
+    double dripInterval = 0;  // when set, the body goes out one byte every this many seconds, over and
+                              // over, chunked, until the client stops
 
     static FixtureReply json(std::string body, int status = 200);
     static FixtureReply text(std::string body, int status = 200);
@@ -54,6 +56,7 @@ struct FixtureReply {
     FixtureReply& wholeBodyForRanges();
     FixtureReply& repeatedForever();
     FixtureReply& declaringLength(std::size_t length);
+    FixtureReply& dripping(double interval);
 };
 
 struct RecordedPart {
@@ -134,6 +137,8 @@ private:
     FixtureReply replyFor(const RecordedRequest& request) const;
     void answer(const FixtureReply& reply, httplib::Response& response);
     void addRoute(std::string method, Match match, std::string path, Responder responder);
+    // Waits up to `seconds`; false once the server is stopping.
+    bool pause(double seconds);
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;

@@ -11,6 +11,7 @@
 #include "tools/sample-server/SampleDatabase.h"
 #include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleHostile.h"
+#include "tools/sample-server/SampleHostileHeads.h"
 #include "tools/sample-server/SampleMistyped.h"
 #include "tools/sample-server/SamplePages.h"
 #include "tools/sample-server/SampleRefusal.h"
@@ -91,6 +92,7 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
         response.status = 500;
         response.set_content(envelopeText(kBadRequest, nullptr, "服务器错误"), kSampleJsonType);
     }
+    if (context_.options.hostile) SampleHostileHeads::apply(request, response, context_.baseURL);
     faults_->finish(fault, response);
 }
 
@@ -134,6 +136,7 @@ void SampleRouter::raw(const std::string& method, const std::string& pattern, Ra
             if (context_.log) context_.log(std::string("error: ") + error.what());
             refuse(response, SampleRefusal(kBadRequest, "服务器错误", 500));
         }
+        if (context_.options.hostile) SampleHostileHeads::apply(request, response, context_.baseURL);
         faults_->finish(fault, response);
     };
     if (method == "POST")

@@ -121,6 +121,43 @@ TEST_F(EngineTest, CookieIsStoredVerbatimAndReplayedByBothEngines) {
     EXPECT_FALSE(server.request(3).headers.has("Cookie"));
 }
 
+// A cookie is bounded as browsers bound it: over 4 KB of name and value (or 1 KB of attributes)
+// it is dropped, as are those past 50 or past a "Cookie" line of 7 KB; one kept before the
+// bounds, too long to go out, is let go rather than have every request refused.
+TEST_F(EngineTest, CookiesOverTheirBoundsAreNotKept) {
+    const std::string huge = "sid=" + std::string(9000, 'x');
+    const std::string fits = "sid=" + std::string(4092, 'x');  // 4,096 bytes of name and value
+    server.on("GET", "/huge", FixtureReply::json(R"({"code":0})").header("Set-Cookie", huge));
+    server.on("GET", "/mixed", FixtureReply::json(R"({"code":0})")
+                                   .header("Set-Cookie", huge)
+                                   .header("Set-Cookie", "a=1; Path=/" + std::string(1100, ' ') + "x")
+                                   .header("Set-Cookie", "b=2; Path=/"));
+    server.on("GET", "/fits", FixtureReply::json(R"({"code":0})").header("Set-Cookie", fits + "; Path=/"));
+    FixtureReply many = FixtureReply::json(R"({"code":0})");
+    for (int i = 0; i < 60; ++i) many.header("Set-Cookie", "c" + std::to_string(i) + "=1");
+    server.on("GET", "/many", many);
+    server.on("GET", "/next", FixtureReply::json(R"({"code":0})"));
+    auto stored = [] { return qvs::CredentialStore::shared().get(QVSNetworkCookieKey); };
+
+    get("/huge");
+    EXPECT_FALSE(stored());
+    get("/mixed");
+    EXPECT_EQ(stored(), "b=2; Path=/");
+    get("/huge");  // nothing fits: the kept one stays
+    EXPECT_EQ(stored(), "b=2; Path=/");
+    get("/fits");
+    EXPECT_EQ(stored(), fits + "; Path=/");
+    get("/many");
+    std::string fifty;
+    for (int i = 0; i < 50; ++i) fifty += (i ? ", c" : "c") + std::to_string(i) + "=1";
+    EXPECT_EQ(stored(), fifty);
+
+    ASSERT_TRUE(qvs::CredentialStore::shared().set(QVSNetworkCookieKey, huge));  // kept by an earlier version
+    get("/next");
+    EXPECT_FALSE(server.requestTo("/next").headers.has("Cookie"));
+    EXPECT_FALSE(stored());
+}
+
 TEST_F(EngineTest, StatusAndBodyDecideTheCallback) {
     struct Case {
         const char* name;

@@ -1,0 +1,79 @@
+// A reply that trickles in is never idle for long, and a request waiting for a free transfer
+// has not started: the deadline, counted on the run loop's clock from queueing, ends both.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "tests/platform/net/NetTestSupport.h"
+#include "tests/support/FixtureServer.h"
+
+namespace qvs::test {
+namespace {
+
+class HttpDeadline : public ::testing::Test {
+protected:
+    void SetUp() override { RunLoop::main().useManualClock(0); }
+    void TearDown() override { RunLoop::main().setClock(std::make_shared<SteadyClock>()); }
+};
+
+TEST_F(HttpDeadline, TricklingRepliesAndThoseQueuedBehindThemFailAtTheirDeadline) {
+    FixtureServer server;
+    server.on("GET", "/drip", FixtureReply::json("{}").dripping(0.05));  // a byte every 50 ms
+    HttpClient client(server.baseURL());
+    std::vector<std::shared_ptr<HttpOperation>> operations;
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    // Every transfer slot drips, and one more request waits for a slot.
+    for (int i = 0; i <= HttpClient::kMaxConcurrentTransfers; ++i) {
+        auto operation = client.operationWithPath("/drip", {{"n", i}});
+        operation->setTimeout(15);
+        auto outcome = std::make_shared<Outcome>();
+        recordOutcome(*operation, outcome);
+        client.enqueue(operation);
+        operations.push_back(operation);
+        outcomes.push_back(outcome);
+    }
+    EXPECT_EQ(operations.front()->deadline(), 60);
+    ASSERT_TRUE(server.waitForRequests(HttpClient::kMaxConcurrentTransfers));
+    pumpFor(0.5);  // bytes keep arriving: the idle time-out never comes
+    EXPECT_EQ(server.requestCount(), std::size_t(HttpClient::kMaxConcurrentTransfers));
+    RunLoop::main().advance(59.9);
+    for (const auto& outcome : outcomes) EXPECT_EQ(outcome->kind, Outcome::None);
+
+    RunLoop::main().advance(0.2);
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const auto& outcome : outcomes)
+            if (outcome->kind == Outcome::None) return false;
+        return true;
+    }));
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(outcomes[i]->kind, Outcome::Failed);
+        ASSERT_TRUE(outcomes[i]->error);
+        EXPECT_EQ(outcomes[i]->error->domain, kHttpTransportErrorDomain);
+        EXPECT_EQ(outcomes[i]->error->code, 28);  // CURLE_OPERATION_TIMEDOUT
+        EXPECT_EQ(outcomes[i]->handlerCalls, 1);
+    }
+    EXPECT_EQ(client.operationCount(), 0u);
+}
+
+TEST_F(HttpDeadline, APromptReplyLeavesNoDeadlineBehind) {
+    FixtureServer server;
+    server.on("GET", "/prompt", FixtureReply::json("{}"));
+    HttpClient client(server.baseURL());
+    std::size_t timersBefore = RunLoop::main().pendingTimerCount();
+    auto operation = client.operationWithPath("/prompt", nullptr);
+    operation->setTimeout(15);
+    ASSERT_EQ(run(client, operation).kind, Outcome::Completed);
+    EXPECT_EQ(RunLoop::main().pendingTimerCount(), timersBefore);
+    RunLoop::main().advance(120);
+    EXPECT_TRUE(operation->isFinished());
+    EXPECT_FALSE(operation->error());
+}
+
+}  // namespace
+}  // namespace qvs::test
