@@ -9,7 +9,7 @@
 namespace qvs {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
+std::string_view cookieTrimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
@@ -25,12 +25,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 bool expires(std::string_view attributes) {
     while (!attributes.empty()) {
         const std::size_t end = attributes.find(';');
-        std::string_view attribute = trimmed(attributes.substr(0, end));
+        std::string_view attribute = cookieTrimmed(attributes.substr(0, end));
         attributes = end == std::string_view::npos ? std::string_view() : attributes.substr(end + 1);
         const std::size_t equals = attribute.find('=');
-        if (equals == std::string_view::npos || !equalsIgnoringCase(trimmed(attribute.substr(0, equals)), "max-age"))
+        if (equals == std::string_view::npos || !equalsIgnoringCase(cookieTrimmed(attribute.substr(0, equals)), "max-age"))
             continue;
-        std::string value(trimmed(attribute.substr(equals + 1)));
+        std::string value(cookieTrimmed(attribute.substr(equals + 1)));
         if (!value.empty() && (value[0] == '-' || std::all_of(value.begin(), value.end(), [](char c) { return c == '0'; })))
             return true;
     }
@@ -43,11 +43,11 @@ void WebCookieJar::setCookie(std::string_view url, std::string_view setCookie) {
     const std::string host = LinkAddress::host(url);
     if (host.empty() || setCookie.size() > kMaxCookieBytes) return;
     const std::size_t end = setCookie.find(';');
-    const std::string_view pair = trimmed(setCookie.substr(0, end));
+    const std::string_view pair = cookieTrimmed(setCookie.substr(0, end));
     const std::size_t equals = pair.find('=');
     if (equals == std::string_view::npos) return;
-    std::string name(trimmed(pair.substr(0, equals)));
-    std::string value(trimmed(pair.substr(equals + 1)));
+    std::string name(cookieTrimmed(pair.substr(0, equals)));
+    std::string value(cookieTrimmed(pair.substr(equals + 1)));
     if (name.empty()) return;
     const bool gone = end != std::string_view::npos && expires(setCookie.substr(end + 1));
 

@@ -10,7 +10,7 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view styleTrimmed(std::string_view text) {
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
     return text;
@@ -115,7 +115,7 @@ std::size_t WebPageStyle::atRule(std::string_view text, std::size_t at, bool med
     if (stop == text.size() || text[stop] == '}') return stop;
     if (text[stop] == ';') return stop + 1;  // @import, @charset: nothing is fetched
     std::size_t close = blockClose(text, stop);
-    std::string_view prelude = trimmed(text.substr(at, stop - at));
+    std::string_view prelude = styleTrimmed(text.substr(at, stop - at));
     if (!mediaAllowed || !startsWithMedia(prelude) || prelude.find_first_of("\"'<") != std::string_view::npos)
         return std::min(text.size(), close + 1);
     std::string inner;
@@ -140,7 +140,7 @@ std::size_t WebPageStyle::rule(std::string_view text, std::size_t at, std::strin
     std::string_view prelude = text.substr(at, open - at);
     for (std::size_t from = 0; from <= prelude.size() && !full_;) {
         std::size_t comma = findOutsideStrings(prelude, from, ",");
-        std::string_view selector = trimmed(prelude.substr(from, comma - from));
+        std::string_view selector = styleTrimmed(prelude.substr(from, comma - from));
         from = comma + 1;
         if (selector.empty() || selector.size() > kMaxSelectorBytes ||
             combinators(selector) > limits::kMaxSelectorCombinators ||
