@@ -24,11 +24,11 @@ std::string parsed(std::string_view address) {
 
 }  // namespace
 
-std::string LinkAddress::scheme(std::string_view address) {
+std::optional<std::string> LinkAddress::scheme(std::string_view address) {
     const std::string text = parsed(address);
     // No colon before the path, query or fragment: no scheme, a relative address.
     const std::size_t colon = text.find(':');
-    if (colon == std::string::npos || colon > text.find_first_of("/?#")) return {};
+    if (colon == std::string::npos || colon > text.find_first_of("/?#")) return std::nullopt;
     const std::string name = lower(std::string_view(text).substr(0, colon));
     // "www.a.cn:8080/x": a host with dots and a port, not a scheme.
     auto hostChar = [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.'; };
@@ -36,14 +36,14 @@ std::string LinkAddress::scheme(std::string_view address) {
     const std::size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
     const bool portFollows =
         digits > 0 && (digits == rest.size() || std::string_view("/?#").find(rest[digits]) != std::string_view::npos);
-    if (name.find('.') != std::string::npos && std::ranges::all_of(name, hostChar) && portFollows) return {};
+    if (name.find('.') != std::string::npos && std::ranges::all_of(name, hostChar) && portFollows) return std::nullopt;
     return name;
 }
 
 bool LinkAddress::isOpenable(std::string_view address, std::span<const std::string_view> appSchemes) {
-    const std::string name = scheme(address);
-    if (name.empty() || name == "http" || name == "https") return true;
-    return std::ranges::find(appSchemes, std::string_view(name)) != appSchemes.end();
+    const auto name = scheme(address);
+    if (!name || *name == "http" || *name == "https") return true;
+    return std::ranges::find(appSchemes, std::string_view(*name)) != appSchemes.end();
 }
 
 std::string LinkAddress::host(std::string_view address) {

@@ -58,11 +58,11 @@ WebView::~WebView() {
 const std::shared_ptr<WebPage>& WebView::page() const { return pageView_->page(); }
 
 bool WebView::isLoadableUrl(const std::string& url) {
-    std::string scheme = LinkAddress::scheme(url);
+    const auto scheme = LinkAddress::scheme(url);
     if (scheme != "http" && scheme != "https") return false;
     // Written plainly, as the transfer takes it: the scheme first, then "//" and the host.
     std::size_t colon = url.find("://");
-    if (colon != scheme.size() || colon + 3 >= url.size()) return false;
+    if (colon != scheme->size() || colon + 3 >= url.size()) return false;
     char first = url[colon + 3];
     return first != '/' && first != '?' && first != '#';  // a host must follow
 }

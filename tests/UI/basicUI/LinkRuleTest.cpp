@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ bool markupKeepsLink(const std::string& address) {
 TEST(LinkRuleTest, RichTextPagesAndTheWebViewAgreeOnEachAddress) {
     struct Case {
         std::string address;
-        std::string scheme;
+        std::optional<std::string> scheme;  // nothing: none
         bool richText;  // a tap on it reaches the screen
         bool page;      // a page keeps it as a link
         bool loads;     // the web view fetches it
@@ -29,8 +30,9 @@ TEST(LinkRuleTest, RichTextPagesAndTheWebViewAgreeOnEachAddress) {
     for (const Case& c : std::vector<Case>{
              {"http://www.quvessa.cn/m/agreement", "http", true, true, true},
              {"HTTPS://a.cn/x", "https", true, true, true},
-             {"/m/agreement", "", true, true, false},
-             {"www.a.cn:8080/x", "", true, true, false},
+             {"/m/agreement", std::nullopt, true, true, false},
+             {"www.a.cn:8080/x", std::nullopt, true, true, false},
+             {":javascript:x", "", false, false, false},
              {"userid:12", "userid", true, false, false},
              {"itembean:3", "itembean", true, false, false},
              {"javascript:alert(1)", "javascript", false, false, false},
