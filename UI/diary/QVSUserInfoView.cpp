@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +15,9 @@
 #include "basicframework/StringExtension.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextFrame.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/graphics/TextLine.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/ImageViewLoading.h"
 #include "platform/ui/controls/Label.h"
@@ -95,6 +98,13 @@ void userInfoFillName(VexRichLabel& label, const std::string& markup, const Rect
         label.setFrame(frame);
         label.setComponentsAndPlainText(structure);
         label.sizeToFit();
+        // A limit of one line still measures every line: the label keeps the first one's height.
+        const auto& text = label.textFrame();
+        if (lines == 1 && label.totalLines() > 1 && text && !text->lines().empty()) {
+            const double first = std::ceil(text->lineOrigins()[0].y + text->lines()[0]->descent()) + 2;
+            const Rect fitted = label.frame();
+            label.setFrame({fitted.x(), fitted.y(), fitted.width(), std::min(fitted.height(), first)});
+        }
     };
     // Every line adds its height and the 5 points between lines: a few tries reach the room.
     constexpr int kMostTries = 64;

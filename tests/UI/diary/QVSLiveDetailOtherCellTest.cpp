@@ -96,14 +96,15 @@ TEST_F(FloorCellTest, AFloorWithoutPicturesOrRepliesKeepsTheTimeLineTheBarAndThe
 }
 
 TEST_F(FloorCellTest, AnotherUsersNicknameStaysInsideTheAuthorLine) {
-    std::string megabyte, controls, joined = "\U0001F469";
+    std::string megabyte, controls, tags, joined = "\U0001F469";
+    for (int i = 0; i < 10000; ++i) tags += "<b>";
     while (megabyte.size() < (1u << 20)) megabyte += "很长很长的昵称";
     for (int i = 0; i < 2000; ++i) controls += "\x01\x1b\x7f\xc2\x85\x0b\x0c名";
     for (int i = 0; i < 300; ++i) joined += "\u200d\U0001F469";
     show(floorJson(1, 3, 42, "一楼的内容"));
     const double lineHeight = cell->userInfoView()->frame().height();
     const Rect text = cell->contentLabel()->frame();
-    for (const std::string& nickname : {megabyte, controls, joined}) {
+    for (const std::string& nickname : {megabyte, controls, tags, joined}) {
         SCOPED_TRACE(nickname.substr(0, 12));
         auto dic = floorJson(1, 3, 42, "一楼的内容");
         dic["user"]["nickname"] = nickname;
@@ -113,6 +114,7 @@ TEST_F(FloorCellTest, AnotherUsersNicknameStaysInsideTheAuthorLine) {
         const Rect name = line.userNameLabel()->convertRectToView(line.userNameLabel()->bounds(), &line);
         EXPECT_GT(name.height(), 0);
         EXPECT_LE(name.maxY(), line.bounds().maxY()) << "the name stays inside it";
+        EXPECT_LE(line.levelLabel()->frame().y(), line.bounds().maxY() + 9) << "the level line follows one name";
         EXPECT_EQ(cell->contentLabel()->frame(), text) << "the floor's text stays where it was";
     }
 }
