@@ -1,7 +1,6 @@
 // One reply whose head is a field folded over 36,000 lines (about 290 KB, near libcurl's bound
-// on a head), through the HTTP client: the CPU time of its transfer thread per reply. libcurl
-// itself, which keeps each folded field by growing it line by line, takes about 250 ms of it
-// optimised; joining the lines here is linear and adds little.
+// on a head), through the HTTP client: the CPU time of its transfer thread per reply (about
+// 40 ms optimised; rebuilding the head per folded line took 23 to 45 s).
 
 #include <dirent.h>
 
@@ -68,7 +67,7 @@ void BM_FoldedHead(benchmark::State& state) {
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    qvs::bench::holdToGoal(state, "cpu_ms_per_reply", 1000 * total / double(state.iterations()), 500);
+    qvs::bench::holdToGoal(state, "cpu_ms_per_reply", 1000 * total / double(state.iterations()), 100);
 }
 BENCHMARK(BM_FoldedHead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -147,8 +147,8 @@ public:
     bool followsRedirects() const { return followsRedirects_; }
     // Redirects are followed only to the request's own scheme, host and port unless this is on
     // (pictures, which may live on other hosts). A redirect not followed is the reply. Either
-    // way no redirect reaches a loopback, private or link-local address unless the client's
-    // host (or, without one, the request's own host) is of that kind.
+    // way no redirect reaches a loopback, private or link-local address unless the request's
+    // own host is of that kind.
     void setFollowsRedirectsToOtherHosts(bool follows) { redirectsToOtherHosts_ = follows; }
     bool followsRedirectsToOtherHosts() const { return redirectsToOtherHosts_; }
     void setUploadProgressHandler(ProgressHandler handler) { uploadProgress_ = std::move(handler); }

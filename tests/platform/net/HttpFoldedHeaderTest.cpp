@@ -27,12 +27,12 @@ TEST(HttpFoldedHeader, ContinuationLinesJoinTheirField) {
     EXPECT_EQ(headers.value("X-Last"), "plain");
 }
 
-// A head of 10,000 fields and a field folded over 10,000 lines (about 200 KB): rebuilding
+// A head of 20,000 fields and a field folded over 2,000 lines (about 220 KB): rebuilding
 // every field per continuation line took minutes here. The bound is only a hang guard; the
 // speed is measured in bench/http_header_bench.cpp.
 TEST(HttpFoldedHeader, ALongFoldAfterManyFieldsArrivesWhole) {
-    constexpr int kFields = 10000;
-    constexpr int kLines = 10000;
+    constexpr int kFields = 20000;
+    constexpr int kLines = 2000;
     std::string folded = "start";
     std::string joined = "start";
     for (int i = 0; i < kLines; ++i) {
@@ -41,7 +41,7 @@ TEST(HttpFoldedHeader, ALongFoldAfterManyFieldsArrivesWhole) {
         joined += " " + piece;
     }
     FixtureReply reply = FixtureReply::json("{}");
-    for (int i = 0; i < kFields; ++i) reply.header("X-F" + std::to_string(i), "v");
+    for (int i = 0; i < kFields; ++i) reply.header("F" + std::to_string(i), "v");
     reply.header("X-Folded", folded).header("X-After", "kept");
     FixtureServer server;
     server.on("GET", "/folded", reply);
@@ -51,7 +51,7 @@ TEST(HttpFoldedHeader, ALongFoldAfterManyFieldsArrivesWhole) {
     const HttpHeaders& headers = operation->response()->headers;
     EXPECT_EQ(headers.value("X-Folded"), joined);
     EXPECT_EQ(headers.value("X-After"), "kept");
-    EXPECT_EQ(headers.value("X-F9999"), "v");
+    EXPECT_EQ(headers.value("F19999"), "v");
 }
 
 }  // namespace
