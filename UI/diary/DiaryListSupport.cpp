@@ -98,16 +98,21 @@ void pushOnRoot(qvs::ViewController& from, std::shared_ptr<qvs::ViewController> 
     if (container) container->pushViewController(std::move(screen), true);
 }
 
-bool popToMyDiaries(QVSNavigationController& navigation) {
+qvs::ViewController* myDiariesOnStack(QVSNavigationController& navigation) {
     const auto& screens = navigation.viewControllers();
-    const long n = static_cast<long>(screens.size());
-    for (long i = n - 1; i >= 1; --i) {
-        if (dynamic_cast<QVSMineLiveViewController*>(screens[i].get())) {
-            navigation.popManyViewControllerAnimated(true, static_cast<int>(n - 1 - i));
-            return true;
-        }
-    }
-    return false;
+    for (std::size_t i = screens.size(); i-- > 1;)
+        if (dynamic_cast<QVSMineLiveViewController*>(screens[i].get())) return screens[i].get();
+    return nullptr;
+}
+
+bool popToMyDiaries(QVSNavigationController& navigation) {
+    const qvs::ViewController* mine = myDiariesOnStack(navigation);
+    if (!mine) return false;
+    const auto& screens = navigation.viewControllers();
+    int above = 0;
+    for (std::size_t i = screens.size() - 1; screens[i].get() != mine; --i) ++above;
+    navigation.popManyViewControllerAnimated(true, above);
+    return true;
 }
 
 std::shared_ptr<QVSLiveSerieHeadBean> serieHeadFromLive(const QVSLiveBean& live) {

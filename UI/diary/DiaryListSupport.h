@@ -62,6 +62,9 @@ void startNewDiary(qvs::ViewController& from);
 // on its own), on the container that holds `from`; nothing when there is neither.
 void pushOnRoot(qvs::ViewController& from, std::shared_ptr<qvs::ViewController> screen);
 
+// The user's own diary list on the stack above the root (the one nearest the top); null when it
+// is not there.
+qvs::ViewController* myDiariesOnStack(QVSNavigationController& navigation);
 // Back to the user's own diary list when it is on the stack above the root: pops the screens
 // above it at once, animated. False, popping nothing, when it is not there.
 bool popToMyDiaries(QVSNavigationController& navigation);

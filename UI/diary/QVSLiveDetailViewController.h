@@ -146,6 +146,8 @@ public:
     virtual void backAction(qvs::View& sender);
     // Not while a composed record is being sent: the back button asks first.
     bool allowsSwipeBack() const override;
+    // After a send the swipe leads where the back button leads, past the composer's screens.
+    void swipeBackWillBegin(QVSNavigationController& navigation) override;
 
     // ---- Floor filter ----
     void selectButtonOnClick();

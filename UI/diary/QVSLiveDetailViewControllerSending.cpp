@@ -390,13 +390,29 @@ void QVSLiveDetailViewController::sendingAlertViewClickedButtonAtIndex(long butt
     }
 }
 
-// After a send the composer's screens are skipped: back to the user's own diaries when they are
-// on the stack, else to the root. That list, shown before the send, is asked again so that it
-// holds the new record and counts.
-void QVSLiveDetailViewController::leaveAfterSend(QVSNavigationController& navigation) {
+namespace {
+
+// The user's own diary lists shown before the send are asked again, so that they hold the new
+// record and counts.
+void refreshMyDiaries(QVSNavigationController& navigation) {
     for (const auto& screen : navigation.viewControllers())
         if (auto* mine = dynamic_cast<QVSMineLiveViewController*>(screen.get()); mine && mine->isViewLoaded())
             mine->refreshTable(true);
+}
+
+}  // namespace
+
+// After a send the composer's screens are skipped: back to the user's own diaries when they are
+// on the stack, else to the root.
+void QVSLiveDetailViewController::leaveAfterSend(QVSNavigationController& navigation) {
+    refreshMyDiaries(navigation);
     if (navigation.viewControllers().size() < 2 || !DiaryListSupport::popToMyDiaries(navigation))
         navigation.pop2RootViewControllerAnimated(true);
+}
+
+void QVSLiveDetailViewController::swipeBackWillBegin(QVSNavigationController& navigation) {
+    if (!isSendPost || !postBean || postBean->isSending) return;
+    refreshMyDiaries(navigation);
+    qvs::ViewController* mine = DiaryListSupport::myDiariesOnStack(navigation);
+    navigation.dropScreensAbove(mine ? *mine : *navigation.rootViewController());
 }

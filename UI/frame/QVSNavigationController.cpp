@@ -148,6 +148,11 @@ std::shared_ptr<ViewController> QVSNavigationController::popManyViewControllerAn
     return rootViewController_;
 }
 
+void QVSNavigationController::dropScreensAbove(const ViewController& kept) {
+    for (std::size_t i = 0; i + 1 < viewControllers_.size(); ++i)
+        if (viewControllers_[i].get() == &kept) return dropEntries(i + 1, viewControllers_.size() - 1);
+}
+
 void QVSNavigationController::dropEntries(std::size_t from, std::size_t to) {
     if (from >= to) return;
     for (std::size_t i = from; i < to; ++i) {
@@ -251,6 +256,8 @@ void QVSNavigationController::paningGestureReceive(GestureRecognizer& recognizer
         // A swipe takes the stack as it stands: while a push or pop still moves the screens, its
         // end would take a view away from under the finger or leave the swipe without a screen.
         dragging_ = viewControllers_.size() >= 2 && !isMoving_ && !screensMoving();
+        if (auto* guard = dynamic_cast<QVSSwipeBackGuard*>(viewControllers_.back().get()); guard && dragging_)
+            guard->swipeBackWillBegin(*this);
     }
     if (!dragging_) return;
     std::shared_ptr<ViewController> top = viewControllers_.back();

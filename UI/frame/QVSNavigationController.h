@@ -40,6 +40,9 @@ public:
     // Both drop the screens between at once and animate only the top one away; they answer the root.
     std::shared_ptr<qvs::ViewController> pop2RootViewControllerAnimated(bool animated);
     std::shared_ptr<qvs::ViewController> popManyViewControllerAnimated(bool animated, int howmany);
+    // Takes the screens between `kept` and the top off the stack at once, without a transition,
+    // so that the top's way back leads to `kept`. Nothing when `kept` is not beneath the top.
+    void dropScreensAbove(const qvs::ViewController& kept);
 
     // Root first.
     const std::vector<std::shared_ptr<qvs::ViewController>>& viewControllers() const { return viewControllers_; }

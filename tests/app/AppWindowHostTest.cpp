@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -17,103 +16,30 @@
 #include "UI/frame/QVSGuideViewController.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/network/QVSNetworkManager.h"
-#include "business/user/QVSGetMessageCountHandler.h"
-#include "business/user/QVSMyLikeHandler.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/host/WindowHost.h"
-#include "platform/ui/view/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/view/Application.h"
 #include "platform/ui/view/Window.h"
+#include "tests/app/AppWindowTest.h"
 #include "tests/support/FixtureServer.h"
-#include "tests/support/TempSandbox.h"
-#include "tests/support/VirtualDisplay.h"
-#include "tests/support/XTestClient.h"
 
 namespace qvs::test {
 namespace {
 
-class AppWindowHostTest : public ::testing::Test {
+class AppWindowHostTest : public AppWindowTest {
 protected:
     void SetUp() override {
-        if (!findProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(VirtualDisplay::shared()) << "Xvfb did not start";
-        RunLoop::main().setClock(std::make_shared<SteadyClock>());
-        Application::shared().resetForTesting();
+        AppWindowTest::SetUp();
         Settings::shared().set("apiHost", server.baseURL());
         Settings::shared().set("picHost", server.baseURL());
         QVSNetworkManager::resetForTesting();
-        x = std::make_unique<XTestClient>(VirtualDisplay::shared()->name());
-        ASSERT_TRUE(x->isOpen());
     }
-    void TearDown() override {
-        host.close();
-        app.reset();
-        x.reset();
-        QVSGetMessageCountHandler::shareInstance().resetForTesting();
-        QVSMyLikeHandler::defaultHandler().resetForTesting();
-        Application::shared().resetForTesting();
-        QVSNetworkManager::resetForTesting();
-        Settings::shared().resetForTesting();
-    }
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 10) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            host.pumpOnce();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-    void click(Point p) {
-        const int px = int(p.x * host.zoom()), py = int(p.y * host.zoom());
-        x->button(host.nativeWindowId(), px, py, true);
-        pumpUntil([] { return false; }, 0.1);
-        x->button(host.nativeWindowId(), px, py, false);
-    }
-    // The left button held from `from` to `to` in even steps of a real 20 ms each.
-    void drag(Point from, Point to, int steps = 12) {
-        auto pixel = [&](Point p) { return std::pair{int(p.x * host.zoom()), int(p.y * host.zoom())}; };
-        auto [fx, fy] = pixel(from);
-        x->button(host.nativeWindowId(), fx, fy, true);
-        pumpUntil([] { return false; }, 0.05);
-        for (int i = 1; i <= steps; ++i) {
-            double f = double(i) / steps;
-            auto [px, py] = pixel({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
-            x->move(host.nativeWindowId(), px, py);
-            pumpUntil([] { return false; }, 0.02);
-        }
-        auto [tx, ty] = pixel(to);
-        x->button(host.nativeWindowId(), tx, ty, false);
-    }
-    // Types through the keyboard; the window takes in the keys mapped for the text meanwhile.
-    void type(const std::string& text) {
-        x->type(text, [this] { pumpUntil([] { return false; }, 0.3); });
-    }
-    void openWindow() {
-        WindowHost::Options options;
-        options.zoom = 1;
-        ASSERT_TRUE(host.open(app->window, options)) << host.error();
-    }
-    std::shared_ptr<QVSAppDelegate> launch() {
-        app = std::make_shared<QVSAppDelegate>();
-        Application::shared().setDelegate(app);
-        EXPECT_TRUE(Application::shared().finishLaunching(nlohmann::json::object()));
-        return app;
-    }
-    // The middle of a view, in window points.
-    static Point middleOf(const View& view) { return view.convertPointToView(view.bounds().center(), nullptr); }
 
-    std::shared_ptr<QVSAppDelegate> app;
-
-    TempSandbox sandbox;
     FixtureServer server;
-    std::unique_ptr<XTestClient> x;
-    WindowHost host;
 };
 
 TEST_F(AppWindowHostTest, TheAppStartsInAWindowAndAClickOnATabSwitchesIt) {

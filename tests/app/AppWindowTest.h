@@ -1,0 +1,130 @@
+#pragma once
+// The fixture of tests that run the app in a real window: an Xvfb of the test process's own (a
+// free display number), the SDL2 window host on the real clock, and a person's pointer and
+// keyboard through the X server's test extension, never through the input driver.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "UI/frame/QVSAppDelegate.h"
+#include "basicframework/network/QVSNetworkManager.h"
+#include "business/user/QVSGetMessageCountHandler.h"
+#include "business/user/QVSMyLikeHandler.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/host/WindowHost.h"
+#include "platform/ui/view/Application.h"
+#include "platform/ui/view/View.h"
+#include "tests/support/TempSandbox.h"
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/XTestClient.h"
+
+namespace qvs::test {
+
+class AppWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!findProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(VirtualDisplay::shared()) << "Xvfb did not start";
+        RunLoop::main().setClock(std::make_shared<SteadyClock>());
+        Application::shared().resetForTesting();
+        QVSNetworkManager::resetForTesting();
+        x = std::make_unique<XTestClient>(VirtualDisplay::shared()->name());
+        ASSERT_TRUE(x->isOpen());
+    }
+    void TearDown() override {
+        host.close();
+        app.reset();
+        x.reset();
+        QVSGetMessageCountHandler::shareInstance().resetForTesting();
+        QVSMyLikeHandler::defaultHandler().resetForTesting();
+        Application::shared().resetForTesting();
+        QVSNetworkManager::resetForTesting();
+        Settings::shared().resetForTesting();
+    }
+    // Runs the window until `done` holds: a hang guard of real seconds, not a wait for a time.
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 10) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            host.pumpOnce();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // The window runs on for a real while (a finger held, the gap between two taps).
+    void pumpFor(double seconds) { pumpUntil([] { return false; }, seconds); }
+    void click(Point p) {
+        const int px = int(p.x * host.zoom()), py = int(p.y * host.zoom());
+        x->button(host.nativeWindowId(), px, py, true);
+        pumpFor(0.1);
+        x->button(host.nativeWindowId(), px, py, false);
+    }
+    void click(const View& view) { click(middleOf(view)); }
+    // Two quick clicks at one place.
+    void doubleClick(Point p) {
+        const int px = int(p.x * host.zoom()), py = int(p.y * host.zoom());
+        for (int i = 0; i < 2; ++i) {
+            x->button(host.nativeWindowId(), px, py, true);
+            pumpFor(0.05);
+            x->button(host.nativeWindowId(), px, py, false);
+            pumpFor(0.08);
+        }
+    }
+    // The left button held from `from` to `to` in even steps of a real 20 ms each.
+    void drag(Point from, Point to, int steps = 12) {
+        auto pixel = [&](Point p) { return std::pair{int(p.x * host.zoom()), int(p.y * host.zoom())}; };
+        auto [fx, fy] = pixel(from);
+        x->button(host.nativeWindowId(), fx, fy, true);
+        pumpFor(0.05);
+        for (int i = 1; i <= steps; ++i) {
+            double f = double(i) / steps;
+            auto [px, py] = pixel({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+            x->move(host.nativeWindowId(), px, py);
+            pumpFor(0.02);
+        }
+        auto [tx, ty] = pixel(to);
+        x->button(host.nativeWindowId(), tx, ty, false);
+    }
+    // Types through the keyboard; the window takes in the keys mapped for the text meanwhile.
+    void type(const std::string& text) {
+        x->type(text, [this] { pumpFor(0.3); });
+    }
+    void openWindow() {
+        WindowHost::Options options;
+        options.zoom = 1;
+        ASSERT_TRUE(host.open(app->window, options)) << host.error();
+    }
+    std::shared_ptr<QVSAppDelegate> launch() {
+        app = std::make_shared<QVSAppDelegate>();
+        Application::shared().setDelegate(app);
+        EXPECT_TRUE(Application::shared().finishLaunching(nlohmann::json::object()));
+        return app;
+    }
+    // The app launched with its guide seen, in the window, past its splash.
+    void launchPastSplashInWindow() {
+        UserDefaults::standard().setString(QVSAppDelegate::kGuideKey, QVSAppDelegate::kGuideVersion);
+        launch();
+        openWindow();
+        ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->rootViewController; }, 20))
+            << "the splash did not end";
+    }
+    // The middle of a view, in window points.
+    static Point middleOf(const View& view) { return view.convertPointToView(view.bounds().center(), nullptr); }
+
+    std::shared_ptr<QVSAppDelegate> app;
+    TempSandbox sandbox;
+    std::unique_ptr<XTestClient> x;
+    WindowHost host;
+};
+
+}  // namespace qvs::test
