@@ -111,6 +111,14 @@ const std::string& megabyteText() {
 // text is held to `goalMs` when one is given.
 void layOutHostile(benchmark::State& state, const std::string& markup, int lines, double goalMs) {
     Canvas canvas(Size{kCardWidth, 200}, 2);
+    {
+        // Once untimed, as a screen that shows cards has: fonts open, the card's pictures read.
+        auto warm = cardLabel();
+        warm->setNumberOfLine(lines);
+        warm->setComponentsAndPlainText(VexRichLabel::extractTextStyle(markup));
+        warm->sizeToFit();
+        warm->draw(canvas, warm->bounds());
+    }
     bench::GoalClock clock;
     std::size_t laidOut = 0;
     std::size_t round = 0;
@@ -141,10 +149,12 @@ void layOutHostile(benchmark::State& state, const std::string& markup, int lines
 // The literal tags past the nesting limit are text with no place to break a line: laid out up to
 // the longest such stretch an honest text has, then cut.
 void BM_RichNestedTagsFullText(benchmark::State& state) { layOutHostile(state, nestedTags(), 0, 20); }
-BENCHMARK(BM_RichNestedTagsFullText)->Unit(benchmark::kMillisecond);
+// A held goal runs once with a fixed count, so that only that run gives its verdict (the library's
+// trial runs to find a count would each be held too).
+BENCHMARK(BM_RichNestedTagsFullText)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_RichNestedTagsSummary(benchmark::State& state) { layOutHostile(state, nestedTags(), 5, 20); }
-BENCHMARK(BM_RichNestedTagsSummary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RichNestedTagsSummary)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The parse alone of a megabyte, and its steps per unit of markup.
 void BM_RichMegabyteParse(benchmark::State& state) {
@@ -188,7 +198,7 @@ void BM_RichMegabyteSummaryLayout(benchmark::State& state) {
     // Only the start the five lines can show is styled and laid out.
     bench::holdTimeToGoal(state, "ms", clock, 5);
 }
-BENCHMARK(BM_RichMegabyteSummaryLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RichMegabyteSummaryLayout)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The same from the markup: parse included. Reported: the parse reads the whole megabyte (in
 // linear time, BM_RichMegabyteParse) before any label is there to say how much it shows.
