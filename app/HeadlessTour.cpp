@@ -28,7 +28,7 @@ HeadlessTour::~HeadlessTour() = default;
 int HeadlessTour::run(std::size_t shard, std::size_t shards) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    qvs::StepWatch::current().takeLongestMs();
+    qvs::StepWatch::current().takeLongest();
     frameSteps();
     watchLoading("on the main frame");
     sceneDone("frame");
@@ -51,7 +51,8 @@ int HeadlessTour::run(std::size_t shard, std::size_t shards) {
 }
 
 void HeadlessTour::sceneDone(const char* name) {
-    figures_.push_back({name, qvs::StepWatch::current().takeLongestMs()});
+    const auto longest = qvs::StepWatch::current().takeLongest();
+    figures_.push_back({name, longest.cpuMs, longest.wallMs});
     if (!watchLoading_) return;
     // As the tour goes: a run cut short by its time bound still shows where it stalled.
     std::printf("%s\n", tourFigureLine(figures_.back()).c_str());

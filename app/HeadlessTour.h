@@ -43,10 +43,12 @@ public:
     const std::vector<std::string>& stuckScreens() const { return stuck_; }
 
     // The longest main-thread step (StepWatch) of the app frame's steps and of each scene, in
-    // milliseconds, in running order.
+    // milliseconds of the main thread's CPU time (the held figure) and of real time, in running
+    // order.
     struct SceneFigure {
         std::string scene;
         double longestStepMs = 0;
+        double longestStepWallMs = 0;
     };
     const std::vector<SceneFigure>& sceneFigures() const { return figures_; }
     // The process's peak resident memory so far, in bytes (0 where the system does not say).

@@ -29,7 +29,8 @@ bool tourFiguresSanitized() {
 }
 
 std::string tourFigureLine(const HeadlessTour::SceneFigure& scene) {
-    return format("longest step %8.1f ms  %s", scene.longestStepMs, scene.scene.c_str());
+    return format("longest step %8.1f ms CPU %8.1f ms real  %s", scene.longestStepMs, scene.longestStepWallMs,
+                  scene.scene.c_str());
 }
 
 std::string tourMemoryLine(std::size_t peakResidentBytes) {

@@ -1,6 +1,8 @@
 #pragma once
 // The tour's speed and memory goals: no main-thread step over a quarter of a second (a finger
-// feels the screen stop) and no more resident memory than a phone spares an app. The figures
+// feels the screen stop), held by the main thread's CPU time so that other processes on a busy
+// machine do not move it (the real time is printed beside it), and no more resident memory than
+// a phone spares an app. The figures
 // mean nothing under sanitizers (their checks slow every step and their shadow memory counts
 // as resident), so there they are reported only.
 
@@ -27,7 +29,7 @@ bool tourFiguresSanitized();
 // The figures as lines to print: a scene's, and the memory's.
 std::string tourFigureLine(const HeadlessTour::SceneFigure& scene);
 std::string tourMemoryLine(std::size_t peakResidentBytes);
-// One line per goal the figures miss: "step of 412 ms in the scene \"post page\" (goal 250 ms)".
+// One line per goal the figures miss (a step by its CPU time): "step of 412 ms in the scene \"post page\" (goal 250 ms)".
 std::vector<std::string> tourFigureProblems(const std::vector<HeadlessTour::SceneFigure>& scenes,
                                             std::size_t peakResidentBytes, const TourFigureLimits& limits = {});
 // Whether the figures miss a goal by more than its margin.

@@ -5,11 +5,14 @@
 // be exceeded by half again, so that a loaded machine fails only on a real regression
 // (QVS_BENCH_GOAL_MARGIN sets the factor; 0 reports misses without failing, as a sanitized,
 // unoptimised build must). Memory is read from /proc/self/statm (resident now) and
-// getrusage (the peak).
+// getrusage (the peak). Times are held by CPU time (GoalClock), which other processes on a
+// busy machine do not stretch, with the real time reported beside them.
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +61,44 @@ inline void holdToGoal(benchmark::State& state, const std::string& name, double 
                       margin, goal);
         goalMisses().push_back(line);
     }
+}
+
+// Times laps of a measure by the process's CPU time (its helper threads' work counts too; other
+// processes' does not) and by the real clock.
+class GoalClock {
+public:
+    void start() {
+        cpuStartMs_ = processCpuMs();
+        wallStart_ = std::chrono::steady_clock::now();
+    }
+    void stop() {
+        cpuMs_ += processCpuMs() - cpuStartMs_;
+        wallMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart_).count();
+        ++laps_;
+    }
+    long laps() const { return laps_; }
+    double meanCpuMs() const { return laps_ ? cpuMs_ / double(laps_) : 0; }
+    double meanWallMs() const { return laps_ ? wallMs_ / double(laps_) : 0; }
+
+private:
+    static double processCpuMs() {
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+    double cpuStartMs_ = 0;
+    std::chrono::steady_clock::time_point wallStart_;
+    double cpuMs_ = 0;
+    double wallMs_ = 0;
+    long laps_ = 0;
+};
+
+// Holds the mean CPU time of a lap to `goalMs` as the counter `name`, with the mean real time
+// beside it as `name`_real (reported only).
+inline void holdTimeToGoal(benchmark::State& state, const std::string& name, const GoalClock& clock, double goalMs) {
+    if (clock.laps() == 0) return;
+    state.counters[name + "_real"] = clock.meanWallMs();
+    holdToGoal(state, name, clock.meanCpuMs(), goalMs);
 }
 
 // A measure that could not be taken fails the run whatever the margin.

@@ -52,6 +52,7 @@ bool everyShownTileFilled(QVSAssetsPickerViewController& grid) {
 
 struct Round {
     double longestStepMs = 0;
+    double longestStepWallMs = 0;
     double filledMs = 0;
     bool filled = false;
 };
@@ -67,7 +68,7 @@ Round openGrid() {
     host.setRootViewController(root);
     host.settle();
     auto picks = std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>();
-    StepWatch::current().takeLongestMs();
+    StepWatch::current().takeLongest();
 
     Round round;
     const auto start = std::chrono::steady_clock::now();
@@ -75,7 +76,9 @@ Round openGrid() {
     auto container = std::dynamic_pointer_cast<QVSNavigationController>(root->presentedViewController());
     auto grid = std::dynamic_pointer_cast<QVSAssetsPickerViewController>(container->topViewController());
     host.advance(0.1);  // the albums and photos arrive on the main loop
-    round.longestStepMs = StepWatch::current().takeLongestMs();
+    const auto longest = StepWatch::current().takeLongest();
+    round.longestStepMs = longest.cpuMs;
+    round.longestStepWallMs = longest.wallMs;
     RunLoop::main().runUntil([&] { return everyShownTileFilled(*grid); }, 30, RunLoop::ManualTime::Holds);
     round.filledMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     round.filled = everyShownTileFilled(*grid);
@@ -96,9 +99,11 @@ void BM_AlbumGridOpens(benchmark::State& state) {
         Round round = openGrid();
         if (!round.filled) state.SkipWithError("the shown tiles did not fill");
         worst.longestStepMs = std::max(worst.longestStepMs, round.longestStepMs);
+        worst.longestStepWallMs = std::max(worst.longestStepWallMs, round.longestStepWallMs);
         worst.filledMs = std::max(worst.filledMs, round.filledMs);
     }
-    state.counters["longest_main_step_ms"] = worst.longestStepMs;
+    state.counters["longest_main_step_cpu_ms"] = worst.longestStepMs;
+    state.counters["longest_main_step_ms"] = worst.longestStepWallMs;
     state.counters["tiles_filled_ms"] = worst.filledMs;
 }
 BENCHMARK(BM_AlbumGridOpens)->Unit(benchmark::kMillisecond)->Iterations(5);

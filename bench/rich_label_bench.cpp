@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -112,7 +111,15 @@ const std::string& megabyteText() {
 // text is held to `goalMs` when one is given.
 void layOutHostile(benchmark::State& state, const std::string& markup, int lines, double goalMs) {
     Canvas canvas(Size{kCardWidth, 200}, 2);
-    double totalMs = 0;
+    {
+        // Once untimed, as a screen that shows cards has: fonts open, the card's pictures read.
+        auto warm = cardLabel();
+        warm->setNumberOfLine(lines);
+        warm->setComponentsAndPlainText(VexRichLabel::extractTextStyle(markup));
+        warm->sizeToFit();
+        warm->draw(canvas, warm->bounds());
+    }
+    bench::GoalClock clock;
     std::size_t laidOut = 0;
     std::size_t round = 0;
     for (auto _ : state) {
@@ -122,27 +129,32 @@ void layOutHostile(benchmark::State& state, const std::string& markup, int lines
         label->setNumberOfLine(lines);
         const std::string fresh = markup + std::to_string(round++);
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        clock.start();
         label->setComponentsAndPlainText(VexRichLabel::extractTextStyle(fresh));
         label->sizeToFit();
         label->draw(canvas, label->bounds());
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        clock.stop();
         laidOut = label->textFrame() ? label->textFrame()->stringRange().end() : 0;
     }
     state.counters["laid_out_units"] = double(laidOut);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(markup.size()));
-    if (state.iterations() == 0) return;
-    if (goalMs > 0) bench::holdToGoal(state, "ms", totalMs / double(state.iterations()), goalMs);
-    else state.counters["ms"] = totalMs / double(state.iterations());
+    if (goalMs > 0) {
+        bench::holdTimeToGoal(state, "ms", clock, goalMs);
+    } else if (clock.laps() > 0) {
+        state.counters["ms"] = clock.meanCpuMs();
+        state.counters["ms_real"] = clock.meanWallMs();
+    }
 }
 
 // The literal tags past the nesting limit are text with no place to break a line: laid out up to
 // the longest such stretch an honest text has, then cut.
 void BM_RichNestedTagsFullText(benchmark::State& state) { layOutHostile(state, nestedTags(), 0, 20); }
-BENCHMARK(BM_RichNestedTagsFullText)->Unit(benchmark::kMillisecond);
+// A held goal runs once with a fixed count, so that only that run gives its verdict (the library's
+// trial runs to find a count would each be held too).
+BENCHMARK(BM_RichNestedTagsFullText)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_RichNestedTagsSummary(benchmark::State& state) { layOutHostile(state, nestedTags(), 5, 20); }
-BENCHMARK(BM_RichNestedTagsSummary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RichNestedTagsSummary)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The parse alone of a megabyte, and its steps per unit of markup.
 void BM_RichMegabyteParse(benchmark::State& state) {
@@ -168,25 +180,25 @@ void BM_RichMegabyteSummaryLayout(benchmark::State& state) {
         warm->sizeToFit();
         warm->draw(canvas, warm->bounds());
     }
-    double totalMs = 0;
+    bench::GoalClock clock;
     std::size_t laidOut = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Framesetter::clearCache();
         auto label = cardLabel();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        clock.start();
         label->setComponentsAndPlainText(parsed);
         label->sizeToFit();
         label->draw(canvas, label->bounds());
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        clock.stop();
         laidOut = label->textFrame() ? label->textFrame()->stringRange().end() : 0;
     }
     state.counters["laid_out_units"] = double(laidOut);
     // Only the start the five lines can show is styled and laid out.
-    if (state.iterations() > 0) bench::holdToGoal(state, "ms", totalMs / double(state.iterations()), 5);
+    bench::holdTimeToGoal(state, "ms", clock, 5);
 }
-BENCHMARK(BM_RichMegabyteSummaryLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RichMegabyteSummaryLayout)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The same from the markup: parse included. Reported: the parse reads the whole megabyte (in
 // linear time, BM_RichMegabyteParse) before any label is there to say how much it shows.

@@ -61,6 +61,7 @@ function(qvs_layer_tests name)
   qvs_precompile(${name}_tests <gtest/gtest.h>)
   qvs_unity(${name}_tests)
   qvs_add_test_suites(${name}_tests ${T_SLOW})
+  add_dependencies(test_programs ${name}_tests)
 endfunction()
 
 # One ctest test per GoogleTest suite of `target`, found by listing the built executable when

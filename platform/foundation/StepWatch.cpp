@@ -1,5 +1,8 @@
 #include "platform/foundation/StepWatch.h"
 
+#include <algorithm>
+#include <ctime>
+
 namespace qvs {
 
 StepWatch& StepWatch::current() {
@@ -7,16 +10,24 @@ StepWatch& StepWatch::current() {
     return watch;
 }
 
-StepWatch::Step::~Step() {
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-    StepWatch& watch = current();
-    if (ms > watch.longestMs_) watch.longestMs_ = ms;
+double StepWatch::threadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-double StepWatch::takeLongestMs() {
-    const double longest = longestMs_;
-    longestMs_ = 0;
-    return longest;
+StepWatch::Step::~Step() {
+    const double cpuMs = threadCpuMs() - cpuStartMs_;
+    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart_).count();
+    Longest& longest = current().longest_;
+    longest.cpuMs = std::max(longest.cpuMs, cpuMs);
+    longest.wallMs = std::max(longest.wallMs, wallMs);
+}
+
+StepWatch::Longest StepWatch::takeLongest() {
+    const Longest taken = longest_;
+    longest_ = {};
+    return taken;
 }
 
 }  // namespace qvs

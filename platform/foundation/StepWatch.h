@@ -1,7 +1,8 @@
 #pragma once
-// The longest step a thread's loop took (a task, an event, a layout or drawing pass), by the
-// real clock whatever clock the loop's timers follow: how long the screen could not answer a
-// finger. A measurement only; nothing waits on it.
+// The longest step a thread's loop took (a task, an event, a layout or drawing pass): how long
+// the screen could not answer a finger. Held by the thread's CPU time, which other processes on
+// a busy machine do not stretch; the real time is kept beside it, whatever clock the loop's
+// timers follow. A measurement only; nothing waits on it.
 
 #include <chrono>
 
@@ -12,25 +13,34 @@ public:
     // This thread's watch.
     static StepWatch& current();
 
+    // This thread's CPU time so far, in milliseconds.
+    static double threadCpuMs();
+
     // One step, from construction to destruction. Steps may nest (a task running a layout
     // pass); each counts on its own, so the longest is the outermost.
     class Step {
     public:
-        Step() : start_(std::chrono::steady_clock::now()) {}
+        Step() : cpuStartMs_(threadCpuMs()), wallStart_(std::chrono::steady_clock::now()) {}
         ~Step();
         Step(const Step&) = delete;
         Step& operator=(const Step&) = delete;
 
     private:
-        std::chrono::steady_clock::time_point start_;
+        double cpuStartMs_;
+        std::chrono::steady_clock::time_point wallStart_;
     };
 
-    double longestMs() const { return longestMs_; }
-    // The longest step since the last take, and a fresh start.
-    double takeLongestMs();
+    // The longest step by CPU time, and the longest by real time (not always the same step).
+    struct Longest {
+        double cpuMs = 0;
+        double wallMs = 0;
+    };
+    const Longest& longest() const { return longest_; }
+    // The longest steps since the last take, and a fresh start.
+    Longest takeLongest();
 
 private:
-    double longestMs_ = 0;
+    Longest longest_;
 };
 
 }  // namespace qvs

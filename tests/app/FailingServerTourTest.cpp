@@ -102,6 +102,7 @@ class FailingServerTourShard1Test : public FailingServerTourTest {};
 class FailingServerTourShard2Test : public FailingServerTourTest {};
 class FailingServerTourShard3Test : public FailingServerTourTest {};
 class SlowServerTourTest : public FailingServerTourTest {};
+class SlowServerTourShard1Test : public FailingServerTourTest {};
 
 // The run met failures of several kinds, not a healthy server by chance.
 void expectStruck(const std::array<unsigned, sample::kSampleFaultKinds + 1>& struck) {
@@ -114,9 +115,14 @@ TEST_F(FailingServerTourTest, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { exp
 TEST_F(FailingServerTourShard1Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 1)); }
 TEST_F(FailingServerTourShard2Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 2)); }
 TEST_F(FailingServerTourShard3Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 3)); }
+// Two halves: the whole tour in one process outlasts a test's time bound on two busy cores.
 TEST_F(SlowServerTourTest, NoScreenIsLeftLoadingAndEveryCacheReadsBack) {
-    const auto replies = runTour(slow, 0, 1);
-    EXPECT_GT(replies[0], 20u) << "every scene over the slow server";
+    const auto replies = runTour(slow, 0, 2);
+    EXPECT_GT(replies[0], 10u) << "every scene of the half over the slow server";
+}
+TEST_F(SlowServerTourShard1Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) {
+    const auto replies = runTour(slow, 1, 2);
+    EXPECT_GT(replies[0], 10u) << "every scene of the half over the slow server";
 }
 
 }  // namespace

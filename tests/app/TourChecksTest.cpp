@@ -198,6 +198,7 @@ TEST(TourFiguresTest, EachFigurePastItsGoalIsOneProblemNamingIt) {
          {"step of 412 ms in the scene \"post page\" (goal 250 ms)"},
          true},
         {"a step within the margin", {{"home", 375}}, 100 * mb, {"step of 375 ms in the scene \"home\" (goal 250 ms)"}},
+        {"a step a busy machine kept waiting (CPU time within, real time past)", {{"home", 120, 900}}, 100 * mb, {}},
         {"too much memory", {{"frame", 40}}, 251 * mb, {"peak resident memory 251 MB (goal 250 MB)"}, true},
         {"both",
          {{"frame", 900}, {"home", 300}},

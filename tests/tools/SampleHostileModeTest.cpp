@@ -68,6 +68,8 @@ protected:
     }
 
     std::string get(httplib::Client& client, const std::string& path) {
+        // A deep reply takes a busy machine seconds to build: the read bound only guards against a hang.
+        client.set_read_timeout(60, 0);
         auto reply = client.Get(path);
         EXPECT_TRUE(reply) << path;
         return reply ? reply->body : std::string();

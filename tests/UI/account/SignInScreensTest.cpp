@@ -217,7 +217,8 @@ TEST_F(RegisterScreenTest, TheCodeButtonCountsDownAndComesBackOnFailure) {
 
     server.on("POST", "/api/user/regsms", accountRefused("该手机号已注册"));
     tap(reg->verifyButton());
-    ASSERT_TRUE(waitForRequests(2));
+    // With the clock held, only the refusal's reply can make the button usable again.
+    ASSERT_TRUE(waitHeld([&] { return reg->verifyButton()->isUserInteractionEnabled(); }));
     host->advance(1);  // the tick already due still shows
     EXPECT_EQ(reg->verifyButton()->currentTitle(), "获取验证码");
     EXPECT_TRUE(reg->verifyButton()->isUserInteractionEnabled()) << "usable at once after a failure";

@@ -92,13 +92,15 @@ protected:
         for (const auto& q : pathsAsked()) n += q == p;
         return n;
     }
-    // Flicks one at a time until the path has been asked for (each flick may load a page).
+    // Flicks one at a time until the path has been asked for (each flick may load a page), then
+    // waits for that page's reply to be applied: the list is loading from before the request
+    // leaves until its rows are in.
     void loadUntilAsked(QVSTableViewController& list, const std::string& p) {
         for (int i = 0; i < 8 && asked(p) == 0; ++i) {
             flickUp();
-            pumpUntil([&] { return !list.isLoadingMore(); }, 5);
-            host->advance(1);
+            waitFor([&] { return !list.isLoadingMore(); });
         }
+        waitFor([&] { return asked(p) > 0 && !list.isLoadingMore(); });
     }
 };
 

@@ -361,10 +361,11 @@ protected:
         // Let the launch's own requests end (the community tab's first list among them), so
         // that only the test's messages are queued.
         server_->waitForRequests(3, 2);
-        for (int step = 0; step < 50 && !launchRequestsEnded(); ++step) {
+        for (int step = 0; step < 400 && !launchRequestsEnded(); ++step) {
             host().advance(0.1);
             pumpUntil([&] { return launchRequestsEnded(); }, 0.05);
         }
+        ASSERT_TRUE(launchRequestsEnded());
         host().advance(3);
         app().errorMessageArray.clear();
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <future>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -206,25 +207,35 @@ TEST(WorkQueue, ShuttingDownDropsWhatHasNotStarted) {
     EXPECT_FALSE(laterRan);
 }
 
-TEST_F(ManualLoop, EachTaskAndTimerIsAStepMeasuredByTheRealClock) {
-    // A task that holds the thread for 30 real milliseconds, whatever the loop's clock says.
-    auto busy = [] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
-        while (std::chrono::steady_clock::now() < until) {
+TEST_F(ManualLoop, EachTaskAndTimerIsAStepHeldByTheThreadsCpuTimeWithTheRealTimeBeside) {
+    // A task that computes for 30 ms of this thread's CPU time, and one that holds the thread for
+    // 30 real milliseconds without computing, as a thread another process keeps off the CPU.
+    auto computes = [] {
+        const double until = qvs::StepWatch::threadCpuMs() + 30;
+        while (qvs::StepWatch::threadCpuMs() < until) {
         }
     };
+    auto waits = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
     auto& watch = qvs::StepWatch::current();
     for (bool timer : {false, true}) {
-        SCOPED_TRACE(timer ? "a timer" : "a posted task");
-        watch.takeLongestMs();
-        if (timer)
-            loop.postDelayed(1, busy);
-        else
-            loop.post(busy);
-        loop.post([] {});
-        loop.advance(2);
-        EXPECT_GE(watch.longestMs(), 30);
-        EXPECT_GE(watch.takeLongestMs(), 30);
-        EXPECT_EQ(watch.longestMs(), 0) << "a take starts afresh";
+        for (bool computing : {true, false}) {
+            SCOPED_TRACE(std::string(timer ? "a timer" : "a posted task") + (computing ? " computing" : " waiting"));
+            watch.takeLongest();
+            std::function<void()> task = computing ? std::function<void()>(computes) : std::function<void()>(waits);
+            if (timer)
+                loop.postDelayed(1, task);
+            else
+                loop.post(task);
+            loop.post([] {});
+            loop.advance(2);
+            const auto longest = watch.takeLongest();
+            EXPECT_GE(longest.wallMs, 30);
+            if (computing)
+                EXPECT_GE(longest.cpuMs, 30);
+            else
+                EXPECT_LT(longest.cpuMs, 15) << "time off the CPU is no part of the step";
+            EXPECT_EQ(watch.longest().cpuMs, 0) << "a take starts afresh";
+            EXPECT_EQ(watch.longest().wallMs, 0);
+        }
     }
 }

@@ -1,10 +1,10 @@
 #include "platform/graphics/HtmlRenderer.h"
 
-#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/StepWatch.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Framesetter.h"
 
@@ -115,7 +115,6 @@ TEST(HtmlRenderer, PicturesBecomePictureRuns) {
 }
 
 TEST(HtmlRenderer, HostileFragmentsRenderWhatTheyCan) {
-    using Clock = std::chrono::steady_clock;
     struct Case {
         std::string name;
         std::string html;
@@ -147,10 +146,11 @@ TEST(HtmlRenderer, HostileFragmentsRenderWhatTheyCan) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto start = Clock::now();
+        const double startMs = StepWatch::threadCpuMs();
         RenderedHtml r = HtmlRenderer::render(c.html);
-        // Generous: the point is that it ends, under sanitizers too.
-        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 60);
+        // Generous: the point is that it ends, under sanitizers too; by this thread's CPU time,
+        // which other processes on a busy machine do not stretch.
+        EXPECT_LT(StepWatch::threadCpuMs() - startMs, 60000);
         if (!c.mustContain.empty()) {
             EXPECT_NE(r.text.string().find(c.mustContain), std::string::npos);
         }

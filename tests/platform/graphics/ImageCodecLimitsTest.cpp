@@ -1,11 +1,11 @@
 #include "platform/graphics/ImageCodec.h"
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/StepWatch.h"
 #include "platform/graphics/Bitmap.h"
 
 using namespace qvs;
@@ -55,10 +55,11 @@ std::string withPngSize(std::string png, std::uint32_t width, std::uint32_t heig
     return png;
 }
 
+// By this thread's CPU time, which other processes on a busy machine do not stretch.
 double secondsToDecode(const std::string& bytes, ImageCodec::Decoded* result) {
-    auto start = std::chrono::steady_clock::now();
+    const double startMs = StepWatch::threadCpuMs();
     *result = ImageCodec::decode(bytes);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return (StepWatch::threadCpuMs() - startMs) / 1000;
 }
 
 }  // namespace
