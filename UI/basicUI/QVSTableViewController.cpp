@@ -179,11 +179,13 @@ void QVSTableViewController::refreshTable(bool scrollToTop) {
     if (!isNeedRefreshPrivate() || isRefreshing() || loadingMore_ || !_tableView) return;
     _refreshHeader->isRefreshing = true;
     _refreshHeader->setHeaderRefreshing(true);
+    openingHeader_ = true;
     shiftTopInset(kRefreshPull, scrollToTop);
     after(kInsetDuration, &QVSTableViewController::refreshOpened);
 }
 
 void QVSTableViewController::refreshOpened() {
+    openingHeader_ = false;
     showPageLoading(true);
     // A screen without a first page to ask for would leave its header spinning for ever.
     if (!fetchNewData()) resumeHeader();

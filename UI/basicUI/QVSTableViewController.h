@@ -91,6 +91,8 @@ public:
     // ---- State, for screens and tests ----
     bool isRefreshing() const;
     bool isLoadingMore() const { return loadingMore_; }
+    // True while the header opens: the refresh has not asked for its page yet.
+    bool isRefreshOpening() const { return openingHeader_; }
 
     // ---- Table ----
     long numberOfRowsInSection(qvs::TableView& tableView, long section) override;
@@ -132,6 +134,7 @@ private:
     static double pullLeftToRefresh(const qvs::ScrollView& scrollView);
 
     bool loadingMore_ = false;
+    bool openingHeader_ = false;
     bool closingHeader_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

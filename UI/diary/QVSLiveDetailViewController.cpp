@@ -445,13 +445,15 @@ void QVSLiveDetailViewController::scrollViewDidScroll(qvs::ScrollView& scrollVie
 
 // ---- Floor filter ----
 
-void QVSLiveDetailViewController::selectButtonOnClick() {
+void QVSLiveDetailViewController::selectButtonOnClick() { toggleFilter(true); }
+
+void QVSLiveDetailViewController::toggleFilter(bool refresh) {
     isTopSelected_ = !isTopSelected_;
     const char* picture = isTopSelected_ ? "select_c" : "select";
     if (selectButton_)
         for (auto state : {qvs::ControlState::Normal, qvs::ControlState::Highlighted, qvs::ControlState::Selected})
             selectButton_->setBackgroundImage(detailPicture(picture), state);
-    filterAnimation(true);
+    filterAnimation(refresh);
 }
 
 void QVSLiveDetailViewController::maskViewOnTap() {
@@ -512,12 +514,17 @@ void QVSLiveDetailViewController::QVSSelectViewDidSelect(QVSSelectView& view, in
     sendRow_ = -1;
     selectType_ = value;
     ++floorsGeneration_;  // floors still coming belong to the other filter
-    selectButtonOnClick();
-    if (navigationBar) navigationBar->setNaviTitle(value == 1 ? kOwnerFloorsTitle : kAllFloorsTitle);
-    // A refresh or next page under way keeps the table from starting one: ask at once.
+    // A refresh or next page under way keeps the table from starting one: the choice asks at
+    // once, and the closing panel must not start a second refresh once that one has ended.
+    // A refresh whose header still opens asks later, with the filter chosen now.
     const bool busy = isRefreshing() || isLoadingMore();
+    if (busy)
+        toggleFilter(false);
+    else
+        selectButtonOnClick();
+    if (navigationBar) navigationBar->setNaviTitle(value == 1 ? kOwnerFloorsTitle : kAllFloorsTitle);
     refreshTable(true);
-    if (busy) fetchNewData();
+    if (busy && !isRefreshOpening()) fetchNewData();
 }
 
 // ---- Keyboard ----

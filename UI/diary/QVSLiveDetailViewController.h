@@ -299,6 +299,8 @@ protected:
 
     void initMaskView();
     void putHeadAgain();
+    // Opens or closes the filter panel; `refresh` asks for a refresh once it has closed.
+    void toggleFilter(bool refresh);
     void filterAnimation(bool refresh);
     void dropDown(QVSSelectView& menu, bool open, std::function<void()> closed);
     void floorsArrived(const std::vector<std::shared_ptr<QVSReplyBean>>& floors);

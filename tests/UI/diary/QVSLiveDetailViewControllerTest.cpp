@@ -210,6 +210,54 @@ TEST_F(RecordPageTest, TheOwnerFilterAsksForTheAuthorsFloorsAndRetitlesThePage) 
     EXPECT_TRUE(host().findViewWithText("只看楼主"));
 }
 
+// A choice made while a pulled refresh runs asks once: while the header still opens (the refresh
+// asks later, with the filter), and just before it closes (the panel closing after it must not
+// start another).
+TEST_F(RecordPageTest, TheFilterChosenDuringARefreshAsksOnce) {
+    struct Case {
+        const char* when;
+        bool waitForTheReply;  // the refresh's floors shown before the panel opens
+        double beforeThePanel, beforeTheChoice;
+    };
+    for (const Case& c : {Case{"while the header opens", false, 0.1, 0.25},
+                          Case{"as the header closes", true, 0, 0.35}}) {
+        SCOPED_TRACE(c.when);
+        server_->clearRequests();
+        server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 3, false).dump()));
+        server_->on("GET", "/api/comment/77/owner/42/1", FixtureReply::json(floorsReply(1, 1, false).dump()));
+        auto bean = std::make_shared<QVSLiveDetailBean>();
+        nlohmann::json record = recordReply()["obj"];
+        bean->initWithDic(&record);
+        open([&](QVSLiveDetailViewController& p) { p.liveDetailHeaderBean = bean; });
+        ASSERT_TRUE(waitFor([&] { return page->floorCount() == 3; }));
+        host().advance(1);
+        ASSERT_FALSE(page->isRefreshing());
+
+        server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 4, false).dump()));
+        input().drag({160, 150}, {160, 400}, 0.4, 10);  // pulled past the threshold and let go
+        ASSERT_TRUE(page->isRefreshing());
+        if (c.waitForTheReply) {
+            host().advance(0.5);  // the header is open: the refresh asks
+            // Its floors are shown on the held clock: the header has just started closing.
+            ASSERT_TRUE(waitFor([&] { return page->floorCount() == 4; }));
+        }
+        host().advance(c.beforeThePanel);
+        ASSERT_TRUE(input().tap(*page->selectButton()));
+        host().advance(c.beforeTheChoice);
+        ASSERT_TRUE(page->isRefreshing());
+        ASSERT_TRUE(input().tap(*page->selectView()->onlySelectView()));
+        host().advance(1);
+        ASSERT_TRUE(waitFor([&] { return page->floorCount() == 1 && !page->isRefreshOpening(); }));
+        host().advance(2);  // the panel and the header have closed; nothing else asks
+        EXPECT_EQ(requestsTo("/api/comment/77/owner/42/1"), 1u);
+        EXPECT_EQ(requestsTo("/api/beautify/one/77"), c.waitForTheReply ? 3u : 2u) << "open, the pull, the choice";
+        EXPECT_FALSE(page->isRefreshing());
+        app().rootViewController->popViewControllerAnimated(false);
+        host().advance(1);
+        page.reset();
+    }
+}
+
 TEST_F(RecordPageTest, FloorsOfTheFilterLeftBehindNeverReplaceTheChosenOnes) {
     // All floors come late, the author's at once.
     server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 3, false).dump()).after(2.0));
