@@ -78,6 +78,13 @@ protected:
         app().rootViewController->pushViewController(page, true);
         host().advance(0.6);
     }
+    // Opened from a list that had the record: its head shows at once.
+    void openWithTheRecord() {
+        auto bean = std::make_shared<QVSLiveDetailBean>();
+        nlohmann::json record = recordReply()["obj"];
+        bean->initWithDic(&record);
+        open([&](QVSLiveDetailViewController& p) { p.liveDetailHeaderBean = bean; });
+    }
     bool waitFor(std::function<bool()> done) {
         return pumpUntil([&] {
             host().settle();
@@ -191,10 +198,7 @@ TEST_F(RecordPageTest, AJumpShowsTheCommentsPageScrolledToItAndTheNextMoreAsksTh
 TEST_F(RecordPageTest, TheOwnerFilterAsksForTheAuthorsFloorsAndRetitlesThePage) {
     server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 3, false).dump()));
     server_->on("GET", "/api/comment/77/owner/42/1", FixtureReply::json(floorsReply(1, 1, false).dump()));
-    auto bean = std::make_shared<QVSLiveDetailBean>();
-    nlohmann::json record = recordReply()["obj"];
-    bean->initWithDic(&record);
-    open([&](QVSLiveDetailViewController& p) { p.liveDetailHeaderBean = bean; });
+    openWithTheRecord();
     ASSERT_TRUE(waitFor([&] { return page->floorCount() == 3; }));
     EXPECT_EQ(page->table()->tableHeaderView(), page->mainCell().get()) << "a given bean shows at once";
 
@@ -225,10 +229,7 @@ TEST_F(RecordPageTest, TheFilterChosenDuringARefreshAsksOnce) {
         server_->clearRequests();
         server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 3, false).dump()));
         server_->on("GET", "/api/comment/77/owner/42/1", FixtureReply::json(floorsReply(1, 1, false).dump()));
-        auto bean = std::make_shared<QVSLiveDetailBean>();
-        nlohmann::json record = recordReply()["obj"];
-        bean->initWithDic(&record);
-        open([&](QVSLiveDetailViewController& p) { p.liveDetailHeaderBean = bean; });
+        openWithTheRecord();
         ASSERT_TRUE(waitFor([&] { return page->floorCount() == 3; }));
         host().advance(1);
         ASSERT_FALSE(page->isRefreshing());
@@ -262,10 +263,7 @@ TEST_F(RecordPageTest, FloorsOfTheFilterLeftBehindNeverReplaceTheChosenOnes) {
     // All floors come late, the author's at once.
     server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 3, false).dump()).after(2.0));
     server_->on("GET", "/api/comment/77/owner/42/1", FixtureReply::json(floorsReply(1, 1, false).dump()));
-    auto bean = std::make_shared<QVSLiveDetailBean>();
-    nlohmann::json record = recordReply()["obj"];
-    bean->initWithDic(&record);
-    open([&](QVSLiveDetailViewController& p) { p.liveDetailHeaderBean = bean; });
+    openWithTheRecord();
     ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/77/list/1") == 1; }));
 
     ASSERT_TRUE(input().tap(*page->selectButton()));
