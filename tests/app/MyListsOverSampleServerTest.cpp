@@ -208,9 +208,10 @@ TEST_F(MyListsOverSampleServerTest, TheMineTabRowsOpenEachOfHerLists) {
         {2, 3, [&] { return top<QVSMyReplyViewController>() != nullptr; }},
         {3, 0,
          [&] {
+             // Opened by the post's id; its kind turns to "with the record" when the floors
+             // arrive, which may be before the check.
              auto post = top<QVSDiscussDetailViewController>();
-             return post && post->detailType == QVSDiscussDetailViewController::RecordIdOnly &&
-                    post->skipaid == QVSMineMainViewController::kFeedbackPostId;
+             return post && post->skipaid == QVSMineMainViewController::kFeedbackPostId;
          }},
     };
     auto& mine = openMineTab();
