@@ -24,6 +24,7 @@
 #include "platform/host/WindowHost.h"
 #include "platform/ui/view/Application.h"
 #include "platform/ui/view/View.h"
+#include "platform/ui/view/Window.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/XTestClient.h"
@@ -69,7 +70,20 @@ protected:
         pumpFor(0.1);
         x->button(host.nativeWindowId(), px, py, false);
     }
-    void click(const View& view) { click(middleOf(view)); }
+    // A click on a view waits until a finger at its middle would reach it: an animation that
+    // takes no touches (a screen sliding in) drops clicks, and on a busy machine it can outlast
+    // any fixed pause.
+    void click(const View& view) {
+        pumpUntil([&] { return reachable(view); }, 20);
+        click(middleOf(view));
+    }
+    bool reachable(const View& view) {
+        Window* window = view.window();
+        if (!window) return false;
+        window->layoutTree();
+        View* hit = window->hitTest(middleOf(view), nullptr);
+        return hit && (hit == &view || hit->isDescendantOfView(&view));
+    }
     // Two quick clicks at one place.
     void doubleClick(Point p) {
         const int px = int(p.x * host.zoom()), py = int(p.y * host.zoom());

@@ -177,6 +177,10 @@ protected:
 
     // The server answers on its own thread: wait with the clock held, and let it run in between.
     bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done, 150, 0.5, 0); }
+    // Opened and ready for a finger: its floors shown and its refresh over.
+    bool waitForFloors(Page& page, long floors) {
+        return waitFor([&] { return page.floorCount() == floors && !page.isRefreshing(); });
+    }
     QVSNavigationController& nav() { return *app->rootViewController; }
     std::shared_ptr<Page> push(std::shared_ptr<qvs::ViewController> screen) {
         auto page = std::dynamic_pointer_cast<Page>(screen);
@@ -268,7 +272,7 @@ TEST_F(PostPageOverSampleServerTest, ThreeRoadsInAllFloorsTheAuthorsFloorsAndPag
     auto page = push(CommunityOpeners::screens().postPage(listed));
     ASSERT_TRUE(page);
     EXPECT_TRUE(host->findViewWithText("鼻综合三个月的变化"));
-    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10 && !page->isRefreshing(); }));
+    ASSERT_TRUE(waitForFloors(*page, 10));
     EXPECT_EQ(floorIds(*page).front(), cids[0]);
     EXPECT_TRUE(page->floorAt(0)->isOnefloor) << "the poster's floor";
     EXPECT_FALSE(page->floorAt(1)->isOnefloor);
@@ -300,7 +304,7 @@ TEST_F(PostPageOverSampleServerTest, ThreeRoadsInAllFloorsTheAuthorsFloorsAndPag
     // From a home card, by id.
     page = push(QVSMainPageViewController::openers().postPage(aid));
     ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10; }));
+    ASSERT_TRUE(waitForFloors(*page, 10));
     EXPECT_EQ(page->detailType, Page::WithBean);
     EXPECT_EQ(page->discussBean->aid.value_or(0), aid);
     leave(page);
@@ -464,7 +468,7 @@ TEST_F(PostPageOverSampleServerTest, ACommentTheServerRefusesGoesBackIntoTheBarW
 TEST_F(PostPageOverSampleServerTest, DeletionsAskFirstAndAnAcceptedPostDeletionLeaves) {
     auto page = push(QVSMainPageViewController::openers().postPage(aid));
     ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10; }));
+    ASSERT_TRUE(waitForFloors(*page, 10));
 
     // The reader's own floor, after its question.
     auto* cell = floorCell(*page, 6);
@@ -505,7 +509,7 @@ TEST_F(PostPageOverSampleServerTest, DeletionsAskFirstAndAnAcceptedPostDeletionL
     const std::size_t screens = nav().viewControllers().size();
     page = push(QVSMainPageViewController::openers().postPage(ownAid));
     ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 1; }));
+    ASSERT_TRUE(waitForFloors(*page, 1));
     ASSERT_FALSE(page->mainCell()->deleteButton()->isHidden());
     ASSERT_TRUE(driver->tap(*page->mainCell()->deleteButton()));
     host->settle();
@@ -519,7 +523,7 @@ TEST_F(PostPageOverSampleServerTest, DeletionsAskFirstAndAnAcceptedPostDeletionL
 TEST_F(PostPageOverSampleServerTest, AReportForEachReasonAndAShareToEachPlatform) {
     auto page = push(QVSMainPageViewController::openers().postPage(aid));
     ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10; }));
+    ASSERT_TRUE(waitForFloors(*page, 10));
 
     ASSERT_FALSE(page->mainCell()->reportButton()->isHidden());
     const char* reasons[] = {"垃圾广告", "人身攻击", "违规拉客", "男人闯入", "其他"};
