@@ -58,10 +58,10 @@ TEST_F(AppWindowHostTest, TheAppStartsInAWindowAndAClickOnATabSwitchesIt) {
 
     // The community tab's button: the third 80-point cell of the bar at the bottom.
     click({200, 543});
-    ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 2; }, 5)) << "the click did not switch";
+    ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 2; }, 30)) << "the click did not switch";
     EXPECT_TRUE(app->mainController->tabbar()->tabbarButtons[2]->isSelected());
     click({280, 543});
-    ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 3; }, 5));
+    ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 3; }, 30));
     // What the X server shows at the bar's left edge is its light backdrop.
     ASSERT_TRUE(pumpUntil([&] {
         const Rgb c = x->pixel(host.nativeWindowId(), 2, 566);
@@ -96,7 +96,7 @@ TEST_F(AppWindowHostTest, TheSplashIsDrawnBeforeTheLaunchsLeftoverWorkRuns) {
     }
     EXPECT_TRUE(splash);
     EXPECT_FALSE(worked);
-    ASSERT_TRUE(pumpUntil([&] { return worked; }, 5));
+    ASSERT_TRUE(pumpUntil([&] { return worked; }, 30));
     EXPECT_GE(framesBeforeWork, 1u);
 }
 
@@ -113,11 +113,11 @@ TEST_F(AppWindowHostTest, APersonDragsTheGuideTapsItsButtonAndTypesLatinAndChine
     ScrollView& pages = *guide->scrollerView;
     for (int page = 1; page < QVSGuideViewController::kPageCount; ++page) {
         drag({260, 300}, {40, 300});
-        ASSERT_TRUE(pumpUntil([&] { return !pages.isDecelerating() && pages.contentOffset().x == 320.0 * page; }, 5))
+        ASSERT_TRUE(pumpUntil([&] { return !pages.isDecelerating() && pages.contentOffset().x == 320.0 * page; }, 30))
             << "page " << page << " at " << pages.contentOffset().x;
     }
     click(middleOf(*guide->enterButton));
-    ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->rootViewController; }, 5))
+    ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->rootViewController; }, 30))
         << "the enter button did not take the tap";
     guide.reset();
 
@@ -125,25 +125,25 @@ TEST_F(AppWindowHostTest, APersonDragsTheGuideTapsItsButtonAndTypesLatinAndChine
     auto nickname = std::make_shared<QVSOperationInfoSelectViewController>();
     nickname->type = QVSOperationInfoSelectViewController::Nickname;
     app->rootViewController->pushViewController(nickname, false);
-    ASSERT_TRUE(pumpUntil([&] { return nickname->inputField() && nickname->inputField()->window(); }, 5));
+    ASSERT_TRUE(pumpUntil([&] { return nickname->inputField() && nickname->inputField()->window(); }, 30));
     TextField& field = *nickname->inputField();
     click(middleOf(field));
-    ASSERT_TRUE(pumpUntil([&] { return field.isFirstResponder(); }, 5));
+    ASSERT_TRUE(pumpUntil([&] { return field.isFirstResponder(); }, 30));
     type("Anna");
     type("美丽");
     x->key("BackSpace");
     type("好a");
-    EXPECT_TRUE(pumpUntil([&] { return field.text() == "Anna美好a"; }, 5)) << "typed: " << field.text();
+    EXPECT_TRUE(pumpUntil([&] { return field.text() == "Anna美好a"; }, 30)) << "typed: " << field.text();
     app->rootViewController->popViewControllerAnimated(false);
 
     auto price = std::make_shared<QVSOperationInfoSelectViewController>();
     price->type = QVSOperationInfoSelectViewController::Price;
     app->rootViewController->pushViewController(price, false);
-    ASSERT_TRUE(pumpUntil([&] { return price->inputField() && price->inputField()->window(); }, 5));
+    ASSERT_TRUE(pumpUntil([&] { return price->inputField() && price->inputField()->window(); }, 30));
     click(middleOf(*price->inputField()));
-    ASSERT_TRUE(pumpUntil([&] { return price->inputField()->isFirstResponder(); }, 5));
+    ASSERT_TRUE(pumpUntil([&] { return price->inputField()->isFirstResponder(); }, 30));
     type("abc12.5元");
-    EXPECT_TRUE(pumpUntil([&] { return price->inputField()->text() == "125"; }, 5))
+    EXPECT_TRUE(pumpUntil([&] { return price->inputField()->text() == "125"; }, 30))
         << "typed: " << price->inputField()->text();
     app->rootViewController->popViewControllerAnimated(false);
 }

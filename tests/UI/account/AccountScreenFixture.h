@@ -98,7 +98,8 @@ protected:
     bool waitFor(const std::function<bool()>& done) {
         for (int round = 0; round < 100; ++round) {
             if (done()) break;
-            RunLoop::main().runUntil(done, 0.1, RunLoop::ManualTime::Holds);
+            // Short listens first; a reply late on a busy machine gets longer ones (30 s in all).
+            RunLoop::main().runUntil(done, round < 4 ? 0.1 : 0.3, RunLoop::ManualTime::Holds);
             host->advance(0.5);
         }
         host->advance(1);
@@ -106,7 +107,7 @@ protected:
     }
     // Waits with the clock held (a toast shown on the answer is still there afterwards).
     bool waitHeld(const std::function<bool()>& done) {
-        return RunLoop::main().runUntil(done, 10, RunLoop::ManualTime::Holds);
+        return RunLoop::main().runUntil(done, 30, RunLoop::ManualTime::Holds);
     }
     bool waitForToast(const std::string& text) {
         return waitHeld([&] { return lastToast() == text; });

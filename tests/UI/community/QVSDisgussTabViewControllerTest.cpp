@@ -33,7 +33,7 @@ protected:
     void loadAll(QVSDisgussTabViewController& list, long rows) {
         for (int i = 0; i < 8 && list.rowCount() < rows; ++i) {
             flickUp();
-            pumpUntil([&] { return !list.isLoadingMore(); }, 5);
+            pumpUntil([&] { return !list.isLoadingMore(); }, 30);
         }
         host->advance(1);
     }

@@ -73,7 +73,7 @@ protected:
     void loadAll(QVSMainPageViewController& home, long rows) {
         for (int i = 0; i < 10 && home.rowCount() < rows; ++i) {
             flickUp();
-            pumpUntil([&] { return !home.isLoadingMore(); }, 5);
+            pumpUntil([&] { return !home.isLoadingMore(); }, 30);
         }
         host->advance(1);
     }

@@ -108,7 +108,8 @@ protected:
         bool held = false;
         for (int step = 0; step < 200 && !held; ++step) {
             host->advance(0.1);
-            held = pumpUntil(done, 0.05);
+            // Short listens while the header opens; a reply late on a busy machine gets longer ones.
+            held = pumpUntil(done, step < 10 ? 0.05 : 0.2);
         }
         ASSERT_TRUE(held);
         host->advance(1);

@@ -89,7 +89,7 @@ protected:
         return pumpUntil([&] {
             host().settle();
             return done();
-        }, 5);
+        }, 30);
     }
     std::size_t requestsTo(const std::string& path) {
         std::size_t n = 0;

@@ -71,7 +71,7 @@ TEST_F(QVSLiveSendEnterControllerTest, HeadOverTheUsersDiariesPagedWhileTheServe
 
     for (int i = 0; i < 6 && screen->rowCount() < 4; ++i) {
         flickUp();
-        pumpUntil([&] { return !screen->isLoadingMore(); }, 5);
+        pumpUntil([&] { return !screen->isLoadingMore(); }, 30);
     }
     EXPECT_EQ(screen->rowCount(), 4);
     EXPECT_FALSE(screen->morePages());

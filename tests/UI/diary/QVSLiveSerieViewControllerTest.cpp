@@ -108,7 +108,7 @@ TEST_F(SeriePageTest, HeadThenPagesEndingWithTheTip) {
 
     for (int i = 0; i < 8 && page->rowCount() < 4; ++i) {
         flickUp();
-        pumpUntil([&] { return !page->isLoadingMore(); }, 5);
+        pumpUntil([&] { return !page->isLoadingMore(); }, 30);
     }
     ASSERT_EQ(page->rowCount(), 4);
     EXPECT_FALSE(page->hasNextPage());

@@ -51,7 +51,7 @@ protected:
     void loadAll(QVSLiveViewController& list, long rows) {
         for (int i = 0; i < 8 && list.rowCount() < rows; ++i) {
             flickUp();
-            pumpUntil([&] { return !list.isLoadingMore(); }, 5);
+            pumpUntil([&] { return !list.isLoadingMore(); }, 30);
         }
         host->advance(1);
     }

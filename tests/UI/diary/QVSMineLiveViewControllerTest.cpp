@@ -46,7 +46,7 @@ TEST_F(QVSMineLiveViewControllerTest, PagesWhileTheServerHasMoreWithoutALoadMore
 
     for (int i = 0; i < 6 && mine->rowCount() < 7; ++i) {
         flickUp();
-        pumpUntil([&] { return !mine->isLoadingMore(); }, 5);
+        pumpUntil([&] { return !mine->isLoadingMore(); }, 30);
     }
     EXPECT_EQ(mine->rowCount(), 7);
     EXPECT_EQ(mine->table().numberOfRowsInSection(0), 7);

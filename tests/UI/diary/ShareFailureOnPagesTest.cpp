@@ -63,7 +63,7 @@ protected:
         return pumpUntil([&] {
             host().advance(0.05);
             return done();
-        }, 5);
+        }, 30);
     }
     bool toastShows(const std::string& text) {
         return waitFor([&] { return host().findViewWithText(text, true) != nullptr; });

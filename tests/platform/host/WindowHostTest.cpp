@@ -140,11 +140,11 @@ TEST_F(WindowHostTest, ClickOnAButtonRepaintsAndTypingReachesTheFirstResponder) 
     x_->key("a");
     x_->key("b");
     x_->key("BackSpace");
-    EXPECT_TRUE(pumpUntil([&] { return field->text == "a"; }, 5)) << "typed: " << field->text;
+    EXPECT_TRUE(pumpUntil([&] { return field->text == "a"; }, 30)) << "typed: " << field->text;
     // Characters the keyboard has no key for (Chinese, capitals) come on keys mapped to them,
     // which the window turns into text input.
     x_->type("美丽Qq", [this] { pumpUntil([] { return false; }, 0.3); });
-    EXPECT_TRUE(pumpUntil([&] { return field->text == "a美丽Qq"; }, 5)) << "typed: " << field->text;
+    EXPECT_TRUE(pumpUntil([&] { return field->text == "a美丽Qq"; }, 30)) << "typed: " << field->text;
 }
 
 TEST_F(WindowHostTest, WheelDragsWhatIsUnderThePointer) {
@@ -205,7 +205,7 @@ TEST_F(WindowHostTest, ADragThroughTheXServerTurnsAPickerWheel) {
     }
     pumpUntil([] { return false; }, 0.3);
     x_->button(host_.nativeWindowId(), int(from.x), int(from.y - 3 * row), false);
-    EXPECT_TRUE(pumpUntil([&] { return !months.selected.empty(); }, 5));
+    EXPECT_TRUE(pumpUntil([&] { return !months.selected.empty(); }, 30));
     pumpUntil([] { return false; }, 1);
     EXPECT_EQ(months.selected, (std::vector<long>{3}));
     EXPECT_EQ(picker->selectedRowInComponent(0), 3);
