@@ -460,6 +460,11 @@ void QVSInputView::picButtonOnClick() {
 }
 
 void QVSInputView::addPicButtonOnClick() {
+    // The tray lies where the keyboard is; where no keyboard is drawn over it (a window with a
+    // hardware keyboard) its "+" can be reached while the keyboard is up. The bar turns to its
+    // tray first, as the photo button turns it: one still watching the keyboard would close
+    // when the picker takes the focus, and the photos picked would come back to a closed bar.
+    if (!isPicMode_) picButtonOnClick();
     sheet_ = std::make_shared<qvs::ActionSheet>("", this, std::string("取消"), std::nullopt,
                                                 std::vector<std::string>{kInputTakePhoto, kInputAlbum});
     sheet_->showInView(*inputSuperView_);

@@ -1,6 +1,7 @@
 // A comment with photos, written on a record page in the app's real window as a person writes
-// it: "评论", the text typed, the photo button, one photo from the album and one shot with the
-// camera, then "回复". The comment the server stores carries both pictures, uploaded.
+// it: "评论", the text typed, "+" in the tray under the bar with the keyboard still up, one photo
+// from the album; the photo button back to the keyboard, "+" again and one shot with the camera;
+// then "回复". The comment the server stores carries both pictures, uploaded.
 
 #include <gtest/gtest.h>
 
@@ -49,16 +50,16 @@ TEST_F(CommentPhotosInWindowTest, ACommentGoesOutWithAnAlbumPhotoAndACameraShot)
         << "the record page did not load";
     pumpFor(0.5);
 
-    // "评论", the text, then the photo button: the tray takes the keyboard's place.
+    // "评论" and the text. The window draws no keyboard: the tray shows under the bar where the
+    // phone's keyboard would be, and its "+" takes a click.
     QVSInputView& bar = *page->commentInputView();
     click(*page->commentButton);
     ASSERT_TRUE(pumpUntil([&] { return bar.textView()->isFirstResponder() && !bar.isAnimating(); }, 20));
     type("恢复得真好");
     ASSERT_TRUE(pumpUntil([&] { return bar.textView()->text() == "恢复得真好"; }, 10)) << bar.textView()->text();
-    click(*bar.picButton());
-    ASSERT_TRUE(trayShown(bar));
+    ASSERT_FALSE(bar.isPicMode());
 
-    // "+", "相册", one photo, "完成": the tray holds it.
+    // "+" with the keyboard up, "相册", one photo, "完成": the bar stays, its tray holds it.
     click(*bar.addPicButton());
     clickSheetButton("相册");
     pickFirstAlbumPhoto();
@@ -68,8 +69,10 @@ TEST_F(CommentPhotosInWindowTest, ACommentGoesOutWithAnAlbumPhotoAndACameraShot)
     EXPECT_TRUE(bar.isPicMode()) << "the bar stays up with its tray";
     EXPECT_EQ(bar.picNum(), 1);
 
-    // "+", "拍照", the shutter: the shot joins the tray.
+    // The photo button back to the keyboard, then "+", "拍照", the shutter: the shot joins the tray.
     ASSERT_TRUE(trayShown(bar)) << "the bar closed";
+    click(*bar.picButton());
+    ASSERT_TRUE(pumpUntil([&] { return bar.textView()->isFirstResponder() && !bar.isPicMode() && !bar.isAnimating(); }, 20));
     click(*bar.addPicButton());
     clickSheetButton("拍照");
     std::shared_ptr<QVSImagePickerController> camera;
