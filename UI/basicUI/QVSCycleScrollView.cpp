@@ -1,7 +1,9 @@
 #include "UI/basicUI/QVSCycleScrollView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "platform/graphics/Font.h"
@@ -217,6 +219,48 @@ void QVSCycleScrollView::scrollViewDidEndDragging(qvs::ScrollView& scrollView, b
     if (&scrollView == scroller_.get() && !willDecelerate) settleOnPage();
 }
 
+// A zoomed photo comes to rest inside its own edges, not only the zoom view's: the zoom view's
+// content is as large as the screen, so a photo shorter than the screen would rest against the
+// content's top with a black band above it. A photo shorter than the screen along an axis stays
+// centred along it. Released from a drag it goes there at once; stopped by a tap on its way back
+// or left by a pinch, it moves there once it rests.
+void QVSCycleScrollView::scrollViewWillEndDragging(qvs::ScrollView& scrollView, qvs::Point, qvs::Point& target) {
+    if (auto place = photoPlace(scrollView, target)) target = *place;
+}
+
+void QVSCycleScrollView::scrollViewDidEndZooming(qvs::ScrollView& scrollView, qvs::View*, double) {
+    if (!scrollView.isDragging()) restInPlace(scrollView);
+}
+
+void QVSCycleScrollView::restInPlace(qvs::ScrollView& scrollView) {
+    const Point at = scrollView.contentOffset();
+    auto place = photoPlace(scrollView, at);
+    if (place && std::hypot(place->x - at.x, place->y - at.y) >= 0.5) scrollView.setContentOffset(*place, true);
+}
+
+std::optional<Point> QVSCycleScrollView::photoPlace(qvs::ScrollView& scrollView, Point wanted) {
+    if (&scrollView == scroller_.get() || !isNoReuse_) return std::nullopt;
+    qvs::View* page = pageIn(scrollView);
+    if (!page) return std::nullopt;
+    // In the scroll view's bounds coordinates, which are its content's.
+    const Rect photo = page->convertRectToView(page->bounds(), &scrollView);
+    const Rect shown = scrollView.bounds();
+    auto inside = [](double at, double photoMin, double photoLength, double shownLength) {
+        if (photoLength <= shownLength) return photoMin + photoLength / 2 - shownLength / 2;
+        return std::clamp(at, photoMin, photoMin + photoLength - shownLength);
+    };
+    const Point min = scrollView.minimumContentOffset(), max = scrollView.maximumContentOffset();
+    return Point{std::clamp(inside(wanted.x, photo.x(), photo.width(), shown.width()), min.x, max.x),
+                 std::clamp(inside(wanted.y, photo.y(), photo.height(), shown.height()), min.y, max.y)};
+}
+
+qvs::View* QVSCycleScrollView::pageIn(qvs::ScrollView& zoomView) {
+    qvs::View* zoomed = viewForZoomingInScrollView(zoomView);
+    if (!zoomed || direction_ != 0) return zoomed;
+    // Sideways pages sit in a plain container, which is what zooms.
+    return zoomed->subviews().empty() ? nullptr : zoomed->subviews().front().get();
+}
+
 void QVSCycleScrollView::scrollViewDidEndScrollingAnimation(qvs::ScrollView& scrollView) {
     (void)scrollView;
     if (!isNoReuse_) scroller_->setUserInteractionEnabled(true);
@@ -224,6 +268,7 @@ void QVSCycleScrollView::scrollViewDidEndScrollingAnimation(qvs::ScrollView& scr
 
 void QVSCycleScrollView::scrollViewDidEndDecelerating(qvs::ScrollView& scrollView) {
     if (isNoReuse_) {
+        if (&scrollView != scroller_.get()) restInPlace(scrollView);
         settleOnPage();
         return;
     }

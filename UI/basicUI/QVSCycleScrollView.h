@@ -10,6 +10,7 @@
 
 #include <any>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/lists/ScrollViewDelegate.h"
@@ -92,6 +93,8 @@ public:
     void scrollViewDidScroll(qvs::ScrollView& scrollView) override;
     void scrollViewWillBeginDragging(qvs::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(qvs::ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewWillEndDragging(qvs::ScrollView& scrollView, qvs::Point velocity, qvs::Point& target) override;
+    void scrollViewDidEndZooming(qvs::ScrollView& scrollView, qvs::View* view, double scale) override;
     void scrollViewDidEndDecelerating(qvs::ScrollView& scrollView) override;
     void scrollViewDidEndScrollingAnimation(qvs::ScrollView& scrollView) override;
     qvs::View* viewForZoomingInScrollView(qvs::ScrollView& scrollView) override;
@@ -103,6 +106,12 @@ private:
     void updateCounter();
     void handleSingleTap();
     void handleDoubleTap(qvs::ScrollView& zoomView);
+    // The page a zoom view shows (the photo), or null.
+    qvs::View* pageIn(qvs::ScrollView& zoomView);
+    // For a zoom view: the offset nearest `wanted` that keeps its photo inside its own edges.
+    std::optional<qvs::Point> photoPlace(qvs::ScrollView& zoomView, qvs::Point wanted);
+    // A zoom view at rest with its photo out of place moves it back.
+    void restInPlace(qvs::ScrollView& zoomView);
     // The pager's offset along the direction, and its length along it.
     double offsetAlong(const qvs::ScrollView& scrollView) const;
     double pageLength() const;

@@ -229,10 +229,16 @@ void ScrollView::touchUp() {
         if (pagingEnabled_ && page.width > 0 && page.height > 0)
             target = clampedOffset({std::round(offset.x / page.width) * page.width,
                                     std::round(offset.y / page.height) * page.height});
+        const Point edges = target;
+        if (delegate_) delegate_->scrollViewWillEndDragging(*this, {0, 0}, target);
         if (std::hypot(target.x - offset.x, target.y - offset.y) >= 0.5) {
             if (delegate_) delegate_->scrollViewWillBeginDecelerating(*this);
-            if (target == clampedOffset(offset)) startMotion(Motion::Deceleration, offset, kBounceDuration, false, true);
-            else startMotion(Motion::Deceleration, target, kAnimationDuration, false, false);
+            if (target == edges && target == clampedOffset(offset))
+                startMotion(Motion::Deceleration, offset, kBounceDuration, false, true);
+            else
+                startMotion(Motion::Deceleration, target, kAnimationDuration, false, false);
+            // Straight to the delegate's place, as a release past the edges goes.
+            if (target != edges) phase_ = Phase::Return;
         }
     }
     touchDidLift();
@@ -326,10 +332,14 @@ void ScrollView::endDrag(Point fingerVelocity) {
             exponential = true;
         }
     }
+    // A delegate's own target for a release past the edges is where the content goes back to:
+    // it travels there straight, as a bounce does, not as a glide that meets an edge on its way.
+    bool straightBack = false;
     if (delegate_) {
         Point wanted = target;
         delegate_->scrollViewWillEndDragging(*this, {v.x / 1000, v.y / 1000}, wanted);
         if (wanted != target) {
+            straightBack = followEdges;
             target = wanted;
             glideTarget.reset();
             followEdges = false;
@@ -346,6 +356,7 @@ void ScrollView::endDrag(Point fingerVelocity) {
     // Bouncing back aims at the edge as it is in each frame: a delegate that grows the inset
     // on release (pull to refresh) keeps the content there.
     startMotion(Motion::Deceleration, followEdges ? offset : target, duration, exponential, followEdges);
+    if (straightBack) phase_ = Phase::Return;
 }
 
 // ---- Motion ----

@@ -23,7 +23,8 @@ public:
 
     virtual void scrollViewDidScroll(ScrollView&) {}
     virtual void scrollViewWillBeginDragging(ScrollView&) {}
-    // `targetContentOffset` is where the deceleration will stop; the delegate may move it.
+    // `targetContentOffset` is where the deceleration will stop; the delegate may move it. Also
+    // asked, with no velocity, where a finger that stopped the content lifts without dragging.
     virtual void scrollViewWillEndDragging(ScrollView&, Point /*velocity*/, Point& /*targetContentOffset*/) {}
     virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
     virtual void scrollViewWillBeginDecelerating(ScrollView&) {}

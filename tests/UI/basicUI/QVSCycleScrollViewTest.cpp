@@ -21,12 +21,13 @@ namespace {
 struct PageSource : QVSCycleScrollViewDelegate {
     std::shared_ptr<View> QVSCycleScrollViewCurrentView(int page, ScrollView&) override {
         asked.push_back(page);
-        auto view = std::make_shared<View>(Rect{0, 100, 320, 300});
+        auto view = std::make_shared<View>(pageFrame);
         view->setTag(100 + page);
         return view;
     }
     void QVSCycleScrollViewDidScroll(ScrollView&) override { ++scrolls; }
     void scrollViewClick(ScrollView&, int index) override { clicks.push_back(index); }
+    Rect pageFrame{0, 100, 320, 300};
     std::vector<int> asked;
     std::vector<int> clicks;
     int scrolls = 0;
@@ -117,11 +118,15 @@ TEST_F(QVSCycleScrollViewTest, DoubleTapTogglesZoomAndOnlyASingleTapClicks) {
     EXPECT_EQ(source.clicks.size(), 1u);
 }
 
-// After a two-finger zoom the photo is dragged, flicked or pinched past its edges, or a tap stops
-// it bouncing back: each time it comes to rest inside them, and the pager on its page.
+// After a two-finger zoom or a double tap, the photo (a landscape one, shorter than the screen even
+// at 2x) is dragged, flicked or pinched past its edges, or a tap stops it bouncing back: each time
+// it comes to rest inside its own edges (centred along the height, where it is shorter than the
+// screen; covering the width), and the pager on its page.
 TEST_F(QVSCycleScrollViewTest, AZoomedPhotoComesBackInsideItsEdges) {
+    source.pageFrame = {0, 177, 320, 213};
     auto pager = show(3, 1);
     ScrollView& zoom = *pager->zoomViews()[1];
+    View& photo = *host->window()->viewWithTag(101);
     struct Case {
         const char* name;
         std::function<void()> fingers;
@@ -148,18 +153,38 @@ TEST_F(QVSCycleScrollViewTest, AZoomedPhotoComesBackInsideItsEdges) {
              driver->drag({160, 200}, {160, 400}, 0.6, 12);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        zoom.setZoomScale(1);
-        driver->pinch(middle(), 60, 160);
-        advance(2);
-        ASSERT_GT(zoom.zoomScale(), 1.5);
-        c.fingers();
-        advance(3);
-        const Point at = zoom.contentOffset(), min = zoom.minimumContentOffset(), max = zoom.maximumContentOffset();
-        EXPECT_TRUE(at.x >= min.x - 1e-6 && at.x <= max.x + 1e-6 && at.y >= min.y - 1e-6 && at.y <= max.y + 1e-6)
-            << at.x << "," << at.y << " outside " << min.x << "," << min.y << " to " << max.x << "," << max.y;
-        EXPECT_DOUBLE_EQ(std::fmod(pager->scroller()->contentOffset().x, width()), 0);
+    const Size screen = host->window()->bounds().size;
+    // Along one axis: centred where the photo is shorter than the screen, else covering it.
+    auto inPlace = [](double start, double length, double shown) {
+        if (length <= shown) return std::abs(start + length / 2 - shown / 2) < 0.5;
+        return start <= 0.5 && start + length >= shown - 0.5;
+    };
+    for (const bool byDoubleTap : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (byDoubleTap ? "double tap, " : "pinch, ") << c.name);
+            zoom.setZoomScale(1);
+            if (byDoubleTap)
+                driver->tap(middle(), 2);
+            else
+                driver->pinch(middle(), 60, 160);
+            advance(2);
+            ASSERT_GT(zoom.zoomScale(), 1.5);
+            c.fingers();
+            advance(3);
+            const Point at = zoom.contentOffset(), min = zoom.minimumContentOffset(), max = zoom.maximumContentOffset();
+            EXPECT_TRUE(at.x >= min.x - 1e-6 && at.x <= max.x + 1e-6 && at.y >= min.y - 1e-6 && at.y <= max.y + 1e-6)
+                << at.x << "," << at.y << " outside " << min.x << "," << min.y << " to " << max.x << "," << max.y;
+            if (pager->scroller()->contentOffset().x == width()) {  // still on the photo's page
+                const Rect shown = photo.convertRectToView(photo.bounds(), nullptr);
+                EXPECT_TRUE(inPlace(shown.x(), shown.width(), screen.width) &&
+                            inPlace(shown.y(), shown.height(), screen.height))
+                    << "the photo rests at " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                    << shown.height();
+            }
+            EXPECT_DOUBLE_EQ(std::fmod(pager->scroller()->contentOffset().x, width()), 0);
+        }
+        pager->scroller()->setContentOffset({width(), 0});
+        advance(1);
     }
 }
 

@@ -1,0 +1,63 @@
+// A landscape photo in the viewer, in the app's real window: zoomed by a double click (a
+// person's double tap) and dragged down, it comes back to its place once let go: centred along
+// the height, where the zoomed photo is still shorter than the screen, with no black band
+// growing above it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "UI/basicUI/QVSCycleScrollView.h"
+#include "UI/frame/QVSShowPicAnimationHandler.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "tests/app/SampleServerWindowTest.h"
+#include "tests/support/TestData.h"
+
+namespace qvs::test {
+namespace {
+
+class PhotoViewerZoomInWindowTest : public SampleServerWindowTest {
+protected:
+    PhotoViewerZoomInWindowTest() : SampleServerWindowTest("photozoom") {}
+};
+
+TEST_F(PhotoViewerZoomInWindowTest, APhotoZoomedByDoubleTapAndDraggedDownGoesBackToItsPlace) {
+    QVSShowPicAnimationHandler viewer;
+    viewer.showBigPicWithAnimation({Image::fromFile(testDataPath("exif-orientation/Landscape_1.jpg"))}, 0);
+    ASSERT_TRUE(pumpUntil([&] { return viewer.scrollView() && !viewer.isFlying(); }, 20)) << "the viewer did not open";
+    pumpFor(0.5);
+    ScrollView& zoom = *viewer.scrollView()->zoomViews()[0];
+    View& photo = *zoom.subviews().front()->subviews().front();
+    const Point middle{160, 284};
+    const double screenHeight = app->window->bounds().height();
+
+    // The drag comes once the zoom has ended, or while it still runs.
+    for (const bool waits : {true, false}) {
+        SCOPED_TRACE(waits ? "after the zoom" : "during the zoom");
+        doubleClick(middle);
+        ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() > 1; }, 20)) << "no zoom";
+        if (waits) ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() == 2; }, 20)) << "no zoom: " << zoom.zoomScale();
+        drag({160, 60}, {160, 560}, 20);
+        ASSERT_TRUE(pumpUntil([&] { return !zoom.isTracking() && !zoom.isDecelerating() && !zoom.isZooming(); }, 20));
+        pumpFor(2);
+
+        const Rect shown = photo.convertRectToView(photo.bounds(), nullptr);
+        ASSERT_LT(shown.height(), screenHeight) << "a landscape photo, shorter than the screen";
+        EXPECT_NEAR(shown.y(), (screenHeight - shown.height()) / 2, 1) << "its top rests where it belongs";
+        // On screen: the photo just under its top, black just above it.
+        const int top = int(std::lround(shown.y()));
+        EXPECT_TRUE(pumpUntil([&] {
+            const Rgb under = x->pixel(host.nativeWindowId(), 160, top + 15), over = x->pixel(host.nativeWindowId(), 160, top - 15);
+            return under.r + under.g + under.b > 60 && over.r + over.g + over.b < 30;
+        }, 10)) << "the photo is not drawn at " << top;
+
+        // A double click back to 1x for the next road.
+        doubleClick(middle);
+        ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() == 1; }, 20));
+    }
+}
+
+}  // namespace
+}  // namespace qvs::test
