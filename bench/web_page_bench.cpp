@@ -78,12 +78,12 @@ void BM_WebViewLoadMainThreadCpu(benchmark::State& state) {
         auto web = std::make_shared<qvs::WebView>(qvs::Rect{0, 0, 320, 568});
         LoadEnd end;
         web->setDelegate(&end);
-        qvs::StepWatch::current().takeLongestMs();
+        qvs::StepWatch::current().takeLongest();
         double start = threadCpuSeconds();
         web->loadRequest({server.url("/page")});
         qvs::test::pumpUntil([&] { return end.ended; }, 120);
         state.SetIterationTime(threadCpuSeconds() - start);
-        longest = std::max(longest, qvs::StepWatch::current().takeLongestMs());
+        longest = std::max(longest, qvs::StepWatch::current().takeLongest().cpuMs);
         failed = end.failed;
         web->setDelegate(nullptr);
     }
