@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "UI/account/QVSAccountForm.h"
 #include "UI/account/QVSForgotPWViewController.h"
 #include "UI/account/QVSLoginViewController.h"
@@ -58,7 +61,14 @@ TEST_F(SignInScreensTest, LoginChecksStopBeforeAnyRequest) {
 }
 
 TEST_F(SignInScreensTest, PhoneLoginSendsTheDigestOnceAndStoresACompleteUser) {
-    server.on("POST", "/api/user/login", accountOk(accountCompleteUser()));
+    // The server holds its answer until the test has tapped twice: "正在登录" is then what shows,
+    // however fast the machine answers.
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    server.on("POST", "/api/user/login", [answered](const RecordedRequest&) {
+        answered.wait_for(std::chrono::seconds(60));
+        return accountOk(accountCompleteUser());
+    });
     auto login = openLogin();
     ASSERT_EQ(nav->viewControllers().size(), 2u);
     for (const char* number : {"13812345678", "14812345678", "15812345678", "18812345678"})
@@ -68,6 +78,7 @@ TEST_F(SignInScreensTest, PhoneLoginSendsTheDigestOnceAndStoresACompleteUser) {
     EXPECT_EQ(lastToast(), "正在登录");
     // A second tap while the first login is out sends nothing.
     tap(login->finishButton());
+    answer.set_value();
     EXPECT_TRUE(waitForToast("登录成功"));
     ASSERT_TRUE(waitFor([&] { return QVSUserDataCenter::shareInstance().getCurrentUser() != nullptr; }));
     ASSERT_EQ(server.requestsTo("/api/user/login").size(), 1u);
