@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 #include <unicode/ucnv.h>
@@ -74,6 +76,25 @@ std::string HttpOperation::contentType() const {
 std::string HttpOperation::body() const {
     if (parametersInQuery() || isMultipart()) return {};
     return encoding_ == BodyEncoding::Json ? jsonBody_ : urlEncodedForm(fields_);
+}
+
+std::size_t HttpOperation::outgoingBodySize() const {
+    if (parametersInQuery()) return 0;
+    if (!isMultipart()) return body().size();
+    std::size_t size = 0;
+    for (const auto& [name, value] : fields_) size += name.size() + value.size();
+    for (const auto& data : datas_) size += data.bytes.size();
+    for (const auto& file : files_) {
+        std::error_code error;
+        auto length = std::filesystem::file_size(file.path, error);
+        if (!error) size += static_cast<std::size_t>(length);
+    }
+    return size;
+}
+
+double HttpOperation::deadline() const {
+    if (timeout_ <= 0) return 0;
+    return timeout_ * kDeadlineFactor + static_cast<double>(outgoingBodySize()) / kSlowUplinkBytesPerSecond;
 }
 
 void HttpOperation::addFile(std::string path, std::string field, std::string mimeType) {

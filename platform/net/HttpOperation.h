@@ -65,6 +65,9 @@ public:
     // The whole request, its wait for a free transfer included, may take this many times its
     // idle time-out: a reply that trickles in a byte at a time is never idle for long.
     static constexpr double kDeadlineFactor = 4;
+    // A body that goes out adds to that the time it takes at a slow mobile uplink, so that an
+    // upload that keeps moving is never cut; one that stops still ends at its idle time-out.
+    static constexpr double kSlowUplinkBytesPerSecond = 16 * 1024;
 
     // `params` is a JSON object of strings, numbers and bools, or null for none. For GET, HEAD
     // and DELETE they become the query ("?" and the URL-encoded pairs, "&" when the URL
@@ -92,8 +95,12 @@ public:
     double timeout() const { return timeout_; }
     // Seconds from queueing to the end of the reply, on the main run loop's clock, after which
     // the request fails with a time-out however busy it is: kDeadlineFactor times the idle
-    // time-out (none without one).
-    double deadline() const { return timeout_ > 0 ? timeout_ * kDeadlineFactor : 0; }
+    // time-out, and the outgoing body's size at kSlowUplinkBytesPerSecond (none without a
+    // time-out).
+    double deadline() const;
+    // The bytes of the body that goes out: a form or JSON body, or the parts of a multipart
+    // one (its files by their size on disk; a file that cannot be read counts nothing).
+    std::size_t outgoingBodySize() const;
 
     void setBodyEncoding(BodyEncoding encoding) { encoding_ = encoding; }
     BodyEncoding bodyEncoding() const { return encoding_; }

@@ -1,9 +1,14 @@
 // A reply that trickles in is never idle for long, and a request waiting for a free transfer
-// has not started: the deadline, counted on the run loop's clock from queueing, ends both.
+// has not started: the deadline, counted on the run loop's clock from queueing, ends both. A
+// body that goes out lengthens it by its time at a slow uplink.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/Clock.h"
@@ -11,6 +16,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TempSandbox.h"
 
 namespace qvs::test {
 namespace {
@@ -73,6 +79,53 @@ TEST_F(HttpDeadline, APromptReplyLeavesNoDeadlineBehind) {
     RunLoop::main().advance(120);
     EXPECT_TRUE(operation->isFinished());
     EXPECT_FALSE(operation->error());
+}
+
+// A photo of 1 MB takes 64 s at the slow uplink, so its deadline is 60 + 64 s from queueing:
+// the server holds its answer while the clock runs past the old 60 s and up to the new bound.
+TEST_F(HttpDeadline, AnUploadHasItsBodysTimeAtASlowUplinkBeforeItsDeadline) {
+    const std::string photo(1 << 20, 'p');
+    TempSandbox sandbox;
+    const std::string photoFile = (sandbox.root() / "photo.jpg").string();
+    std::ofstream(photoFile, std::ios::binary) << photo;
+    struct Case {
+        const char* name;
+        bool fromFile;
+        double heldFor;  // seconds on the run loop's clock before the server answers
+        Outcome::Kind expected;
+    };
+    const Case cases[] = {
+        {"bytes, answered past 60 s", false, 120, Outcome::Completed},
+        {"a file, answered past 60 s", true, 120, Outcome::Completed},
+        {"bytes, past their deadline", false, 124.1, Outcome::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureServer server;
+        std::promise<void> answer;
+        std::shared_future<void> answered = answer.get_future().share();
+        server.on("POST", "/upload", [answered](const RecordedRequest&) {
+            answered.wait_for(std::chrono::seconds(30));
+            return FixtureReply::json(R"({"code":0})");
+        });
+        HttpClient client(server.baseURL());
+        auto upload = client.operationWithPath("/upload", {{"kind", "photo"}}, "POST");
+        upload->setTimeout(15);
+        if (c.fromFile) upload->addFile(photoFile, "file", "image/jpeg");
+        else upload->addData(photo, "file", "image/jpeg", "photo.jpg");
+        EXPECT_NEAR(upload->deadline(), 60 + 64, 0.01);
+        auto outcome = std::make_shared<Outcome>();
+        recordOutcome(*upload, outcome);
+        client.enqueue(upload);
+        RunLoop::main().advance(c.heldFor);
+        answer.set_value();
+        ASSERT_TRUE(pumpUntil([&] { return outcome->kind != Outcome::None; }));
+        EXPECT_EQ(outcome->kind, c.expected);
+        if (c.expected == Outcome::Failed) {
+            ASSERT_TRUE(outcome->error);
+            EXPECT_EQ(outcome->error->code, 28);  // CURLE_OPERATION_TIMEDOUT
+        }
+    }
 }
 
 }  // namespace
