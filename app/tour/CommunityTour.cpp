@@ -16,7 +16,7 @@
 #include "UI/frame/QVSTabbarController.h"
 #include "app/HeadlessTour.h"
 #include "app/tour/TourScenes.h"
-#include "basicframework/StringExtension.h"
+#include "app/tour/TourSignIn.h"
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/RunLoop.h"
@@ -42,18 +42,7 @@ void communityTourSettle(HeadlessTour& tour, QVSDisgussTabViewController& list) 
 }
 
 std::shared_ptr<QVSUserInfoBean> communityTourSignIn() {
-    bool done = false;
-    std::shared_ptr<QVSUserInfoBean> signedIn;
-    nlohmann::json account = {{"loginCode", "13800000001"}, {"password", StringExtension::MD5("123456")}};
-    QVSUserBiz::shareInstance().requestLoginUser(
-        account, false,
-        [&](long, const std::shared_ptr<QVSUserInfoBean>& user) {
-            signedIn = user;
-            done = true;
-        },
-        [&](long, const QVSNetworkError*) { done = true; });
-    communityTourWait([&] { return done; });
-    return signedIn;
+    return tourSignIn("13800000001", [](const auto& done) { return communityTourWait(done); });
 }
 
 void communityTourShowList(HeadlessTour& tour, const std::shared_ptr<QVSDisgussTabViewController>& list,

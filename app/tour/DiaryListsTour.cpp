@@ -15,7 +15,7 @@
 #include "UI/frame/QVSTabbarController.h"
 #include "app/HeadlessTour.h"
 #include "app/tour/TourScenes.h"
-#include "basicframework/StringExtension.h"
+#include "app/tour/TourSignIn.h"
 #include "business/reference/QVSProjectItemBean.h"
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
@@ -52,18 +52,7 @@ void diaryTourChoose(HeadlessTour& tour, QVSLiveViewController& tab, long index,
 
 // Signs in as the first sample user; null when the server does not know her.
 std::shared_ptr<QVSUserInfoBean> diaryTourSignIn() {
-    bool done = false;
-    std::shared_ptr<QVSUserInfoBean> signedIn;
-    nlohmann::json account = {{"loginCode", "13800000001"}, {"password", StringExtension::MD5("123456")}};
-    QVSUserBiz::shareInstance().requestLoginUser(
-        account, false,
-        [&](long, const std::shared_ptr<QVSUserInfoBean>& user) {
-            signedIn = user;
-            done = true;
-        },
-        [&](long, const QVSNetworkError*) { done = true; });
-    diaryTourWait([&] { return done; });
-    return signedIn;
+    return tourSignIn("13800000001", [](const auto& done) { return diaryTourWait(done); });
 }
 
 template <class List>

@@ -24,7 +24,7 @@
 #include "UI/frame/QVSTabbarController.h"
 #include "app/HeadlessTour.h"
 #include "app/tour/TourScenes.h"
-#include "basicframework/StringExtension.h"
+#include "app/tour/TourSignIn.h"
 #include "business/reference/QVSDoctorBean.h"
 #include "business/reference/QVSItemBean.h"
 #include "business/user/QVSPersonInfoBean.h"
@@ -58,17 +58,7 @@ bool myListsTourSettle(HeadlessTour& tour, const std::function<bool()>& done) {
 // Logs the sample account in and keeps it as the signed-in user; without a server's answer a
 // local record of that account kind stands in. The record kept, or null when none could be.
 std::shared_ptr<QVSUserInfoBean> myListsTourSignIn(const char* phone, long kind) {
-    bool done = false;
-    std::shared_ptr<QVSUserInfoBean> signedIn;
-    nlohmann::json account = {{"loginCode", phone}, {"password", StringExtension::MD5("123456")}};
-    QVSUserBiz::shareInstance().requestLoginUser(
-        account, false,
-        [&](long, const std::shared_ptr<QVSUserInfoBean>& user) {
-            signedIn = user;
-            done = true;
-        },
-        [&](long, const QVSNetworkError*) { done = true; });
-    myListsTourWait([&] { return done; });
+    auto signedIn = tourSignIn(phone, [](const auto& done) { return myListsTourWait(done); });
     for (auto& panel : qvs::AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
     if (!signedIn || !signedIn->userid) {
         const nlohmann::json user = {{"userid", 100000 + kind}, {"nickname", "小美"}, {"headUrl", "http://pic/h.jpg"},
@@ -174,16 +164,16 @@ void myListsTourLikes(HeadlessTour& tour) {
 void myListsTourDoctors(HeadlessTour& tour) {
     auto hospital = myListsTourSignIn(kMyListsTourHospital, 2);
     if (!hospital) return tour.fail("the tour hospital is not stored");
-    bool done = false;
-    std::shared_ptr<QVSPersonInfoBean> record;
+    auto answer = std::make_shared<TourAnswer<std::shared_ptr<QVSPersonInfoBean>>>();
     QVSUserBiz::shareInstance().requestUserInfo(
         {{"userid", hospital->userid.value_or(0)}},
-        [&](long, const std::shared_ptr<QVSPersonInfoBean>& person) {
-            record = person;
-            done = true;
+        [answer](long, const std::shared_ptr<QVSPersonInfoBean>& person) {
+            answer->value = person;
+            answer->answered = true;
         },
-        [&](long, const QVSNetworkError*) { done = true; });
-    myListsTourWait([&] { return done; });
+        [answer](long, const QVSNetworkError*) { answer->answered = true; });
+    myListsTourWait([&answer] { return answer->answered; });
+    const auto& record = answer->value;
     for (auto& panel : qvs::AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
     auto list = std::make_shared<QVSMineDoctorsController>();
     list->setDoctors(record && record->doctors && !record->doctors->empty() ? *record->doctors

@@ -15,9 +15,8 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "app/HeadlessTour.h"
 #include "app/tour/TourScenes.h"
-#include "basicframework/StringExtension.h"
+#include "app/tour/TourSignIn.h"
 #include "business/user/QVSPersonInfoBean.h"
-#include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/Button.h"
@@ -36,17 +35,8 @@ bool personTourWait(HeadlessTour& tour, const std::function<bool()>& done, doubl
 
 // The id of a sample account, found by signing in with it (the user is not kept on the phone).
 long personTourAccount(HeadlessTour& tour, const char* phone) {
-    long userid = 0;
-    bool done = false;
-    QVSUserBiz::shareInstance().requestLoginUser(
-        {{"loginCode", phone}, {"password", StringExtension::MD5("123456")}}, false,
-        [&](long, const std::shared_ptr<QVSUserInfoBean>& user) {
-            if (user) userid = user->userid.value_or(0);
-            done = true;
-        },
-        [&](long, const QVSNetworkError*) { done = true; });
-    personTourWait(tour, [&] { return done; });
-    return userid;
+    auto user = tourSignIn(phone, [&tour](const auto& done) { return personTourWait(tour, done); });
+    return user ? user->userid.value_or(0) : 0;
 }
 
 // Without a server that answers, the page shows what its caller gave: a name and a kind.

@@ -24,8 +24,7 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "app/HeadlessTour.h"
 #include "app/tour/TourScenes.h"
-#include "basicframework/StringExtension.h"
-#include "business/user/QVSUserBiz.h"
+#include "app/tour/TourSignIn.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/host/WheelTurning.h"
@@ -57,13 +56,7 @@ bool profileTourWait(HeadlessTour& tour, const std::function<bool()>& done) {
 }
 
 bool profileTourSignIn(HeadlessTour& tour, const ProfileTourKind& kind) {
-    std::shared_ptr<QVSUserInfoBean> signedIn;
-    bool done = false;
-    QVSUserBiz::shareInstance().requestLoginUser(
-        {{"loginCode", kind.phone}, {"password", StringExtension::MD5("123456")}}, false,
-        [&](long, const std::shared_ptr<QVSUserInfoBean>& user) { signedIn = user, done = true; },
-        [&](long, const QVSNetworkError*) { done = true; });
-    profileTourWait(tour, [&] { return done; });
+    auto signedIn = tourSignIn(kind.phone, [&tour](const auto& done) { return profileTourWait(tour, done); });
     for (auto& panel : qvs::AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(-1, false);
     if (!signedIn || !signedIn->userid || signedIn->type.value_or(0) != kind.type) {
         const nlohmann::json user = {{"userid", kind.userid}, {"nickname", "小美"}, {"headUrl", "http://pic/h.jpg"},

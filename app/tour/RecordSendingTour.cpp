@@ -14,8 +14,8 @@
 #include "UI/diary/QVSLiveDetailViewController.h"
 #include "app/HeadlessTour.h"
 #include "app/tour/TourScenes.h"
+#include "app/tour/TourSignIn.h"
 #include "basicframework/DateExtension.h"
-#include "basicframework/StringExtension.h"
 #include "business/diary/QVSLiveBean.h"
 #include "business/diary/QVSLivePostBean.h"
 #include "business/user/QVSUserBiz.h"
@@ -44,29 +44,19 @@ bool sendingTourWait(const std::function<bool()>& done) {
 
 // The sample user's newest diary; 0 when she cannot sign in or keeps none.
 long sendingTourOwnDiary() {
-    bool answered = false;
-    std::shared_ptr<QVSUserInfoBean> user;
-    QVSUserBiz::shareInstance().requestLoginUser(
-        {{"loginCode", "13800000001"}, {"password", StringExtension::MD5("123456")}}, false,
-        [&](long, const std::shared_ptr<QVSUserInfoBean>& in) {
-            user = in;
-            answered = true;
-        },
-        [&](long, const QVSNetworkError*) { answered = true; });
     // The page shows the composed record under the signed-in user.
-    if (!sendingTourWait([&] { return answered; }) || !user || !QVSUserDataCenter::shareInstance().storeUserInfo(user))
-        return 0;
-    long gid = 0;
-    answered = false;
+    auto user = tourSignIn("13800000001", [](const auto& done) { return sendingTourWait(done); });
+    if (!user || !QVSUserDataCenter::shareInstance().storeUserInfo(user)) return 0;
+    auto answer = std::make_shared<TourAnswer<long>>();
     QVSUserBiz::shareInstance().requestMyLike(
         std::make_shared<nlohmann::json>(nlohmann::json{{"page", 1}}), 0,
-        [&](long, const std::vector<std::shared_ptr<QVSLiveBean>>& lives) {
-            if (!lives.empty() && lives.front()) gid = lives.front()->gid.value_or(0);
-            answered = true;
+        [answer](long, const std::vector<std::shared_ptr<QVSLiveBean>>& lives) {
+            if (!lives.empty() && lives.front()) answer->value = lives.front()->gid.value_or(0);
+            answer->answered = true;
         },
-        [&](long, const QVSNetworkError*) { answered = true; });
-    sendingTourWait([&] { return answered; });
-    return gid;
+        [answer](long, const QVSNetworkError*) { answer->answered = true; });
+    sendingTourWait([&answer] { return answer->answered; });
+    return answer->value;
 }
 
 std::shared_ptr<QVSLivePostBean> sendingTourRecord(long gid) {

@@ -10,6 +10,7 @@
 #include "UI/diary/QVSLiveDetailViewController.h"
 #include "UI/diary/QVSLiveSerieViewController.h"
 #include "app/HeadlessTour.h"
+#include "app/tour/TourAnswer.h"
 #include "app/tour/TourScenes.h"
 #include "business/diary/QVSLiveBean.h"
 #include "business/diary/QVSLiveBiz.h"
@@ -24,19 +25,18 @@ bool seriesTourWait(const std::function<bool()>& done, double bound = 5) {
 
 // The series of the newest diary card, or 0 when the server has none.
 long seriesTourNewestGid() {
-    bool done = false;
-    long gid = 0;
+    auto answer = std::make_shared<TourAnswer<long>>();
     auto params = std::make_shared<nlohmann::json>(nlohmann::json{{"page", 1}});
     QVSLiveBiz::shareInstance().getLives(
         params, 0,
-        [&](long, const std::vector<std::shared_ptr<QVSLiveBean>>& lives) {
+        [answer](long, const std::vector<std::shared_ptr<QVSLiveBean>>& lives) {
             for (const auto& live : lives)
-                if (live && live->gid.value_or(0) > 0 && gid == 0) gid = *live->gid;
-            done = true;
+                if (live && live->gid.value_or(0) > 0 && answer->value == 0) answer->value = *live->gid;
+            answer->answered = true;
         },
-        [&](long, const QVSNetworkError*) { done = true; });
-    seriesTourWait([&] { return done; });
-    return gid;
+        [answer](long, const QVSNetworkError*) { answer->answered = true; });
+    seriesTourWait([&answer] { return answer->answered; });
+    return answer->value;
 }
 
 // Lets the photos arrive and their fade-in end before a picture is taken.

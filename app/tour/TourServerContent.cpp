@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/tour/TourAnswer.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/community/QVSDiscussBiz.h"
 #include "business/diary/QVSLiveBiz.h"
@@ -12,18 +13,15 @@
 
 namespace {
 
-// Asks up to twice; `ask` calls its argument with true once its reply (or failure) is in and
-// the result is kept. A reply that comes after the wait finds its state still alive.
+// Asks up to twice; `ask` sends the request whose callbacks fill the answer it is given.
 template <typename Result>
-Result askTwice(const std::function<void(std::shared_ptr<Result>, std::shared_ptr<bool>)>& ask,
-                const std::function<bool(const Result&)>& good) {
+Result askTwice(const std::function<void(TourAnswerPtr<Result>)>& ask, const std::function<bool(const Result&)>& good) {
     Result result{};
     for (int attempt = 0; attempt < 2 && !good(result); ++attempt) {
-        auto kept = std::make_shared<Result>();
-        auto answered = std::make_shared<bool>(false);
-        ask(kept, answered);
-        qvs::RunLoop::main().runUntil([&] { return *answered; }, 5, qvs::RunLoop::ManualTime::Holds);
-        result = *kept;
+        auto answer = std::make_shared<TourAnswer<Result>>();
+        ask(answer);
+        qvs::RunLoop::main().runUntil([&answer] { return answer->answered; }, 5, qvs::RunLoop::ManualTime::Holds);
+        result = answer->value;
     }
     return result;
 }
@@ -35,14 +33,14 @@ namespace tourServerContent {
 std::shared_ptr<QVSLiveDetailBean> record(long aid) {
     using Record = std::shared_ptr<QVSLiveDetailBean>;
     return askTwice<Record>(
-        [aid](std::shared_ptr<Record> kept, std::shared_ptr<bool> answered) {
+        [aid](TourAnswerPtr<Record> answer) {
             QVSLiveBiz::shareInstance().getLiveDetail(
                 nlohmann::json{{"aid", aid}, {"page", 1}}, 0,
-                [kept, answered](long, const Record& detail) {
-                    *kept = detail;
-                    *answered = true;
+                [answer](long, const Record& detail) {
+                    answer->value = detail;
+                    answer->answered = true;
                 },
-                [answered](long, const QVSNetworkError*) { *answered = true; });
+                [answer](long, const QVSNetworkError*) { answer->answered = true; });
         },
         [](const Record& detail) { return detail != nullptr; });
 }
@@ -50,17 +48,18 @@ std::shared_ptr<QVSLiveDetailBean> record(long aid) {
 std::shared_ptr<QVSDiscussBean> mostDiscussedPost() {
     using Post = std::shared_ptr<QVSDiscussBean>;
     return askTwice<Post>(
-        [](std::shared_ptr<Post> kept, std::shared_ptr<bool> answered) {
+        [](TourAnswerPtr<Post> answer) {
             auto params = std::make_shared<nlohmann::json>(nlohmann::json{{"type", 0}, {"page", 1}});
             QVSDiscussBiz::shareInstance().requestDiscuss(
                 params, 0,
-                [kept, answered](long, const QVSDiscussBiz::DiscussList& posts) {
+                [answer](long, const QVSDiscussBiz::DiscussList& posts) {
                     for (const auto& post : posts)
-                        if (post && (!*kept || post->comment_num.value_or(0) > (*kept)->comment_num.value_or(0)))
-                            *kept = post;
-                    *answered = true;
+                        if (post && (!answer->value ||
+                                     post->comment_num.value_or(0) > answer->value->comment_num.value_or(0)))
+                            answer->value = post;
+                    answer->answered = true;
                 },
-                [answered](long, const QVSNetworkError*) { *answered = true; });
+                [answer](long, const QVSNetworkError*) { answer->answered = true; });
         },
         [](const Post& post) { return post != nullptr; });
 }
@@ -68,19 +67,19 @@ std::shared_ptr<QVSDiscussBean> mostDiscussedPost() {
 std::vector<std::string> postTexts(std::size_t most) {
     using Texts = std::vector<std::string>;
     return askTwice<Texts>(
-        [most](std::shared_ptr<Texts> kept, std::shared_ptr<bool> answered) {
+        [most](TourAnswerPtr<Texts> answer) {
             auto params = std::make_shared<nlohmann::json>(nlohmann::json{{"type", 0}, {"page", 1}});
             QVSDiscussBiz::shareInstance().requestDiscuss(
                 params, 0,
-                [kept, answered, most](long, const QVSDiscussBiz::DiscussList& posts) {
+                [answer, most](long, const QVSDiscussBiz::DiscussList& posts) {
                     for (const auto& post : posts) {
                         if (!post) continue;
                         for (const auto& text : {post->title, post->content})
-                            if (text && !text->empty() && kept->size() < most) kept->push_back(*text);
+                            if (text && !text->empty() && answer->value.size() < most) answer->value.push_back(*text);
                     }
-                    *answered = true;
+                    answer->answered = true;
                 },
-                [answered](long, const QVSNetworkError*) { *answered = true; });
+                [answer](long, const QVSNetworkError*) { answer->answered = true; });
         },
         [](const Texts& texts) { return !texts.empty(); });
 }
