@@ -49,6 +49,22 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin + 1));
 }
 
+// The caller's header fields for libcurl's list, without "Cookie" and "Authorization" when the
+// request has been redirected away from its own origin.
+curl_slist* headerList(const HttpHeaders& fields, bool withCredentials) {
+    curl_slist* list = nullptr;
+    bool hasExpect = false;
+    for (const auto& [name, value] : fields) {
+        if (HttpHeaders::namesEqual(name, "Expect")) hasExpect = true;
+        if (!withCredentials && (HttpHeaders::namesEqual(name, "Cookie") || HttpHeaders::namesEqual(name, "Authorization")))
+            continue;
+        if (auto line = curlHeaderLine(name, value)) list = curl_slist_append(list, line->c_str());
+    }
+    // No "Expect: 100-continue" round trip before larger bodies.
+    if (!hasExpect) list = curl_slist_append(list, "Expect:");
+    return list;
+}
+
 HttpError transportError(long code, std::string text) {
     return HttpError{kHttpTransportErrorDomain, code, std::move(text), {}};
 }
@@ -104,10 +120,9 @@ struct HttpClientTransfer {
     // The field now arriving, kept apart until its last folded line is in, so that each
     // continuation costs only its own length.
     std::optional<HttpHeaders::Field> field;
-    std::optional<RedirectGuard> redirects;  // when redirects are followed
-    bool sawLocation = false;     // in the response now arriving: the first one is followed
-    bool refuseRedirect = false;  // stop at the end of this response's head
-    bool redirectRefused = false;  // stopped there: the redirect is the reply
+    std::optional<RedirectGuard> redirects;  // when redirects are followed or the request is one
+    int redirectsFollowed = 0;
+    std::string method;  // as it now goes out: a redirect may turn it into GET
     std::string replyBody;
     bool outputDecided = false;
     std::FILE* output = nullptr;
@@ -121,6 +136,20 @@ struct HttpClientTransfer {
     void endField() {
         if (field) replyHeaders.add(std::move(field->first), std::move(field->second));
         field.reset();
+    }
+
+    // Forgets the response that ended, a redirect being followed, before the next one arrives.
+    void startNextResponse() {
+        sawStatusLine = false;
+        status = 0;
+        reasonPhrase.clear();
+        replyHeaders = HttpHeaders();
+        field.reset();
+        replyBody.clear();
+        giveBackAllowance();
+        outputDecided = false;
+        lastActivity = steadySeconds();
+        lastUp = lastDown = -1;
     }
 
     // Gives back what the body took of the shared allowance: when the result leaves for the
@@ -159,6 +188,8 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     void run();
     void begin(std::unique_ptr<HttpClientTransfer> transfer);
     void complete(HttpClientTransfer& transfer, CURLcode code);
+    std::string redirectToFollow(HttpClientTransfer& transfer, CURLcode& code);
+    void follow(HttpClientTransfer& transfer, const std::string& url);
     void remove(std::uint64_t id);
     void startWaiting();
     int checkIdle();
@@ -524,8 +555,12 @@ void HttpClient::Impl::begin(std::unique_ptr<HttpClientTransfer> owned) {
     transfer.easy = easy;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     applyCommonCurlOptions(easy, request.url, transfer.errorText);
-    if (request.followsRedirects) transfer.redirects.emplace(request.url, request.redirectsToOtherHosts);
-    else curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    // Redirects are followed here, each to the address libcurl reads from the reply and only
+    // after the guard has judged exactly that address.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    if (request.followsRedirects || !request.redirectedFrom.empty())
+        transfer.redirects.emplace(request.url, request.redirectsToOtherHosts, request.redirectedFrom);
+    transfer.method = request.method;
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
@@ -542,13 +577,7 @@ void HttpClient::Impl::begin(std::unique_ptr<HttpClientTransfer> owned) {
     if (request.outputFile.empty() || request.keepsOutput)
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bodyBound(request)));
 
-    bool hasExpect = false;
-    for (const auto& [name, value] : request.headers) {
-        if (HttpHeaders::namesEqual(name, "Expect")) hasExpect = true;
-        if (auto line = curlHeaderLine(name, value)) transfer.headerList = curl_slist_append(transfer.headerList, line->c_str());
-    }
-    // No "Expect: 100-continue" round trip before larger bodies.
-    if (!hasExpect) transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
+    transfer.headerList = headerList(request.headers, true);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
 
     if (request.method == "GET") {
@@ -573,14 +602,16 @@ void HttpClient::Impl::begin(std::unique_ptr<HttpClientTransfer> owned) {
 void HttpClient::Impl::complete(HttpClientTransfer& transfer, CURLcode code) {
     detail::TransferResult result;
     transfer.endField();
-    // Stopped at the head of a redirect that may not be followed: that response is the reply.
-    if (transfer.redirectRefused) code = CURLE_OK;
+    if (std::string next = redirectToFollow(transfer, code); !next.empty()) return follow(transfer, next);
     if (transfer.sawStatusLine) {
         HttpResponse response;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
         char* effectiveUrl = nullptr;
         curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
         response.url = effectiveUrl ? effectiveUrl : transfer.request.url;
+        char* redirectUrl = nullptr;
+        curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &redirectUrl);
+        if (redirectUrl) response.redirectURL = redirectUrl;
         response.reasonPhrase = transfer.reasonPhrase;
         response.headers = std::move(transfer.replyHeaders);
         result.response = std::move(response);
@@ -615,6 +646,49 @@ void HttpClient::Impl::complete(HttpClientTransfer& transfer, CURLcode code) {
     postResult(transfer, std::move(result));
     curl_multi_remove_handle(multi, transfer.easy);
     active.erase(transfer.key);  // destroys `transfer`
+}
+
+// The address a finished redirect leads to, as libcurl read it from the head (the one reading
+// of duplicated, empty or oddly spelled Location fields that matters, since libcurl is what goes
+// there), when the request follows redirects and the guard allows that very address. Empty when
+// the response is the reply; past kMaxRedirects, `code` becomes the failure.
+std::string HttpClient::Impl::redirectToFollow(HttpClientTransfer& transfer, CURLcode& code) {
+    if (code != CURLE_OK || !transfer.sawStatusLine || !transfer.request.followsRedirects) return {};
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    char* target = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &target);
+    if (!isRedirectStatus(status) || !target || !*target) return {};
+    if (transfer.redirectsFollowed >= kMaxRedirects) {
+        code = CURLE_TOO_MANY_REDIRECTS;
+        transfer.failure = "The request was redirected too many times.";
+        return {};
+    }
+    std::string next = target;
+    return transfer.redirects->allowsRedirect(next) ? next : std::string();
+}
+
+// The same handle asks the next address (a kept connection to it is reused). As browsers do, a
+// 303 asks it with GET, and so do a 301 or 302 that answered a POST; a 307 or 308 repeats the
+// request, body and all. Credentials the caller set go only to the request's own origin.
+void HttpClient::Impl::follow(HttpClientTransfer& transfer, const std::string& url) {
+    CURL* easy = transfer.easy;
+    curl_multi_remove_handle(multi, easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if ((status == 303 && transfer.method != "HEAD") || ((status == 301 || status == 302) && transfer.method == "POST")) {
+        transfer.method = "GET";
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    curl_slist* headers = headerList(transfer.request.headers, transfer.redirects->onOwnOrigin());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_slist_free_all(transfer.headerList);
+    transfer.headerList = headers;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    ++transfer.redirectsFollowed;
+    transfer.startNextResponse();
+    curl_multi_add_handle(multi, easy);
 }
 
 void HttpClient::Impl::postResult(const HttpClientTransfer& transfer, detail::TransferResult result) {
@@ -668,8 +742,6 @@ std::size_t HttpClient::Impl::onHeader(char* data, std::size_t size, std::size_t
         transfer.sawStatusLine = true;
         transfer.replyHeaders = HttpHeaders();
         transfer.field.reset();
-        transfer.sawLocation = false;
-        transfer.refuseRedirect = false;
         std::string status = trim(line);
         std::size_t first = status.find(' ');
         std::size_t second = first == std::string::npos ? std::string::npos : status.find(' ', first + 1);
@@ -686,25 +758,10 @@ std::size_t HttpClient::Impl::onHeader(char* data, std::size_t size, std::size_t
         return length;
     }
     transfer.endField();
-    if (trim(line).empty()) {
-        // The end of a head.
-        if (transfer.refuseRedirect) {
-            transfer.redirectRefused = true;
-            return 0;
-        }
-        return length;
-    }
+    if (trim(line).empty()) return length;  // the end of a head
     std::size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0) return length;
-    std::string name = trim(line.substr(0, colon));
-    std::string value = trim(line.substr(colon + 1));
-    // libcurl follows the first Location of a 3xx reply, as this line gives it.
-    if (transfer.redirects && transfer.status >= 300 && transfer.status <= 399 && transfer.status != 304 &&
-        !transfer.sawLocation && HttpHeaders::namesEqual(name, "Location")) {
-        transfer.sawLocation = true;
-        transfer.refuseRedirect = !transfer.redirects->allowsRedirect(value);
-    }
-    transfer.field.emplace(std::move(name), std::move(value));
+    transfer.field.emplace(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
     return length;
 }
 

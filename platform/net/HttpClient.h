@@ -25,6 +25,8 @@ public:
 
     // How many transfers of one client run at once; the rest wait in order.
     static constexpr int kMaxConcurrentTransfers = 6;
+    // How many redirects one request follows at most; the next one fails it.
+    static constexpr int kMaxRedirects = 10;
 
     // `hostName` is a host ("api.example.com", which means http) or a host with a scheme and
     // maybe a port ("https://api.example.com", "http://127.0.0.1:8080"); empty for a client

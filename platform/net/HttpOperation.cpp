@@ -146,6 +146,7 @@ detail::TransferRequest HttpOperation::transferRequest() const {
     request.keepsOutput = keepsOutput_;
     request.followsRedirects = followsRedirects_;
     request.redirectsToOtherHosts = redirectsToOtherHosts_;
+    request.redirectedFrom = redirectedFrom_;
     request.maxBody = maxBodySize_;
     request.sharedAllowance = sharedAllowance_;
     request.reportsUpload = static_cast<bool>(uploadProgress_);

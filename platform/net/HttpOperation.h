@@ -148,8 +148,9 @@ public:
     // The body went over the bound and was dropped.
     bool bodyOverLimit() const { return bodyOverLimit_; }
 
-    // Off: a redirect is the reply (3xx, to the other-status handler, with its Location), so
-    // that the caller may decide whether to follow it.
+    // Off: a redirect is the reply (3xx, to the other-status handler, with its Location and
+    // the address it leads to, HttpResponse::redirectURL), so that the caller may decide
+    // whether to follow it.
     void setFollowsRedirects(bool follows) { followsRedirects_ = follows; }
     bool followsRedirects() const { return followsRedirects_; }
     // Redirects are followed only to the request's own scheme, host and port unless this is on
@@ -158,6 +159,10 @@ public:
     // own host is of that kind.
     void setFollowsRedirectsToOtherHosts(bool follows) { redirectsToOtherHosts_ = follows; }
     bool followsRedirectsToOtherHosts() const { return redirectsToOtherHosts_; }
+    // For a caller that follows redirects itself: this request is a redirect of one made to
+    // `url`, and is held to the address rule above as if the client had followed it from there.
+    void setRedirectedFrom(std::string url) { redirectedFrom_ = std::move(url); }
+    const std::string& redirectedFrom() const { return redirectedFrom_; }
     void setUploadProgressHandler(ProgressHandler handler) { uploadProgress_ = std::move(handler); }
     void setDownloadProgressHandler(ProgressHandler handler) { downloadProgress_ = std::move(handler); }
     void setCompletionHandler(Handler handler) { completion_ = std::move(handler); }
@@ -209,6 +214,7 @@ private:
     bool keepsOutput_ = false;
     bool followsRedirects_ = true;
     bool redirectsToOtherHosts_ = false;
+    std::string redirectedFrom_;
     std::size_t maxBodySize_ = limits::kMaxReplyBytes;
     std::shared_ptr<BodyAllowance> sharedAllowance_;
     bool bodyOverLimit_ = false;

@@ -30,6 +30,7 @@ struct TransferRequest {
     bool keepsOutput = false;  // the body written to outputFile is also kept in memory
     bool followsRedirects = true;
     bool redirectsToOtherHosts = false;
+    std::string redirectedFrom;  // where the caller's own chain of redirects began; empty when none
     std::size_t maxBody = 0;   // the most a body kept in memory may hold
     std::shared_ptr<BodyAllowance> sharedAllowance;  // what it shares with other bodies, if anything
     bool reportsUpload = false;

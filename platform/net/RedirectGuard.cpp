@@ -25,13 +25,23 @@ std::optional<std::string> part(CURLU* handle, CURLUPart which, unsigned flags =
 
 }  // namespace
 
-RedirectGuard::RedirectGuard(const std::string& url, bool toOtherHosts)
-    : current_(url), own_(originOf(url, {})), toOtherHosts_(toOtherHosts) {
+RedirectGuard::RedirectGuard(const std::string& url, bool toOtherHosts, const std::string& redirectedFrom)
+    : current_(redirectedFrom.empty() ? url : redirectedFrom), own_(originOf(current_, {})), toOtherHosts_(toOtherHosts) {
     if (own_) {
         currentHost_ = own_->host;
         ownScope_ = addressScopeOfLiteral(own_->host);
         if (!ownScope_ && HttpHeaders::namesEqual(own_->host, "localhost")) ownScope_ = AddressScope::Loopback;
     }
+    if (redirectedFrom.empty()) return;
+    // Reached from there by a redirect its caller took: to any host, under the address rule.
+    auto here = originOf(url, {});
+    currentHost_ = here ? here->host : std::string();
+    onOwnOrigin_ = here && own_ && sameOrigin(*here, *own_);
+    current_ = url;
+}
+
+bool RedirectGuard::sameOrigin(const Origin& a, const Origin& b) {
+    return HttpHeaders::namesEqual(a.scheme, b.scheme) && HttpHeaders::namesEqual(a.host, b.host) && a.port == b.port;
 }
 
 // Resolved the way libcurl resolves a Location it follows, with its own URL parser.
@@ -53,11 +63,11 @@ bool RedirectGuard::allowsRedirect(std::string_view location) {
     if (!own_) return false;
     auto target = originOf(current_, location);
     if (!target) return false;
-    bool sameOrigin = HttpHeaders::namesEqual(target->scheme, own_->scheme) &&
-                      HttpHeaders::namesEqual(target->host, own_->host) && target->port == own_->port;
-    if (!sameOrigin && !toOtherHosts_) return false;
+    bool own = sameOrigin(*target, *own_);
+    if (!own && !toOtherHosts_) return false;
     current_ = target->url;
     currentHost_ = target->host;
+    onOwnOrigin_ = own;
     return true;
 }
 

@@ -16,13 +16,19 @@ namespace qvs {
 
 class RedirectGuard {
 public:
-    RedirectGuard(const std::string& url, bool toOtherHosts);
+    // For a request to `url`; `redirectedFrom`, when given, is where a chain of redirects that
+    // its caller follows itself began: the request's own host is that one's, and `url` is
+    // reached as a redirect from it.
+    RedirectGuard(const std::string& url, bool toOtherHosts, const std::string& redirectedFrom = {});
 
-    // A reply's Location, resolved against the URL now being fetched: whether it may be
-    // followed. When it may, it becomes the URL now being fetched.
+    // The address a redirect leads to (as libcurl reads it from the reply, or relative to the
+    // URL now being fetched): whether it may be followed. When it may, it becomes the URL now
+    // being fetched.
     bool allowsRedirect(std::string_view location);
     // Whether the URL now being fetched may be reached at an address of this scope.
     bool allowsAddress(AddressScope scope);
+    // Whether the URL now being fetched has the request's own scheme, host and port.
+    bool onOwnOrigin() const { return onOwnOrigin_; }
 
 private:
     struct Origin {
@@ -32,6 +38,7 @@ private:
         std::string url;  // the whole URL, resolved
     };
     static std::optional<Origin> originOf(const std::string& base, std::string_view location);
+    static bool sameOrigin(const Origin& a, const Origin& b);
     bool onOwnHost() const;
 
     std::string current_;
@@ -39,6 +46,7 @@ private:
     std::string currentHost_;
     std::optional<AddressScope> ownScope_;  // learnt from a literal host or the first connection
     bool toOtherHosts_;
+    bool onOwnOrigin_ = true;
 };
 
 }  // namespace qvs

@@ -7,7 +7,6 @@
 #include "platform/net/LinkAddress.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/lists/ScrollView.h"
-#include "platform/ui/web/UrlResolution.h"
 #include "platform/ui/web/WebPage.h"
 #include "platform/ui/web/WebPageView.h"
 
@@ -26,8 +25,6 @@ WebError transportError(const HttpError& error, const std::string& url) {
     }
     return {kUrlErrorDomain, code, error.description, url};
 }
-
-bool isRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
 
@@ -126,10 +123,10 @@ void WebView::navigate(const UrlRequest& request, WebViewNavigationType type, Hi
         auto view = weak.lock();
         if (view && view->generation_ == generation && view->delegate_) view->delegate_->webViewDidStartLoad(*view);
     });
-    fetch(request, generation, 0);
+    fetch(request, generation, 0, {});
 }
 
-void WebView::fetch(const UrlRequest& request, unsigned long generation, int redirects) {
+void WebView::fetch(const UrlRequest& request, unsigned long generation, int redirects, const std::string& origin) {
     if (!client_) client_ = std::make_unique<HttpClient>();  // its transfer thread only once a page loads
     auto operation = client_->operationWithURL(request.url, nullptr, request.method.empty() ? "GET" : request.method);
     operation->addHeaders(request.headers);
@@ -143,6 +140,9 @@ void WebView::fetch(const UrlRequest& request, unsigned long generation, int red
     const double timeout = request.timeout > 0 ? request.timeout : kTimeout;
     operation->setTimeout(timeout);
     operation->setFollowsRedirects(false);
+    // A page may send the view anywhere out there, but not to the phone itself or its network
+    // unless the navigation began at such an address.
+    if (!origin.empty()) operation->setRedirectedFrom(origin);
     std::weak_ptr<WebView> weak = sharedAs<WebView>();
     auto show = [weak, generation](HttpOperation& done) {
         auto view = weak.lock();
@@ -161,17 +161,18 @@ void WebView::fetch(const UrlRequest& request, unsigned long generation, int red
         if (error.isStatus()) return show(done);
         view->failNow(transportError(error, done.url()));
     });
-    operation->setOtherStatusHandler([weak, generation, redirects, show, request](HttpOperation& done) {
+    const std::string chainOrigin = origin.empty() ? request.url : origin;
+    operation->setOtherStatusHandler([weak, generation, redirects, show, request, chainOrigin](HttpOperation& done) {
         auto view = weak.lock();
         if (!view || view->generation_ != generation) return;
+        // Where the transfer would have gone, as it reads the head: no second reading of it.
         const HttpResponse* response = done.response();
-        auto location = response ? response->headers.get("Location") : std::nullopt;
-        if (!isRedirect(done.statusCode()) || !location) return show(done);
+        if (!isRedirectStatus(done.statusCode()) || !response || response->redirectURL.empty()) return show(done);
         view->takeCookies(done);
         if (redirects >= kMaxRedirects)
             return view->failNow({kUrlErrorDomain, kUrlErrorHttpTooManyRedirects, "too many redirects", done.url()});
         UrlRequest next = request;
-        next.url = resolveUrl(done.url(), *location);
+        next.url = response->redirectURL;
         if (done.statusCode() == 303) next.method = "GET";
         if (view->delegate_ &&
             !view->delegate_->webViewShouldStartLoad(*view, next, WebViewNavigationType::Other))
@@ -180,7 +181,7 @@ void WebView::fetch(const UrlRequest& request, unsigned long generation, int red
             return view->failNow({kUrlErrorDomain, kUrlErrorUnsupportedUrl, "unsupported URL", next.url});
         view->request_ = next;
         if (!view->history_.empty()) view->history_[view->index_] = next;
-        view->fetch(next, generation, redirects + 1);
+        view->fetch(next, generation, redirects + 1, chainOrigin);
     });
     operation_ = operation;
     RunLoop::main().cancelPrevious(this, kTimeoutAction);

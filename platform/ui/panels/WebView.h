@@ -11,7 +11,9 @@
 // did-fail. A page answered with an HTTP error status is shown like any other, as the phone
 // does; only a transport failure, a time-out, a page over its size bound, a refused scheme or a
 // stop fails. Cookies live in the view's own jar, each going back only to the host that set it.
-// The delegate is not owned.
+// A redirect goes where the transfer reads it from the reply's head, to any host but never to a
+// loopback, private or link-local address unless the navigation began at one (it fails as a
+// connection refused would). The delegate is not owned.
 
 #include <functional>
 #include <map>
@@ -119,7 +121,8 @@ public:
 private:
     enum class History { Push, Replace, Move };
     void navigate(const UrlRequest& request, WebViewNavigationType type, History history, std::size_t target = 0);
-    void fetch(const UrlRequest& request, unsigned long generation, int redirects);
+    // `origin`: where the navigation began, for a redirect; empty for its first request.
+    void fetch(const UrlRequest& request, unsigned long generation, int redirects, const std::string& origin);
     void arrived(const std::string& url, std::shared_ptr<HttpOperation> done, unsigned long generation);
     void fail(const WebError& error);
     void failLater(const WebError& error, unsigned long generation);

@@ -2,17 +2,20 @@
 // elsewhere is the reply, and its body goes nowhere else); a picture may move to another host,
 // but no redirect reaches a private, link-local or (from a remote host) loopback address. The
 // refused addresses are never contacted: the check comes before a socket is opened, so these
-// tests send nothing off the loopback interface.
+// tests send nothing off the loopback interface. A redirect is judged at the very address the
+// transfer reads from the reply's head, however oddly that head repeats or spells Location.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/net/AddressScope.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/RedirectGuard.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/RawReplyServer.h"
 
 namespace qvs::test {
 namespace {
@@ -45,6 +48,89 @@ TEST(HttpRedirect, ApiRequestsFollowOnlyWithinTheirOwnOrigin) {
     EXPECT_EQ(api.requestTo("/api/user/here").formParam("password"), "secret");
 
     EXPECT_EQ(other.requestCount(), 0u);
+}
+
+// A 302 whose head carries these lines as they stand.
+std::string redirectHead(const std::string& lines) {
+    return "HTTP/1.1 302 Found\r\n" + lines + "Content-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
+TEST(HttpRedirect, AnApiRedirectStaysOnItsHostHoweverItsHeadSpellsLocation) {
+    RawReplyServer api;
+    FixtureServer other;
+    other.on("*", "/x", FixtureReply::json(R"({"code":0})"));
+    api.on("/api/here", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 10\r\n"
+                        "Connection: close\r\n\r\n{\"code\":0}");
+    const std::string here = api.url("/api/here");
+    const std::string elsewhere = other.url("/x");
+    struct Case {
+        const char* name;
+        std::string lines;
+        bool followed;  // to its own host; else the 302 is the reply
+    };
+    const std::vector<Case> cases = {
+        {"an empty Location before another host's", "Location:\r\nLocation: " + elsewhere + "\r\n", false},
+        {"a blank Location before another host's", "Location:   \r\nLocation: " + elsewhere + "\r\n", false},
+        {"its own host with a space before the colon, then another host's",
+         "Location :" + here + "\r\nLocation: " + elsewhere + "\r\n", false},
+        {"another host's with a space before the colon, then its own",
+         "Location :" + elsewhere + "\r\nLocation: " + here + "\r\n", true},
+        {"its own, then another host's", "Location: " + here + "\r\nLocation: " + elsewhere + "\r\n", true},
+        {"lower case without a space", "location:" + here + "\r\n", true},
+        {"a relative address among spaces", "LOCATION:   /api/here  \r\n", true},
+    };
+    HttpClient client(api.baseURL());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        api.on("/api/list", redirectHead(c.lines));
+        auto list = client.operationWithPath("/api/list", nullptr);
+        Outcome outcome = run(client, list);
+        if (c.followed) {
+            EXPECT_EQ(outcome.kind, Outcome::Completed);
+            EXPECT_EQ(list->response()->url, here);
+            EXPECT_EQ(api.requestedPaths().back(), "/api/here");
+        } else {
+            EXPECT_EQ(outcome.kind, Outcome::OtherStatus);
+            EXPECT_EQ(outcome.status, 302);
+            EXPECT_EQ(list->response()->redirectURL, elsewhere);  // where the transfer would have gone
+            EXPECT_EQ(api.requestedPaths().back(), "/api/list");
+        }
+    }
+    EXPECT_EQ(other.requestCount(), 0u);
+}
+
+// Followed by the client itself: the redirect count, the method each status asks for, and the
+// caller's credentials kept to the request's own origin.
+TEST(HttpRedirect, FollowingKeepsTheLimitsAndTheMethodsBrowsersUse) {
+    FixtureServer api;
+    FixtureServer other;
+    api.on("GET", "/loop", FixtureReply::withStatus(302).header("Location", "/loop"));
+    api.on("POST", "/see-other", FixtureReply::withStatus(303).header("Location", "/result"));
+    api.on("POST", "/temporary", FixtureReply::withStatus(307).header("Location", "/result"));
+    api.on("*", "/result", FixtureReply::json(R"({"code":0})"));
+    api.on("GET", "/a.jpg", FixtureReply::withStatus(302).header("Location", other.url("/b.jpg")));
+    other.on("GET", "/b.jpg", FixtureReply::text("picture"));
+    HttpClient client(api.baseURL());
+
+    Outcome looped = run(client, client.operationWithPath("/loop", nullptr));
+    ASSERT_EQ(looped.kind, Outcome::Failed);
+    EXPECT_EQ(looped.error->code, 47);  // CURLE_TOO_MANY_REDIRECTS
+    EXPECT_EQ(api.requestsTo("/loop").size(), std::size_t(HttpClient::kMaxRedirects + 1));
+
+    ASSERT_EQ(run(client, client.operationWithPath("/see-other", {{"a", "1"}}, "POST")).kind, Outcome::Completed);
+    EXPECT_EQ(api.requestTo("/result", 0).method, "GET");
+    ASSERT_EQ(run(client, client.operationWithPath("/temporary", {{"a", "1"}}, "POST")).kind, Outcome::Completed);
+    EXPECT_EQ(api.requestTo("/result", 1).method, "POST");
+    EXPECT_EQ(api.requestTo("/result", 1).formParam("a"), "1");
+
+    auto picture = client.operationWithPath("/a.jpg", nullptr);
+    picture->setFollowsRedirectsToOtherHosts(true);
+    picture->setHeader("Cookie", "sid=42");
+    picture->setHeader("Authorization", "Bearer secret");
+    ASSERT_EQ(run(client, picture).kind, Outcome::Completed);
+    EXPECT_EQ(api.requestTo("/a.jpg").headers.value("Cookie"), "sid=42");
+    EXPECT_FALSE(other.requestTo("/b.jpg").headers.has("Cookie"));
+    EXPECT_FALSE(other.requestTo("/b.jpg").headers.has("Authorization"));
 }
 
 TEST(HttpRedirect, PicturesMayMoveToAnotherLoopbackHost) {

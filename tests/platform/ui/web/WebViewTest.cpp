@@ -26,6 +26,7 @@
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/BusyWorkers.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/RawReplyServer.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 
@@ -267,6 +268,42 @@ TEST_F(WebViewTest, SendsTheAppsHeadersAndAsksBeforeEachRedirect) {
     recorder.refuse = url("/page");
     load(url("/old"));
     EXPECT_EQ(recorder.calls.back(), "fail -999 " + url("/page"));
+}
+
+// A page out there may send the view to any host but the phone's own network: a redirect to a
+// private or link-local address fails before a connection is made, judged at the address the
+// transfer reads from the head. These redirects start on the loopback server, so a loopback
+// address stays allowed and the refused ones are never contacted.
+TEST_F(WebViewTest, RedirectsLeadNowhereOnThePhonesOwnNetwork) {
+    test::RawReplyServer raw;
+    const std::string refused = "The redirect leads to an address the app does not reach.";
+    struct Case {
+        std::string start;
+        std::string end;  // the address the view tried last
+        bool shown;
+    };
+    server.on("GET", "/to-private", FixtureReply::withStatus(302).header("Location", "http://10.0.0.1/x"));
+    server.on("GET", "/to-metadata",
+              FixtureReply::withStatus(301).header("Location", "http://169.254.169.254/latest/meta-data/"));
+    server.on("GET", "/via-private", FixtureReply::withStatus(302).header("Location", "/to-private"));
+    raw.on("/odd", "HTTP/1.1 302 Found\r\nLocation :" + url("/page") +
+                       "\r\nLocation: http://192.168.1.1/x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    raw.on("/empty-first", "HTTP/1.1 302 Found\r\nLocation:\r\nLocation: " + url("/page") +
+                               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    const std::vector<Case> cases = {
+        {url("/to-private"), "http://10.0.0.1/x", false},
+        {url("/to-metadata"), "http://169.254.169.254/latest/meta-data/", false},
+        {url("/via-private"), "http://10.0.0.1/x", false},
+        {raw.url("/odd"), "http://192.168.1.1/x", false},
+        {raw.url("/empty-first"), url("/page"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        load(c.start);
+        EXPECT_EQ(recorder.calls[recorder.calls.size() - 2], "should-start 5 " + c.end);
+        EXPECT_EQ(recorder.calls.back(), c.shown ? "finish" : "fail -1004 " + c.end);
+        EXPECT_EQ(web->request()->url, c.end);
+    }
 }
 
 TEST_F(WebViewTest, FailedAndRefusedLoadsTellTheDelegate) {
