@@ -94,17 +94,21 @@ protected:
     // A new diary of the signed-in user for one item, its operation on that day (seconds since
     // 1970); 0 when it could not be opened.
     static long openDiary(long operationDay, long item) {
-        bool done = false;
-        long gid = 0;
+        struct Opening {
+            long gid = 0;
+            bool done = false;
+        };
+        // Shared with the callbacks, which may answer after the wait gave up.
+        auto opening = std::make_shared<Opening>();
         QVSLiveBiz::shareInstance().sendLive8Operation(
             {{"date", operationDay}, {"itemIds", {item}}},
-            [&](long, const nlohmann::json* obj) {
-                if (obj) gid = obj->value("gid", 0L);
-                done = true;
+            [opening](long, const nlohmann::json* obj) {
+                if (obj) opening->gid = obj->value("gid", 0L);
+                opening->done = true;
             },
-            [&](long, const QVSNetworkError*) { done = true; });
-        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
-        return gid;
+            [opening](long, const QVSNetworkError*) { opening->done = true; });
+        RunLoop::main().runUntil([&opening] { return opening->done; }, 10, RunLoop::ManualTime::Holds);
+        return opening->gid;
     }
 
     // A record of today in diary `gid`, composed with pain 2, the text and the photos, for the

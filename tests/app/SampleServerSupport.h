@@ -127,35 +127,38 @@ inline bool waitForServerStepping(HeadlessHost& host, const std::function<bool()
     return false;
 }
 
-// Signs the first sample user in through the business layer: her user id, or 0 on failure.
-// With `signedIn`, the user as the server sent her is handed back there too.
-inline long signInSampleUser(std::shared_ptr<QVSUserInfoBean>* signedIn = nullptr) {
-    bool done = false;
-    long id = 0;
+// Signs a sample account in through the business layer: the user as the server sent her, or
+// null on failure. The login's callbacks own what they fill: one that comes after the wait gave
+// up finds that alive, not the frame of a helper that returned.
+inline std::shared_ptr<QVSUserInfoBean> signInSample(const std::string& phone) {
+    struct Login {
+        std::shared_ptr<QVSUserInfoBean> user;
+        bool done = false;
+    };
+    auto login = std::make_shared<Login>();
     QVSUserBiz::shareInstance().requestLoginUser(
-        {{"loginCode", sample::SampleDataGenerator::samplePhone(1)},
-         {"password", StringExtension::MD5(sample::SampleDataGenerator::kSamplePassword)}},
-        false,
-        [&](long, const std::shared_ptr<QVSUserInfoBean>& user) {
-            if (user) id = user->userid.value_or(0);
-            if (signedIn) *signedIn = user;
-            done = true;
+        {{"loginCode", phone}, {"password", StringExtension::MD5(sample::SampleDataGenerator::kSamplePassword)}}, false,
+        [login](long, const std::shared_ptr<QVSUserInfoBean>& user) {
+            login->user = user;
+            login->done = true;
         },
-        [&](long, const QVSNetworkError*) { done = true; });
-    RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
-    return id;
+        [login](long, const QVSNetworkError*) { login->done = true; });
+    RunLoop::main().runUntil([&login] { return login->done; }, 10, RunLoop::ManualTime::Holds);
+    return login->user;
+}
+
+// Signs the first sample user in: her user id, or 0 on failure. With `signedIn`, the user as
+// the server sent her is handed back there too.
+inline long signInSampleUser(std::shared_ptr<QVSUserInfoBean>* signedIn = nullptr) {
+    auto user = signInSample(sample::SampleDataGenerator::samplePhone(1));
+    if (signedIn) *signedIn = user;
+    return user ? user->userid.value_or(0) : 0;
 }
 
 // Signs a sample account in and keeps it as the signed-in user: its id, or 0 on failure.
 // Hospitals have no age; the phone keeps a complete record either way.
 inline long signInAndKeep(const std::string& phone) {
-    bool done = false;
-    std::shared_ptr<QVSUserInfoBean> user;
-    QVSUserBiz::shareInstance().requestLoginUser(
-        {{"loginCode", phone}, {"password", StringExtension::MD5(sample::SampleDataGenerator::kSamplePassword)}}, false,
-        [&](long, const std::shared_ptr<QVSUserInfoBean>& u) { user = u, done = true; },
-        [&](long, const QVSNetworkError*) { done = true; });
-    RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
+    auto user = signInSample(phone);
     if (!user || !user->userid) return 0;
     if (!user->age || *user->age == 0) user->age = 30;
     if (!QVSUserDataCenter::shareInstance().storeUserInfo(user)) return 0;
