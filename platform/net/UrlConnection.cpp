@@ -3,11 +3,15 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/AddressScope.h"
 #include "platform/net/CurlOptions.h"
+#include "platform/net/RedirectGuard.h"
 
 namespace qvs {
 
@@ -25,6 +29,8 @@ struct UrlConnection::State {
     bool sawStatusLine = false;
     bool responded = false;
     char errorText[CURL_ERROR_SIZE] = {};
+    std::optional<RedirectGuard> redirects;
+    std::string refusal;  // why a connection was not opened
 };
 
 namespace {
@@ -96,6 +102,33 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
     return size * count;
 }
 
+// libcurl follows redirects here: the URL it is fetching now, after any it followed, is judged
+// as it reads it, just before a connection for it is opened or reused.
+bool allowsConnection(UrlConnection::State& state, AddressScope scope)
+{
+    char* fetching = nullptr;
+    curl_easy_getinfo(state.easy, CURLINFO_EFFECTIVE_URL, &fetching);
+    if (state.redirects->allowsRedirect(fetching ? fetching : "") && state.redirects->allowsAddress(scope))
+        return true;
+    state.refusal = "The redirect leads to an address the app does not reach.";
+    return false;
+}
+
+curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address)
+{
+    auto& state = *static_cast<std::shared_ptr<UrlConnection::State>*>(user);
+    if (!allowsConnection(*state, addressScope(address->addr)))
+        return CURL_SOCKET_BAD;
+    return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+int onPrerequest(void* user, char* primaryIp, char*, int, int)
+{
+    auto& state = *static_cast<std::shared_ptr<UrlConnection::State>*>(user);
+    auto scope = addressScopeOfLiteral(primaryIp ? primaryIp : "").value_or(AddressScope::Special);
+    return allowsConnection(*state, scope) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto& state = *static_cast<std::shared_ptr<UrlConnection::State>*>(user);
@@ -119,6 +152,12 @@ void run(std::shared_ptr<UrlConnection::State> state, UrlRequest request)
     }
 
     applyCommonCurlOptions(easy, request.url, state->errorText);
+    // A download may be redirected to another host, never onto the phone's own network.
+    state->redirects.emplace(request.url, true);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &onOpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &state);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onPrerequest);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &state);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method == "GET" ? nullptr : request.method.c_str());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
@@ -143,8 +182,9 @@ void run(std::shared_ptr<UrlConnection::State> state, UrlRequest request)
             deliver(state, [](UrlConnectionDelegate& d, UrlConnection& c) { d.connectionDidFinishLoading(c); });
         } else {
             long errorCode = code == CURLE_OK ? static_cast<long>(CURLE_GOT_NOTHING) : static_cast<long>(code);
-            std::string text = state->errorText[0] ? std::string(state->errorText)
-                                                   : std::string(curl_easy_strerror(static_cast<CURLcode>(errorCode)));
+            std::string text = !state->refusal.empty() ? state->refusal
+                               : state->errorText[0] ? std::string(state->errorText)
+                                                     : std::string(curl_easy_strerror(static_cast<CURLcode>(errorCode)));
             deliver(state, [error = HttpError{kHttpTransportErrorDomain, errorCode, text, {}}](
                                UrlConnectionDelegate& d, UrlConnection& c) { d.connectionDidFailWithError(c, error); });
         }

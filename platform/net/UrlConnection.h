@@ -3,7 +3,9 @@
 // head, each chunk of the body as it arrives, then the end or a transport failure. The
 // transfer runs on a thread of its own; the delegate is called on the run loop given at the
 // start, which the caller spins (for a download that blocks its caller, a loop of its own).
-// Any HTTP status is a response: only a transport failure fails the connection.
+// Any HTTP status is a response: only a transport failure fails the connection. Redirects are
+// followed to any host, but to no loopback, private or link-local address unless the request's
+// own host is one (that fails the connection before anything is sent there).
 
 #include <memory>
 #include <string>

@@ -199,6 +199,34 @@ TEST_F(QVSResumeDownloaderTest, AnErrorStatusFailsWithoutTouchingTheFile)
     EXPECT_FALSE(fs::exists(destination));
 }
 
+// The download's server may move it elsewhere, but not onto the phone's own network: the
+// refused address is never contacted and the file is left alone.
+TEST_F(QVSResumeDownloaderTest, ARedirectOntoThePhonesOwnNetworkFailsTheDownload)
+{
+    server.on("GET", "/moved.bin", FixtureReply::withStatus(302).header("Location", "/file.bin"));
+    server.on("GET", "/file.bin", fileReply(patternBytes(100)));
+    server.on("GET", "/private.bin", FixtureReply::withStatus(302).header("Location", "http://10.0.0.1/file.bin"));
+    server.on("GET", "/metadata.bin",
+              FixtureReply::withStatus(307).header("Location", "http://169.254.169.254/latest/meta-data/"));
+
+    auto moved = downloader("/moved.bin");
+    moved->start();
+    ASSERT_TRUE(qvs::test::pumpUntil([&] { return outcome.successes == 1; }));
+    EXPECT_EQ(readDownloaded(destination), patternBytes(100));
+
+    for (const char* path : {"/private.bin", "/metadata.bin"}) {
+        SCOPED_TRACE(path);
+        fs::remove(destination);
+        outcome = {};
+        auto refused = downloader(path);
+        refused->start();
+        ASSERT_TRUE(qvs::test::pumpUntil([&] { return !outcome.failures.empty(); }));
+        EXPECT_EQ(outcome.successes, 0);
+        EXPECT_EQ(outcome.failures[0].description, "The redirect leads to an address the app does not reach.");
+        EXPECT_FALSE(fs::exists(destination));
+    }
+}
+
 TEST_F(QVSResumeDownloaderTest, WithoutATemporaryFileNothingHappens)
 {
     temporary = sandbox.root() / "missing-folder" / "partial.bin";
