@@ -190,6 +190,10 @@ void WindowHost::handle(const SDL_Event& event) {
             SDL_Keycode key = event.key.keysym.sym;
             if (key == SDLK_BACKSPACE) input->deleteBackward();
             else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) input->insertText("\n");
+            else if (key == SDLK_LEFT) input->moveCaret(CaretMove::Backward);
+            else if (key == SDLK_RIGHT) input->moveCaret(CaretMove::Forward);
+            else if (key == SDLK_HOME) input->moveCaret(CaretMove::ToStart);
+            else if (key == SDLK_END) input->moveCaret(CaretMove::ToEnd);
         }
         break;
     default: break;
