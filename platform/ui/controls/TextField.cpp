@@ -190,8 +190,13 @@ std::string TextField::displayedTextBeforeCaret() const {
 void TextField::placeText(const Rect& area) {
     textClip_->setFrame(area);
     const double width = area.width(), height = area.height();
-    auto widthOf = [this](const std::string& text) {
-        return text.empty() ? 0.0 : TextLayout::get(text, font_, kUnlimitedWidth)->size().width;
+    // One line, as the label draws it: a text pasted or set by the megabyte is measured only as
+    // far as a line is ever laid out.
+    TextOptions oneLine;
+    oneLine.lineBreakMode = LineBreakMode::Clip;
+    oneLine.numberOfLines = 1;
+    auto widthOf = [&](const std::string& text) {
+        return text.empty() ? 0.0 : TextLayout::get(text, font_, kUnlimitedWidth, oneLine)->size().width;
     };
     const bool showsPlaceholder = editing_.text().empty() && editing_.markedText().empty();
     const double textWidth = showsPlaceholder ? 0 : widthOf(label_->text());
