@@ -19,6 +19,7 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/Layer.h"
 
@@ -167,17 +168,26 @@ void QVSDiscussSendPostViewController::imgViewDeleteButtonOnClick(long index) {
 
 // ---- Typing ----
 
-void QVSDiscussSendPostViewController::liftTo(double top) {
+bool QVSDiscussSendPostViewController::keyboardWouldCover(const qvs::View& field) {
+    // Where the field stands with the page at rest under the bar, against the raised keyboard.
+    const double keyboardTop = view()->bounds().height() - qvs::Keyboard::kHeight;
+    return field.frame().maxY() + navigationBarHeight() > keyboardTop;
+}
+
+void QVSDiscussSendPostViewController::liftTo(double top, const qvs::View& field) {
+    // A field in sight above the keyboard stays where the finger found it: the page moves only
+    // on a screen short enough for the keyboard to cover the field.
+    if (!keyboardWouldCover(field)) return;
     const double bar = navigationBarHeight();
     bgSrollView_->setContentSize({bgSrollView_->bounds().width(), top + view()->bounds().height() - bar});
     bgSrollView_->setScrollEnabled(true);
     bgSrollView_->setContentOffset({0, top - bar}, true);
 }
 
-bool QVSDiscussSendPostViewController::textFieldShouldBeginEditing(qvs::TextField&) {
+bool QVSDiscussSendPostViewController::textFieldShouldBeginEditing(qvs::TextField& field) {
     // The body lets go first, so its return under the bar does not undo this lift.
     if (contentTextView_->isEditing()) contentTextView_->resignFirstResponder();
-    liftTo(strip_->view()->frame().maxY());
+    liftTo(strip_->view()->frame().maxY(), field);
     return true;
 }
 
@@ -195,7 +205,7 @@ bool QVSDiscussSendPostViewController::textFieldShouldReturn(qvs::TextField& fie
 }
 
 bool QVSDiscussSendPostViewController::textViewShouldBeginEditing(qvs::TextView& view) {
-    liftTo(contentLayer_->frame().y());
+    liftTo(contentLayer_->frame().y(), view);
     if (view.hasText()) view.scrollRangeToVisible({qvs::utf16::length(view.text()), 0});
     return true;
 }

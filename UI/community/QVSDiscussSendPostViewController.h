@@ -5,7 +5,9 @@
 // publishes it. After that the form stays beneath the page and takes no more touches.
 //
 // Neither field takes a typed line break: the return key ends editing. While a field is edited
-// the page scrolls it up above the keyboard, and a long body keeps its place while typing.
+// the page scrolls it up above the keyboard where the keyboard would cover it (a screen that
+// shows the field above the keyboard keeps it in place), and a long body keeps its place while
+// typing.
 
 #include <memory>
 #include <string>
@@ -97,7 +99,9 @@ private:
     void refuseLineBreak(qvs::View& field);
     // The page under the bar again, not scrolling, and the keyboard gone.
     void endEditing();
-    void liftTo(double top);
+    // Scrolls the page so that `top` sits under the bar, when the keyboard would cover `field`.
+    void liftTo(double top, const qvs::View& field);
+    bool keyboardWouldCover(const qvs::View& field);
     void toast(const std::string& text);
 
     std::unique_ptr<ComposerPhotoStrip> strip_;

@@ -170,4 +170,15 @@ bool InputDriver::deleteBackward(int times) {
     return true;
 }
 
+bool InputDriver::pressCaretKey(CaretMove move, int times) {
+    settle();
+    for (int i = 0; i < times; ++i) {
+        TextInput* input = focusedInput();
+        if (!input) return false;
+        input->moveCaret(move);
+        settle();
+    }
+    return true;
+}
+
 }  // namespace qvs

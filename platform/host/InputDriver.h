@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/input/TextInput.h"
 #include "platform/ui/input/TouchRouter.h"
 
 namespace qvs {
 
-class TextInput;
 class View;
 class Window;
 
@@ -53,6 +53,8 @@ public:
     // there takes typing.
     bool type(std::string_view text);
     bool deleteBackward(int times = 1);
+    // The arrow keys, Home and End.
+    bool pressCaretKey(CaretMove move, int times = 1);
     TextInput* focusedInput() const;
 
     // Moves the manual clock (or only runs what is posted when the clock is not manual).

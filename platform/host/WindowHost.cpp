@@ -8,6 +8,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
+#include "platform/host/X11KeyListener.h"
 #include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/input/TextInput.h"
@@ -83,6 +84,10 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
     }
     router_ = std::make_unique<TouchRouter>(window);
     SDL_StartTextInput();
+    // The X events come along with SDL's (key presses, to be matched with what was heard).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    keys_ = std::make_unique<X11KeyListener>();
+    if (!keys_->start(nativeWindowId())) keys_.reset();
     quit_ = false;
     frames_ = 0;
     // The first frame goes up at once: a window mapped without one shows black until the work
@@ -96,6 +101,8 @@ void WindowHost::close() {
     RunLoop::main().cancelPrevious(this, kWheelAction);
     if (router_) router_->cancelAll();
     router_.reset();
+    keys_.reset();
+    pressText_.reset();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (sdlWindow_) {
@@ -127,6 +134,7 @@ bool WindowHost::pumpOnce() {
     StepWatch::Step step;  // one turn: the events, what they posted and the drawing
     SDL_Event event;
     while (isOpen() && !quit_ && SDL_PollEvent(&event)) handle(event);
+    settlePress();
     RunLoop::main().runUntilIdle();
     if (!isOpen() || quit_) return false;
     redrawIfNeeded();
@@ -179,8 +187,24 @@ void WindowHost::handle(const SDL_Event& event) {
         wheel(-event.wheel.x * flip * kWheelStep, event.wheel.y * flip * kWheelStep);
         break;
     }
+    case SDL_SYSWMEVENT:
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+            const XEvent& x = event.syswm.msg->msg.x11.event;
+            // SDL puts the text of a press right after the press itself.
+            settlePress();
+            if (x.type == KeyPress) notePress(x.xkey.keycode, x.xkey.time);
+        }
+#endif
+        break;
     case SDL_TEXTINPUT:
-        if (TextInput* input = focusedInput(window)) input->insertText(event.text.text);
+        if (pressText_) {
+            std::string text = std::move(*pressText_);
+            pressText_.reset();
+            typeText(text);
+        } else {
+            typeText(event.text.text);
+        }
         break;
     case SDL_TEXTEDITING:
         if (TextInput* input = focusedInput(window)) input->setMarkedText(event.edit.text);
@@ -190,10 +214,43 @@ void WindowHost::handle(const SDL_Event& event) {
             SDL_Keycode key = event.key.keysym.sym;
             if (key == SDLK_BACKSPACE) input->deleteBackward();
             else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) input->insertText("\n");
+            else if (key == SDLK_LEFT) input->moveCaret(CaretMove::Backward);
+            else if (key == SDLK_RIGHT) input->moveCaret(CaretMove::Forward);
+            else if (key == SDLK_HOME) input->moveCaret(CaretMove::ToStart);
+            else if (key == SDLK_END) input->moveCaret(CaretMove::ToEnd);
         }
         break;
     default: break;
     }
+}
+
+void WindowHost::notePress(unsigned keycode, unsigned long time) {
+    pressText_.reset();
+    if (!keys_) return;
+    std::optional<X11KeyListener::Heard> heard = keys_->take(keycode, time);
+    if (!heard || heard->text.empty()) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // SDL read the press with the key map as it is now: right unless the key was mapped anew.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdlWindow_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    int perCode = 0;
+    KeySym* now = XGetKeyboardMapping(info.info.x11.display, KeyCode(keycode), 1, &perCode);
+    const KeySym first = now && perCode > 0 ? now[0] : NoSymbol;
+    if (now) XFree(now);
+    if (first != KeySym(heard->keysym)) pressText_ = std::move(heard->text);
+#endif
+}
+
+void WindowHost::settlePress() {
+    if (!pressText_) return;
+    std::string text = std::move(*pressText_);
+    pressText_.reset();
+    typeText(text);
+}
+
+void WindowHost::typeText(const std::string& text) {
+    if (TextInput* input = focusedInput(window_.lock())) input->insertText(text);
 }
 
 void WindowHost::wheel(double dx, double dy) {

@@ -5,9 +5,14 @@
 // button: press, move, release), the wheel drags what is under the pointer as a second finger
 // that lifts when the wheel rests, and typed keys and input-method text go to the first
 // responder. The run loop keeps the steady clock and runs between events.
+//
+// Under X a key press the window reads after its key was mapped to something else (a key
+// mapped for one character only, read late by a busy window) types what it had when pressed,
+// as heard by an X11KeyListener; any other press types what SDL makes of it.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/graphics/Geometry.h"
@@ -22,6 +27,7 @@ namespace qvs {
 class Bitmap;
 class TouchRouter;
 class Window;
+class X11KeyListener;
 
 class WindowHost {
 public:
@@ -68,6 +74,12 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    // A key press as X gave it: the text it had when pressed, when its key has been mapped to
+    // something else since.
+    void notePress(unsigned keycode, unsigned long time);
+    // The press noted last types what it had, unless SDL typed it already.
+    void settlePress();
+    void typeText(const std::string& text);
     void wheel(double dx, double dy);
     void liftWheel();
     bool redrawIfNeeded();
@@ -78,6 +90,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::shared_ptr<Bitmap> backing_;
+    std::unique_ptr<X11KeyListener> keys_;
+    // The text of the press being read, when SDL would read it with a key map since changed.
+    std::optional<std::string> pressText_;
     double zoom_ = 1;
     double scale_ = 2;
     Size size_;

@@ -5,7 +5,9 @@
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace qvs::test {
@@ -73,11 +75,8 @@ std::vector<unsigned> codePoints(const std::string& utf8) {
 // Latin-1 characters are their own key symbols; the others are 0x1000000 + the code point.
 KeySym keysymFor(unsigned cp) { return (cp >= 0x20 && cp <= 0x7e) || (cp >= 0xa0 && cp <= 0xff) ? cp : 0x1000000 + cp; }
 
-}  // namespace
-
-void XTestClient::type(const std::string& utf8, const std::function<void()>& afterMapping) {
-    if (!display_) return;
-    Display* d = dpy(display_);
+// The key codes that carry no symbol, highest first.
+std::vector<KeyCode> spareKeycodes(Display* d) {
     int minCode = 0, maxCode = 0, perCode = 0;
     XDisplayKeycodes(d, &minCode, &maxCode);
     KeySym* map = XGetKeyboardMapping(d, KeyCode(minCode), maxCode - minCode + 1, &perCode);
@@ -88,6 +87,37 @@ void XTestClient::type(const std::string& utf8, const std::function<void()>& aft
         if (empty) spare.push_back(KeyCode(code));
     }
     if (map) XFree(map);
+    return spare;
+}
+
+void mapKey(Display* d, KeyCode code, KeySym sym) {
+    KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(d, code, 2, syms, 1);
+}
+
+}  // namespace
+
+void XTestClient::typeMappingEachKeyInTurn(const std::string& utf8, double holdSeconds) {
+    if (!display_) return;
+    Display* d = dpy(display_);
+    std::vector<KeyCode> spare = spareKeycodes(d);
+    if (spare.empty()) return;
+    for (unsigned cp : codePoints(utf8)) {
+        mapKey(d, spare.front(), keysymFor(cp));
+        XSync(d, False);
+        XTestFakeKeyEvent(d, spare.front(), True, CurrentTime);
+        XTestFakeKeyEvent(d, spare.front(), False, CurrentTime);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::duration<double>(holdSeconds));
+        mapKey(d, spare.front(), NoSymbol);
+        XSync(d, False);
+    }
+}
+
+void XTestClient::type(const std::string& utf8, const std::function<void()>& afterMapping) {
+    if (!display_) return;
+    Display* d = dpy(display_);
+    std::vector<KeyCode> spare = spareKeycodes(d);
 
     // Each character's key: its own when the keyboard has one unshifted, else a spare one.
     std::map<unsigned, KeyCode> keys;
@@ -102,8 +132,7 @@ void XTestClient::type(const std::string& utf8, const std::function<void()>& aft
         }
         if (mapped.size() >= spare.size()) continue;  // no key left: the character is skipped
         code = spare[mapped.size()];
-        KeySym syms[2] = {sym, sym};
-        XChangeKeyboardMapping(d, code, 2, syms, 1);
+        mapKey(d, code, sym);
         mapped.push_back(code);
         keys[cp] = code;
     }
@@ -117,10 +146,7 @@ void XTestClient::type(const std::string& utf8, const std::function<void()>& aft
         XSync(d, False);
     }
     if (afterMapping) afterMapping();
-    for (KeyCode code : mapped) {
-        KeySym none[2] = {NoSymbol, NoSymbol};
-        XChangeKeyboardMapping(d, code, 2, none, 1);
-    }
+    for (KeyCode code : mapped) mapKey(d, code, NoSymbol);
     XSync(d, False);
 }
 

@@ -36,6 +36,10 @@ public:
     // The mappings are made before any key goes down (`afterMapping` runs in between, so that
     // the window takes in the new keyboard map) and undone at the end.
     void type(const std::string& utf8, const std::function<void()>& afterMapping);
+    // Types as xdotool does: for each character in turn a free key code is mapped to it,
+    // pressed, released and, `holdSeconds` later, unmapped again, whether or not the window
+    // has read the press by then.
+    void typeMappingEachKeyInTurn(const std::string& utf8, double holdSeconds);
 
 private:
     void* display_ = nullptr;

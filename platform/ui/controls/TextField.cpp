@@ -1,5 +1,7 @@
 #include "platform/ui/controls/TextField.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -37,10 +39,18 @@ std::size_t characterCount(std::string_view text) {
 TextField::TextField() : TextField(Rect{}) {}
 
 TextField::TextField(const Rect& frame) : Control(frame) {
+    textClip_ = std::make_shared<View>();
+    textClip_->setUserInteractionEnabled(false);
+    textClip_->setClipsToBounds(true);
+    addSubview(textClip_);
     label_ = std::make_shared<Label>();
     label_->setUserInteractionEnabled(false);
     label_->setLineBreakMode(LineBreakMode::Clip);
-    addSubview(label_);
+    textClip_->addSubview(label_);
+    caret_ = std::make_shared<View>();
+    caret_->setUserInteractionEnabled(false);
+    caret_->setHidden(true);
+    textClip_->addSubview(caret_);
     setContentVerticalAlignment(ContentVerticalAlignment::Center);
     refresh();
 }
@@ -163,14 +173,77 @@ void TextField::refresh() {
     label_->setText(displayedText());
     label_->setFont(font_);
     label_->setTextColor(showsPlaceholder ? placeholderColor_ : textColor_);
-    label_->setTextAlignment(alignment_);
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+std::string TextField::displayedTextBeforeCaret() const {
+    const std::string& text = editing_.text();
+    const std::string& marked = editing_.markedText();
+    TextRange selection = editing_.selectedRange();
+    // Composing, the caret follows the marked text, which stands where the selection starts.
+    std::string before = text.substr(0, utf16::byteOffset(text, marked.empty() ? selection.end() : selection.location));
+    if (traits_.secureTextEntry) before = dots(characterCount(marked.empty() ? before : text));
+    return before + marked;
+}
+
+void TextField::placeText(const Rect& area) {
+    textClip_->setFrame(area);
+    const double width = area.width(), height = area.height();
+    // One line, as the label draws it: a text pasted or set by the megabyte is measured only as
+    // far as a line is ever laid out.
+    TextOptions oneLine;
+    oneLine.lineBreakMode = LineBreakMode::Clip;
+    oneLine.numberOfLines = 1;
+    auto widthOf = [&](const std::string& text) {
+        return text.empty() ? 0.0 : TextLayout::get(text, font_, kUnlimitedWidth, oneLine)->size().width;
+    };
+    const bool showsPlaceholder = editing_.text().empty() && editing_.markedText().empty();
+    const double textWidth = showsPlaceholder ? 0 : widthOf(label_->text());
+    const double caretX = showsPlaceholder ? 0 : widthOf(displayedTextBeforeCaret());
+    const double room = width - kCaretWidth;
+    double origin = 0;
+    if (showsPlaceholder || textWidth <= room) {
+        textScroll_ = 0;
+        label_->setTextAlignment(alignment_);
+        label_->setFrame({0, 0, width, height});
+        if (alignment_ == TextAlignment::Center) origin = (width - textWidth) / 2;
+        else if (alignment_ == TextAlignment::Right) origin = room - textWidth;
+    } else {
+        // Too long for the field: drawn from its start, scrolled no further than the caret needs,
+        // so a caret moved back shows the text before it and a deleted tail pulls the text back.
+        if (!isEditing_) {
+            textScroll_ = 0;
+        } else {
+            if (caretX - textScroll_ > room) textScroll_ = caretX - room;
+            if (caretX < textScroll_) textScroll_ = caretX;
+            textScroll_ = std::clamp(textScroll_, 0.0, textWidth - room);
+        }
+        origin = -textScroll_;
+        label_->setTextAlignment(TextAlignment::Left);
+        label_->setFrame({origin, 0, textWidth + kCaretWidth, height});
+    }
+    const double caretHeight = std::min(height, font_.lineHeight());
+    caret_->setBackgroundColor(tintColor());
+    caret_->setFrame({std::clamp(origin + caretX, 0.0, std::max(0.0, room)), (height - caretHeight) / 2, kCaretWidth,
+                      caretHeight});
+    caret_->setHidden(!isEditing_);
+}
+
+Rect TextField::caretRect() const {
+    if (!isEditing_) return {};
+    return caret_->frame().offsetBy(textClip_->frame().x(), textClip_->frame().y());
+}
+
+void TextField::setSelectedRange(TextRange range) {
+    editing_.setSelectedRange(range);
     setNeedsLayout();
     setNeedsDisplay();
 }
 
 void TextField::layoutSubviews() {
     Rect b = bounds();
-    label_->setFrame(textRectForBounds(b));
+    placeText(textRectForBounds(b));
     if (leftView_) {
         Rect f = leftView_->frame();
         leftView_->setFrame({b.minX(), b.minY() + (b.size.height - f.size.height) / 2, f.size.width, f.size.height});
@@ -296,6 +369,17 @@ void TextField::setMarkedText(std::string_view text) {
     if (!keyboardComposes(traits_.keyboardType)) return;
     editing_.setMarkedText(text);
     refresh();
+}
+
+void TextField::moveCaret(CaretMove move) {
+    // While an input method composes, its keys are its own.
+    if (!isEditing_ || !editing_.markedText().empty()) return;
+    switch (move) {
+    case CaretMove::Backward: setSelectedRange({editing_.caretStepBackward(), 0}); break;
+    case CaretMove::Forward: setSelectedRange({editing_.caretStepForward(), 0}); break;
+    case CaretMove::ToStart: setSelectedRange({0, 0}); break;
+    case CaretMove::ToEnd: setSelectedRange({editing_.length(), 0}); break;
+    }
 }
 
 void TextField::replaceIfAllowed(TextRange range, std::string_view replacement) {

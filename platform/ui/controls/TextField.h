@@ -6,6 +6,10 @@
 // asks should-return and sends EditingDidEndOnExit; a field with an action for that event
 // then resigns. Text set by code goes through no delegate and posts nothing, as on the phone.
 // Secure entry shows one dot per character. The delegate is not owned.
+//
+// While editing, a caret stands at the selection's end and the text scrolls sideways to keep it
+// in view as text is typed, deleted or the caret moved; text that fits is placed by its
+// alignment, and a field that stops editing shows the start of its text again.
 
 #include <memory>
 #include <optional>
@@ -53,6 +57,7 @@ public:
     static constexpr double kClearButtonSize = 19;
     static constexpr double kTextInset = 7;  // left and right, inside a border
     static constexpr const char* kSecureDot = "•";
+    static constexpr double kCaretWidth = 2;
 
     TextField();
     explicit TextField(const Rect& frame);
@@ -103,7 +108,11 @@ public:
     bool isEditing() const { return isEditing_; }
     // The selection or caret, in UTF-16 units.
     TextRange selectedRange() const { return editing_.selectedRange(); }
-    void setSelectedRange(TextRange range) { editing_.setSelectedRange(range); }
+    void setSelectedRange(TextRange range);
+    // Where the caret is drawn, in the field's bounds; empty while the field is not editing.
+    Rect caretRect() const;
+    // How far the text is scrolled to the left to keep the caret in view (0: its start shows).
+    double textScrollOffset() const { return textScroll_; }
     // Empties the field after asking should-clear (the clear button's action).
     bool clear();
 
@@ -128,6 +137,7 @@ public:
     void insertText(std::string_view text) override;
     void deleteBackward() override;
     void setMarkedText(std::string_view text) override;
+    void moveCaret(CaretMove move) override;
 
     void endTracking(const Touch* touch, const Event* event) override;
     void layoutSubviews() override;
@@ -139,6 +149,10 @@ private:
     void textDidChange();
     void refresh();
     bool modeShows(TextFieldViewMode mode) const;
+    // Puts the text and the caret in the text rectangle, scrolled to show the caret.
+    void placeText(const Rect& area);
+    // The displayed text before the caret (the marked text included).
+    std::string displayedTextBeforeCaret() const;
 
     EditableText editing_;
     std::string placeholder_;
@@ -155,7 +169,10 @@ private:
     TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     TextFieldDelegate* delegate_ = nullptr;
+    std::shared_ptr<View> textClip_;  // the text rectangle; the label scrolls inside it
     std::shared_ptr<Label> label_;
+    std::shared_ptr<View> caret_;
+    double textScroll_ = 0;
     bool isEditing_ = false;
     bool forcedResign_ = false;
 };

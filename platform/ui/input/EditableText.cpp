@@ -37,24 +37,62 @@ TextRange EditableText::clamped(TextRange range) const {
     return {start, end - start};
 }
 
-TextRange EditableText::rangeForDeleteBackward() const {
-    if (selection_.length > 0) return selection_;
-    std::size_t caret = selection_.location;
-    if (caret == 0) return {0, 0};
+namespace {
+
+// ICU's user-perceived characters over the text's UTF-16 units; null when ICU cannot make one.
+std::unique_ptr<icu::BreakIterator> characterBreaks(const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !it) return nullptr;
+    it->setText(text);
+    return it;
+}
+
+}  // namespace
+
+std::size_t EditableText::boundaryBefore(std::size_t index) const {
+    if (index == 0) return 0;
     std::u16string units = utf16::fromUtf8(text_);
     icu::UnicodeString ustring(false, reinterpret_cast<const UChar*>(units.data()),
                                static_cast<int32_t>(units.size()));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    std::size_t start = caret - 1;
-    if (U_SUCCESS(status) && it) {
-        it->setText(ustring);
-        int32_t previous = it->preceding(static_cast<int32_t>(caret));
+    std::size_t start = index - 1;
+    if (auto it = characterBreaks(ustring)) {
+        int32_t previous = it->preceding(static_cast<int32_t>(index));
         if (previous != icu::BreakIterator::DONE) start = static_cast<std::size_t>(previous);
     } else if (start > 0 && isLowSurrogate(units[start])) {
         --start;
     }
+    return start;
+}
+
+std::size_t EditableText::boundaryAfter(std::size_t index) const {
+    std::u16string units = utf16::fromUtf8(text_);
+    if (index >= units.size()) return units.size();
+    icu::UnicodeString ustring(false, reinterpret_cast<const UChar*>(units.data()),
+                               static_cast<int32_t>(units.size()));
+    std::size_t end = index + 1;
+    if (auto it = characterBreaks(ustring)) {
+        int32_t next = it->following(static_cast<int32_t>(index));
+        if (next != icu::BreakIterator::DONE) end = static_cast<std::size_t>(next);
+    } else if (end < units.size() && isLowSurrogate(units[end])) {
+        ++end;
+    }
+    return end;
+}
+
+TextRange EditableText::rangeForDeleteBackward() const {
+    if (selection_.length > 0) return selection_;
+    std::size_t caret = selection_.location;
+    std::size_t start = boundaryBefore(caret);
     return {start, caret - start};
+}
+
+std::size_t EditableText::caretStepBackward() const {
+    return selection_.length > 0 ? selection_.location : boundaryBefore(selection_.location);
+}
+
+std::size_t EditableText::caretStepForward() const {
+    return selection_.length > 0 ? selection_.end() : boundaryAfter(selection_.location);
 }
 
 void EditableText::replace(TextRange range, std::string_view replacement) {

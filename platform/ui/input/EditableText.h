@@ -25,6 +25,10 @@ public:
     // What the backspace removes: the selection, else the user-perceived character before the
     // caret (an emoji with its modifiers or joiners is one); empty at the start.
     TextRange rangeForDeleteBackward() const;
+    // Where the caret goes one user-perceived character back or on (the selection collapses
+    // to its start or end first, as the arrow keys do).
+    std::size_t caretStepBackward() const;
+    std::size_t caretStepForward() const;
     // Puts `replacement` in place of the units of `range`; the caret goes after it.
     void replace(TextRange range, std::string_view replacement);
     // The text as replace() would leave it.
@@ -35,6 +39,9 @@ public:
 
 private:
     TextRange clamped(TextRange range) const;
+    // The character boundary before or after `index`.
+    std::size_t boundaryBefore(std::size_t index) const;
+    std::size_t boundaryAfter(std::size_t index) const;
 
     std::string text_;
     TextRange selection_;

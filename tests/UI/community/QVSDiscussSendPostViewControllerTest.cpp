@@ -1,6 +1,6 @@
 // The post composer on the headless host: its form, photos from the camera stand-in and the
 // album kept as one list with the strip (nine at most, deletion by position, a shot without a
-// picture, an emptied selection), the page lifted for each field, no typed line breaks, the
+// picture, an emptied selection), the page lifted for a field the keyboard would cover, no typed line breaks, the
 // pinned body offset, "发布" with its three checks in order, and the post page it opens.
 
 #include <gtest/gtest.h>
@@ -249,39 +249,71 @@ TEST_F(PostComposerTest, ACameraShotStaysInTheSelectionTheAlbumHandsBack) {
     expectOneList(2);
 }
 
-TEST_F(PostComposerTest, EachFieldLiftsThePageAndNeitherTakesALineBreak) {
+// On the 568-point screen both fields show above the keyboard: the page stays put, and a tap
+// where a person saw a field reaches that field.
+TEST_F(PostComposerTest, FieldsInSightAboveTheKeyboardKeepThePageStillAndNeitherTakesALineBreak) {
     auto page = composer->bgSrollView();
     auto title = composer->titleTextField();
     auto body = composer->contentTextView();
+    const Point titleSeen = InputDriver::centerInWindow(*title);
+    const Point bodySeen = InputDriver::centerInWindow(*body);
+    const double keyboardTop = 568 - Keyboard::kHeight;
+    ASSERT_LT(title->convertRectToView(title->bounds(), nullptr).maxY(), keyboardTop);
+    ASSERT_LT(body->convertRectToView(body->bounds(), nullptr).maxY(), keyboardTop);
 
-    ASSERT_TRUE(driver->tap(*title));
+    driver->tap(titleSeen);
     advance(1);
     ASSERT_TRUE(title->isEditing());
-    EXPECT_TRUE(page->isScrollEnabled());
-    EXPECT_DOUBLE_EQ(page->contentOffset().y, 121 - 66);
-    EXPECT_DOUBLE_EQ(page->contentSize().height, 121 + 568 - 66);
+    EXPECT_DOUBLE_EQ(page->contentOffset().y, -66) << "the page jumped with the title in sight";
     ASSERT_TRUE(driver->type("鼻综合"));
+
+    driver->tap(bodySeen);
+    advance(1);
+    EXPECT_TRUE(body->isEditing()) << "the tap where the body was seen missed it";
+    EXPECT_FALSE(title->isEditing());
+    EXPECT_DOUBLE_EQ(page->contentOffset().y, -66);
+    ASSERT_TRUE(driver->type("消肿了"));
+
+    driver->tap(titleSeen);
+    advance(1);
+    EXPECT_TRUE(title->isEditing()) << "the tap where the title was seen missed it";
+    EXPECT_EQ(InputDriver::centerInWindow(*title), titleSeen);
+
     ASSERT_TRUE(driver->type("\n"));
     EXPECT_EQ(title->text(), "鼻综合");
     EXPECT_FALSE(title->isEditing()) << "the return key ends editing";
-    advance(1);
-    EXPECT_DOUBLE_EQ(page->contentOffset().y, -66);
-
-    ASSERT_TRUE(driver->tap(*body));
-    advance(1);
-    ASSERT_TRUE(body->isEditing());
-    EXPECT_DOUBLE_EQ(page->contentOffset().y, 174.5 - 66);
-    EXPECT_DOUBLE_EQ(page->contentSize().height, 174.5 + 568 - 66);
-    ASSERT_TRUE(driver->type("消肿了"));
+    driver->tap(bodySeen);
     ASSERT_TRUE(driver->type("\n"));
     EXPECT_EQ(body->text(), "消肿了");
     EXPECT_FALSE(body->isEditing());
     advance(1);
     EXPECT_DOUBLE_EQ(page->contentOffset().y, -66);
     EXPECT_FALSE(page->isScrollEnabled());
+}
 
-    // From the body straight to the title (the page scrolled back to show it): the title's
-    // lift holds.
+// A screen as short as the phone's 480-point one: the keyboard would cover the body, so the
+// page lifts the body's box under the bar; the title still shows above the keyboard.
+TEST_F(PostComposerTest, AFieldTheKeyboardWouldCoverLiftsThePage) {
+    composer->view()->setFrame({0, 0, 320, 480});
+    auto page = composer->bgSrollView();
+    auto title = composer->titleTextField();
+    auto body = composer->contentTextView();
+
+    ASSERT_TRUE(driver->tap(*body));
+    advance(1);
+    ASSERT_TRUE(body->isEditing());
+    EXPECT_TRUE(page->isScrollEnabled());
+    EXPECT_DOUBLE_EQ(page->contentOffset().y, 174.5 - 66);
+    EXPECT_DOUBLE_EQ(page->contentSize().height, 174.5 + 480 - 66);
+    ASSERT_TRUE(driver->type("消肿了"));
+    ASSERT_TRUE(driver->type("\n"));
+    EXPECT_FALSE(body->isEditing());
+    advance(1);
+    EXPECT_DOUBLE_EQ(page->contentOffset().y, -66);
+    EXPECT_FALSE(page->isScrollEnabled());
+
+    // From the lifted body straight to the title (the page scrolled back to show it): the page
+    // comes back to rest.
     ASSERT_TRUE(driver->tap(*body));
     advance(1);
     page->setContentOffset({0, -66});
@@ -289,8 +321,7 @@ TEST_F(PostComposerTest, EachFieldLiftsThePageAndNeitherTakesALineBreak) {
     advance(1);
     EXPECT_TRUE(title->isEditing());
     EXPECT_FALSE(body->isEditing());
-    EXPECT_DOUBLE_EQ(page->contentOffset().y, 121 - 66);
-    EXPECT_TRUE(page->isScrollEnabled());
+    EXPECT_DOUBLE_EQ(page->contentOffset().y, -66);
 }
 
 TEST_F(PostComposerTest, ALongBodyKeepsItsOffsetWhileTypingAndForgetsItWhenShort) {

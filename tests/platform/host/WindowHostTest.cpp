@@ -147,6 +147,31 @@ TEST_F(WindowHostTest, ClickOnAButtonRepaintsAndTypingReachesTheFirstResponder) 
     EXPECT_TRUE(pumpUntil([&] { return field->text == "a美丽Qq"; }, 30)) << "typed: " << field->text;
 }
 
+// xdotool types a character the keyboard lacks on a free key mapped to it for that one press.
+// A window busy drawing (a screen sliding in as its field takes the focus) reads the press only
+// after the key was unmapped again: here the window is not pumped at all until both keys are
+// gone, and still types both characters.
+TEST_F(WindowHostTest, CharactersOnKeysMappedForOnePressArriveWhenReadAfterTheKeyWasUnmapped) {
+    auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+    window->setBackgroundColor(Color::whiteColor());
+    auto field = std::make_shared<HostField>(Rect{20, 450, 280, 40});
+    window->addSubview(field);
+    ASSERT_TRUE(show(window)) << host_.error();
+    Closing closing{host_};
+    ASSERT_TRUE(field->becomeFirstResponder());
+    x_->move(host_.nativeWindowId(), 160, 300);  // the keys go to the window under the pointer
+    pumpUntil([] { return false; }, 0.2);
+
+    x_->typeMappingEachKeyInTurn("北京a", 0.2);
+    EXPECT_TRUE(pumpUntil([&] { return field->text == "北京a"; }, 30)) << "typed: " << field->text;
+
+    // Keys of the keyboard's own, read in time, type once.
+    x_->key("b");
+    EXPECT_TRUE(pumpUntil([&] { return field->text == "北京ab"; }, 30)) << "typed: " << field->text;
+    pumpUntil([] { return false; }, 0.3);
+    EXPECT_EQ(field->text, "北京ab");
+}
+
 TEST_F(WindowHostTest, WheelDragsWhatIsUnderThePointer) {
     auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
     window->setBackgroundColor(Color::whiteColor());
