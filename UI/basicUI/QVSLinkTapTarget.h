@@ -1,6 +1,7 @@
 #pragma once
 // A clear view over a link of a text that draws the link itself (in its colour, wrapped with its
-// line): it only takes the tap and hands on the link's address.
+// line): it only takes the tap and hands on the link's address. A link that wraps has one on
+// each of its lines.
 
 #include <functional>
 #include <string>

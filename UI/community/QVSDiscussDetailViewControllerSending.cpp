@@ -39,6 +39,12 @@ void QVSDiscussDetailViewController::startSending() {
     content = QVSTypeConverter::checkStyle(content);
     discussBean->content = content;
     discussBean->_serverContent = content;
+    // The head was laid out from the text as typed: it shows the post as it goes out, links and
+    // all, and keeps showing it once published.
+    if (mainCell_) {
+        mainCell_->refreshData(discussBean);
+        putHeadAgain();
+    }
     sendFailImg_ = sendImage.value_or(Pictures{});
     *sendSuccessImgBean_ = nlohmann::json::array();
     publish(false);

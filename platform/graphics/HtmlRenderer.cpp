@@ -24,6 +24,8 @@ struct Style {
     std::string family;
     std::optional<Color> color;
     std::optional<std::string> link;
+
+    bool operator==(const Style&) const = default;
 };
 
 // Elements whose content is never shown.
@@ -136,17 +138,25 @@ public:
         return out;
     }
 
-    // Runs of white space show as one space, and none at the start of a line.
+    // Runs of white space show as one space, and none at the start of a line. The space keeps
+    // the style of the text it followed: the blank before a link is no part of the link, or a
+    // line that breaks there would end with an empty piece of it.
     void text(std::string_view content, const Style& style) {
         std::string chunk;
         for (char c : content) {
             if (isSpace(c)) {
+                if (!pendingSpace_) pendingSpaceStyle_ = style;
                 pendingSpace_ = true;
                 continue;
             }
             if (chunk.empty()) {
                 flushBreaks(style);
-                if (pendingSpace_ && !atLineStart()) chunk += ' ';
+                if (pendingSpace_ && !atLineStart()) {
+                    if (pendingSpaceStyle_ == style)
+                        chunk += ' ';
+                    else
+                        emit(" ", attributesOf(pendingSpaceStyle_));
+                }
             } else if (pendingSpace_) {
                 chunk += ' ';
             }
@@ -190,7 +200,7 @@ public:
         delegate->name = source;
         delegate->image = image;
         flushBreaks(style);
-        if (pendingSpace_ && !atLineStart()) emit(" ", attributesOf(style));
+        if (pendingSpace_ && !atLineStart()) emit(" ", attributesOf(pendingSpaceStyle_));
         pendingSpace_ = false;
         TextAttributes a = attributesOf(style);
         a.runDelegate = delegate;
@@ -235,6 +245,7 @@ private:
     AttributedString text_;
     int breaks_ = 0;
     bool pendingSpace_ = false;
+    Style pendingSpaceStyle_;
     bool endsWithNewline_ = false;
 };
 

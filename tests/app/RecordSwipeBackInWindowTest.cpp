@@ -60,12 +60,8 @@ TEST_F(RecordSwipeBackInWindowTest, ASwipeBackAfterASentRecordLeadsToTheDiariesA
     click(*card->leftButton());
     auto composer = waitForTop<QVSCreateSecStepController>();
     ASSERT_TRUE(composer) << "no composer";
-    click(*composer->addButton());
-    clickSheetButton("相册");
-    pickFirstAlbumPhoto();
-    ASSERT_TRUE(pumpUntil([&] { return !nav().presentedViewController() && !composer->bigPics().empty(); }, 30))
-        << "the photo did not reach the composer";
-    pumpFor(1);
+    addFirstAlbumPhoto(*composer->addButton(), [&] { return !composer->bigPics().empty(); });
+    if (HasFatalFailure()) return;
     click(composer->choiceBox()->convertPointToView({200, 70}, nullptr));
     auto pain = waitForTop<QVSPainSelectViewController>();
     ASSERT_TRUE(pain) << "no pain chooser";

@@ -4,6 +4,7 @@
 // the server stored.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -114,6 +115,15 @@ protected:
         click(*tile);
         ASSERT_TRUE(pumpUntil([&] { return grid->selectedImages && grid->selectedImages->size() == 1; }, 10));
         click(*grid->bottomView()->okBtn());
+    }
+    // A composer's "+", "相册" and the album's first photo, until `arrived` says the composer has it.
+    void addFirstAlbumPhoto(const View& plus, const std::function<bool()>& arrived) {
+        click(plus);
+        clickSheetButton("相册");
+        pickFirstAlbumPhoto();
+        ASSERT_TRUE(pumpUntil([&] { return !nav().presentedViewController() && arrived(); }, 30))
+            << "the photo did not reach the composer";
+        pumpFor(1);
     }
     // The first table in `view`'s tree.
     static TableView* firstTable(View& view) {

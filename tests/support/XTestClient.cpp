@@ -119,35 +119,45 @@ void XTestClient::type(const std::string& utf8, const std::function<void()>& aft
     Display* d = dpy(display_);
     std::vector<KeyCode> spare = spareKeycodes(d);
 
-    // Each character's key: its own when the keyboard has one unshifted, else a spare one.
-    std::map<unsigned, KeyCode> keys;
-    std::vector<KeyCode> mapped;
-    for (unsigned cp : codePoints(utf8)) {
-        if (keys.count(cp)) continue;
-        KeySym sym = keysymFor(cp);
-        KeyCode code = XKeysymToKeycode(d, sym);
-        if (code && XkbKeycodeToKeysym(d, code, 0, 0) == sym) {
+    // Each character's key: its own when the keyboard has one unshifted, else a spare one. A text
+    // with more characters than spare keys goes in turns, the keys mapped again for each.
+    const std::vector<unsigned> text = codePoints(utf8);
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::map<unsigned, KeyCode> keys;
+        std::vector<KeyCode> mapped;
+        std::size_t to = from;
+        for (; to < text.size(); ++to) {
+            const unsigned cp = text[to];
+            if (keys.count(cp)) continue;
+            KeySym sym = keysymFor(cp);
+            KeyCode code = XKeysymToKeycode(d, sym);
+            if (code && XkbKeycodeToKeysym(d, code, 0, 0) == sym) {
+                keys[cp] = code;
+                continue;
+            }
+            if (mapped.size() >= spare.size()) break;  // the next turn types it
+            code = spare[mapped.size()];
+            mapKey(d, code, sym);
+            mapped.push_back(code);
             keys[cp] = code;
+        }
+        if (to == from) {  // a keyboard without a spare key: the character is skipped
+            ++from;
             continue;
         }
-        if (mapped.size() >= spare.size()) continue;  // no key left: the character is skipped
-        code = spare[mapped.size()];
-        mapKey(d, code, sym);
-        mapped.push_back(code);
-        keys[cp] = code;
-    }
-    XSync(d, False);
-    if (!mapped.empty() && afterMapping) afterMapping();
-    for (unsigned cp : codePoints(utf8)) {
-        auto it = keys.find(cp);
-        if (it == keys.end()) continue;
-        XTestFakeKeyEvent(d, it->second, True, CurrentTime);
-        XTestFakeKeyEvent(d, it->second, False, CurrentTime);
         XSync(d, False);
+        if (!mapped.empty() && afterMapping) afterMapping();
+        for (std::size_t i = from; i < to; ++i) {
+            XTestFakeKeyEvent(d, keys[text[i]], True, CurrentTime);
+            XTestFakeKeyEvent(d, keys[text[i]], False, CurrentTime);
+            XSync(d, False);
+        }
+        if (afterMapping) afterMapping();
+        for (KeyCode code : mapped) mapKey(d, code, NoSymbol);
+        XSync(d, False);
+        from = to;
     }
-    if (afterMapping) afterMapping();
-    for (KeyCode code : mapped) mapKey(d, code, NoSymbol);
-    XSync(d, False);
 }
 
 }  // namespace qvs::test

@@ -34,7 +34,8 @@ public:
     // would: a character without a key gets a free key code mapped to its Unicode key symbol
     // (as xdotool does), whose key events the window's input method turns into the character.
     // The mappings are made before any key goes down (`afterMapping` runs in between, so that
-    // the window takes in the new keyboard map) and undone at the end.
+    // the window takes in the new keyboard map) and undone at the end; a text with more such
+    // characters than free key codes goes in turns, each mapped, typed and undone.
     void type(const std::string& utf8, const std::function<void()>& afterMapping);
     // Types as xdotool does: for each character in turn a free key code is mapped to it,
     // pressed, released and, `holdSeconds` later, unmapped again, whether or not the window

@@ -118,13 +118,13 @@ void SampleServer::start() {
         response.set_content(envelopeText(response.status == 404 ? kNotFound : kBadRequest, nullptr, message),
                              "application/json; charset=utf-8");
     });
-    if (!options_.quiet) {
-        http_->set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            // Whether a cookie came along shows which hosts the app trusts with its session.
-            logLine(request.method + " " + request.get_header_value("Host") + request.path + " " +
-                    std::to_string(response.status) + (request.has_header("Cookie") ? " (cookie)" : ""));
-        });
-    }
+    http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        requestLog_->answered(request.path);
+        if (options_.quiet) return;
+        // Whether a cookie came along shows which hosts the app trusts with its session.
+        logLine(request.method + " " + request.get_header_value("Host") + request.path + " " +
+                std::to_string(response.status) + (request.has_header("Cookie") ? " (cookie)" : ""));
+    });
 
     port_ = options_.port > 0 ? (http_->bind_to_port(options_.host, options_.port) ? options_.port : -1)
                               : http_->bind_to_any_port(options_.host);
@@ -145,6 +145,8 @@ std::array<unsigned, kSampleFaultKinds + 1> SampleServer::faultCounts() const {
     if (!router_) return {};
     return router_->faults().counts();
 }
+
+std::vector<std::string> SampleServer::answeredPaths() const { return requestLog_->paths(); }
 
 void SampleServer::stop() {
     if (http_) http_->stop();

@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleOptions.h"
+#include "tools/sample-server/SampleRequestLog.h"
 
 namespace httplib {
 class Server;
@@ -43,6 +45,8 @@ public:
     // How many replies each fault kind has struck (index: the kind; 0 counts the healthy ones).
     std::array<unsigned, kSampleFaultKinds + 1> faultCounts() const;
     const SampleOptions& options() const { return options_; }
+    // The paths of the requests answered last, oldest first (SampleRequestLog).
+    std::vector<std::string> answeredPaths() const;
 
 private:
     SampleOptions options_;
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<SampleContext> context_;
     std::unique_ptr<httplib::Server> http_;
     std::unique_ptr<SampleRouter> router_;
+    std::unique_ptr<SampleRequestLog> requestLog_ = std::make_unique<SampleRequestLog>();
     std::thread thread_;
 };
 

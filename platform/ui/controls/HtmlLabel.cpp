@@ -57,12 +57,15 @@ void HtmlLabel::placeLinkViews() {
     placedFor_ = textFrame();
     if (!delegate_) return;
     for (const HtmlLink& link : links_) {
-        std::vector<Rect> rects = placedFor_->rectsForRange(link.range);
-        if (rects.empty()) continue;  // not shown (cut off)
-        auto view = delegate_->viewForLink(*this, link, rects.front());
-        if (!view) continue;
-        addSubview(view);
-        linkViews_.push_back(std::move(view));
+        // Lines the link does not reach (cut off) give no rectangle, a blank at a line's end an
+        // empty one: neither has anything to tap.
+        for (const Rect& part : placedFor_->rectsForRange(link.range)) {
+            if (!(part.width() > 0 && part.height() > 0)) continue;
+            auto view = delegate_->viewForLink(*this, link, part);
+            if (!view) continue;
+            addSubview(view);
+            linkViews_.push_back(std::move(view));
+        }
     }
 }
 

@@ -2,8 +2,8 @@
 // A view that shows an HTML fragment as styled text (HtmlRenderer) with a default font size and
 // text colour, as many lines as the text needs, from the top. It fits its height to the text
 // (sizeThatFits keeps the width). Its delegate is asked for a view over each link, which the
-// label lays over the text (the screens put tappable views there); the views are asked for again
-// whenever the text or the label's size changes.
+// label lays over the text, one for each line a link covers (the screens put tappable views
+// there); the views are asked for again whenever the text or the label's size changes.
 
 #include <optional>
 #include <string>
@@ -20,8 +20,9 @@ class HtmlLabel;
 class HtmlLabelDelegate {
 public:
     virtual ~HtmlLabelDelegate() = default;
-    // A view for the link whose text starts in `frame` (the label's coordinates: the part of the
-    // link on its first line). The label adds it as it is; null for none.
+    // A view over the part of the link's text on one line, `frame` in the label's coordinates:
+    // asked once for each line the link covers, so that a tap anywhere on the link finds one.
+    // The label adds it as it is; null for none.
     virtual std::shared_ptr<View> viewForLink(HtmlLabel& label, const HtmlLink& link, const Rect& frame) = 0;
 };
 

@@ -10,14 +10,17 @@
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/basicUI/QVSProcessView.h"
+#include "UI/basicUI/QVSWebViewController.h"
 #include "UI/community/QVSDiscussDetailViewController.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/photo/QVSPhotoBiz.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/HtmlLabel.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
+#include "platform/ui/panels/WebView.h"
 #include "tests/UI/diary/FloorTestSupport.h"
 #include "tests/UI/frame/AppFrameFixture.h"
 #include "tests/support/RunLoopPump.h"
@@ -95,6 +98,15 @@ protected:
     static std::shared_ptr<AlertPanel> shownAlert() {
         auto panels = AlertPanel::visiblePanels();
         return panels.empty() ? nullptr : panels.back();
+    }
+    // The web page screen on top once its page has loaded; null after the hang guard.
+    std::shared_ptr<QVSWebViewController> loadedWebScreen() {
+        std::shared_ptr<QVSWebViewController> web;
+        waitFor([&] {
+            web = std::dynamic_pointer_cast<QVSWebViewController>(app().rootViewController->topViewController());
+            return web && !app().rootViewController->isMoving() && web->webView() && !web->webView()->isLoading();
+        });
+        return web;
     }
     std::shared_ptr<QVSDiscussDetailViewController> page;
 };
@@ -229,6 +241,55 @@ TEST_F(PostPageTest, AFloorWrittenHereStaysUntilTheServersCopyOfItArrives) {
 
 // The post and its floors with values of the wrong kinds: ids and counts as texts or lists,
 // texts as numbers, a list as a dictionary, a jump's place and "hasNext" as whatever came.
+// A link in a post with a photo opens its page from a tap anywhere on it: after a blank that
+// ends the line above (the link lies wholly on the next line), and on each line of one that wraps.
+TEST_F(PostPageTest, ALinkInAPostWithAPhotoOpensItsPageFromEachLineItCovers) {
+    server_->on("GET", "/m/privacy",
+                FixtureReply::text("<h1>隐私政策</h1>").header("Content-Type", "text/html; charset=utf-8"));
+    const std::string address = server_->url("/m/privacy");
+    const std::string link = "<a href='" + address + "'>" + address + "</a>";
+    struct Case {
+        std::string content;
+        std::size_t lines;
+    };
+    for (const Case& c : {Case{"术后第三天恢复得不错，医生说详情可以看 " + link + " 谢谢大家", 1},
+                          Case{"详情可以看看这一页的说明文字" + link, 2}}) {
+        SCOPED_TRACE(c.content);
+        json obj = postObject(0);
+        obj["content"] = c.content;
+        obj["photoes"] = json::array({uploaded(1)});
+        server_->on("GET", "/api/article/one/77", ok(obj));
+        server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(postFloors(1, 0, false).dump()));
+        auto given = std::make_shared<QVSDiscussBean>();
+        given->initWithDic(&obj);
+        open([&](QVSDiscussDetailViewController& p) { p.setDiscussBean(given); });
+        ASSERT_TRUE(waitFor([&] { return page->discussBean != given; })) << "the server's copy of the post";
+        host().advance(1);
+        ASSERT_EQ(page->mainCell()->photoView()->imgViews().size(), 1u) << "the photo under the text";
+        const HtmlLabel& label = *page->mainCell()->contentLabel();
+        ASSERT_EQ(label.links().size(), 1u);
+        std::vector<Point> places;
+        for (const Rect& part : label.frames(label.links()[0]))
+            if (part.width() > 0) places.push_back(label.convertPointToView({part.midX(), part.midY()}, nullptr));
+        ASSERT_EQ(places.size(), c.lines);
+        for (Point place : places) {
+            const std::size_t asked = requestsTo("/m/privacy");
+            input().tap(place);
+            host().advance(0.6);
+            auto web = loadedWebScreen();
+            ASSERT_TRUE(web) << "no page opened from " << place.x << "," << place.y;
+            EXPECT_EQ(web->urlString, address);
+            EXPECT_EQ(requestsTo("/m/privacy"), asked + 1) << "the page reached the server";
+            ASSERT_TRUE(input().tap(*web->navigationBar->backBtn()));
+            host().advance(1);
+            ASSERT_TRUE(waitFor([&] { return app().rootViewController->topViewController() == page && !app().rootViewController->isMoving(); }));
+        }
+        ASSERT_TRUE(input().tap(*page->navigationBar->backBtn()));
+        host().advance(1);
+        ASSERT_TRUE(waitFor([&] { return app().rootViewController->viewControllers().size() == 1 && !app().rootViewController->isMoving(); }));
+    }
+}
+
 TEST_F(PostPageTest, APostAndFloorsOfTheWrongKindsOpenWithTheirDefaults) {
     const struct {
         const char* name;
@@ -345,6 +406,28 @@ TEST_F(SendingTest, AllPicturesAreUploadedInTurnThenThePostIsPublishedWithProgre
     ASSERT_TRUE(input().tap(*page->navigationBar->backBtn()));
     host().advance(1);
     EXPECT_EQ(stackSize(), 1u) << "back past the composer";
+}
+
+// The head shows the post as it went out: right after publishing, its address is a link that
+// opens, as it is when the post is opened again.
+TEST_F(SendingTest, ThePublishedPostShowsItsAddressAsALinkThatOpens) {
+    answerUploads({ok(uploaded(1))});
+    server_->on("POST", "/api/article/publish", ok({{"aid", 503}, {"title", "新帖"}}));
+    openNewPost(QVSDiscussDetailViewController::Pictures{picture("Landscape_1")}, "看 http://www.example.com/x");
+    host().advance(1);
+    ASSERT_TRUE(waitFor([&] { return !page->discussBean->_isSending; }));
+    host().advance(1.1);
+    ASSERT_TRUE(page->bottomView()->isUserInteractionEnabled()) << "published";
+    const HtmlLabel& label = *page->mainCell()->contentLabel();
+    ASSERT_EQ(label.links().size(), 1u) << label.html();
+    EXPECT_EQ(label.links()[0].url, "http://www.example.com/x");
+    EXPECT_EQ(label.html(), published()["content"]);
+    ASSERT_EQ(label.linkViews().size(), 1u);
+    ASSERT_TRUE(input().tap(*label.linkViews()[0]));
+    host().advance(0.6);
+    auto web = std::dynamic_pointer_cast<QVSWebViewController>(app().rootViewController->topViewController());
+    ASSERT_TRUE(web) << "the link opened nothing";
+    EXPECT_EQ(web->urlString, "http://www.example.com/x");
 }
 
 TEST_F(SendingTest, APostWithoutPicturesIsPublishedAtOnce) {

@@ -199,8 +199,8 @@ TEST_F(LiveDetailHeadTest, TextLinksAreWebAndUserLinksOnly) {
     EXPECT_EQ(cell->contentLabel()->attributedText().string().find("alert(2)"), std::string::npos) << "scripts are dropped";
 }
 
-// A link that wraps is drawn once, by the text, in the link colour on both its lines; only a
-// clear view lies over it to take the tap.
+// A link that wraps is drawn once, by the text, in the link colour on both its lines; only clear
+// views lie over it, one on each line, to take the tap.
 TEST_F(LiveDetailHeadTest, AWrappedLinkIsDrawnOnceByTheText) {
     const std::string address = "http://www.quvessa.cn/m/agreement";
     auto bean = std::make_shared<QVSLiveDetailBean>();
@@ -214,12 +214,13 @@ TEST_F(LiveDetailHeadTest, AWrappedLinkIsDrawnOnceByTheText) {
     const TextRange range = label.links()[0].range;
     const Color linkColor = *Color::fromHex(QVSLiveDetailMainCell::kLinkColor);
     for (std::size_t at : {range.location, range.end() - 1}) EXPECT_EQ(label.attributedText().attributesAt(at).foregroundColor, linkColor);
-    ASSERT_EQ(label.linkViews().size(), 1u);
-    EXPECT_EQ(label.linkViews()[0]->visibleText(), "") << "no second drawing of the address over the text";
-    EXPECT_EQ(label.linkViews()[0]->backgroundColor(), Color::clearColor());
-    host->writePng("/tmp/wv/wrapped-link-cell.png");
-    ASSERT_TRUE(driver->tap(*label.linkViews()[0]));
-    EXPECT_EQ(record.calls, (std::vector<std::string>{"link " + address + " 0"}));
+    ASSERT_EQ(label.linkViews().size(), 2u) << "one clear view on each line of the link";
+    for (const auto& view : label.linkViews()) {
+        EXPECT_EQ(view->visibleText(), "") << "no second drawing of the address over the text";
+        EXPECT_EQ(view->backgroundColor(), Color::clearColor());
+        ASSERT_TRUE(driver->tap(*view));
+    }
+    EXPECT_EQ(record.calls, (std::vector<std::string>(2, "link " + address + " 0")));
 }
 
 }  // namespace

@@ -97,6 +97,35 @@ TEST(HtmlRenderer, OnlyWebAddressesBecomeLinks) {
     EXPECT_EQ(r.text.string().find("steal"), std::string::npos);
 }
 
+// The one space a run of blanks shows as belongs to the text it follows: a link begins with its
+// own first character, whatever stood before it, so that a line breaking at that blank leaves
+// no empty piece of the link at its end.
+TEST(HtmlRenderer, TheBlankBeforeALinkIsNoPartOfIt) {
+    struct Case {
+        const char* html;
+        const char* text;
+        TextRange link;
+    };
+    const Case cases[] = {
+        {"看 <a href='http://a.cn/x'>http://a.cn/x</a>", "看 http://a.cn/x", {2, 13}},
+        {"看\n\t <a href='http://a.cn/x'>x</a> 完", "看 x 完", {2, 1}},
+        {"<b>看 </b><a href='http://a.cn/x'>x</a>", "看 x", {2, 1}},
+        {"看 <a href='http://a.cn/x'><b>x</b></a>", "看 x", {2, 1}},
+        {"看<a href='http://a.cn/x'> x</a>", "看 x", {1, 2}},  // a blank written inside the link is its own
+        {"<a href='http://a.cn/x'>x</a> <a href='http://a.cn/y'>y</a>", "x y", {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        RenderedHtml r = HtmlRenderer::render(c.html);
+        EXPECT_EQ(r.text.string(), c.text);
+        ASSERT_FALSE(r.links.empty());
+        EXPECT_EQ(r.links[0].range, c.link);
+    }
+    RenderedHtml two = HtmlRenderer::render("<a href='http://a.cn/x'>x</a> <a href='http://a.cn/y'>y</a>");
+    ASSERT_EQ(two.links.size(), 2u);
+    EXPECT_EQ(two.links[1].range, (TextRange{2, 1}));
+}
+
 TEST(HtmlRenderer, PicturesBecomePictureRuns) {
     RenderedHtml r = HtmlRenderer::render(
         "前<img src='http://p.example/a.jpg' width='120' height=\"80\">后"

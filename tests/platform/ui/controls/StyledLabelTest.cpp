@@ -157,8 +157,9 @@ TEST(HtmlLabelTest, FitsItsHeightAndAsksForLinkViews) {
     label->setHtml("<p>恢复得很好，详情看<a href='http://q.example/a'>这里</a></p>"
                    "<p>second paragraph with <a href='javascript:x()'>no link</a> and "
                    "<a href='https://q.example/b'>another link</a></p>");
-    EXPECT_EQ(links.asked, (std::vector<std::string>{"http://q.example/a", "https://q.example/b"}));
-    ASSERT_EQ(label->linkViews().size(), 2u);
+    // The second link wraps: a view on each of its two lines.
+    EXPECT_EQ(links.asked, (std::vector<std::string>{"http://q.example/a", "https://q.example/b", "https://q.example/b"}));
+    ASSERT_EQ(label->linkViews().size(), 3u);
     EXPECT_EQ(label->linkViews()[0]->superview(), label.get());
     // The link's frame covers its text on its line, from the top of the label.
     auto frame = label->textFrame();
@@ -177,10 +178,35 @@ TEST(HtmlLabelTest, FitsItsHeightAndAsksForLinkViews) {
     auto firstViews = label->linkViews();
     label->setFrame({9, 15, 120, 200});
     label->layoutIfNeeded();
-    EXPECT_EQ(links.asked.size(), 4u);
+    EXPECT_GE(links.asked.size(), 3u + 2u);
     EXPECT_EQ(firstViews[0]->superview(), nullptr);
-    EXPECT_EQ(label->linkViews().size(), 2u);
+    EXPECT_EQ(label->linkViews().size(), links.asked.size() - 3u);
     EXPECT_GT(label->sizeThatFits({120, 0}).height, label->sizeThatFits({301, 0}).height);
+}
+
+// A link that wraps takes a tap on each of its lines: a view over every line's part of it, and
+// none over a line it does not reach (a blank before it that ends the line above).
+TEST(HtmlLabelTest, AWrappedLinkHasAViewOnEachOfItsLines) {
+    const std::string address = "http://www.quvessa.cn/m/agreement";
+    auto label = std::make_shared<HtmlLabel>(Rect{0, 0, 301, 10000});
+    LinkViews links;
+    label->setDelegate(&links);
+    label->setDefaultFontSize(15);
+    for (const std::string& before : {std::string("详情可以看看这一页的说明文字"), std::string("术后第三天恢复得不错医生说详情可以看 ")}) {
+        SCOPED_TRACE(before);
+        links.frames.clear();
+        label->setHtml(before + "<a href='" + address + "'>" + address + "</a> 谢谢");
+        ASSERT_EQ(label->links().size(), 1u);
+        const std::vector<Rect> parts = label->frames(label->links()[0]);
+        std::vector<Rect> shown;
+        for (const Rect& part : parts)
+            if (part.width() > 0) shown.push_back(part);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(links.frames, shown);
+        ASSERT_EQ(label->linkViews().size(), shown.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(label->linkViews()[i]->frame(), shown[i]);
+    }
+    EXPECT_EQ(links.frames.size(), 1u) << "after a blank that ends its line the link lies on the next line only";
 }
 
 TEST(HtmlLabelTest, DefaultsApplyAndHostileTextShowsWhatItCan) {
