@@ -96,7 +96,8 @@ void QVSLiveViewController::viewDidLoad() {
 }
 
 void QVSLiveViewController::readCache() {
-    if (liveControllerType != AllDiaries) return;
+    // The kept page is of all diaries: under an item filter it would show rows of other items.
+    if (liveControllerType != AllDiaries || liveItemId_ != 0) return;
     std::weak_ptr<int> alive = alive_;
     QVSLiveBiz::shareInstance().getLiveCacheData(std::make_shared<nlohmann::json>(nlohmann::json::object()),
                                                  [this, alive](long code, const LiveList* lives) {

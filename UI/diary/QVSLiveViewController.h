@@ -105,7 +105,7 @@ protected:
 
 private:
     ListCall listCall() const;
-    // The kept first page of all diaries, when there is one.
+    // The kept first page of all diaries, when there is one and no item filter is chosen.
     void readCache();
     nlohmann::json listParams(bool firstPage);
     void openDiary(long row);
