@@ -38,10 +38,19 @@ std::string QVSListPickerSheet::pickerViewTitleForRow(qvs::PickerView&, long row
 }
 
 void QVSListPickerSheet::pickerViewDidSelectRow(qvs::PickerView&, long row, long component) {
-    if (component != 0 || lists_.size() < 2) return;
-    lists_[1] = secondListFor(row);
+    if (component == 0) fillSecondList(row, 0);
+}
+
+void QVSListPickerSheet::selectRows(long firstRow, long secondRow) {
+    picker_->selectRow(firstRow, 0, false);
+    fillSecondList(firstRow, secondRow);
+}
+
+void QVSListPickerSheet::fillSecondList(long firstRow, long secondRow) {
+    if (lists_.size() < 2) return;
+    lists_[1] = secondListFor(firstRow);
     picker_->reloadComponent(1);
-    picker_->selectRow(0, 1, false);
+    picker_->selectRow(secondRow, 1, false);
 }
 
 std::vector<std::string> QVSListPickerSheet::secondListFor(long) { return lists_.size() > 1 ? lists_[1] : std::vector<std::string>{}; }

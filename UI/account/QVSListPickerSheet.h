@@ -30,8 +30,13 @@ protected:
     QVSListPickerSheet(const qvs::Rect& bounds, std::vector<std::vector<std::string>> lists);
     // The second list for the row chosen on the first wheel; the default keeps it.
     virtual std::vector<std::string> secondListFor(long firstRow);
+    // Puts the first wheel on firstRow with its second list, and the second wheel on secondRow,
+    // without animation, as a value held before the sheet comes up.
+    void selectRows(long firstRow, long secondRow);
 
 private:
+    void fillSecondList(long firstRow, long secondRow);
+
     std::shared_ptr<qvs::PickerView> picker_;
     std::vector<std::vector<std::string>> lists_;
 };

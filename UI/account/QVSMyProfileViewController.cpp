@@ -471,7 +471,8 @@ void QVSMyProfileViewController::didSelectRowAtIndexPath(qvs::TableView& tableVi
     else if (key == "性别" && type_ == Doctor) sexSheet(kDoctorSexTitle, {"男"}, "取消");
     else if (key == "头像") avatarSource_->popUploadHeaderActionSheet(*view());
     else if (key == "年龄" && birthDateSheet_) birthDateSheet_->show();
-    else if ((key == "居住地" || key == "所在地") && placeSheet_) placeSheet_->show();
+    else if ((key == "居住地" || key == "所在地") && placeSheet_)
+        placeSheet_->showPlace(p.province.value_or(""), p.city.value_or(""));
     else if ((key == "职务" || key == "医院类型") && titleSheet_) titleSheet_->show();
     else if ((key == "从医时间" || key == "营业时间") && spanSheet_) spanSheet_->show();
     else if (key == "成立时间" && foundingSheet_) foundingSheet_->show();

@@ -33,6 +33,15 @@ void QVSAutoFitTableViewController::clearData() {
     qvs::ImageCache::shared().clearMemory();
 }
 
+void QVSAutoFitTableViewController::reloadForAnotherAccount(const std::function<void()>& showKept) {
+    if (!_tableView) return;
+    clearData();
+    hasNext = false;
+    _tableView->reloadData();
+    if (showKept) showKept();
+    refreshTable(true);
+}
+
 void QVSAutoFitTableViewController::clearCache() {
     if (_cellHeigthCache) _cellHeigthCache->clearMemory();
 }

@@ -8,6 +8,7 @@
 // anywhere but at the end, forgets the affected heights (clearCacheForKey, clearCache);
 // first-page handlers call clearData before putting the new rows in.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,11 @@ public:
     std::size_t cachedHeightCount() const;
 
 protected:
+    // For a list of the server's rows when the signed-in account changes: the rows built for the
+    // account before go (her liked hearts among them), `showKept` shows the list's kept first
+    // page again, read with the liked ids of the account now signed in, and page 1 is asked for.
+    void reloadForAnotherAccount(const std::function<void()>& showKept);
+
     std::unique_ptr<QVSCacheManager> _cellHeigthCache;
     std::shared_ptr<QVSAutoFitTableViewCell> _calHeightCell;
 };

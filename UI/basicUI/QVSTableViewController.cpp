@@ -6,6 +6,8 @@
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "basicframework/ColorExtension.h"
+#include "business/user/QVSUserDataCenter.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/view/View.h"
@@ -41,6 +43,8 @@ void QVSTableViewController::viewDidLoad() {
         _tableView->setDataSource(this);
     }
     makeTopButtonView();
+    qvs::NotificationCenter::defaultCenter().addObserver(
+        QVSUSERCHANGENOTIFICATION, [this](const qvs::Notification&) { accountDidChange(); }, this);
 }
 
 void QVSTableViewController::makeTopButtonView() {

@@ -106,6 +106,10 @@ public:
     void scrollViewDidEndDecelerating(qvs::ScrollView&) override {}
 
 protected:
+    // The signed-in account changed (QVSUSERCHANGENOTIFICATION), observed from viewDidLoad on.
+    // The default keeps the rows: a screen of one account's own things is left before it.
+    virtual void accountDidChange() {}
+
     std::shared_ptr<qvs::TableView> _tableView;
     // One record per data row, in display order (each a std::shared_ptr of its bean class).
     std::vector<std::any> _dataSource;

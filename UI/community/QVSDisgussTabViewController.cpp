@@ -90,19 +90,31 @@ void QVSDisgussTabViewController::viewDidLoad() {
     nodataView_ = std::make_shared<QVSNodataView>(view()->bounds(), postListLook(type).nodataKind);
 
     if (isCommunityPage()) {
-        std::weak_ptr<int> alive = alive_;
-        QVSDiscussBiz::shareInstance().requestDiscussCacheData(
-            std::make_shared<nlohmann::json>(nlohmann::json{{"type", type}}),
-            [this, alive](long, const QVSDiscussBiz::DiscussList* posts) {
-                if (!alive.lock() || !posts) return;
-                hasNext = false;
-                showPosts(*posts);
-            });
+        readCache();
     } else if (type == UserPosts) {
         addNavigationBar();
         backBtn->setFrame({9, 27, 30, 30});
     }
     refreshTable(true);
+}
+
+void QVSDisgussTabViewController::readCache() {
+    if (!isCommunityPage()) return;
+    std::weak_ptr<int> alive = alive_;
+    QVSDiscussBiz::shareInstance().requestDiscussCacheData(
+        std::make_shared<nlohmann::json>(nlohmann::json{{"type", type}}),
+        [this, alive](long, const QVSDiscussBiz::DiscussList* posts) {
+            if (!alive.lock() || !posts) return;
+            hasNext = false;
+            showPosts(*posts);
+        });
+}
+
+void QVSDisgussTabViewController::accountDidChange() {
+    reloadForAnotherAccount([this] {
+        initTableHeaderView();
+        readCache();
+    });
 }
 
 void QVSDisgussTabViewController::viewWillAppear(bool animated) {

@@ -80,6 +80,9 @@ public:
     const std::shared_ptr<QVSNodataView>& nodataView() const { return nodataView_; }
     const std::shared_ptr<QVSTopButtonView>& floatingButtons() const { return topBtnView; }
 
+protected:
+    void accountDidChange() override;
+
 private:
     using PostList = std::vector<std::shared_ptr<QVSDiscussBean>>;
     using PostListBlock = std::function<void(long code, const PostList& posts)>;
@@ -88,6 +91,8 @@ private:
     // The type's list request for page `currentPage`; "hasNext" comes back in `params`.
     void requestPage(const QVSPagedParams& params, long pageKind, PostListBlock success, QVSFailBlock fail);
     void showPosts(const PostList& posts);
+    // The community page's kept first page, when there is one.
+    void readCache();
     void showNodataIfEmpty();
     void openPost(long row);
     long rowOf(QVSDiscussCell& cell) const;

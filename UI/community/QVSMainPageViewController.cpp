@@ -107,6 +107,13 @@ void QVSMainPageViewController::readCache() {
                                });
 }
 
+void QVSMainPageViewController::accountDidChange() {
+    reloadForAnotherAccount([this] {
+        initTableHeaderView();
+        readCache();
+    });
+}
+
 bool QVSMainPageViewController::fetchNewData() {
     const long sent = ++generation_;
     // A failed refresh leaves the old rows: the next page must follow them, not page 1.

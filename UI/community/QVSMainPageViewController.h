@@ -79,6 +79,9 @@ public:
     // Shows cards as a first page from the server would, without asking (benchmark).
     void showCards(const std::vector<std::shared_ptr<QVSMainPageBean>>& cards, bool more);
 
+protected:
+    void accountDidChange() override;
+
 private:
     using Cards = std::vector<std::shared_ptr<QVSMainPageBean>>;
     void readCache();

@@ -75,13 +75,7 @@ void QVSLiveViewController::viewDidLoad() {
         selectItems_ = QVSProjectItemBiz::shareInstance().getProjectItems();
         _calHeightCell = std::make_shared<QVSLiveCell>(qvs::TableViewCellStyle::Default, "calCell", 0);
         nodataView_ = std::make_shared<QVSNodataView>(view()->bounds(), 0);
-        std::weak_ptr<int> alive = alive_;
-        QVSLiveBiz::shareInstance().getLiveCacheData(
-            std::make_shared<nlohmann::json>(nlohmann::json::object()),
-            [this, alive](long code, const LiveList* lives) {
-                if (!alive.lock() || !lives) return;
-                showFirstPage(code, *lives, false);
-            });
+        readCache();
     } else {
         _calHeightCell = std::make_shared<QVSLiveCell>(qvs::TableViewCellStyle::Default, "calCell", 2);
         if (topBtnView) {
@@ -99,6 +93,24 @@ void QVSLiveViewController::viewDidLoad() {
     showPicHandler = std::make_unique<QVSShowPicAnimationHandler>();
     // The diary tab waits for the tab container's refresh; the others load at once.
     if (liveControllerType != AllDiaries) refreshTable(true);
+}
+
+void QVSLiveViewController::readCache() {
+    // The kept page is of all diaries: under an item filter it would show rows of other items.
+    if (liveControllerType != AllDiaries || liveItemId_ != 0) return;
+    std::weak_ptr<int> alive = alive_;
+    QVSLiveBiz::shareInstance().getLiveCacheData(std::make_shared<nlohmann::json>(nlohmann::json::object()),
+                                                 [this, alive](long code, const LiveList* lives) {
+                                                     if (!alive.lock() || !lives) return;
+                                                     showFirstPage(code, *lives, false);
+                                                 });
+}
+
+void QVSLiveViewController::accountDidChange() {
+    reloadForAnotherAccount([this] {
+        initTableHeaderView();
+        readCache();
+    });
 }
 
 void QVSLiveViewController::refreshTable(bool scrollToTop) {

@@ -101,9 +101,12 @@ public:
 
 protected:
     void firstPageShown() override { initTableHeaderView(); }
+    void accountDidChange() override;
 
 private:
     ListCall listCall() const;
+    // The kept first page of all diaries, when there is one and no item filter is chosen.
+    void readCache();
     nlohmann::json listParams(bool firstPage);
     void openDiary(long row);
     long rowOf(QVSLiveCell& cell) const;

@@ -28,16 +28,16 @@ void QVSMyLikeHandler::like(std::optional<long> id, long status)
     likeDic_[likeKey(*id)] = status;
 }
 
-void QVSMyLikeHandler::updateMyLike()
+void QVSMyLikeHandler::updateMyLike(std::function<void()> applied)
 {
     cancelMyLike();
-    requestLikes();
+    requestLikes(std::move(applied));
     if (!timer_)
         timer_ = qvs::RunLoop::main().scheduleRepeating(kRefreshInterval, [this] { requestLikes(); }, this,
                                                         "requestLikes");
 }
 
-void QVSMyLikeHandler::requestLikes()
+void QVSMyLikeHandler::requestLikes(std::function<void()> applied)
 {
     std::uint64_t generation;
     {
@@ -45,7 +45,10 @@ void QVSMyLikeHandler::requestLikes()
         generation = generation_;
     }
     QVSUserBiz::shareInstance().requestMyLikes(
-        [this, generation](long, const std::map<std::string, long>& likes) { replaceLikes(generation, likes); },
+        [this, generation, applied = std::move(applied)](long, const std::map<std::string, long>& likes) {
+            if (replaceLikes(generation, likes) && applied)
+                applied();
+        },
         // A failed refresh keeps what the cache holds; the timer tries again.
         [](long, const QVSNetworkError*) {});
 }
@@ -61,13 +64,14 @@ void QVSMyLikeHandler::cancelMyLike()
     ++generation_;
 }
 
-void QVSMyLikeHandler::replaceLikes(std::uint64_t generation, std::map<std::string, long> likes)
+bool QVSMyLikeHandler::replaceLikes(std::uint64_t generation, std::map<std::string, long> likes)
 {
     std::lock_guard lock(lock_);
     // An answer to a refresh sent before the last logout belongs to a user who is gone.
     if (generation != generation_)
-        return;
+        return false;
     likeDic_ = std::move(likes);
+    return true;
 }
 
 std::map<std::string, long> QVSMyLikeHandler::likeDic() const

@@ -6,6 +6,7 @@
 // Any thread may read or write the ids; the timer and the refresh run on the main loop.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,11 +23,12 @@ public:
     // Stores the state (1 liked, 0 not) under the id, replacing what was there. An id that
     // holds nothing is not stored.
     void like(std::optional<long> id, long status);
-    // Sign-in: cancelMyLike(), requestLikes() at once, then the hourly timer.
-    void updateMyLike();
+    // Sign-in: cancelMyLike(), requestLikes(applied) at once, then the hourly timer.
+    void updateMyLike(std::function<void()> applied = {});
     // One refresh from the server; also the timer's action. The server's list replaces the
-    // ids; a failure, a refusal or a reply without JSON keeps them.
-    void requestLikes();
+    // ids, and then `applied` runs (on the main thread, the ids unlocked); a failure, a refusal,
+    // a reply without JSON or a logout before the answer keeps them and runs nothing.
+    void requestLikes(std::function<void()> applied = {});
     // Logout: stops the timer and empties the ids; a refresh still in flight is dropped.
     void cancelMyLike();
 
@@ -41,7 +43,8 @@ public:
 
 private:
     QVSMyLikeHandler() = default;
-    void replaceLikes(std::uint64_t generation, std::map<std::string, long> likes);
+    // False when the answer belongs to a sign-in that has ended.
+    bool replaceLikes(std::uint64_t generation, std::map<std::string, long> likes);
 
     mutable std::mutex lock_;
     std::map<std::string, long> likeDic_;

@@ -22,6 +22,7 @@
 #include "business/user/QVSUserInfoBean.h"
 #include "business/user/QVSUserRequest.h"
 #include "platform/foundation/LooseRead.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 
 using nlohmann::json;
@@ -195,6 +196,8 @@ void QVSUserBiz::loginOut() {
     if (auto& clear = imageMemoryCacheClearer()) clear();
     // Likes of the signed-out user must not go out under the next one's cookie.
     dropKeptLikes();
+    // Last, so that screens rebuilding their rows read the emptied liked ids.
+    qvs::NotificationCenter::defaultCenter().post(QVSUSERCHANGENOTIFICATION);
 }
 
 void QVSUserBiz::setSocialSignOut(std::function<void()> signOut) { socialSignOut() = std::move(signOut); }

@@ -1,5 +1,7 @@
 #include "business/user/QVSUserDataCenter.h"
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
@@ -10,6 +12,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/JsonField.h"
 #include "platform/foundation/JsonReading.h"
+#include "platform/foundation/NotificationCenter.h"
 
 using nlohmann::json;
 using QVSReplyValue::isBlank;
@@ -69,12 +72,22 @@ bool QVSUserDataCenter::storeUserInfo(std::shared_ptr<QVSUserInfoBean> user)
 {
     if (!user || isNeedFillProfile(user.get()))
         return false;
+    // The user in memory only: loading the archive here could delete what stands in its place.
+    const auto before = currentUserInfo;
+    const bool anotherAccount = !before || before->userid != user->userid;
     // Written first, so that a failed write refuses the user and leaves the old file whole.
     if (!writeArchive(*user))
         return false;
     currentUserInfo = std::move(user);
-    QVSMyLikeHandler::defaultHandler().updateMyLike();
+    std::function<void()> announce;
+    if (anotherAccount)
+        announce = [] { qvs::NotificationCenter::defaultCenter().post(QVSUSERCHANGENOTIFICATION); };
+    // Rows built before her liked ids are in would miss her hearts: the screens hear of her
+    // once the ids have come. Rows of an account still signed in go at once.
+    QVSMyLikeHandler::defaultHandler().updateMyLike(announce);
     QVSGetMessageCountHandler::shareInstance().getUserMessageCount();
+    if (before && anotherAccount)
+        announce();
     return true;
 }
 

@@ -9,6 +9,13 @@
 
 class QVSUserInfoBean;
 
+// Posted (no object) when the signed-in account changes, so that screens drop the rows they
+// built for the account before (her liked hearts): at sign-out once the liked ids are emptied;
+// when a user other than the one kept is stored, once her liked ids have come in from the
+// server (and at once as well when another account was still signed in). A profile edit of
+// the same account posts nothing.
+inline constexpr char QVSUSERCHANGENOTIFICATION[] = "QVSUSERCHANGENOTIFICATION";
+
 class QVSUserDataCenter {
 public:
     static QVSUserDataCenter& shareInstance();
@@ -19,7 +26,8 @@ public:
 
     // Refuses (false, nothing changed) a missing or incomplete user, and a user whose archive
     // cannot be written (the previous file stays whole). Otherwise keeps the user, restarts the
-    // liked-ids refresh and the unread-message poll, and answers true.
+    // liked-ids refresh and the unread-message poll, announces another account with
+    // QVSUSERCHANGENOTIFICATION (above), and answers true.
     bool storeUserInfo(std::shared_ptr<QVSUserInfoBean> user);
     // storeUserInfo() with its answer dropped: after a profile edit.
     void refreshUserInfo(std::shared_ptr<QVSUserInfoBean> user);

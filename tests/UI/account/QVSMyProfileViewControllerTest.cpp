@@ -196,9 +196,70 @@ TEST_F(MyProfileTest, ANicknameIsSavedAndStoredAsTheSignedInUser) {
     EXPECT_EQ(body.value("nickname", ""), "新名字");
 }
 
-// The place sheet opens on the first province with its cities: "确定" as it stands sends that
-// place, and a province turned to by a finger brings its own cities.
-TEST_F(MyProfileTest, ThePlaceSheetConfirmsThePlaceOnItsWheels) {
+// The place sheet opens on the place the record holds, as the birth-date sheet opens on the
+// birth date: "确定" as it stands sends that place back. A place the packaged list lacks opens
+// on the nearest one listed and says so; a province turned to by a finger brings its own cities.
+TEST_F(MyProfileTest, ThePlaceSheetOpensOnTheStoredPlace) {
+    struct Case {
+        const char* province;
+        const char* city;
+        const char* shownProvince;  // on the wheels when the sheet is up
+        const char* shownCity;      // nullptr: the province's first city
+        const char* notice;         // the toast, or "" for none
+    };
+    const Case cases[] = {
+        {"内蒙古", "兴安盟", "内蒙古", "兴安盟", ""},
+        {"浙江", "杭州市", "浙江", "杭州市", ""},
+        {"浙江", "杭州", "浙江", "杭州市", ""},
+        {"内蒙古自治区", "兴安盟", "内蒙古", "兴安盟", ""},
+        {"内蒙古", "兴安", "内蒙古", "兴安盟", ""},
+        {"内蒙古", "大草原", "内蒙古", nullptr, "所在城市不在列表中，请重新选择"},
+        {"火星", "奥林匹斯", nullptr, nullptr, "所在省份不在列表中，请重新选择"},
+        {"", "", nullptr, nullptr, ""},
+    };
+    auto provinces = QVSPlacePickerSheet::packagedProvinces();
+    ASSERT_GE(provinces.size(), 3u);
+    signInAs(1);
+    server.on("POST", "/api/my/personinfo/update", accountOk());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.province) + " " + c.city);
+        json reply = profileReply(1);
+        reply["user"]["province"] = c.province;
+        reply["user"]["city"] = c.city;
+        server.on("GET", "/api/home/501", accountOk(reply));
+        const std::size_t updatesBefore = sent("/api/my/personinfo/update");
+        auto screen = openProfile(1);
+        tapRow(*screen, 0, 4);
+        auto& sheet = *screen->placeSheet();
+        ASSERT_TRUE(sheet.isUp());
+        const std::string province = c.shownProvince ? c.shownProvince : provinces[0].first;
+        std::string city = c.shownCity ? c.shownCity : "";
+        if (!c.shownCity)
+            for (const auto& [name, cities] : provinces)
+                if (name == province) city = cities.at(0);
+        EXPECT_EQ(sheet.chosen(0), province);
+        EXPECT_EQ(sheet.chosen(1), city);
+        if (*c.notice)
+            EXPECT_TRUE(waitForToast(c.notice));
+        else
+            EXPECT_TRUE(toasts().empty()) << lastToast();
+        ASSERT_TRUE(driver->tap(*sheet.topView()->okBtn()));
+        host->advance(1);
+        EXPECT_TRUE(AlertPanel::visiblePanels().empty()) << "请把信息选择完整";
+        EXPECT_FALSE(sheet.isUp());
+        EXPECT_EQ(valueOf(*screen, "居住地"), QVSPlacePickerSheet::placeText(province, city));
+        ASSERT_TRUE(waitFor([&] { return sent("/api/my/personinfo/update") == updatesBefore + 1; }));
+        json body = json::parse(server.requestTo("/api/my/personinfo/update", updatesBefore).body);
+        EXPECT_EQ(body.value("province", ""), province);
+        EXPECT_EQ(body.value("city", ""), city);
+        ASSERT_TRUE(waitFor([&] { return !screen->isSaving(); }));
+        clearToasts();
+        nav->popViewControllerAnimated(false);
+        host->settle();
+    }
+}
+
+TEST_F(MyProfileTest, AProvinceTurnedToBringsItsOwnCities) {
     signInAs(1);
     server.on("POST", "/api/my/personinfo/update", accountOk());
     auto screen = openProfile(1);
@@ -206,21 +267,7 @@ TEST_F(MyProfileTest, ThePlaceSheetConfirmsThePlaceOnItsWheels) {
     ASSERT_GE(provinces.size(), 3u);
     tapRow(*screen, 0, 4);
     auto& sheet = *screen->placeSheet();
-    ASSERT_TRUE(sheet.isUp());
-    ASSERT_TRUE(driver->tap(*sheet.topView()->okBtn()));
-    host->advance(1);
-    EXPECT_TRUE(AlertPanel::visiblePanels().empty()) << "请把信息选择完整";
-    EXPECT_FALSE(sheet.isUp());
-    const std::string first = QVSPlacePickerSheet::placeText(provinces[0].first, provinces[0].second.at(0));
-    EXPECT_EQ(valueOf(*screen, "居住地"), first);
-    ASSERT_TRUE(waitFor([&] { return sent("/api/my/personinfo/update") == 1; }));
-    json body = json::parse(server.requestTo("/api/my/personinfo/update").body);
-    EXPECT_EQ(body.value("province", ""), provinces[0].first);
-    EXPECT_EQ(body.value("city", ""), provinces[0].second.at(0));
-    ASSERT_TRUE(waitFor([&] { return !screen->isSaving(); }));
-
-    tapRow(*screen, 0, 4);
-    ASSERT_TRUE(turnWheel(*driver, *sheet.picker(), 0, 2));
+    ASSERT_TRUE(turnWheelToRow(*driver, *sheet.picker(), 0, 2));
     ASSERT_TRUE(turnWheel(*driver, *sheet.picker(), 1, 1));
     ASSERT_TRUE(driver->tap(*sheet.topView()->okBtn()));
     host->advance(1);

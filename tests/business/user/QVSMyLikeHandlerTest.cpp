@@ -111,9 +111,11 @@ TEST_F(MyLikeHandlerTest, RefusalsFailuresAndRepliesWithoutJsonKeepTheIds)
         signIn("[5]");
         likes().like(6, 1);
         answer(reply);
-        likes().requestLikes();
+        int applied = 0;
+        likes().requestLikes([&] { ++applied; });
         settle();
         EXPECT_EQ(likes().likeDic(), (std::map<std::string, long>{{"5", 1}, {"6", 1}}));
+        EXPECT_EQ(applied, 0) << "nothing came in to announce";
     }
 }
 
@@ -145,19 +147,24 @@ TEST_F(MyLikeHandlerTest, OneHourlyTimerRestartedBySignInAndStoppedByLogout)
 
 TEST_F(MyLikeHandlerTest, ARefreshAnsweredAfterLogoutBringsNothingBack)
 {
+    int stale = 0;
     answer(FixtureReply::json(R"({"code": 0, "obj": [5, 9]})").after(0.3));
-    likes().updateMyLike();
+    likes().updateMyLike([&] { ++stale; });
     ASSERT_TRUE(server.waitForRequests(1));
     likes().cancelMyLike();
     settle();
     EXPECT_TRUE(likes().likeDic().empty());
 
-    // A new sign-in while the old refresh still runs: only the new answer counts.
+    // A new sign-in while the old refresh still runs: only the new answer counts, and only it
+    // tells its sign-in that the ids are in.
     answer(FixtureReply::json(R"({"code": 0, "obj": [1]})").after(0.3));
-    likes().updateMyLike();
+    likes().updateMyLike([&] { ++stale; });
     ASSERT_TRUE(server.waitForRequests(2));
     answer(FixtureReply::json(R"({"code": 0, "obj": [2]})"));
-    likes().updateMyLike();
+    std::vector<bool> likedWhenApplied;
+    likes().updateMyLike([&] { likedWhenApplied.push_back(likes().isLike(2)); });
     settle();
     EXPECT_EQ(likes().likeDic(), (std::map<std::string, long>{{"2", 1}}));
+    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(likedWhenApplied, std::vector<bool>{true});
 }

@@ -1,0 +1,154 @@
+// One account likes a post on 社区 → 最新 in the app's real window, signs out under 其他设置
+// and another account signs in through the login screen, every step by pointer and keyboard:
+// the list then shows the post without a red heart, as the server holds no like of hers, and
+// the like of the first account is still kept there.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "UI/account/QVSLoginViewController.h"
+#include "UI/account/QVSMineLoginEnterView.h"
+#include "UI/account/QVSMineMainViewCell.h"
+#include "UI/account/QVSMineMainViewController.h"
+#include "UI/account/QVSOtherSettingsView.h"
+#include "UI/basicUI/ButtonHeartAnimation.h"
+#include "UI/community/QVSDiscussCell.h"
+#include "UI/community/QVSDiscussViewController.h"
+#include "UI/community/QVSDisgussTabViewController.h"
+#include "UI/diary/QVSBottomButtonView.h"
+#include "UI/frame/QVSTabbar.h"
+#include "UI/frame/QVSTabbarController.h"
+#include "business/community/QVSDiscussBean.h"
+#include "business/user/QVSUserDataCenter.h"
+#include "business/user/QVSUserInfoBean.h"
+#include "platform/ui/controls/TextField.h"
+#include "tests/app/SampleServerWindowTest.h"
+
+namespace qvs::test {
+namespace {
+
+class AccountSwitchInWindowTest : public SampleServerWindowTest {
+protected:
+    AccountSwitchInWindowTest() : SampleServerWindowTest("accountswitch") {}
+
+    void clickTab(int index) {
+        click(*app->mainController->tabbar()->tabbarButtons.at(static_cast<std::size_t>(index)));
+        pumpFor(0.3);
+    }
+    QVSDisgussTabViewController& newest() {
+        auto community = std::dynamic_pointer_cast<QVSDiscussViewController>(app->mainController->controllers.at(2));
+        return *community->newViewController;
+    }
+    // The 最新 list with its replies in and its header closed.
+    bool newestSettled() {
+        return pumpUntil([&] { return newest().rowCount() > 0 && !newest().isRefreshing(); }, 30);
+    }
+    // Whether the post's row is on screen with a red heart.
+    bool heartShown(long long aid) {
+        QVSDiscussCell* cell = cellOf(aid);
+        return cell && QVSHeartAnimation::isLiked(*cell->bottom()->likeButton());
+    }
+    // The cell on screen for the post, or null.
+    QVSDiscussCell* cellOf(long long aid) {
+        for (auto* cell : newest().table().visibleCells()) {
+            auto* row = dynamic_cast<QVSDiscussCell*>(cell);
+            auto path = row ? newest().table().indexPathForCell(*row) : std::nullopt;
+            auto post = path ? newest().postAt(path->row) : nullptr;
+            if (post && post->aid && *post->aid == aid) return row;
+        }
+        return nullptr;
+    }
+    long long likes(long long user, long long aid) {
+        return stored("SELECT COUNT(*) FROM likes WHERE kind = 'a' AND userid = ?1 AND targetId = ?2", user, aid);
+    }
+    std::shared_ptr<QVSMineMainViewController> mine() {
+        return std::dynamic_pointer_cast<QVSMineMainViewController>(app->mainController->controllers.at(3));
+    }
+};
+
+TEST_F(AccountSwitchInWindowTest, TheNextAccountSeesNoHeartOfTheLastOne) {
+    // 社区, then 最新 by its strip.
+    clickTab(2);
+    click(*newest().scrollTopButton);
+    ASSERT_TRUE(newestSettled()) << "最新 did not load";
+    pumpFor(0.5);
+    auto first = newest().postAt(0);
+    ASSERT_TRUE(first && first->aid);
+    const long long aid = *first->aid;
+    const long long mine0 = userid;
+
+    // She likes the first post by its heart, unless she already does; leaving the tab sends it.
+    QVSDiscussCell* cell = cellOf(aid);
+    ASSERT_TRUE(cell);
+    // A tall post keeps its heart below the window until the list is dragged up.
+    for (int drags = 0; drags < 4 && !reachable(*cellOf(aid)->bottom()->likeButton()); ++drags) {
+        drag({160, 440}, {160, 240});
+        pumpFor(1);
+        cell = cellOf(aid);
+        ASSERT_TRUE(cell);
+    }
+    if (!QVSHeartAnimation::isLiked(*cell->bottom()->likeButton())) click(*cell->bottom()->likeButton());
+    ASSERT_TRUE(pumpUntil([&] { return heartShown(aid); }, 10));
+    clickTab(3);
+    ASSERT_TRUE(pumpUntil([&] { return likes(mine0, aid) == 1; }, 30)) << "the server holds her like";
+
+    // 我的 → 其他设置 → 退出登录.
+    drag({160, 420}, {160, 120});
+    pumpFor(1);
+    QVSMineMainViewCell* settingsRow = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        settingsRow = dynamic_cast<QVSMineMainViewCell*>(mine()->tableView()->cellForRowAtIndexPath({3, 1}));
+        return settingsRow != nullptr;
+    }, 10));
+    click(*settingsRow);
+    auto settings = waitForTop<QVSOtherSettingsView>();
+    ASSERT_TRUE(settings && settings->loginoutButton);
+    click(*settings->loginoutButton);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return !QVSUserDataCenter::shareInstance().getCurrentUser() && nav().viewControllers().size() == 1 &&
+                   !nav().isMoving();
+        },
+        20));
+
+    // Another ordinary account, who does not like the post, signs in on the login screen.
+    std::string phone;
+    long long other = 0;
+    {
+        auto lock = server->database().lock();
+        sample::SampleStatement next(server->database(),
+                                     "SELECT loginCode, userid FROM users WHERE type = 1 AND userid != ?1 AND userid NOT IN "
+                                     "(SELECT userid FROM likes WHERE kind = 'a' AND targetId = ?2) ORDER BY userid LIMIT 1");
+        next.with(mine0, aid);
+        if (next.step()) phone = next.text(0), other = next.integer(1);
+    }
+    ASSERT_FALSE(phone.empty());
+    ASSERT_TRUE(pumpUntil([&] { return mine()->loginEnterView && mine()->loginEnterView->window(); }, 10));
+    click(*mine()->loginEnterView->loginButton);
+    auto login = waitForTop<QVSLoginViewController>();
+    ASSERT_TRUE(login);
+    click(*login->mobileTextView());
+    type(phone);
+    click(*login->passwordTextView());
+    type(sample::SampleDataGenerator::kSamplePassword);
+    ASSERT_TRUE(pumpUntil([&] { return login->mobileTextView()->text() == phone; }, 10)) << login->mobileTextView()->text();
+    click(*login->finishButton());
+    ASSERT_TRUE(pumpUntil([&] {
+        auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
+        return user && user->userid && *user->userid == other && nav().viewControllers().size() == 1 && !nav().isMoving();
+    }, 30)) << "the second account did not sign in";
+
+    // 社区 → 最新 again, no pull: the post shows with no red heart, its count as the server keeps it.
+    clickTab(2);
+    ASSERT_TRUE(newestSettled());
+    ASSERT_TRUE(pumpUntil([&] { return cellOf(aid) && !heartShown(aid); }, 20)) << "the first account's heart still shows";
+    pumpFor(1);
+    EXPECT_FALSE(heartShown(aid));
+    EXPECT_EQ(likes(other, aid), 0) << "the server holds no like of hers";
+    EXPECT_EQ(likes(mine0, aid), 1) << "the first account's like stays on the server";
+}
+
+}  // namespace
+}  // namespace qvs::test
