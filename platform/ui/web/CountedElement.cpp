@@ -1,5 +1,7 @@
 #include "platform/ui/web/CountedElement.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -34,6 +36,59 @@ constexpr std::size_t kBytesPerStep = 32;
 // than an element laid out: a page of 8,000 floats reaches the budget in about the time nested
 // tables do).
 constexpr std::size_t kFloatsPerStep = 256;
+// The engine builds a table's grid, every row as wide as the widest, before laying it out (a
+// row of one cell spanning 30,000,000 columns asks for gigabytes), and walks all of it on every
+// layout of the table: a cell of the grid costs its memory once, counted as this many steps, and
+// one step on each layout.
+constexpr std::size_t kStepsPerGridCell = 8;
+// A colspan or rowspan read as the engine reads it, held where sums of them cannot overflow.
+constexpr long kLargestSpan = 1 << 20;
+
+std::size_t spanOf(const litehtml::element& cell, const char* name) {
+    const char* value = cell.get_attr(name);
+    long span = value ? std::strtol(value, nullptr, 10) : 1;
+    return std::size_t(std::clamp(span, 1L, kLargestSpan));
+}
+
+bool isTable(const litehtml::element& el) {
+    return el.get_display() == litehtml::display_table || el.get_display() == litehtml::display_inline_table;
+}
+
+bool isRowGroup(const litehtml::element& el) {
+    auto display = el.get_display();
+    return display == litehtml::display_table_row_group || display == litehtml::display_table_header_group ||
+           display == litehtml::display_table_footer_group;
+}
+
+// The cells of the grid the engine will build for `table`: its rows (in row groups or not) times
+// the widest row, widened by the columns that cells spanning down from the rows above push
+// aside. An upper bound, read from the elements before the engine allocates anything.
+std::size_t gridCells(const litehtml::element& table) {
+    std::size_t rows = 0, widest = 0, pushed = 0;
+    auto row = [&](const litehtml::element& tr) {
+        ++rows;
+        std::size_t width = 0;
+        for (std::size_t i = 0, n = tr.get_children_count(); i < n; ++i) {
+            auto cell = tr.get_child(int(i));
+            if (!cell || cell->get_display() != litehtml::display_table_cell) continue;
+            std::size_t span = spanOf(*cell, "colspan");
+            width += span;
+            if (spanOf(*cell, "rowspan") > 1) pushed += span;
+        }
+        widest = std::max(widest, width);
+    };
+    for (std::size_t i = 0, n = table.get_children_count(); i < n; ++i) {
+        auto child = table.get_child(int(i));
+        if (!child) continue;
+        if (child->get_display() == litehtml::display_table_row) row(*child);
+        if (!isRowGroup(*child)) continue;
+        for (std::size_t j = 0, m = child->get_children_count(); j < m; ++j) {
+            auto tr = child->get_child(int(j));
+            if (tr && tr->get_display() == litehtml::display_table_row) row(*tr);
+        }
+    }
+    return rows * (widest + pushed);
+}
 
 // The engine's element class `Base`, counting on the page's style budget every compound selector
 // tested against it, the children it walks for sibling and nth-child selectors and the rules it
@@ -81,8 +136,14 @@ public:
     }
 
     int render(int x, int y, int maxWidth, bool secondPass = false) override {
-        layout_.spend(1 + this->get_children_count());
+        layout_.spend(1 + this->get_children_count() + gridCells_);
         return Base::render(x, y, maxWidth, secondPass);
+    }
+    // A table's grid is counted before the engine builds it, and refused past the budget.
+    void init() override {
+        gridCells_ = isTable(*this) ? gridCells(*this) : 0;
+        layout_.spend(gridCells_ * kStepsPerGridCell);
+        Base::init();
     }
     int render_inline(const litehtml::element::ptr& container, int maxWidth) override {
         layout_.spend(1 + this->get_children_count());
@@ -147,6 +208,7 @@ private:
 
     PageBudget& budget_;
     PageBudget& layout_;
+    std::size_t gridCells_ = 0;  // of the table's grid, when this element is a table
 };
 
 template <class Base>
