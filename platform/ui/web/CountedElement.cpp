@@ -139,6 +139,20 @@ public:
         layout_.spend(1 + this->get_children_count() + gridCells_);
         return Base::render(x, y, maxWidth, secondPass);
     }
+    // The engine wraps an element of a table's part (a cell, a row...) in the parts it lacks,
+    // under the element's parent, and places floated and positioned ones against it: the root
+    // has none, and the engine then reads through a null parent. The root is laid out as the
+    // block it is in every browser, whatever the page's style says.
+    void parse_styles(bool isReparse = false) override {
+        Base::parse_styles(isReparse);
+        if constexpr (std::is_base_of_v<litehtml::html_tag, Base>) {
+            if (this->parent()) return;
+            if (this->m_display != litehtml::display_none) this->m_display = litehtml::display_block;
+            this->m_float = litehtml::float_none;
+            this->m_el_position = litehtml::element_position_static;
+        }
+    }
+
     // A table's grid is counted before the engine builds it, and refused past the budget.
     void init() override {
         gridCells_ = isTable(*this) ? gridCells(*this) : 0;
