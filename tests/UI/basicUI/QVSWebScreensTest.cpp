@@ -177,12 +177,13 @@ TEST_F(QVSWebScreensTest, AFailedLoadClosesTheBoxAndTellsWhyInThePage) {
         EXPECT_TRUE(host->findViewWithText(c.reason, true));
     }
 
-    // The page answers now: a tap on the text loads it again.
-    server.on("GET", "/slow", FixtureReply::text("<p>终于到了</p>").header("Content-Type", "text/html"));
+    // Once the page answers, a tap on the text loads it again. It answers only after the failure
+    // shows: answered before, its reply could come in ahead of the time-out.
     auto web = open(url("/slow"));
     host->advance(WebView::kTimeout);
     waitForLoad(*web);
     ASSERT_FALSE(web->failureLabel()->isHidden());
+    server.on("GET", "/slow", FixtureReply::text("<p>终于到了</p>").header("Content-Type", "text/html"));
     ASSERT_TRUE(driver->tap(*web->failureLabel()));
     waitForLoad(*web);
     EXPECT_TRUE(web->failureLabel()->isHidden());
