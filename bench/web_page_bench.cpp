@@ -1,7 +1,8 @@
 // Web pages read and laid out as the web view's worker does (CPU time of this thread): the
 // sample server's honest agreement, and the hostile mode's pages whose style would cost a
 // backtracking selector matcher minutes (descendant rules over nested divs, tens of thousands of
-// class rules), which now stop at the page's style budget. "steps" counts the style work. Then
+// class rules), which now stop at the page's style budget, and nested tables, whose layout stops
+// at the page's layout budget. "steps" counts the style work, "layout_steps" the layout. Then
 // the same pages loaded by a web view from a loopback server: the main thread's CPU time from the
 // request to did-finish or did-fail, and its longest step by the real clock, the page being read
 // and laid out on a worker meanwhile.
@@ -29,14 +30,17 @@ using qvs::sample::SampleHostilePages;
 
 void readAndLayOut(benchmark::State& state, const std::string& html) {
     std::size_t steps = 0;
+    std::size_t layoutSteps = 0;
     bool over = false;
     for (auto _ : state) {
         WebPage page(html, "http://127.0.0.1/m/page", [](const std::string&) {});
         steps = page.styleSteps();
         page.layout(320, 568);
+        layoutSteps = page.layoutSteps();
         over = page.overBudget();
     }
     state.counters["steps"] = double(steps);
+    state.counters["layout_steps"] = double(layoutSteps);
     state.counters["over_budget"] = over ? 1 : 0;
     state.counters["bytes"] = double(html.size());
 }
@@ -51,6 +55,28 @@ BENCHMARK(BM_WebPageHostileDeepSelectors)->Unit(benchmark::kMillisecond);
 
 void BM_WebPageHostileClassRules(benchmark::State& state) { readAndLayOut(state, SampleHostilePages::classRules()); }
 BENCHMARK(BM_WebPageHostileClassRules)->Unit(benchmark::kMillisecond);
+
+// Tables nested `depth` deep, one cell each: the engine lays a cell's content out several times
+// to size its table, so each level multiplies the work of the levels inside it. Fifteen levels
+// make a page of 530 bytes.
+std::string nestedTables(int depth) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < depth; ++i) page += "<table><tr><td>";
+    page += "最深处";
+    for (int i = 0; i < depth; ++i) page += "</td></tr></table>";
+    return page + "</body></html>";
+}
+
+void BM_WebPageNestedTables(benchmark::State& state) { readAndLayOut(state, nestedTables(int(state.range(0)))); }
+BENCHMARK(BM_WebPageNestedTables)->Arg(9)->Arg(12)->Arg(15)->Unit(benchmark::kMillisecond);
+
+// 7,900 floats side by side: every line and box placed beside them looks them over again.
+void BM_WebPageManyFloats(benchmark::State& state) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < 7900; ++i) page += "<span style=\"float:left\">x</span>";
+    readAndLayOut(state, page + "</body></html>");
+}
+BENCHMARK(BM_WebPageManyFloats)->Unit(benchmark::kMillisecond);
 
 double threadCpuSeconds() {
     timespec now{};

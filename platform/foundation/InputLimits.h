@@ -61,6 +61,17 @@ inline constexpr std::size_t kMaxPageStyleSelectors = 2000;
 inline constexpr int kMaxSelectorCombinators = 8;
 inline constexpr std::size_t kMaxPageStyleSteps = 4'000'000;
 
+// Laying a web page out, in steps (an element laid out once, or a child it walks meanwhile, or a
+// look over the floats beside a line, or a cell of a table's grid, whose memory is counted
+// before the engine builds it: one cell spanning millions of columns asks for gigabytes), on
+// every pass: at the first layout and at each later one (a new width, a picture come in). The
+// engine lays a table's cells out several times to size its columns, so each level of nested
+// tables multiplies the work inside it by about 2.5: fifteen levels in 530 bytes cost seconds.
+// A page past the steps fails to load; honest pages take a few thousand, a page of the most text
+// the markup keeps under a hundred thousand, and the budget is spent in about a seventh of a
+// second.
+inline constexpr std::size_t kMaxPageLayoutSteps = 1'000'000;
+
 // A font size, or a spacing between letters, that markup in another user's text asks for, in
 // points. The screen is 320 points wide and the app's own texts are 12 to 18 points: past this
 // a few characters fill a line and one tag can make a row several screens tall, so a size or a

@@ -1,5 +1,5 @@
 // The sample server's mobile pages as the app's web view lays them out: the honest pages keep
-// every rule of their style and cost a small part of the style budget; the hostile mode's
+// every rule of their style and cost a small part of the style and layout budgets; the hostile mode's
 // agreement and privacy pages are past the budget and fail within it.
 
 #include <string>
@@ -54,8 +54,10 @@ std::string styleOf(const std::string& html) {
 TEST_F(SampleWebPagesLayoutTest, HonestPagesKeepTheirStyleAndCostLittleOfTheBudget) {
     const long long record = firstId("SELECT aid FROM articles WHERE kind = 2 AND deleted = 0 AND isPrivate = 0 LIMIT 1");
     const long long post = firstId("SELECT aid FROM articles WHERE kind <> 2 AND deleted = 0 LIMIT 1");
+    const long long series = firstId("SELECT gid FROM articles WHERE kind = 2 AND deleted = 0 AND isPrivate = 0 LIMIT 1");
     for (const std::string path : {std::string("/m/agreement"), std::string("/m/privacy"),
-                                   "/m/beautify/" + std::to_string(record), "/m/article/" + std::to_string(post)}) {
+                                   "/m/beautify/" + std::to_string(record), "/m/article/" + std::to_string(post),
+                                   "/m/series/" + std::to_string(series)}) {
         SCOPED_TRACE(path);
         std::string html = get(path);
         std::string css = styleOf(html);
@@ -69,6 +71,8 @@ TEST_F(SampleWebPagesLayoutTest, HonestPagesKeepTheirStyleAndCostLittleOfTheBudg
         page.layout(320, 568);
         EXPECT_FALSE(page.overBudget());
         EXPECT_GT(page.size().height, 300);
+        EXPECT_GT(page.layoutSteps(), 0u);
+        EXPECT_LT(page.layoutSteps(), limits::kMaxPageLayoutSteps / 20);
     }
 }
 

@@ -233,11 +233,7 @@ void WebView::laidOut(const std::shared_ptr<WebPage>& page, unsigned long genera
     if (generation_ != generation || laying_ != page) return;
     laying_.reset();
     loading_ = false;
-    if (page->overBudget()) {
-        fail({kUrlErrorDomain, kUrlErrorCannotDecodeContentData, "page too costly to lay out",
-              request_ ? request_->url : std::string()});
-        return;
-    }
+    if (auto error = pageFailure(*page)) return fail(*error);
     pageView_->setPage(page);
     laidOutWidth_ = width;
     fitPage(page->size());
@@ -305,6 +301,18 @@ void WebView::tapped(Point point) {
     navigate(UrlRequest{*link}, WebViewNavigationType::LinkClicked, History::Push);
 }
 
+std::optional<WebError> WebView::pageFailure(const WebPage& page) const {
+    const char* why = page.overBudget() ? "page too costly to lay out"
+                      : page.engineFailed() ? "page could not be laid out"
+                                            : nullptr;
+    if (!why) return std::nullopt;
+    return WebError{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, why, request_ ? request_->url : std::string()};
+}
+
+// Laid out again here, on the main thread, for a new width or a picture come in: the page's own
+// budget bounds the pass as it bounds the worker's. A page that goes past it now (a narrower
+// width may bring out more of it) is dropped and fails, told on a later turn of the run loop,
+// outside the layout pass.
 void WebView::relayout() {
     Rect b = bounds();
     const auto& page = this->page();
@@ -315,7 +323,9 @@ void WebView::relayout() {
     }
     if (laidOutWidth_ == b.width()) return;
     laidOutWidth_ = b.width();
+    const bool whole = !pageFailure(*page);
     fitPage(page->layout(b.width(), b.height()));
+    if (auto error = pageFailure(*page); error && whole) failLater(*error, generation_);
 }
 
 void WebView::fitPage(Size size) {

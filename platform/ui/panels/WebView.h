@@ -5,15 +5,17 @@
 // pictures from the app's image loader, drawn as they arrive. No scripts run. A tap on a link
 // asks the delegate and loads the next page in the same view; back and forward walk the
 // pages loaded. A page is read and first laid out on a worker of the global queue, the load
-// under way until it comes back; a page whose style costs past its budget fails with
-// kUrlErrorCannotDecodeContentData. The delegate hears the phone's calls in the phone's order: should-start
-// before each navigation, then did-start on a later turn of the run loop, then did-finish or
-// did-fail. A page answered with an HTTP error status is shown like any other, as the phone
-// does; only a transport failure, a time-out, a page over its size bound, a refused scheme or a
-// stop fails. Cookies live in the view's own jar, each going back only to the host that set it.
-// A redirect goes where the transfer reads it from the reply's head, to any host but never to a
-// loopback, private or link-local address unless the navigation began at one (it fails as a
-// connection refused would). The delegate is not owned.
+// under way until it comes back; a page whose style or layout costs past its budget, or that
+// the layout engine gives up on, fails with kUrlErrorCannotDecodeContentData, and so does a
+// shown page when it is laid out again (a new width, a picture come in) and goes past it then.
+// The delegate hears the phone's calls in the phone's order: should-start before each
+// navigation, then did-start on a later turn of the run loop, then did-finish or did-fail. A
+// page answered with an HTTP error status is shown like any other, as the phone does; only a
+// transport failure, a time-out, a page over its size bound or its budgets or given up on, a
+// refused scheme or a stop fails. Cookies live in the view's own jar, each going back only to
+// the host that set it. A redirect goes where the transfer reads it from the reply's head, to
+// any host but never to a loopback, private or link-local address unless the navigation began
+// at one (it fails as a connection refused would). The delegate is not owned.
 
 #include <functional>
 #include <map>
@@ -132,6 +134,8 @@ private:
     void tapped(Point point);
     void requestImage(const std::string& url);
     void laidOut(const std::shared_ptr<WebPage>& page, unsigned long generation, double width);
+    // The error a page dropped by the engine or its budget fails with.
+    std::optional<WebError> pageFailure(const WebPage& page) const;
     void abandonLayout();
     void relayout();
     void fitPage(Size size);

@@ -1,6 +1,7 @@
 #pragma once
-// The layout engine's elements, each counting what matching selectors against it costs on the
-// page's StyleMatchBudget. Included only by the files that see litehtml's headers.
+// The layout engine's elements, each counting what matching selectors against it and laying it
+// out cost on the page's budgets (PageBudget). Included only by the files that see litehtml's
+// headers.
 
 #include <memory>
 
@@ -8,11 +9,11 @@
 
 namespace qvs {
 
-class StyleMatchBudget;
+class PageBudget;
 
-// The element of this tag as the engine makes it, counted; null for a tag whose element the
-// engine keeps to itself (it makes its own, uncounted: its parent's steps bound its work).
+// The element of this tag as the engine makes it, counted on the page's `style` and `layout`
+// budgets.
 litehtml::element::ptr countedElement(const char* tag, const std::shared_ptr<litehtml::document>& document,
-                                      StyleMatchBudget& budget);
+                                      PageBudget& style, PageBudget& layout);
 
 }  // namespace qvs

@@ -1,4 +1,4 @@
-// With CountedElement.cpp, the only files that see litehtml's headers (they are heavy and
+// With CountedElement.cpp and ListItemElement.cpp, the only files that see litehtml's headers (they are heavy and
 // define short macros).
 #include "platform/ui/web/WebPage.h"
 
@@ -15,9 +15,10 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Font.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/web/CountedElement.h"
-#include "platform/ui/web/StyleMatchBudget.h"
+#include "platform/ui/web/PageBudget.h"
 #include "platform/ui/web/UrlResolution.h"
 #include "platform/ui/web/WebPageMarkup.h"
 
@@ -90,8 +91,10 @@ struct WebPage::Impl final : litehtml::document_container {
     std::string title;
     ImageRequest requestImage;
     std::atomic<bool> abandoned{false};
-    StyleMatchBudget budget{abandoned};
+    PageBudget styleBudget{limits::kMaxPageStyleSteps, abandoned};
+    PageBudget layoutBudget{limits::kMaxPageLayoutSteps, abandoned};
     bool overBudget = false;
+    bool engineFailed = false;
     litehtml::context context;
     litehtml::document::ptr document;
     std::vector<PageFont> fonts;
@@ -365,10 +368,11 @@ struct WebPage::Impl final : litehtml::document_container {
     void get_client_rect(litehtml::position& client) const override {
         client = litehtml::position(0, 0, int(viewportWidth), int(viewportHeight));
     }
-    // The engine's own elements, counting their selector matching on the page's budget.
+    // The engine's own elements, counting their selector matching and their layout on the page's
+    // budgets.
     std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
                                                       const std::shared_ptr<litehtml::document>& document) override {
-        return countedElement(tag, document, budget);
+        return countedElement(tag, document, styleBudget, layoutBudget);
     }
     void get_media_features(litehtml::media_features& media) const override {
         media.type = litehtml::media_type_screen;
@@ -386,16 +390,18 @@ struct WebPage::Impl final : litehtml::document_container {
 };
 
 // litehtml throws on some broken markup (std::bad_weak_ptr from the middle of its layout): the
-// page is then dropped whole and shows nothing, as a browser shows a page it cannot lay out,
-// rather than the exception taking the app down. The budget stops the engine the same way.
+// page is then dropped whole and says so (engineFailed), as a browser fails a page it cannot
+// lay out, rather than the exception taking the app down. The budgets stop the engine the same
+// way. A page once dropped stays empty: its later passes do nothing.
 template <class Step>
 void WebPage::guarded(Step&& step) const {
     try {
         step();
-    } catch (const StyleMatchBudget::Exceeded&) {
+    } catch (const PageBudget::Exceeded&) {
         impl_->overBudget = !impl_->abandoned;
         impl_->document.reset();
     } catch (const std::exception&) {
+        impl_->engineFailed = !impl_->abandoned;
         impl_->document.reset();
     }
 }
@@ -414,7 +420,8 @@ WebPage::WebPage(std::string_view html, std::string url, ImageRequest requestIma
 
 void WebPage::load(std::string_view html) {
     std::string markup = WebPageMarkup::bounded(html);
-    impl_->budget.begin();
+    impl_->styleBudget.begin();
+    impl_->layoutBudget.begin();
     guarded([&] { impl_->document = litehtml::document::createFromUTF8(markup.c_str(), impl_.get(), &impl_->context); });
 }
 
@@ -422,7 +429,11 @@ void WebPage::abandon() { impl_->abandoned = true; }
 
 bool WebPage::overBudget() const { return impl_->overBudget; }
 
-std::size_t WebPage::styleSteps() const { return impl_->budget.spent(); }
+bool WebPage::engineFailed() const { return impl_->engineFailed; }
+
+std::size_t WebPage::styleSteps() const { return impl_->styleBudget.spent(); }
+
+std::size_t WebPage::layoutSteps() const { return impl_->layoutBudget.spent(); }
 
 WebPage::~WebPage() {
     // The document calls back into the container while it goes.
@@ -433,7 +444,8 @@ Size WebPage::layout(double width, double height) {
     impl_->viewportWidth = std::max(1.0, width);
     impl_->viewportHeight = std::max(1.0, height);
     if (!impl_->document) return size_ = {width, 0};
-    impl_->budget.begin();
+    impl_->styleBudget.begin();
+    impl_->layoutBudget.begin();
     guarded([&] {
         impl_->document->media_changed();
         impl_->document->render(int(impl_->viewportWidth));

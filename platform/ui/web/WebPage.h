@@ -3,10 +3,11 @@
 // boxes are drawn with the app's own text layout (Pango, the app's fonts and colour emoji) and
 // Canvas. Pictures come from the owner: the page asks for each address once and, until the
 // owner hands the picture in, lays it out at the size its attributes give. Lengths are points
-// (one CSS pixel is one point, as on the phone). Reading a page's style costs at most a fixed
-// budget (StyleMatchBudget): a page past it shows nothing and says so (overBudget). A page may
-// be read and first laid out on a worker thread, being that thread's until it hands the page
-// over; abandon() alone may be called meanwhile, from any thread.
+// (one CSS pixel is one point, as on the phone). Reading a page's style and laying it out each
+// cost at most a fixed budget (PageBudget), on every pass, whichever thread runs it: a page
+// past one shows nothing and says so (overBudget), as does a page the engine gives up on
+// (engineFailed). A page may be read and first laid out on a worker thread, being that thread's
+// until it hands the page over; abandon() alone may be called meanwhile, from any thread.
 
 #include <cstddef>
 #include <functional>
@@ -43,13 +44,17 @@ public:
 
     // Reads the page from its markup (any bytes), once.
     void load(std::string_view html);
-    // Stops a load() or layout() under way on another thread at its next style step, leaving the
-    // page empty: a newer page or the view's end no longer wants it.
+    // Stops a load() or layout() under way on another thread at its next step, leaving the page
+    // empty: a newer page or the view's end no longer wants it.
     void abandon();
-    // Whether the page's style asked for more work than the budget, so that it shows nothing.
+    // Whether the page's style or layout asked for more work than its budget, so that it shows
+    // nothing.
     bool overBudget() const;
-    // The style steps the last load() or layout() took.
+    // Whether the layout engine gave up on the page (it threw), so that it shows nothing.
+    bool engineFailed() const;
+    // The style steps and the layout steps the last load() or layout() took.
     std::size_t styleSteps() const;
+    std::size_t layoutSteps() const;
 
     // Lays the page out for a view `width` points wide and `height` high (the viewport);
     // returns the page's size (at least the width).

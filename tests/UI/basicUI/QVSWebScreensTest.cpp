@@ -23,6 +23,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "tests/UI/ScreenTestFixture.h"
+#include "tests/platform/ui/web/NestedMarkup.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
@@ -145,6 +146,7 @@ TEST_F(QVSWebScreensTest, WithoutATitleTheBarShowsAnEmptyOne) {
 TEST_F(QVSWebScreensTest, AFailedLoadClosesTheBoxAndTellsWhyInThePage) {
     server.on("GET", "/slow", FixtureReply::text("<p>慢</p>").after(20));
     server.on("GET", "/huge", FixtureReply::text("<p>大</p>").declaringLength(limits::kMaxReplyBytes + 1));
+    server.on("GET", "/tables", FixtureReply::text(nestedTables(15)).header("Content-Type", "text/html"));
     struct Case {
         std::string address;
         std::string reason;
@@ -155,6 +157,7 @@ TEST_F(QVSWebScreensTest, AFailedLoadClosesTheBoxAndTellsWhyInThePage) {
              {"http://127.0.0.1:1/closed", "无法连接服务器", false},
              {url("/slow"), "连接超时", true},
              {url("/huge"), "页面太大", true},
+             {url("/tables"), "页面内容过于复杂", true},
              {"javascript:alert(1)", "不支持打开这个地址", false},
          }) {
         SCOPED_TRACE(c.address);
@@ -174,12 +177,13 @@ TEST_F(QVSWebScreensTest, AFailedLoadClosesTheBoxAndTellsWhyInThePage) {
         EXPECT_TRUE(host->findViewWithText(c.reason, true));
     }
 
-    // The page answers now: a tap on the text loads it again.
-    server.on("GET", "/slow", FixtureReply::text("<p>终于到了</p>").header("Content-Type", "text/html"));
+    // Once the page answers, a tap on the text loads it again. It answers only after the failure
+    // shows: answered before, its reply could come in ahead of the time-out.
     auto web = open(url("/slow"));
     host->advance(WebView::kTimeout);
     waitForLoad(*web);
     ASSERT_FALSE(web->failureLabel()->isHidden());
+    server.on("GET", "/slow", FixtureReply::text("<p>终于到了</p>").header("Content-Type", "text/html"));
     ASSERT_TRUE(driver->tap(*web->failureLabel()));
     waitForLoad(*web);
     EXPECT_TRUE(web->failureLabel()->isHidden());

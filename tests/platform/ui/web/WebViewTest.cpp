@@ -1,7 +1,8 @@
 // The web view against the loopback server: a page drawn where its boxes go, pictures drawn
 // when they arrive, links followed by the finger, history, redirects asked of the delegate,
 // failures, and hostile pages that must render what they can without crashing or hanging, or
-// fail within their style budget; pages laid out on a worker while the main thread answers.
+// fail within their style or layout budget, also when laid out again; pages laid out on a worker
+// while the main thread answers.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "platform/ui/web/WebPageMarkup.h"
 #include "platform/ui/web/WebPageView.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/platform/ui/web/NestedMarkup.h"
 #include "tests/support/BusyWorkers.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/RawReplyServer.h"
@@ -432,15 +434,42 @@ TEST(WebPageBudgetTest, HostileStyleFinishesOrFailsWithinItsBudget) {
     EXPECT_LT(honest.styleSteps(), limits::kMaxPageStyleSteps / 100);
 }
 
-TEST_F(WebViewTest, APageOverItsStyleBudgetFailsToLoad) {
+TEST_F(WebViewTest, APageOverItsStyleOrLayoutBudgetFailsToLoad) {
     server.on("GET", "/deep", FixtureReply::text(deepSelectorPage(8)).header("Content-Type", "text/html"));
     server.on("GET", "/classes", FixtureReply::text(classRulesPage()).header("Content-Type", "text/html"));
-    for (const std::string path : {"/deep", "/classes"}) {
+    server.on("GET", "/tables", FixtureReply::text(test::nestedTables(15)).header("Content-Type", "text/html"));
+    for (const std::string path : {"/deep", "/classes", "/tables"}) {
         load(url(path));
         EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start 5 " + url(path), "start",
                                                             "fail -1016 " + url(path)}));
         EXPECT_FALSE(web->isLoading());
     }
+}
+
+// Laid out again on the main thread for a narrower width, the page brings out tables nested
+// past its budget: the pass stops there and the load fails then, once.
+TEST_F(WebViewTest, APageLaidOutAgainPastItsBudgetFailsThen) {
+    const std::string narrowing = "<style>.deep{display:none} @media (max-width: 300px){.deep{display:block}}</style>"
+                                  "<p>宽的时候只有这一段</p><div class=\"deep\">" + test::nestedTables(15) + "</div>";
+    server.on("GET", "/narrowing", FixtureReply::text(narrowing).header("Content-Type", "text/html"));
+    load(url("/narrowing"));
+    EXPECT_EQ(recorder.calls.back(), "finish");
+    host->render();
+    EXPECT_TRUE(drawn("宽的时候只有这一段"));
+
+    web->setFrame({0, 0, 240, 568});
+    host->settle();
+    ASSERT_TRUE(test::pumpUntil([&] { return recorder.calls.back() != "finish"; }));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start 5 " + url("/narrowing"), "start", "finish",
+                                                        "fail -1016 " + url("/narrowing")}));
+    EXPECT_TRUE(web->page()->overBudget());
+    EXPECT_EQ(web->scrollView().contentSize().height, 0);
+    EXPECT_EQ(web->pageView()->frame().height(), 0);
+
+    web->setFrame({0, 0, 320, 568});
+    host->settle();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(recorder.calls.size(), 4u);
 }
 
 TEST_F(WebViewTest, LaysPagesOutOffTheMainThreadWhichAnswersMeanwhile) {

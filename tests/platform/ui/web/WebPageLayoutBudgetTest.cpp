@@ -1,0 +1,135 @@
+// A page's layout, bounded on every pass by the page itself: nested tables, lists laid out as
+// tables, thousands of floats and tables' grids past the layout budget fail within it, at
+// whichever width that happens; honest pages stay whole at a small part of it. The root is laid
+// out as a block whatever the page's style says, and numbered list items count from their list's
+// start.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/InputLimits.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/ui/web/WebPage.h"
+#include "tests/platform/ui/web/NestedMarkup.h"
+
+namespace qvs {
+namespace {
+
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+std::string page(const std::string& style, const std::string& body) {
+    return "<html><head><style>" + style + "</style></head><body>" + body + "</body></html>";
+}
+
+const std::string kParagraph = "<p>一段文字，在手机上要折成好几行才能放下，每个汉字之间都可以换行。</p>";
+
+std::unique_ptr<WebPage> read(const std::string& html) {
+    return std::make_unique<WebPage>(html, "http://m.example.com/a", [](const std::string&) {});
+}
+
+TEST(WebPageLayoutBudgetTest, CostlyLayoutsFailWithinTheBudgetAndHonestPagesStayWhole) {
+    struct Case {
+        std::string name;
+        std::string html;
+        bool overBudget;
+    };
+    const std::vector<Case> cases = {
+        {"15 nested tables in 530 bytes", page("", test::nestedTables(15)), true},
+        {"ordered lists laid out as 20 nested tables of their items",
+         page("ol{display:table} li{display:table-cell}",
+              test::nestedMarkup("<ol><li>", "最深处", "</li></ol>", 20)),
+         true},
+        {"7,900 floats", page("", repeated("<span style=\"float:left\">浮</span>", 7900)), true},
+        {"a cell spanning 30,000,000 columns",
+         page("", "<table><tr><td colspan=\"30000000\">宽</td></tr><tr><td>窄</td></tr></table>"), true},
+        {"a row of 2,000 cells over 2,000 empty rows",
+         page("", "<table><tr>" + repeated("<td>格</td>", 2000) + "</tr>" + repeated("<tr></tr>", 2000) + "</table>"),
+         true},
+        {"2,000 numbered list items", page("", "<ol>" + repeated("<li>一项</li>", 2000) + "</ol>"), false},
+        {"tables nested 5 deep with text in every cell",
+         page("td{padding:4px}",
+              test::nestedMarkup("<table width=\"100%\"><tr><td>左边</td><td>", kParagraph, "</td></tr></table>", 5)),
+         false},
+        {"a table of 60 rows and 30 columns",
+         page("", "<table>" + repeated("<tr>" + repeated("<td>格子</td>", 30) + "</tr>", 60) + "</table>"), false},
+        {"the most text a page keeps", page("", repeated(kParagraph, 4000)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto laidOut = read(c.html);
+        laidOut->layout(320, 568);
+        EXPECT_EQ(laidOut->overBudget(), c.overBudget);
+        EXPECT_FALSE(laidOut->engineFailed());
+        EXPECT_LE(laidOut->layoutSteps(), limits::kMaxPageLayoutSteps);
+        EXPECT_EQ(laidOut->size().height > 0, !c.overBudget);
+        if (!c.overBudget) EXPECT_LT(laidOut->layoutSteps(), limits::kMaxPageLayoutSteps / 5);
+    }
+}
+
+TEST(WebPageLayoutBudgetTest, EveryLayoutIsBoundedAndAPageDroppedStaysEmpty) {
+    // Narrow screens bring out the nested tables.
+    auto narrowing = read(page(".deep{display:none} @media (max-width: 300px){.deep{display:block}}",
+                               "<p>宽的时候只有这一段</p><div class=\"deep\">" + test::nestedTables(15) + "</div>"));
+    EXPECT_GT(narrowing->layout(320, 568).height, 0);
+    EXPECT_FALSE(narrowing->overBudget());
+    EXPECT_LT(narrowing->layoutSteps(), limits::kMaxPageLayoutSteps / 100);
+
+    EXPECT_EQ(narrowing->layout(240, 568).height, 0);
+    EXPECT_TRUE(narrowing->overBudget());
+    EXPECT_LE(narrowing->layoutSteps(), limits::kMaxPageLayoutSteps);
+
+    EXPECT_EQ(narrowing->layout(320, 568).height, 0);
+    EXPECT_TRUE(narrowing->overBudget());
+}
+
+TEST(WebPageLayoutBudgetTest, TheRootIsABlockWhateverThePageSays) {
+    for (const std::string& html : {
+             std::string("<html style=\"display:table-cell\"><body><p>根</p></body></html>"),
+             page("html{display:table-row}", "<p>根</p>"),
+             page("html{display:table-caption;float:left;position:absolute}", "<p>根</p>"),
+             page("*{display:table-cell}", "<p>根<b>粗</b></p>"),
+         }) {
+        SCOPED_TRACE(html);
+        auto root = read(html);
+        EXPECT_GT(root->layout(320, 568).height, 0);
+        Canvas canvas({320, 568}, 1);
+        root->draw(canvas, {0, 0, 320, 568});
+        EXPECT_FALSE(root->engineFailed());
+        EXPECT_FALSE(root->overBudget());
+        ASSERT_FALSE(root->drawnText().empty());
+        EXPECT_NE(root->drawnText().front().text.find("根"), std::string::npos);
+    }
+}
+
+// The leftmost dark pixel left of the first item's text, where its marker goes.
+int markerLeft(const std::string& list) {
+    auto shown = read(page("body{margin:0} ol,ul{padding-left:100px}", list));
+    shown->layout(320, 568);
+    Canvas canvas({320, 568}, 1);
+    shown->draw(canvas, {0, 0, 320, 568});
+    auto shot = canvas.makeImage();
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 40; ++y) {
+            Rgba8 p = shot->uprightPixel(x, y);
+            if (p.a > 0 && p.r + p.g + p.b < 300) return x;
+        }
+    return 100;
+}
+
+TEST(WebPageLayoutBudgetTest, NumberedListItemsCountFromTheirListsStart) {
+    int one = markerLeft("<ol><li>项</li><li>项</li></ol>");
+    int million = markerLeft("<ol start=\"1000000\"><li>项</li><li>项</li></ol>");
+    EXPECT_LT(one, 100);                // "1." is drawn
+    EXPECT_LT(million, one - 20);       // "1000000." is much wider
+    EXPECT_EQ(markerLeft("<ul><li>项</li></ul>"), markerLeft("<ol style=\"list-style-type:disc\"><li>项</li></ol>"));
+}
+
+}  // namespace
+}  // namespace qvs
