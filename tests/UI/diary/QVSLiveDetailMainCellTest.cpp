@@ -217,7 +217,6 @@ TEST_F(LiveDetailHeadTest, AWrappedLinkIsDrawnOnceByTheText) {
     ASSERT_EQ(label.linkViews().size(), 1u);
     EXPECT_EQ(label.linkViews()[0]->visibleText(), "") << "no second drawing of the address over the text";
     EXPECT_EQ(label.linkViews()[0]->backgroundColor(), Color::clearColor());
-    host->writePng("/tmp/wv/wrapped-link-cell.png");
     ASSERT_TRUE(driver->tap(*label.linkViews()[0]));
     EXPECT_EQ(record.calls, (std::vector<std::string>{"link " + address + " 0"}));
 }
