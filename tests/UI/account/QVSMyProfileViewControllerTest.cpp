@@ -15,6 +15,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/lists/TableView.h"
 #include "tests/UI/account/AccountScreenFixture.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/TestData.h"
 
 namespace qvs::test {
@@ -357,9 +358,10 @@ TEST_F(MyProfileTest, AnAvatarIsShownOnlyOnceUploadedAndTakenBack) {
         server.on("POST", "/api/my/hospitalinfo/update", c.update);
         screen->uploadAvatar(picture);
         ASSERT_TRUE(waitHeld([&] { return server.requestsTo("/api/imgupload").size() > uploads; }));
-        RunLoop::main().runUntil([] { return false; }, 0.5, RunLoop::ManualTime::Holds);
-        ASSERT_TRUE(waitHeld([&] { return !screen->isSaving(); }));
-        RunLoop::main().runUntil([] { return false; }, 0.3, RunLoop::ManualTime::Holds);
+        // The upload's answer commits the record's update at once: once neither engine has a
+        // request out and nothing is saving, both answers have been taken in.
+        ASSERT_TRUE(waitHeld([&] { return apiIdle() && !screen->isSaving(); }));
+        RunLoop::main().runUntilIdle();
         EXPECT_EQ(valueOf(*screen, "头像"), c.shown);
         EXPECT_EQ(screen->personBean()->headurl, c.shown);
         auto all = toasts();
