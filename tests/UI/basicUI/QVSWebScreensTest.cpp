@@ -175,12 +175,12 @@ TEST_F(QVSWebScreensTest, AFailedLoadClosesTheBoxAndTellsWhyInThePage) {
         EXPECT_TRUE(host->findViewWithText(c.reason, true));
     }
 
-    // The page answers now: a tap on the text loads it again.
-    server.on("GET", "/slow", FixtureReply::text("<p>终于到了</p>").header("Content-Type", "text/html"));
+    // The page times out once more, then answers: a tap on the text loads it again.
     auto web = open(url("/slow"));
     host->advance(WebView::kTimeout);
     waitForLoad(*web);
     ASSERT_FALSE(web->failureLabel()->isHidden());
+    server.on("GET", "/slow", FixtureReply::text("<p>终于到了</p>").header("Content-Type", "text/html"));
     ASSERT_TRUE(driver->tap(*web->failureLabel()));
     waitForLoad(*web);
     EXPECT_TRUE(web->failureLabel()->isHidden());
