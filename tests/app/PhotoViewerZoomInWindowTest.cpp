@@ -30,7 +30,10 @@ TEST_F(PhotoViewerZoomInWindowTest, APhotoZoomedByDoubleTapAndDraggedDownGoesBac
         return viewer.scrollView() && !viewer.isFlying() && !viewer.scrollView()->zoomViews().empty() &&
                reachable(*viewer.scrollView()->zoomViews()[0]);
     }, 20)) << "the viewer did not open";
-    ScrollView& zoom = *viewer.scrollView()->zoomViews()[0];
+    // Kept here: a double click taken as a single tap closes the viewer, and the test should then
+    // fail on the zoom, not read a view already gone.
+    const std::shared_ptr<ScrollView> zoomView = viewer.scrollView()->zoomViews()[0];
+    ScrollView& zoom = *zoomView;
     View& photo = *zoom.subviews().front()->subviews().front();
     const Point middle{160, 284};
     const double screenHeight = app->window->bounds().height();
