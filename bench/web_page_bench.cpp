@@ -1,11 +1,12 @@
-// Web pages read and laid out as the web view's worker does (CPU time of this thread): the
-// sample server's honest agreement, and the hostile mode's pages whose style would cost a
-// backtracking selector matcher minutes (descendant rules over nested divs, tens of thousands of
-// class rules), which now stop at the page's style budget, and nested tables, whose layout stops
-// at the page's layout budget. "steps" counts the style work, "layout_steps" the layout. Then
-// the same pages loaded by a web view from a loopback server: the main thread's CPU time from the
-// request to did-finish or did-fail, and its longest step by the real clock, the page being read
-// and laid out on a worker meanwhile.
+// Web pages read and laid out as the web view's worker does (CPU time of this thread, real time
+// beside it): the sample server's honest agreement, and the hostile mode's pages whose style
+// would cost a backtracking selector matcher minutes (descendant rules over nested divs, tens of
+// thousands of class rules), which now stop at the page's style budget, and nested tables, whose
+// layout stops at the page's layout budget. "steps" counts the style work, "layout_steps" the
+// layout. Then the same pages loaded by a web view from a loopback server: the main thread's CPU
+// time from the request to did-finish or did-fail (the benchmark's time), and its longest step
+// by CPU time, with the longest by the real clock beside it, the page being read and laid out on
+// a worker meanwhile.
 
 #include <benchmark/benchmark.h>
 
@@ -99,7 +100,7 @@ void BM_WebViewLoadMainThreadCpu(benchmark::State& state) {
     server.on("GET", "/page",
               qvs::test::FixtureReply::text(pages[state.range(0)]).header("Content-Type", "text/html; charset=utf-8"));
     bool failed = false;
-    double longest = 0;
+    double longestCpu = 0, longestReal = 0;
     for (auto _ : state) {
         auto web = std::make_shared<qvs::WebView>(qvs::Rect{0, 0, 320, 568});
         LoadEnd end;
@@ -109,12 +110,15 @@ void BM_WebViewLoadMainThreadCpu(benchmark::State& state) {
         web->loadRequest({server.url("/page")});
         qvs::test::pumpUntil([&] { return end.ended; }, 120);
         state.SetIterationTime(threadCpuSeconds() - start);
-        longest = std::max(longest, qvs::StepWatch::current().takeLongest().cpuMs);
+        const auto longest = qvs::StepWatch::current().takeLongest();
+        longestCpu = std::max(longestCpu, longest.cpuMs);
+        longestReal = std::max(longestReal, longest.wallMs);
         failed = end.failed;
         web->setDelegate(nullptr);
     }
     state.counters["failed"] = failed ? 1 : 0;
-    state.counters["longest_step_ms"] = longest;
+    state.counters["longest_step_cpu_ms"] = longestCpu;
+    state.counters["longest_step_ms_real"] = longestReal;
 }
 BENCHMARK(BM_WebViewLoadMainThreadCpu)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -84,15 +84,12 @@ protected:
         View* hit = window->hitTest(middleOf(view), nullptr);
         return hit && (hit == &view || hit->isDescendantOfView(&view));
     }
-    // Two quick clicks at one place.
+    // Two quick clicks at one place. The window host stamps each touch with the clock when it
+    // takes the event in, so the four button events go to the window at once and it takes them
+    // in one turn: a gap between them in real time, which a busy machine stretches past the
+    // double-tap interval, would make two single taps of them.
     void doubleClick(Point p) {
-        const int px = int(p.x * host.zoom()), py = int(p.y * host.zoom());
-        for (int i = 0; i < 2; ++i) {
-            x->button(host.nativeWindowId(), px, py, true);
-            pumpFor(0.05);
-            x->button(host.nativeWindowId(), px, py, false);
-            pumpFor(0.08);
-        }
+        x->clicks(host.nativeWindowId(), int(p.x * host.zoom()), int(p.y * host.zoom()), 2);
     }
     // The left button held from `from` to `to` in even steps of a real 20 ms each.
     void drag(Point from, Point to, int steps = 12) {

@@ -26,9 +26,14 @@ protected:
 TEST_F(PhotoViewerZoomInWindowTest, APhotoZoomedByDoubleTapAndDraggedDownGoesBackToItsPlace) {
     QVSShowPicAnimationHandler viewer;
     viewer.showBigPicWithAnimation({Image::fromFile(testDataPath("exif-orientation/Landscape_1.jpg"))}, 0);
-    ASSERT_TRUE(pumpUntil([&] { return viewer.scrollView() && !viewer.isFlying(); }, 20)) << "the viewer did not open";
-    pumpFor(0.5);
-    ScrollView& zoom = *viewer.scrollView()->zoomViews()[0];
+    ASSERT_TRUE(pumpUntil([&] {
+        return viewer.scrollView() && !viewer.isFlying() && !viewer.scrollView()->zoomViews().empty() &&
+               reachable(*viewer.scrollView()->zoomViews()[0]);
+    }, 20)) << "the viewer did not open";
+    // Kept here: a double click taken as a single tap closes the viewer, and the test should then
+    // fail on the zoom, not read a view already gone.
+    const std::shared_ptr<ScrollView> zoomView = viewer.scrollView()->zoomViews()[0];
+    ScrollView& zoom = *zoomView;
     View& photo = *zoom.subviews().front()->subviews().front();
     const Point middle{160, 284};
     const double screenHeight = app->window->bounds().height();
@@ -40,12 +45,16 @@ TEST_F(PhotoViewerZoomInWindowTest, APhotoZoomedByDoubleTapAndDraggedDownGoesBac
         ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() > 1; }, 20)) << "no zoom";
         if (waits) ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() == 2; }, 20)) << "no zoom: " << zoom.zoomScale();
         drag({160, 60}, {160, 560}, 20);
-        ASSERT_TRUE(pumpUntil([&] { return !zoom.isTracking() && !zoom.isDecelerating() && !zoom.isZooming(); }, 20));
-        pumpFor(2);
-
-        const Rect shown = photo.convertRectToView(photo.bounds(), nullptr);
+        // The photo moves back on its own after the drag: wait until it rests where it belongs.
+        Rect shown;
+        const bool rests = pumpUntil([&] {
+            shown = photo.convertRectToView(photo.bounds(), nullptr);
+            return !zoom.isTracking() && !zoom.isDecelerating() && !zoom.isZooming() &&
+                   std::abs(shown.y() - (screenHeight - shown.height()) / 2) <= 1;
+        }, 20);
         ASSERT_LT(shown.height(), screenHeight) << "a landscape photo, shorter than the screen";
-        EXPECT_NEAR(shown.y(), (screenHeight - shown.height()) / 2, 1) << "its top rests where it belongs";
+        EXPECT_TRUE(rests) << "its top rests at " << shown.y() << ", not where it belongs, "
+                           << (screenHeight - shown.height()) / 2;
         // On screen: the photo just under its top, black just above it.
         const int top = int(std::lround(shown.y()));
         EXPECT_TRUE(pumpUntil([&] {

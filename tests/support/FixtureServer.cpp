@@ -40,6 +40,11 @@ FixtureReply& FixtureReply::after(double seconds) {
     return *this;
 }
 
+FixtureReply& FixtureReply::heldBy(const ReplyLatch& holder) {
+    latch = holder;
+    return *this;
+}
+
 FixtureReply& FixtureReply::cutShort() {
     closeMidReply = true;
     return *this;
@@ -137,11 +142,14 @@ FixtureServer::FixtureServer(int port) : server_(std::make_unique<LoopbackServer
 }
 
 FixtureServer::~FixtureServer() {
+    std::vector<ReplyLatch> holding;
     {
         std::lock_guard lock(mutex_);
         stopped_ = true;
+        holding.swap(holding_);
     }
     stopping_.notify_all();
+    for (const auto& latch : holding) latch.release();
     server_->stop();
     if (thread_.joinable()) thread_.join();
 }
@@ -282,6 +290,7 @@ void FixtureServer::handle(const httplib::Request& request, httplib::Response& r
     }
     arrived_.notify_all();
 
+    if (reply.latch) hold(*reply.latch);
     if (reply.delay > 0) pause(reply.delay);
     // httplib cuts the body to the asked range whatever the status says; the status follows.
     if (!request.ranges.empty()) {
@@ -298,6 +307,17 @@ void FixtureServer::handle(const httplib::Request& request, httplib::Response& r
 bool FixtureServer::pause(double seconds) {
     std::unique_lock lock(mutex_);
     return !stopping_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopped_; });
+}
+
+void FixtureServer::hold(const ReplyLatch& holder) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped_) return;
+        holding_.push_back(holder);
+    }
+    // The bound only guards against a test that never lets go.
+    constexpr double kHangGuardSeconds = 60;
+    holder.wait(kHangGuardSeconds);
 }
 
 void FixtureServer::answer(const FixtureReply& reply, httplib::Response& response) {

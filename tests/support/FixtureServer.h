@@ -8,12 +8,16 @@
 //     ... point the client at server.baseURL() ...
 //     ASSERT_TRUE(server.waitForRequests(1));
 //     EXPECT_EQ(server.request(0).query("page"), "2");
+//
+// To see what shows while a reply is out, hold the reply with a ReplyLatch and let it go once
+// seen; a delay in real time races the machine's speed and serves only to outlast a deadline.
 
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "platform/net/HttpHeaders.h"
+#include "tests/support/ReplyLatch.h"
 
 namespace httplib {
 class Server;
@@ -36,7 +41,8 @@ struct FixtureReply {
     std::vector<std::pair<std::string, std::string>> headers;  // a name may repeat ("Set-Cookie")
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
-    double delay = 0;            // seconds to wait before answering
+    double delay = 0;            // seconds to wait before answering (to outlast a client's deadline)
+    std::optional<ReplyLatch> latch;  // when set, the answer waits until the latch is released
     bool closeMidReply = false;  // send the head and half the body, then drop the connection
     // A 200 reply to a "Range" request goes out as 206 with the asked part, the way a server
     // that honours ranges answers; set this to send the whole body with 200 instead.
@@ -52,6 +58,7 @@ struct FixtureReply {
     static FixtureReply withStatus(int status);
     FixtureReply& header(std::string name, std::string value);
     FixtureReply& after(double seconds);
+    FixtureReply& heldBy(const ReplyLatch& holder);
     FixtureReply& cutShort();
     FixtureReply& wholeBodyForRanges();
     FixtureReply& repeatedForever();
@@ -139,6 +146,8 @@ private:
     void addRoute(std::string method, Match match, std::string path, Responder responder);
     // Waits up to `seconds`; false once the server is stopping.
     bool pause(double seconds);
+    // Waits until the test releases `holder` or the server stops.
+    void hold(const ReplyLatch& holder);
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
@@ -150,6 +159,7 @@ private:
     bool stopped_ = false;
     std::vector<Route> routes_;
     std::vector<RecordedRequest> requests_;
+    std::vector<ReplyLatch> holding_;  // released when the server stops, so that it can stop
 };
 
 }  // namespace qvs::test

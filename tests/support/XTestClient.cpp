@@ -47,6 +47,16 @@ void XTestClient::button(std::uint64_t window, int x, int y, bool down, unsigned
     XFlush(dpy(display_));
 }
 
+void XTestClient::clicks(std::uint64_t window, int x, int y, int count) {
+    if (!display_) return;
+    move(window, x, y);
+    for (int i = 0; i < count; ++i) {
+        XTestFakeButtonEvent(dpy(display_), 1, True, CurrentTime);
+        XTestFakeButtonEvent(dpy(display_), 1, False, CurrentTime);
+    }
+    XSync(dpy(display_), False);
+}
+
 void XTestClient::key(const std::string& keysymName) {
     if (!display_) return;
     KeyCode code = XKeysymToKeycode(dpy(display_), XStringToKeysym(keysymName.c_str()));

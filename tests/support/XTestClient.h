@@ -26,6 +26,11 @@ public:
     // Moves the pointer over the window's pixel and presses or releases a button (1 the left
     // one; 4 and 5 are the wheel's notches up and down).
     void button(std::uint64_t window, int x, int y, bool down, unsigned number = 1);
+    // Presses and releases the left button `count` times over the window's pixel, all in one go:
+    // the server has queued every event to the window when this returns, so a window that reads
+    // its events in turns takes them all in one turn, however long the machine makes the test
+    // wait between its calls (a double click stays one on a busy machine).
+    void clicks(std::uint64_t window, int x, int y, int count);
     // Moves the pointer over the window's pixel (with a button held, a drag).
     void move(std::uint64_t window, int x, int y);
     // Presses and releases the key of a key symbol name ("a", "BackSpace").

@@ -26,6 +26,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/TextField.h"
 #include "tests/UI/ScreenTestFixture.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TempSandbox.h"
 
@@ -112,9 +113,9 @@ protected:
     bool waitForToast(const std::string& text) {
         return waitHeld([&] { return lastToast() == text; });
     }
+    // Waits until `count` requests came and every answer has been taken in.
     bool waitForRequests(std::size_t count) {
-        return waitFor([&] { return server.requestCount() >= count; }) &&
-               (RunLoop::main().runUntil([] { return false; }, 0.2, RunLoop::ManualTime::Holds), true);
+        return waitFor([&] { return server.requestCount() >= count && apiIdle(); });
     }
 
     // Texts typed one character at a time, and a paste (one change).

@@ -110,14 +110,14 @@ TEST_F(AddDoctorFormTest, TheEditorChecksThePhoneAndTheEmail) {
 
 TEST_F(AddDoctorFormTest, SubmittingWaitsAndClosesOnlyWhenTaken) {
     auto form = open<QVSAddDoctorViewControlelr>();
-    FixtureReply refused = accountRefused("请填写医生姓名");
-    refused.delay = 0.3;
-    server.on("POST", "/api/doctor/applyjoin", refused);
+    ReplyLatch refusing;
+    server.on("POST", "/api/doctor/applyjoin", accountRefused("请填写医生姓名").heldBy(refusing));
     // An untouched form sends five empty strings, once however often "提交" is tapped.
     tap(form->submitButton());
     tap(form->submitButton());
     EXPECT_TRUE(form->isSubmitting());
     EXPECT_EQ(nav->topViewController(), form);
+    refusing.release();
     ASSERT_TRUE(waitFor([&] { return !form->isSubmitting(); }));
     EXPECT_EQ(server.requestsTo("/api/doctor/applyjoin").size(), 1u);
     EXPECT_EQ(json::parse(server.requestTo("/api/doctor/applyjoin").body),

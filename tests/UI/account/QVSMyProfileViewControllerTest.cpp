@@ -15,6 +15,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/lists/TableView.h"
 #include "tests/UI/account/AccountScreenFixture.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/TestData.h"
 
 namespace qvs::test {
@@ -115,14 +116,16 @@ TEST_F(MyProfileTest, RowsOfEachAccountKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         signInAs(c.type);
-        FixtureReply slow = accountOk(profileReply(c.type));
-        slow.delay = 1.5;  // long enough to look before it comes, also on a loaded machine
-        server.on("GET", "/api/home/501", slow);
+        ReplyLatch profileOut;
+        server.on("GET", "/api/home/501", accountOk(profileReply(c.type)).heldBy(profileOut));
+        const std::size_t asked = server.requestsTo("/api/home/501").size();
         auto screen = std::make_shared<QVSMyProfileViewController>();
         screen->setType(c.type);
         open(screen);
-        // Nothing before the reply.
+        // Nothing while the reply is out.
+        ASSERT_TRUE(waitFor([&] { return server.requestsTo("/api/home/501").size() > asked; }));
         EXPECT_EQ(screen->numberOfSectionsInTableView(*screen->profileTableView()), 0);
+        profileOut.release();
         ASSERT_TRUE(waitFor([&] { return screen->personBean() != nullptr; }));
         EXPECT_EQ(rowCounts(*screen), c.counts);
         EXPECT_EQ(keys(*screen, 0), c.first);
@@ -309,22 +312,23 @@ TEST_F(MyProfileTest, AHospitalNameKeepsItsOwnColons) {
 
 TEST_F(MyProfileTest, TheLastChangeMadeIsStoredWhateverTheOrderOfReplies) {
     signInAs(1);
-    // The first change's reply comes late.
-    server.on("POST", "/api/my/personinfo/update", [](const RecordedRequest& request) {
+    // The first change's reply is still out when the second change is made.
+    ReplyLatch firstOut;
+    server.on("POST", "/api/my/personinfo/update", [firstOut](const RecordedRequest& request) {
         FixtureReply reply = accountOk();
-        if (json::parse(request.body, nullptr, false).value("nickname", "") == "旧名") reply.delay = 1.0;
+        if (json::parse(request.body, nullptr, false).value("nickname", "") == "旧名") reply.heldBy(firstOut);
         return reply;
     });
     auto screen = openProfile(1);
     screen->QVSOperationInfoSelectViewControllerSelectFinish(QVSOperationInfoSelectViewController::Nickname, "旧名");
-    RunLoop::main().runUntil([] { return false; }, 0.2, RunLoop::ManualTime::Holds);
+    ASSERT_TRUE(waitFor([&] { return server.requestsTo("/api/my/personinfo/update").size() == 1; }));
     screen->QVSOperationInfoSelectViewControllerSelectFinish(QVSOperationInfoSelectViewController::Nickname, "新名");
+    firstOut.release();
     ASSERT_TRUE(waitFor([&] { return server.requestsTo("/api/my/personinfo/update").size() == 2; }));
-    RunLoop::main().runUntil([] { return false; }, 1.5, RunLoop::ManualTime::Holds);
-    host->advance(1);
-    auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
-    ASSERT_TRUE(user);
-    EXPECT_EQ(user->nickname.value_or(""), "新名");
+    ASSERT_TRUE(waitFor([&] {
+        auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
+        return user && user->nickname.value_or("") == "新名";
+    }));
     EXPECT_EQ(valueOf(*screen, "昵称"), "新名");
 }
 
@@ -332,11 +336,8 @@ TEST_F(MyProfileTest, TheLastChangeMadeIsStoredWhateverTheOrderOfReplies) {
 // still sent, each over the record with every change before it, and the stored user follows.
 TEST_F(MyProfileTest, ChangesConfirmedBeforeLeavingAllReachTheServerAndTheStoredUser) {
     signInAs(1);
-    server.on("POST", "/api/my/personinfo/update", [](const RecordedRequest&) {
-        FixtureReply reply = accountOk();
-        reply.delay = 0.3;
-        return reply;
-    });
+    ReplyLatch repliesOut;
+    server.on("POST", "/api/my/personinfo/update", accountOk().heldBy(repliesOut));
     auto screen = openProfile(1);
     screen->QVSOperationInfoSelectViewControllerSelectFinish(QVSOperationInfoSelectViewController::Nickname, "新名字");
     screen->QVSHospitalInputViewDidSave("新的简介", 7);
@@ -347,6 +348,7 @@ TEST_F(MyProfileTest, ChangesConfirmedBeforeLeavingAllReachTheServerAndTheStored
     std::weak_ptr<QVSMyProfileViewController> left = screen;
     screen.reset();
     EXPECT_TRUE(left.expired()) << "the editor is gone before the replies";
+    repliesOut.release();
 
     ASSERT_TRUE(waitFor([&] { return server.requestsTo("/api/my/personinfo/update").size() == 2; }));
     const auto updates = server.requestsTo("/api/my/personinfo/update");
@@ -403,9 +405,10 @@ TEST_F(MyProfileTest, AnAvatarIsShownOnlyOnceUploadedAndTakenBack) {
         server.on("POST", "/api/my/hospitalinfo/update", c.update);
         screen->uploadAvatar(picture);
         ASSERT_TRUE(waitHeld([&] { return server.requestsTo("/api/imgupload").size() > uploads; }));
-        RunLoop::main().runUntil([] { return false; }, 0.5, RunLoop::ManualTime::Holds);
-        ASSERT_TRUE(waitHeld([&] { return !screen->isSaving(); }));
-        RunLoop::main().runUntil([] { return false; }, 0.3, RunLoop::ManualTime::Holds);
+        // The upload's answer commits the record's update at once: once neither engine has a
+        // request out and nothing is saving, both answers have been taken in.
+        ASSERT_TRUE(waitHeld([&] { return apiIdle() && !screen->isSaving(); }));
+        RunLoop::main().runUntilIdle();
         EXPECT_EQ(valueOf(*screen, "头像"), c.shown);
         EXPECT_EQ(screen->personBean()->headurl, c.shown);
         auto all = toasts();

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
-
 #include "UI/account/QVSAccountForm.h"
 #include "UI/account/QVSForgotPWViewController.h"
 #include "UI/account/QVSLoginViewController.h"
@@ -63,12 +60,8 @@ TEST_F(SignInScreensTest, LoginChecksStopBeforeAnyRequest) {
 TEST_F(SignInScreensTest, PhoneLoginSendsTheDigestOnceAndStoresACompleteUser) {
     // The server holds its answer until the test has tapped twice: "正在登录" is then what shows,
     // however fast the machine answers.
-    std::promise<void> answer;
-    std::shared_future<void> answered = answer.get_future().share();
-    server.on("POST", "/api/user/login", [answered](const RecordedRequest&) {
-        answered.wait_for(std::chrono::seconds(60));
-        return accountOk(accountCompleteUser());
-    });
+    ReplyLatch loggingIn;
+    server.on("POST", "/api/user/login", accountOk(accountCompleteUser()).heldBy(loggingIn));
     auto login = openLogin();
     ASSERT_EQ(nav->viewControllers().size(), 2u);
     for (const char* number : {"13812345678", "14812345678", "15812345678", "18812345678"})
@@ -78,7 +71,7 @@ TEST_F(SignInScreensTest, PhoneLoginSendsTheDigestOnceAndStoresACompleteUser) {
     EXPECT_EQ(lastToast(), "正在登录");
     // A second tap while the first login is out sends nothing.
     tap(login->finishButton());
-    answer.set_value();
+    loggingIn.release();
     EXPECT_TRUE(waitForToast("登录成功"));
     ASSERT_TRUE(waitFor([&] { return QVSUserDataCenter::shareInstance().getCurrentUser() != nullptr; }));
     ASSERT_EQ(server.requestsTo("/api/user/login").size(), 1u);
@@ -265,16 +258,16 @@ TEST_F(RegisterScreenTest, ChecksInOrder) {
 }
 
 TEST_F(RegisterScreenTest, RegistersLogsInAndOpensAnEmptyProfile) {
-    // The reply waits a moment so that the second tap surely comes while the first is out.
-    auto registered = accountOk({{"userid", 9}});
-    registered.delay = 1;
-    server.on("POST", "/api/user/reg", registered);
+    // The reply is held until the second tap is in: that tap surely comes while the first is out.
+    ReplyLatch registering;
+    server.on("POST", "/api/user/reg", accountOk({{"userid", 9}}).heldBy(registering));
     server.on("POST", "/api/user/login", accountOk({{"userid", 9}}));
     reg->mobileTextField()->setText("13812345678");
     reg->verifyTextField()->setText("246810");
     reg->passwordTextField()->setText("123456");
     tap(reg->finishButton());
     tap(reg->finishButton());  // still out: sends nothing
+    registering.release();
     ASSERT_TRUE(waitFor([&] { return nav->viewControllers().size() == 4; }));
     EXPECT_EQ(server.requestsTo("/api/user/reg").size(), 1u);
     json sent = json::parse(server.requestTo("/api/user/reg").body);

@@ -144,7 +144,8 @@ TEST_F(QVSWebScreensTest, WithoutATitleTheBarShowsAnEmptyOne) {
 // Each way a page can fail closes the loading box and says why in the page; a tap there loads
 // the page again.
 TEST_F(QVSWebScreensTest, AFailedLoadClosesTheBoxAndTellsWhyInThePage) {
-    server.on("GET", "/slow", FixtureReply::text("<p>慢</p>").after(20));
+    ReplyLatch neverAnswered;
+    server.on("GET", "/slow", FixtureReply::text("<p>慢</p>").heldBy(neverAnswered));
     server.on("GET", "/huge", FixtureReply::text("<p>大</p>").declaringLength(limits::kMaxReplyBytes + 1));
     server.on("GET", "/tables", FixtureReply::text(nestedTables(15)).header("Content-Type", "text/html"));
     struct Case {
@@ -193,7 +194,8 @@ TEST_F(QVSWebScreensTest, AFailedLoadClosesTheBoxAndTellsWhyInThePage) {
 }
 
 TEST_F(QVSWebScreensTest, ALoadReplacedByANewerOneOrStoppedIsNoFailure) {
-    server.on("GET", "/slow", FixtureReply::text("<p>慢</p>").after(20));
+    ReplyLatch neverAnswered;
+    server.on("GET", "/slow", FixtureReply::text("<p>慢</p>").heldBy(neverAnswered));
     auto web = open(url("/slow"));
     web->webView()->loadRequest(UrlRequest{url("/next")});
     waitForLoad(*web);

@@ -23,6 +23,7 @@
 #include "platform/ui/panels/WebView.h"
 #include "tests/UI/diary/FloorTestSupport.h"
 #include "tests/UI/frame/AppFrameFixture.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TestData.h"
 
@@ -573,7 +574,8 @@ TEST_F(SendingTest, GivingUpLeavesToTheFirstScreenAndALateAnswerActsOnNothing) {
 }
 
 TEST_F(SendingTest, LeavingWhileSendingAsksAndAFailureMeanwhileIsAskedAfterwards) {
-    server_->on("POST", "/api/article/publish", FixtureReply::withStatus(500).after(0.5));
+    ReplyLatch failureOut;
+    server_->on("POST", "/api/article/publish", FixtureReply::withStatus(500).heldBy(failureOut));
     openNewPost(std::nullopt);
     ASSERT_TRUE(input().tap(*page->navigationBar->backBtn()));
     host().settle();
@@ -582,13 +584,16 @@ TEST_F(SendingTest, LeavingWhileSendingAsksAndAFailureMeanwhileIsAskedAfterwards
     EXPECT_EQ(stackSize(), 3u) << "the page stays while the question is open";
 
     host().advance(1);  // the strip reaches 0.4 and the post goes out; it fails meanwhile
-    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/article/publish") == 1u && page->processView->isHidden(); }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/article/publish") == 1u; }));
+    failureOut.release();
+    ASSERT_TRUE(waitFor([&] { return page->processView->isHidden(); }));
     EXPECT_EQ(AlertPanel::visiblePanels().size(), 1u) << "no second question while one is open";
     answer(0);  // "继续等待"
     ASSERT_TRUE(page->isAlerting()) << "the failure is asked about now";
     EXPECT_EQ(shownAlert()->tag(), QVSDiscussDetailViewController::kSendFailAlertTag);
 
-    server_->on("POST", "/api/article/publish", ok({{"aid", 504}}).after(0.5));
+    ReplyLatch publishedOut;
+    server_->on("POST", "/api/article/publish", ok({{"aid", 504}}).heldBy(publishedOut));
     answer(0);  // "重新发布"
     host().advance(1);
     ASSERT_TRUE(input().tap(*page->navigationBar->backBtn()));
@@ -600,7 +605,8 @@ TEST_F(SendingTest, LeavingWhileSendingAsksAndAFailureMeanwhileIsAskedAfterwards
     page.reset();
     // The publish answer arrives after the page has gone: nothing is touched.
     ASSERT_TRUE(waitFor([&] { return requestsTo("/api/article/publish") == 2u; }));
-    pumpFor(1);
+    publishedOut.release();
+    ASSERT_TRUE(pumpUntil(apiIdle));
     host().advance(2);
     EXPECT_TRUE(gone.expired());
 }

@@ -86,18 +86,21 @@ TEST_F(CommunityTabTest, EachListShowsItsKeptPageThenRefreshesFromItsPath) {
     tab.reset();
 
     // The next start shows each kept first page at once, with no next page, then the server's.
-    server.on("GET", kCommunityPaths[0], FixtureReply::json(communityPage({7, 8, 9, 10}, true)).after(0.3));
-    server.on("GET", kCommunityPaths[1], FixtureReply::json(communityPage({11}, false)).after(0.3));
+    ReplyLatch allOut, newestOut;
+    server.on("GET", kCommunityPaths[0], FixtureReply::json(communityPage({7, 8, 9, 10}, true)).heldBy(allOut));
+    server.on("GET", kCommunityPaths[1], FixtureReply::json(communityPage({11}, false)).heldBy(newestOut));
     auto again = openTab();
     EXPECT_EQ(list(*again, 0).rowCount(), 3);
     EXPECT_EQ(list(*again, 0).postAt(0)->aid, 1);
     EXPECT_FALSE(list(*again, 0).morePages());
+    allOut.release();
     waitFor([&] { return list(*again, 0).rowCount() == 4; });
     EXPECT_EQ(list(*again, 0).postAt(0)->aid, 7);
     EXPECT_TRUE(list(*again, 0).morePages());
     EXPECT_EQ(list(*again, 0).page(), 2);
     showPage(*again, 1);
     EXPECT_EQ(list(*again, 1).postAt(0)->aid, 4) << "the kept newest page first";
+    newestOut.release();
     waitFor([&] { return list(*again, 1).rowCount() == 1; });
     EXPECT_EQ(list(*again, 1).postAt(0)->aid, 11);
 }

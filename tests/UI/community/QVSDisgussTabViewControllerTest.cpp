@@ -17,6 +17,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/TableView.h"
 #include "tests/UI/community/CommunityListTestSupport.h"
+#include "tests/support/ApiIdle.h"
 
 namespace qvs::test {
 namespace {
@@ -110,30 +111,33 @@ TEST_F(PostListTest, APageForAnOlderRefreshIsDropped) {
     auto list = openList(QVSDisgussTabViewController::UserPosts, 9);
     waitFor([&] { return list->rowCount() == 5; });
 
-    // A slow next page is on its way when a refresh is asked.
-    server.on("GET", "/api/article/9/2", FixtureReply::json(communityPage({6, 7}, true)).after(0.5));
+    // A next page is on its way when a refresh is asked; it comes once the refresh is shown.
+    ReplyLatch nextPageOut;
+    server.on("GET", "/api/article/9/2", FixtureReply::json(communityPage({6, 7}, true)).heldBy(nextPageOut));
     server.on("GET", "/api/article/9/1", FixtureReply::json(communityPage({11, 12}, true)));
     list->fetchMoreData();
     list->fetchNewData();
     waitFor([&] { return asked("/api/article/9/2") == 1 && list->rowCount() == 2; });
-    host->advance(1);
-    pumpUntil([] { return false; }, 0.7);
+    nextPageOut.release();
+    ASSERT_TRUE(pumpUntil(apiIdle));
     host->advance(1);
     ASSERT_EQ(list->rowCount(), 2) << "the old list's page is not appended";
     EXPECT_EQ(list->postAt(0)->aid, 11);
     EXPECT_EQ(list->page(), 2);
 
-    // Two refreshes: the first one's slow reply comes last and is dropped.
+    // Two refreshes: the first one's reply comes last and is dropped.
+    ReplyLatch firstRefreshOut;
     int calls = 0;
-    server.on("GET", "/api/article/9/1", [&calls](const RecordedRequest&) {
-        return ++calls == 1 ? FixtureReply::json(communityPage({21}, false)).after(0.5)
+    server.on("GET", "/api/article/9/1", [&calls, firstRefreshOut](const RecordedRequest&) {
+        return ++calls == 1 ? FixtureReply::json(communityPage({21}, false)).heldBy(firstRefreshOut)
                             : FixtureReply::json(communityPage({31, 32, 33}, false));
     });
     list->fetchNewData();
     ASSERT_TRUE(pumpUntil([&] { return calls == 1; }));
     list->fetchNewData();
     waitFor([&] { return list->rowCount() == 3; });
-    pumpUntil([] { return false; }, 0.7);
+    firstRefreshOut.release();
+    ASSERT_TRUE(pumpUntil(apiIdle));
     host->advance(1);
     EXPECT_EQ(list->rowCount(), 3);
     EXPECT_EQ(list->postAt(0)->aid, 31);

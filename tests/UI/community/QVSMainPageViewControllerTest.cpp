@@ -18,6 +18,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
+#include "tests/support/ApiIdle.h"
 
 namespace qvs::test {
 namespace {
@@ -127,7 +128,8 @@ TEST_F(MainPageViewControllerTest, KeptPageFirstThenPageOneWithTheBannerUnderThe
 
     // The next start shows the kept page and banner at once, with no next page until the
     // server answers.
-    server.on("GET", "/api/index/1", FixtureReply::json(homeFeedPage({3, 3}, 20, false)).after(0.3));
+    ReplyLatch firstPageOut;
+    server.on("GET", "/api/index/1", FixtureReply::json(homeFeedPage({3, 3}, 20, false)).heldBy(firstPageOut));
     server.on("GET", "/api/index/ad", FixtureReply::json(homeFeedPage({}, 60, false)));
     auto again = openHome();
     ASSERT_EQ(again->rowCount(), 5);
@@ -135,6 +137,7 @@ TEST_F(MainPageViewControllerTest, KeptPageFirstThenPageOneWithTheBannerUnderThe
     EXPECT_EQ(again->cardAt(0)->advArray.size(), 3u);
     EXPECT_FALSE(again->morePages());
     EXPECT_EQ(again->page(), 1);
+    firstPageOut.release();
     again->refreshTable(true);
     waitFor([&] { return again->rowCount() == 2; });
     EXPECT_EQ(again->cardAt(0)->title, "卡片20");
@@ -181,20 +184,22 @@ TEST_F(MainPageViewControllerTest, AnEmptyFeedShowsTheEmptyViewWithoutHeadOrMore
 }
 
 TEST_F(MainPageViewControllerTest, APageAskedBeforeANewerRefreshIsDropped) {
+    ReplyLatch firstRefreshOut;
     int calls = 0;
-    server.on("GET", "/api/index/1", [&calls](const RecordedRequest&) {
+    server.on("GET", "/api/index/1", [&calls, firstRefreshOut](const RecordedRequest&) {
         // The first refresh is answered last.
-        return ++calls == 1 ? FixtureReply::json(homeFeedPage({1, 1, 1}, 1, true)).after(0.6)
+        return ++calls == 1 ? FixtureReply::json(homeFeedPage({1, 1, 1}, 1, true)).heldBy(firstRefreshOut)
                             : FixtureReply::json(homeFeedPage({3}, 30, false));
     });
     server.on("GET", "/api/index/ad", FixtureReply::json(homeFeedPage({4}, 50, false)));
     auto home = openHome();
     home->fetchNewData();
-    pumpUntil([&] { return server.requestCount() >= 1; }, 2);
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() >= 1; }));
     home->fetchNewData();
     waitFor([&] { return home->rowCount() == 1 && home->cardAt(0)->advArray.size() == 1; });
     // The older page arrives now, and is dropped.
-    pumpUntil([] { return false; }, 0.8);
+    firstRefreshOut.release();
+    ASSERT_TRUE(pumpUntil(apiIdle));
     host->advance(1);
     EXPECT_EQ(server.requestCount(), 3u) << "no banner asked for the older page";
     ASSERT_EQ(home->rowCount(), 1);

@@ -171,11 +171,10 @@ protected:
         for (const auto& path : paths) bean->oprImgUrls->push_back(server.url(path));
         return bean;
     }
-    static FixtureReply picture(const std::string& name, double delay = 0) {
+    static FixtureReply picture(const std::string& name) {
         FixtureReply reply;
         reply.body = oprPhotoBytes(name);
         reply.contentType = "image/jpeg";
-        reply.delay = delay;
         return reply;
     }
     static nlohmann::json uploaded(int n) {
@@ -368,7 +367,8 @@ TEST_F(OperationInfoTest, NewDiaryPhotosFromCameraAndAlbumStayOneListUpToFour) {
 
 TEST_F(OperationInfoTest, UpdateRoadKeepsServerOrderResendsOnlyWhatIsMissingAndOpensTheSeries) {
     // The first photo arrives last and the second cannot be downloaded at all.
-    server.on("GET", "/pic/a.jpg", picture("Landscape_1", 0.3));
+    ReplyLatch firstPhotoOut;
+    server.on("GET", "/pic/a.jpg", picture("Landscape_1").heldBy(firstPhotoOut));
     server.on("GET", "/pic/b.jpg", FixtureReply::withStatus(404));
     server.on("GET", "/pic/c.jpg", picture("Portrait_1"));
     auto bean = diaryWithPhotos({"/pic/a.jpg", "/pic/b.jpg", "/pic/c.jpg"});
@@ -385,7 +385,9 @@ TEST_F(OperationInfoTest, UpdateRoadKeepsServerOrderResendsOnlyWhatIsMissingAndO
     auto step = topAs<OprInfoStepTwo>();
     ASSERT_TRUE(step);
     EXPECT_FALSE(step->skipButton());
+    ASSERT_TRUE(pumpUntil([&] { return step->photos().size() == 3 && step->photos()[2].bigImage; }, 10));
     EXPECT_TRUE(step->strip()->isHidden()) << "hidden until every present photo has answered";
+    firstPhotoOut.release();
     ASSERT_TRUE(pumpUntil([&] { return !step->strip()->isHidden(); }, 10));
     ASSERT_EQ(step->photos().size(), 3u);
     EXPECT_EQ(step->photos()[0].url, server.url("/pic/a.jpg")) << "the server's order, not the arrival order";
@@ -514,7 +516,8 @@ TEST_F(OperationInfoTest, AlbumPicksFollowThePresentPhotosInTheRoomTheyLeave) {
 
 TEST_F(OperationInfoTest, LeavingWhileSendingAsksFirst) {
     auto bean = diaryWithPhotos({});
-    server.on("POST", "/api/beautify/301/operation/update", FixtureReply::json(R"({"code":0,"obj":{}})").after(5));
+    ReplyLatch updateOut;  // the update stays out for the whole test
+    server.on("POST", "/api/beautify/301/operation/update", FixtureReply::json(R"({"code":0,"obj":{}})").heldBy(updateOut));
     auto step = std::make_shared<OprInfoStepTwo>();
     step->postBean = bean;
     step->isUpdateInfo = true;

@@ -169,15 +169,16 @@ TEST_F(NewOperationTest, WrappingItemsMakeTheRowTallerAndTheTipStays) {
 }
 
 TEST_F(NewOperationTest, CreateSendsMidnightAndIdsOncePushesOneComposer) {
-    FixtureReply created = FixtureReply::json(json{{"code", 0}, {"obj", {{"gid", 77}}}}.dump());
-    created.delay = 0.3;
-    server.on("POST", "/api/beautify/add", created);
+    ReplyLatch creating;
+    server.on("POST", "/api/beautify/add",
+              FixtureReply::json(json{{"code", 0}, {"obj", {{"gid", 77}}}}.dump()).heldBy(creating));
     pickDay("2026-03-08 15:00:00");
     pickItems({{510002, "双眼皮"}, {510003, "开眼角"}});
     tapNext();
     EXPECT_TRUE(screenUnderTest->isCreating());
     tapNext();
     tapNext();
+    creating.release();
     ASSERT_TRUE(pumpUntil([&] { return !screenUnderTest->isCreating(); }, 10));
     host->advance(1);
     pumpFor(0.2);

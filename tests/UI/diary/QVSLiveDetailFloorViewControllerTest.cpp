@@ -196,8 +196,9 @@ protected:
 
 TEST_F(FloorWritingTest, AnswersGoToTheFloorOrToATappedReplyAndShowAtOnce) {
     open(2, floorJson(kFloorCid, 3, kFloorAuthor, "楼"));
+    ReplyLatch replyOut;
     server_->on("POST", "/api/comment/sub/9/publish",
-                FixtureReply::json(json{{"code", 0}, {"obj", {{"cid", 901}}}}.dump()).after(0.2));
+                FixtureReply::json(json{{"code", 0}, {"obj", {{"cid", 901}}}}.dump()).heldBy(replyOut));
 
     page->commentClick();
     EXPECT_EQ(page->replyRow(), -1);
@@ -208,6 +209,7 @@ TEST_F(FloorWritingTest, AnswersGoToTheFloorOrToATappedReplyAndShowAtOnce) {
     auto mine = page->replyAt(3);
     EXPECT_TRUE(mine->_isSending);
     EXPECT_EQ(mine->content.value_or(""), "看&lt;b&gt;这里&lt;/b&gt;");
+    replyOut.release();
     ASSERT_TRUE(waitFor([&] { return !mine->_isSending; }));
     EXPECT_EQ(mine->cid.value_or(0), 901);
     EXPECT_EQ(lastBodyTo("/api/comment/sub/9/publish")["content"], "看&lt;b&gt;这里&lt;/b&gt;");

@@ -30,6 +30,7 @@
 #include "platform/ui/panels/AlertView.h"
 #include "tests/UI/diary/FloorTestSupport.h"
 #include "tests/UI/frame/AppFrameFixture.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TestData.h"
 
@@ -114,8 +115,10 @@ protected:
         });
         server_->on("POST", kPublish, [this](const RecordedRequest&) {
             ++publishes_;
-            return publishesToFail_-- > 0 ? FixtureReply::text("", 500).after(replyDelay_)
-                                          : FixtureReply::json(envelope(publishedRecord())).after(replyDelay_);
+            FixtureReply reply = publishesToFail_-- > 0 ? FixtureReply::text("", 500)
+                                                        : FixtureReply::json(envelope(publishedRecord()));
+            if (holdPublishes_) reply.heldBy(publishOut_);
+            return reply;
         });
         server_->on("POST", kUpdate, [this](const RecordedRequest&) {
             return updatesToFail_-- > 0 ? FixtureReply::json(R"({"code":3,"message":"更新失败"})")
@@ -224,7 +227,9 @@ protected:
     std::atomic<int> publishes_{0};
     std::atomic<int> publishesToFail_{0};
     std::atomic<int> updatesToFail_{0};
-    std::atomic<double> replyDelay_{0};
+    // When set, the publish replies wait for publishOut_: the test looks at the page meanwhile.
+    std::atomic<bool> holdPublishes_{false};
+    ReplyLatch publishOut_;
 
 private:
     std::string zone_;
@@ -424,7 +429,7 @@ TEST_F(RecordSendingEdgeTest, GivingUpAfterAFailureLeavesWithWhatWasPublished) {
 }
 
 TEST_F(RecordSendingEdgeTest, TheLeaveQuestionWaitsOrLeavesAndLateRepliesChangeNothing) {
-    replyDelay_ = 0.3;
+    holdPublishes_ = true;
     send(composed(2, false), Page::SendRecordOnly);
     ASSERT_TRUE(runUntil([&] { return publishes_ == 1; }));
     tapBack();
@@ -436,6 +441,7 @@ TEST_F(RecordSendingEdgeTest, TheLeaveQuestionWaitsOrLeavesAndLateRepliesChangeN
     EXPECT_TRUE(page->isAlerting());
     answer(Page::kSendingAlertTag, 0);
     EXPECT_FALSE(page->isAlerting());
+    publishOut_.release();
     ASSERT_TRUE(sendFinished()) << "waiting lets the send go on";
     EXPECT_EQ(top(), page);
 
@@ -452,8 +458,8 @@ TEST_F(RecordSendingEdgeTest, TheLeaveQuestionWaitsOrLeavesAndLateRepliesChangeN
     host().advance(1);
     EXPECT_EQ(app().rootViewController->viewControllers().size(), 1u);
     EXPECT_TRUE(gone.expired());
-    runUntil([&] { return server_->requestsTo(kUpload).size() == 2; });
-    pumpFor(0.2);
+    ASSERT_TRUE(runUntil([&] { return server_->requestsTo(kUpload).size() == 2; }));
+    ASSERT_TRUE(pumpUntil(apiIdle));
     host().advance(3);
     EXPECT_EQ(publishes_, 0);
 }
@@ -467,12 +473,13 @@ TEST_F(RecordSendingEdgeTest, ASwipeBackCannotLeaveWhileTheRecordIsSent) {
         host().advance(0.6);
         host().settle();
     };
-    replyDelay_ = 0.3;
+    holdPublishes_ = true;
     send(composed(2, false), Page::SendRecordOnly, {std::make_shared<ViewController>()});
     host().advance(1);
     ASSERT_TRUE(runUntil([&] { return publishes_ == 1; }));
     swipe();
     EXPECT_EQ(top(), page) << "the page stays while its record is sent";
+    publishOut_.release();
     ASSERT_TRUE(sendFinished());
     EXPECT_TRUE(headShows(kPublishedAid)) << "the send ran to its end";
     swipe();
@@ -481,11 +488,12 @@ TEST_F(RecordSendingEdgeTest, ASwipeBackCannotLeaveWhileTheRecordIsSent) {
 
 TEST_F(RecordSendingEdgeTest, AFailureWhileTheLeaveQuestionShowsIsAskedAfterIt) {
     publishesToFail_ = 1;
-    replyDelay_ = 0.3;
+    holdPublishes_ = true;
     send(composed(2, false), Page::SendRecordOnly);
     ASSERT_TRUE(runUntil([&] { return publishes_ == 1; }));
     tapBack();
     ASSERT_TRUE(shownAlert(Page::kSendingAlertTag));
+    publishOut_.release();
     ASSERT_TRUE(runUntil([&] { return page->failType() == Page::PublishStep; }));
     EXPECT_FALSE(shownAlert(Page::kSendFailAlertTag)) << "one question at a time";
     answer(Page::kSendingAlertTag, 0);

@@ -25,6 +25,7 @@
 #include "tests/UI/diary/DiaryListTestSupport.h"
 #include "tests/UI/diary/FloorTestSupport.h"
 #include "tests/UI/frame/AppFrameFixture.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -261,7 +262,8 @@ TEST_F(RecordPageTest, TheFilterChosenDuringARefreshAsksOnce) {
 
 TEST_F(RecordPageTest, FloorsOfTheFilterLeftBehindNeverReplaceTheChosenOnes) {
     // All floors come late, the author's at once.
-    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 3, false).dump()).after(2.0));
+    ReplyLatch allFloorsOut;
+    server_->on("GET", "/api/comment/77/list/1", FixtureReply::json(floorsReply(1, 3, false).dump()).heldBy(allFloorsOut));
     server_->on("GET", "/api/comment/77/owner/42/1", FixtureReply::json(floorsReply(1, 1, false).dump()));
     openWithTheRecord();
     ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/77/list/1") == 1; }));
@@ -272,7 +274,8 @@ TEST_F(RecordPageTest, FloorsOfTheFilterLeftBehindNeverReplaceTheChosenOnes) {
     host().advance(1);
     ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/77/owner/42/1") >= 1 && page->floorCount() == 1; }));
     // The late list of all floors arrives now.
-    pumpUntil([] { return false; }, 2.5);
+    allFloorsOut.release();
+    ASSERT_TRUE(pumpUntil(apiIdle));
     host().advance(1);
     EXPECT_EQ(page->selectType(), 1);
     EXPECT_TRUE(host().findViewWithText("只看楼主"));
@@ -294,14 +297,16 @@ protected:
 };
 
 TEST_F(WritingTest, ACommentShowsAtOnceEscapedAndTakesTheServersCopy) {
+    ReplyLatch publishOut;
     server_->on("POST", "/api/comment/77/publish",
-                FixtureReply::json(json{{"code", 0}, {"obj", {{"cid", 900}, {"floor", 3}}}}.dump()).after(0.2));
+                FixtureReply::json(json{{"code", 0}, {"obj", {{"cid", 900}, {"floor", 3}}}}.dump()).heldBy(publishOut));
     page->QVSInputViewDidComment("看<b>这里</b>", {});
     ASSERT_EQ(page->floorCount(), 3);
     auto floor = page->floorAt(2);
     EXPECT_TRUE(floor->_isSending);
     EXPECT_EQ(floor->content.value_or(""), "看&lt;b&gt;这里&lt;/b&gt;");
     EXPECT_EQ(page->sendRow(), 2);
+    publishOut.release();
     ASSERT_TRUE(waitFor([&] { return !floor->_isSending; }));
     EXPECT_EQ(floor->cid.value_or(0), 900);
     EXPECT_EQ(page->commentNum, 9) << "one more than the record said";
@@ -309,13 +314,15 @@ TEST_F(WritingTest, ACommentShowsAtOnceEscapedAndTakesTheServersCopy) {
 }
 
 TEST_F(WritingTest, ACommentIsLabelledWithTheFloorAfterTheLastThenWithTheServersFloor) {
+    ReplyLatch publishOut;
     server_->on("POST", "/api/comment/77/publish",
-                FixtureReply::json(json{{"code", 0}, {"obj", {{"cid", 900}, {"floor", 7}}}}.dump()).after(0.3));
+                FixtureReply::json(json{{"code", 0}, {"obj", {{"cid", 900}, {"floor", 7}}}}.dump()).heldBy(publishOut));
     page->QVSInputViewDidComment("第三楼的评论", {});
     ASSERT_EQ(page->floorCount(), 3);
     host().settle();
     EXPECT_EQ(page->floorAt(2)->floor.value_or(0), 3) << "after floors 1 and 2";
     EXPECT_TRUE(host().findViewWithText("3楼"));
+    publishOut.release();
     ASSERT_TRUE(waitFor([&] { return !page->floorAt(2)->_isSending; }));
     host().settle();
     EXPECT_EQ(page->floorAt(2)->floor.value_or(0), 7);

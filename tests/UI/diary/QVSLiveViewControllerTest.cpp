@@ -20,6 +20,7 @@
 #include "platform/ui/panels/AlertView.h"
 #include "platform/ui/view/Window.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
+#include "tests/support/ApiIdle.h"
 
 namespace qvs::test {
 namespace {
@@ -132,12 +133,14 @@ TEST_F(QVSLiveViewControllerTest, DiaryTabShowsTheCachedListFirstThenTheServersP
     host->settle();
 
     // The next start shows the kept page at once, with no next page until the server answers.
-    server.on("GET", "/api/beautify/list/1", FixtureReply::json(diaryPage({4, 5, 6, 7}, false)).after(0.3));
+    ReplyLatch firstPageOut;
+    server.on("GET", "/api/beautify/list/1", FixtureReply::json(diaryPage({4, 5, 6, 7}, false)).heldBy(firstPageOut));
     auto again = openMode(QVSLiveViewController::AllDiaries);
     EXPECT_EQ(again->rowCount(), 3);
     EXPECT_FALSE(again->morePages());
     EXPECT_EQ(again->page(), 1);
     EXPECT_EQ(again->liveAt(0)->aid, 1);
+    firstPageOut.release();
     again->refreshTable(true);
     waitFor([&] { return again->rowCount() == 4; });
     EXPECT_EQ(again->liveAt(0)->aid, 4);
@@ -217,8 +220,9 @@ TEST_F(QVSLiveViewControllerTest, AReplyForAFilterNoLongerChosenIsDroppedAndTheL
     const long first = tab->selectItems()[0]->itemId;
     const std::string filtered = "/api/beautify/listtopitem/" + std::to_string(first) + "/1";
     server.on("GET", filtered, FixtureReply::json(diaryPage({21, 22, 23}, false)));
-    // A pull whose reply is slow; the filter changes while it runs.
-    server.on("GET", "/api/beautify/list/1", FixtureReply::json(diaryPage({31}, false)).after(0.4));
+    // A pull whose reply is held; the filter changes while it runs.
+    ReplyLatch pullOut;
+    server.on("GET", "/api/beautify/list/1", FixtureReply::json(diaryPage({31}, false)).heldBy(pullOut));
     tab->refreshTable(true);
     host->settle();
     ASSERT_TRUE(tab->isRefreshing());
@@ -226,6 +230,9 @@ TEST_F(QVSLiveViewControllerTest, AReplyForAFilterNoLongerChosenIsDroppedAndTheL
     EXPECT_EQ(tab->choiceButton()->currentTitle(), tab->selectItems()[0]->itemName);
     waitFor([&] { return server.requestCount() >= 3; });
     waitFor([&] { return tab->rowCount() == 3; });
+    pullOut.release();
+    ASSERT_TRUE(pumpUntil(apiIdle));
+    host->advance(1);
     EXPECT_EQ(tab->liveAt(0)->aid, 21) << "the rows are the chosen item's";
     auto paths = pathsAsked();
     EXPECT_EQ(paths.back(), filtered);

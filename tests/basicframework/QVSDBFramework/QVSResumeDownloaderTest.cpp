@@ -240,7 +240,8 @@ TEST_F(QVSResumeDownloaderTest, WithoutATemporaryFileNothingHappens)
 
 TEST_F(QVSResumeDownloaderTest, StopFromAnotherThreadEndsStartAndKeepsTheBytes)
 {
-    server.on("GET", "/file.bin", FixtureReply::text("late").after(5));
+    qvs::test::ReplyLatch neverAnswered;
+    server.on("GET", "/file.bin", FixtureReply::text("late").heldBy(neverAnswered));
     writeFile(temporary, "kept");
     auto d = downloader();
     std::thread stopper([&] {

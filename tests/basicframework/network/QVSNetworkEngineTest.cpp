@@ -250,7 +250,8 @@ TEST_F(EngineTest, TransportFailureAndTimeout) {
     EXPECT_EQ(refused.errorDomain, qvs::kHttpTransportErrorDomain);
     EXPECT_EQ(refused.status, 0);
 
-    server.on("GET", "/slow", FixtureReply::json("{}").after(2));
+    qvs::test::ReplyLatch neverAnswered;
+    server.on("GET", "/slow", FixtureReply::json("{}").heldBy(neverAnswered));
     api().timeout = 0.3;
     Outcome slow = get("/slow");
     EXPECT_FALSE(slow.succeeded);
@@ -325,11 +326,13 @@ TEST_F(EngineTest, DownloadAppendsTheBodyToTheFileAndHandsItToSuccess) {
 }
 
 TEST_F(EngineTest, CancelByUrlEndsWithoutCallback) {
-    server.on("GET", "/api/slow/list", FixtureReply::json("{}").after(1));
+    qvs::test::ReplyLatch cancelled;
+    server.on("GET", "/api/slow/list", FixtureReply::json("{}").heldBy(cancelled));
     Outcome out;
     api().GETJson("/api/slow/list", nullptr, nullptr, success(out), failure(out));
     QVSNetworkEngine::cancelRequestWithURL("slow/list");
-    qvs::test::pumpFor(1.3);
+    cancelled.release();
+    qvs::test::pumpFor(0.3);  // the reply may go out now: it must reach no callback
     EXPECT_FALSE(out.done);
 }
 

@@ -15,6 +15,7 @@
 
 using nlohmann::json;
 using qvs::test::FixtureReply;
+using qvs::test::ReplyLatch;
 
 namespace {
 

@@ -12,9 +12,11 @@
 #include "basicframework/network/QVSNetworkManager.h"
 #include "platform/net/HttpClient.h"
 #include "tests/business/user/UserBizTestFixture.h"
+#include "tests/support/ApiIdle.h"
 
 using nlohmann::json;
 using qvs::test::FixtureReply;
+using qvs::test::ReplyLatch;
 using qvs::test::RecordedRequest;
 
 namespace {
@@ -47,9 +49,7 @@ protected:
     }
 
     void settle() {
-        ASSERT_TRUE(qvs::test::pumpUntil([] {
-            return QVSNetworkManager::defaultManager().shareNetworkEngine().networkEngine->operationCount() == 0;
-        }));
+        ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));
     }
     std::size_t questions() { return server.requestCount(); }
     // Moves time on in whole seconds, answering what is asked on the way, and gives the
@@ -150,20 +150,26 @@ TEST_F(GetMessageCountHandlerTest, AStartWhileWaitingReplacesTheWaitingQuestion)
 
 TEST_F(GetMessageCountHandlerTest, AnswersToQuestionsSentBeforeAStopAreDropped)
 {
-    program({count(4).after(0.3)});
+    ReplyLatch questionOut;
+    program({count(4).heldBy(questionOut)});
     poll().getUserMessageCount();
     ASSERT_TRUE(server.waitForRequests(1));
     poll().cancelHandler();  // logout while the question runs
+    questionOut.release();
     settle();
     EXPECT_TRUE(counts->empty());
     EXPECT_TRUE(questionTimes(400).empty());
 
     // A start while a question runs leaves one chain, not two.
-    program({count(0).after(0.3)});
+    ReplyLatch secondOut;
+    program({count(0).heldBy(secondOut)});
     poll().getUserMessageCount();
     ASSERT_TRUE(server.waitForRequests(2));
     program({count(0)});
-    start();
+    poll().getUserMessageCount();
+    ASSERT_TRUE(server.waitForRequests(3));
+    secondOut.release();
+    settle();
     EXPECT_EQ(questions(), 3u);
     EXPECT_EQ(questionTimes(180), (std::vector<int>{60, 180}));
 }

@@ -12,9 +12,11 @@
 #include "basicframework/network/QVSNetworkManager.h"
 #include "platform/net/HttpClient.h"
 #include "tests/business/user/UserBizTestFixture.h"
+#include "tests/support/ApiIdle.h"
 
 using nlohmann::json;
 using qvs::test::FixtureReply;
+using qvs::test::ReplyLatch;
 
 namespace {
 
@@ -25,9 +27,7 @@ protected:
     QVSMyLikeHandler& likes() { return QVSMyLikeHandler::defaultHandler(); }
     void answer(const FixtureReply& reply) { server.on("GET", kLikesPath, reply); }
     void settle() {
-        ASSERT_TRUE(qvs::test::pumpUntil([] {
-            return QVSNetworkManager::defaultManager().shareNetworkEngine().networkEngine->operationCount() == 0;
-        }));
+        ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));
     }
     std::size_t refreshes() { return server.requestsTo(kLikesPath).size(); }
     // Fills the cache from the server with the ids.
@@ -148,21 +148,26 @@ TEST_F(MyLikeHandlerTest, OneHourlyTimerRestartedBySignInAndStoppedByLogout)
 TEST_F(MyLikeHandlerTest, ARefreshAnsweredAfterLogoutBringsNothingBack)
 {
     int stale = 0;
-    answer(FixtureReply::json(R"({"code": 0, "obj": [5, 9]})").after(0.3));
+    ReplyLatch refreshOut;
+    answer(FixtureReply::json(R"({"code": 0, "obj": [5, 9]})").heldBy(refreshOut));
     likes().updateMyLike([&] { ++stale; });
     ASSERT_TRUE(server.waitForRequests(1));
     likes().cancelMyLike();
+    refreshOut.release();
     settle();
     EXPECT_TRUE(likes().likeDic().empty());
 
-    // A new sign-in while the old refresh still runs: only the new answer counts, and only it
-    // tells its sign-in that the ids are in.
-    answer(FixtureReply::json(R"({"code": 0, "obj": [1]})").after(0.3));
+    // A new sign-in while the old refresh still runs: only the new answer counts, also when the
+    // old one comes after it, and only it tells its sign-in that the ids are in.
+    ReplyLatch oldRefreshOut;
+    answer(FixtureReply::json(R"({"code": 0, "obj": [1]})").heldBy(oldRefreshOut));
     likes().updateMyLike([&] { ++stale; });
     ASSERT_TRUE(server.waitForRequests(2));
     answer(FixtureReply::json(R"({"code": 0, "obj": [2]})"));
     std::vector<bool> likedWhenApplied;
     likes().updateMyLike([&] { likedWhenApplied.push_back(likes().isLike(2)); });
+    ASSERT_TRUE(qvs::test::pumpUntil([&] { return likes().likeDic().count("2") == 1; }));
+    oldRefreshOut.release();
     settle();
     EXPECT_EQ(likes().likeDic(), (std::map<std::string, long>{{"2", 1}}));
     EXPECT_EQ(stale, 0);

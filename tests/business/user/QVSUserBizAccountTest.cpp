@@ -14,10 +14,12 @@
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Settings.h"
 #include "tests/business/user/UserBizTestFixture.h"
+#include "tests/support/ApiIdle.h"
 
 using nlohmann::json;
 using qvs::test::completeUser;
 using qvs::test::FixtureReply;
+using qvs::test::ReplyLatch;
 
 namespace {
 
@@ -294,15 +296,17 @@ TEST_F(UserBizAccountTest, LogoutClearsUserCookieLikedIdsPollAndImageMemory) {
 
 TEST_F(UserBizAccountTest, LateBackgroundRepliesDoNotBringBackWhatLogoutCleared) {
     // Storing the user starts both reads; their answers arrive after the logout.
-    server.on("GET", "/api/like/gets", FixtureReply::json(R"({"code":0,"obj":[5,9]})").after(0.3));
-    server.on("GET", "/api/my/message/num", FixtureReply::json(R"({"code":0,"obj":{"msgNum":4}})").after(0.3));
+    ReplyLatch readsOut;
+    server.on("GET", "/api/like/gets", FixtureReply::json(R"({"code":0,"obj":[5,9]})").heldBy(readsOut));
+    server.on("GET", "/api/my/message/num", FixtureReply::json(R"({"code":0,"obj":{"msgNum":4}})").heldBy(readsOut));
     server.on("POST", "/api/user/info/update", FixtureReply::json(json{{"code", 0}, {"obj", completeUser()}}.dump()));
     auto& badge = observe(QVSGETMESSAGECOUNTNOTIFICATION);
     run([&] { biz().requestUpdateUserInfo(completeUser(), done(), fail()); });
     ASSERT_TRUE(server.waitForRequests(3));
     biz().loginOut();
 
-    qvs::test::pumpFor(0.6);
+    readsOut.release();
+    ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));
     EXPECT_FALSE(QVSMyLikeHandler::defaultHandler().isLike(5));
     EXPECT_TRUE(QVSMyLikeHandler::defaultHandler().likeDic().empty());
     EXPECT_TRUE(badge.empty());

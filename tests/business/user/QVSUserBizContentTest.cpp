@@ -18,6 +18,7 @@
 
 using nlohmann::json;
 using qvs::test::FixtureReply;
+using qvs::test::ReplyLatch;
 
 namespace {
 
@@ -356,10 +357,11 @@ TEST_F(UserBizContentTest, FailedLikesGoOutWithTheNextBatch) {
 }
 
 TEST_F(UserBizContentTest, ALateFailureDoesNotUndoANewerLike) {
-    // Batch A (17 liked) is slow and fails after batch B (17 unliked) went out and arrived.
-    server.on("POST", "/api/like/article", [](const qvs::test::RecordedRequest& request) {
-        bool slow = request.body.find("\"type\":1") != std::string::npos;
-        return slow ? FixtureReply::text("", 500).after(0.3) : FixtureReply::json(R"({"code":0})");
+    // Batch A (17 liked) is held and fails after batch B (17 unliked) went out and arrived.
+    ReplyLatch batchAOut;
+    server.on("POST", "/api/like/article", [batchAOut](const qvs::test::RecordedRequest& request) {
+        bool first = request.body.find("\"type\":1") != std::string::npos;
+        return first ? FixtureReply::text("", 500).heldBy(batchAOut) : FixtureReply::json(R"({"code":0})");
     });
     int answers = 0;
     auto counted = [&](long, const json*) { ++answers; };
@@ -367,6 +369,8 @@ TEST_F(UserBizContentTest, ALateFailureDoesNotUndoANewerLike) {
     biz().requestLikeLive({{"like", {{"17", 1}}}}, counted, countedFail);
     ASSERT_TRUE(server.waitForRequests(1));
     biz().requestLikeLive({{"like", {{"17", 0}}}}, counted, countedFail);
+    ASSERT_TRUE(qvs::test::pumpUntil([&] { return answers == 1; }));
+    batchAOut.release();
     ASSERT_TRUE(qvs::test::pumpUntil([&] { return answers == 2; }));
 
     server.on("POST", "/api/like/article", FixtureReply::json(R"({"code":0})"));

@@ -15,6 +15,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/net/HttpClient.h"
 #include "tests/business/user/UserBizTestFixture.h"
+#include "tests/support/ApiIdle.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -33,9 +34,7 @@ protected:
     QVSUserDataCenter& center() { return QVSUserDataCenter::shareInstance(); }
     // Runs the main loop until every request in flight has been answered.
     void settle() {
-        ASSERT_TRUE(qvs::test::pumpUntil([] {
-            return QVSNetworkManager::defaultManager().shareNetworkEngine().networkEngine->operationCount() == 0;
-        }));
+        ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));
     }
     std::size_t requestsTo(const std::string& path) { return server.requestsTo(path).size(); }
     // A fresh launch: the user in memory is gone, the file stays.

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "basicframework/network/QVSNetworkError.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/ApiServerTest.h"
 
 using nlohmann::json;
@@ -258,6 +259,6 @@ TEST_F(UserRequestTest, ShareRecordNeverCallsTheCallersBlocks) {
             {{"gid", 4}}, [](const json*, const qvs::HttpResponse*) { ADD_FAILURE() << "success"; },
             [](const QVSNetworkError&, const qvs::HttpResponse*) { ADD_FAILURE() << "failure"; });
         ASSERT_TRUE(server.waitForRequests(1));
-        qvs::test::pumpFor(0.2);
+        ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));  // the reply has been taken in
     }
 }

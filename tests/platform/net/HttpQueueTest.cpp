@@ -38,8 +38,10 @@ std::size_t countFiles(const std::filesystem::path& folder, const std::string& e
 
 TEST(HttpClientQueue, CancelByURLTextStopsMatchingTransfersOfEveryClient) {
     FixtureServer server;
-    server.onPrefix("GET", "/slow/", FixtureReply::json("{}").after(1));
-    server.on("GET", "/fast", FixtureReply::json("{}").after(0.2));
+    // Every reply is held until the cancel is done; the cancelled ones come after the kept one.
+    ReplyLatch cancelDone, keptAnswered;
+    server.onPrefix("GET", "/slow/", FixtureReply::json("{}").heldBy(keptAnswered));
+    server.on("GET", "/fast", FixtureReply::json("{}").heldBy(cancelDone));
     HttpClient api(server.baseURL());
     HttpClient pictures(server.baseURL());
 
@@ -62,8 +64,10 @@ TEST(HttpClientQueue, CancelByURLTextStopsMatchingTransfersOfEveryClient) {
     EXPECT_EQ(api.operationCount(), 1u);
     EXPECT_EQ(pictures.operationCount(), 0u);
 
+    cancelDone.release();
     ASSERT_TRUE(pumpUntil([&] { return outcomes[2]->kind != Outcome::None; }));
-    pumpFor(1.5);  // past the slow replies: they must not reach a handler
+    keptAnswered.release();
+    pumpFor(0.5);  // the cancelled ones' replies go out now: they must not reach a handler
     EXPECT_EQ(outcomes[0]->handlerCalls, 0);
     EXPECT_EQ(outcomes[1]->handlerCalls, 0);
     EXPECT_EQ(outcomes[2]->kind, Outcome::Completed);
@@ -71,7 +75,10 @@ TEST(HttpClientQueue, CancelByURLTextStopsMatchingTransfersOfEveryClient) {
 
 TEST(HttpClientQueue, CancelAllStopsOnlyThatClientAndQueuedOnesNeverGoOut) {
     FixtureServer server;
-    server.onPrefix("GET", "/wait/", FixtureReply::json("{}").after(0.6));
+    // The busy client's replies are held until it is cancelled; the other's comes at once.
+    ReplyLatch cancelled;
+    server.onPrefix("GET", "/wait/", FixtureReply::json("{}").heldBy(cancelled));
+    server.on("GET", "/wait/other", FixtureReply::json("{}"));
     HttpClient busy(server.baseURL());
     HttpClient other(server.baseURL());
 
@@ -91,8 +98,9 @@ TEST(HttpClientQueue, CancelAllStopsOnlyThatClientAndQueuedOnesNeverGoOut) {
 
     busy.cancelAllOperations();
     EXPECT_EQ(busy.operationCount(), 0u);
+    cancelled.release();
     ASSERT_TRUE(pumpUntil([&] { return survivorOutcome->kind != Outcome::None; }));
-    pumpFor(0.8);
+    pumpFor(0.5);  // the held replies go out now: they must not reach a handler, nor start the queued ones
     EXPECT_EQ(outcome->handlerCalls, 0);
     EXPECT_EQ(survivorOutcome->kind, Outcome::Completed);
     std::string paths;
@@ -204,7 +212,8 @@ TEST(HttpClientQueue, EveryHandlerRunsOnTheMainThread) {
 
 TEST(HttpClientQueue, AnOperationRunsOnceAndDestroyingTheClientSilencesIt) {
     FixtureServer server;
-    server.on("GET", "/ok", FixtureReply::json("{}").after(0.3));
+    ReplyLatch clientGone;
+    server.on("GET", "/ok", FixtureReply::json("{}").heldBy(clientGone));
     auto outcome = std::make_shared<Outcome>();
     std::shared_ptr<HttpOperation> operation;
     {
@@ -217,7 +226,8 @@ TEST(HttpClientQueue, AnOperationRunsOnceAndDestroyingTheClientSilencesIt) {
         ASSERT_TRUE(server.waitForRequests(1));
     }
     EXPECT_TRUE(operation->isCancelled());
-    pumpFor(0.6);
+    clientGone.release();
+    pumpFor(0.3);  // the reply goes out now: it must reach no handler
     EXPECT_EQ(outcome->handlerCalls, 0);
     EXPECT_EQ(server.requestCount(), 1u);
 

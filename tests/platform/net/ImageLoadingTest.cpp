@@ -202,15 +202,17 @@ TEST_F(ImageLoadingTest, AddressesOtherThanHttpFailAtOnceWithoutARequest) {
 }
 
 TEST_F(ImageLoadingTest, LoadsOfOneAddressShareADownloadAndCancellingOneKeepsTheOther) {
-    server.on("GET", "/slow.jpg", picture(smallJpeg()).after(0.3));
+    ReplyLatch cancelDone;
+    server.on("GET", "/slow.jpg", picture(smallJpeg()).heldBy(cancelDone));
     const std::string url = server.url("/slow.jpg");
     std::shared_ptr<ImageLoad> first;
     auto a = start(url, 0, &first);
     auto b = start(url);
-    pumpUntil([&] { return downloader.runningDownloadCount() == 1; });
+    ASSERT_TRUE(pumpUntil([&] { return downloader.runningDownloadCount() == 1; }));
     EXPECT_EQ(downloader.currentDownloadCount(), 1u);
     first->cancel();
     EXPECT_TRUE(first->isCancelled());
+    cancelDone.release();
     ASSERT_TRUE(pumpUntil([&] { return b->calls > 0; }));
     EXPECT_TRUE(b->image);
     EXPECT_EQ(a->calls, 0);
@@ -219,17 +221,19 @@ TEST_F(ImageLoadingTest, LoadsOfOneAddressShareADownloadAndCancellingOneKeepsThe
 }
 
 TEST_F(ImageLoadingTest, CancelledLoadsCompleteNeverAndStoreNothing) {
-    server.on("GET", "/a.jpg", picture(smallJpeg()).after(0.3));
-    server.on("GET", "/b.jpg", picture(smallJpeg()).after(0.3));
+    ReplyLatch cancelDone;
+    server.on("GET", "/a.jpg", picture(smallJpeg()).heldBy(cancelDone));
+    server.on("GET", "/b.jpg", picture(smallJpeg()).heldBy(cancelDone));
     std::shared_ptr<ImageLoad> handle;
     auto a = start(server.url("/a.jpg"), 0, &handle);
     auto b = start(server.url("/b.jpg"));
-    pumpUntil([&] { return downloader.runningDownloadCount() == 2; });
+    ASSERT_TRUE(pumpUntil([&] { return downloader.runningDownloadCount() == 2; }));
     handle->cancel();
     manager.cancelAll();
     EXPECT_FALSE(manager.isRunning());
     EXPECT_EQ(downloader.currentDownloadCount(), 0u);
-    pumpFor(0.6);
+    cancelDone.release();
+    pumpFor(0.3);  // the replies go out now: they must complete nothing and store nothing
     EXPECT_EQ(a->calls, 0);
     EXPECT_EQ(b->calls, 0);
     EXPECT_FALSE(manager.cachedImageExists(server.url("/a.jpg")));
@@ -269,7 +273,9 @@ TEST_F(ImageLoadingTest, AQueuedDecodeHoldsItsBodyUntilNoOneWantsThePicture) {
 
 TEST_F(ImageLoadingTest, WaitingDownloadsGoByPriorityThenInOrder) {
     downloader.setMaxConcurrentDownloads(1);
-    server.on("GET", "/first.jpg", picture(smallJpeg()).after(0.2));
+    // The first holds the one place until every other download waits for it.
+    ReplyLatch othersWaiting;
+    server.on("GET", "/first.jpg", picture(smallJpeg()).heldBy(othersWaiting));
     for (const char* path : {"/low.jpg", "/normal1.jpg", "/high.jpg", "/normal2.jpg"}) server.on("GET", path, picture(smallJpeg()));
     std::vector<std::shared_ptr<Loaded>> loads = {
         start(server.url("/first.jpg")),
@@ -279,6 +285,8 @@ TEST_F(ImageLoadingTest, WaitingDownloadsGoByPriorityThenInOrder) {
         start(server.url("/normal2.jpg")),
     };
     EXPECT_EQ(downloader.runningDownloadCount(), 0u) << "waits for the disk look-ups first";
+    ASSERT_TRUE(pumpUntil([&] { return downloader.currentDownloadCount() == loads.size(); }));
+    othersWaiting.release();
     ASSERT_TRUE(pumpUntil([&] {
         for (auto& l : loads)
             if (l->calls == 0) return false;

@@ -75,7 +75,8 @@ TEST_F(ImageViewLoadingTest, PlaceholderShowsUntilThePictureArrivesThenMemoryAns
 }
 
 TEST_F(ImageViewLoadingTest, AReusedViewShowsOnlyItsLatestPicture) {
-    server.on("GET", "/slow.jpg", jpeg(40, 40).after(0.3));
+    ReplyLatch latestShown;
+    server.on("GET", "/slow.jpg", jpeg(40, 40).heldBy(latestShown));
     server.on("GET", "/fast.jpg", jpeg(10, 30));
     auto view = std::make_shared<ImageView>(Rect{0, 0, 50, 50});
     auto first = std::make_shared<Done>(), second = std::make_shared<Done>();
@@ -83,7 +84,9 @@ TEST_F(ImageViewLoadingTest, AReusedViewShowsOnlyItsLatestPicture) {
     setImageWithURL(*view, server.url("/fast.jpg"), nullptr, 0, record(second));
     EXPECT_FALSE(view->image());
     ASSERT_TRUE(pumpUntil([&] { return second->calls > 0; }));
-    pumpFor(0.5);
+    // The earlier picture comes after the latest one now.
+    latestShown.release();
+    ASSERT_TRUE(pumpUntil([] { return !ImageManager::shared().isRunning(); }));
     EXPECT_EQ(first->calls, 0);
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->size(), (Size{10, 30}));

@@ -329,18 +329,20 @@ TEST_F(WebViewTest, FailedAndRefusedLoadsTellTheDelegate) {
     load(url("/missing"));
     EXPECT_EQ(recorder.calls.back(), "finish");
     // A stop reports the cancel; a newer load drops the older one's steps.
-    server.on("GET", "/slow", FixtureReply::text("<p>慢</p>").after(1));
+    test::ReplyLatch slowOut;
+    server.on("GET", "/slow", FixtureReply::text("<p>慢</p>").heldBy(slowOut));
     recorder.calls.clear();
     web->loadRequest({url("/slow")});
     EXPECT_TRUE(web->isLoading());
     web->stopLoading();
-    test::pumpUntil([] { return false; }, 0.2);
+    test::pumpUntil([&] { return recorder.ended(); });
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start 5 " + url("/slow"), "fail -999 " + url("/slow")}));
     recorder.calls.clear();
     web->loadRequest({url("/slow")});
     web->loadRequest({url("/next")});
     ASSERT_TRUE(test::pumpUntil([&] { return recorder.ended(); }));
-    test::pumpUntil([] { return false; }, 1.5);
+    slowOut.release();
+    test::pumpFor(0.3);  // the older page's reply goes out now: it must add no step
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start 5 " + url("/slow"), "should-start 5 " + url("/next"),
                                                         "start", "finish"}));
 }
