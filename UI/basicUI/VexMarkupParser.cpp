@@ -21,7 +21,11 @@ constexpr std::size_t kNpos = U16::npos;
 
 char16_t vexMarkupFold(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
 
-bool vexMarkupIsSpace(char16_t c) { return u_isUWhiteSpace(c) || c == u'\n' || c == u'\r' || c == u'\t'; }
+// ASCII's white space is tab to carriage return and the space; only the rest asks ICU.
+bool vexMarkupIsSpace(char16_t c) {
+    if (c < 0x80) return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return u_isUWhiteSpace(c);
+}
 
 U16 vexMarkupTrim(const U16& s) {
     std::size_t a = 0, b = s.size();
