@@ -27,11 +27,11 @@ bool vexMarkupIsSpace(char16_t c) {
     return u_isUWhiteSpace(c);
 }
 
-U16 vexMarkupTrim(const U16& s) {
+U16 vexMarkupTrim(std::u16string_view s) {
     std::size_t a = 0, b = s.size();
     while (a < b && vexMarkupIsSpace(s[a])) ++a;
     while (b > a && vexMarkupIsSpace(s[b - 1])) --b;
-    return s.substr(a, b - a);
+    return U16(s.substr(a, b - a));
 }
 
 std::vector<U16> vexMarkupSplit(const U16& s) {
@@ -48,6 +48,7 @@ std::u16string_view vexMarkupFirstWord(std::u16string_view s) { return s.substr(
 
 // Spaces around "=" go ("a = b" reads "a=b"): a run of spaces next to an "=" is dropped whole.
 void vexMarkupCollapseEquals(U16& s) {
+    if (s.find(u' ') == U16::npos) return;  // most tags: a name alone
     U16 out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
@@ -270,7 +271,7 @@ std::shared_ptr<VexLabelComponentsStructure> VexMarkupParser::parse() {
         const U16 tag = tagText + u">";
         const std::size_t offset = findInTail(tag);
         if (offset == kNpos) break;
-        U16 body = vexMarkupTrim(tagText.substr(1));
+        U16 body = vexMarkupTrim(std::u16string_view(tagText).substr(1));
         if (!body.empty() && body.front() == u'/') {
             std::string name = qvs::utf16::toUtf8(vexMarkupFirstWord(std::u16string_view(body).substr(1)));
             if (!textTags_.empty() && textTags_.back().name == name) {

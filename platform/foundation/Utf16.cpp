@@ -11,11 +11,15 @@ namespace qvs::utf16 {
 
 namespace {
 
-// How many of the first `size` bytes are ASCII, a byte and a unit each, read eight at a time:
+// How many of the first `size` bytes are ASCII, a byte and a unit each, read 32 then 8 at a time:
 // offsets into long texts (a whole record, another user's megabyte) are mostly taken over
 // ASCII, and a character at a time that costs as much as the layout it serves.
 int32_t asciiPrefix(const uint8_t* bytes, int32_t size) {
     int32_t i = 0;
+    for (uint64_t words[4]; i + 32 <= size; i += 32) {
+        std::memcpy(words, bytes + i, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) break;
+    }
     for (uint64_t word; i + 8 <= size; i += 8) {
         std::memcpy(&word, bytes + i, 8);
         if (word & 0x8080808080808080ULL) break;
