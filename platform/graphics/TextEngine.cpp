@@ -84,6 +84,16 @@ std::optional<UnbrokenStretches> stretchesOfStart(std::string_view text, long ch
     constexpr long kContext = 128;
     const char* end = text.data();
     const char* const last = text.data() + text.size();
+    // Letters (the line-breaking class of Latin letters, "<", ">" and the like) never part from
+    // one another: a start of letters alone is one stretch, seen without asking Pango.
+    const char* cut = nullptr;
+    long letters = 0;
+    for (; letters < chars && end < last; ++letters, end = g_utf8_next_char(end)) {
+        if (g_unichar_break_type(g_utf8_get_char(end)) != G_UNICODE_BREAK_ALPHABETIC) break;
+        if (letters == kLongestUnbroken) cut = end;
+    }
+    if (letters == chars) return UnbrokenStretches{chars > kLongestWord, cut ? std::size_t(cut - text.data()) : text.size()};
+    end = text.data();
     for (long i = 0; i < chars + kContext && end < last; ++i) end = g_utf8_next_char(end);
     if (end >= last) return std::nullopt;
     const std::string_view start = text.substr(0, std::size_t(end - text.data()));
