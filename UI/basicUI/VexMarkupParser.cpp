@@ -21,13 +21,17 @@ constexpr std::size_t kNpos = U16::npos;
 
 char16_t vexMarkupFold(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
 
-bool vexMarkupIsSpace(char16_t c) { return u_isUWhiteSpace(c) || c == u'\n' || c == u'\r' || c == u'\t'; }
+// ASCII's white space is tab to carriage return and the space; only the rest asks ICU.
+bool vexMarkupIsSpace(char16_t c) {
+    if (c < 0x80) return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return u_isUWhiteSpace(c);
+}
 
-U16 vexMarkupTrim(const U16& s) {
+U16 vexMarkupTrim(std::u16string_view s) {
     std::size_t a = 0, b = s.size();
     while (a < b && vexMarkupIsSpace(s[a])) ++a;
     while (b > a && vexMarkupIsSpace(s[b - 1])) --b;
-    return s.substr(a, b - a);
+    return U16(s.substr(a, b - a));
 }
 
 std::vector<U16> vexMarkupSplit(const U16& s) {
@@ -39,8 +43,12 @@ std::vector<U16> vexMarkupSplit(const U16& s) {
     return words;
 }
 
+// The first of the words vexMarkupSplit gives, without the others.
+std::u16string_view vexMarkupFirstWord(std::u16string_view s) { return s.substr(0, s.find(u' ')); }
+
 // Spaces around "=" go ("a = b" reads "a=b"): a run of spaces next to an "=" is dropped whole.
 void vexMarkupCollapseEquals(U16& s) {
+    if (s.find(u' ') == U16::npos) return;  // most tags: a name alone
     U16 out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
@@ -84,6 +92,8 @@ void vexMarkupPicture(VexLabelComponent& component) {
 
 VexMarkupParser::VexMarkupParser(const std::string& markup) : source_(qvs::utf16::fromUtf8(markup)) {
     tail_.assign(source_.rbegin(), source_.rend());
+    // Entities and tags only shorten the text, so the plain text is never longer than the source.
+    head_.reserve(source_.size());
     steps_ += source_.size();
 }
 
@@ -104,13 +114,30 @@ void VexMarkupParser::pushFront(const U16& text) {
     steps_ += text.size();
 }
 
-void VexMarkupParser::moveToHead(std::size_t count) { head_ += takeFront(count); }
+void VexMarkupParser::moveToHead(std::size_t count) {
+    count = std::min(count, tail_.size());
+    head_.append(tail_.rbegin(), tail_.rbegin() + std::ptrdiff_t(count));
+    tail_.resize(tail_.size() - count);
+    steps_ += count;
+}
+
+// The text not yet read becomes the end of the plain text, all of it final.
+void VexMarkupParser::joinTail() {
+    head_.append(tail_.rbegin(), tail_.rend());
+    tail_.clear();
+}
 
 // Where `needle` first starts in the text not yet read, letters compared without case; one
 // pass over that text (Knuth-Morris-Pratt), however the needle repeats itself.
 std::size_t VexMarkupParser::findInTail(const U16& needle) {
     if (needle.empty() || needle.size() > tail_.size()) return kNpos;
-    std::vector<std::size_t> border(needle.size(), 0);
+    // Most often the tag is next: no table needed to see it there.
+    std::size_t front = 0;
+    while (front < needle.size() && vexMarkupFold(tail_[tail_.size() - 1 - front]) == vexMarkupFold(needle[front])) ++front;
+    steps_ += front + 1;
+    if (front == needle.size()) return 0;
+    std::vector<std::size_t>& border = border_;
+    border.assign(needle.size(), 0);
     for (std::size_t i = 1, k = 0; i < needle.size(); ++i) {
         while (k > 0 && vexMarkupFold(needle[i]) != vexMarkupFold(needle[k])) k = border[k - 1], ++steps_;
         if (vexMarkupFold(needle[i]) == vexMarkupFold(needle[k])) ++k;
@@ -172,11 +199,18 @@ void VexMarkupParser::closeAt(VexLabelComponent& component, std::size_t to) {
     closed_.push_back({&component, from, to});
 }
 
-std::shared_ptr<VexLabelComponent> VexMarkupParser::startTag(U16 body, std::size_t position) {
+// The body loses the "/" that closes the tag and the spaces around "="; its first word names it.
+std::string VexMarkupParser::startTagLabel(U16& body, bool& selfClosing) {
     steps_ += body.size();
-    bool selfClosing = !body.empty() && body.back() == u'/';
+    selfClosing = !body.empty() && body.back() == u'/';
     if (selfClosing) body.pop_back();
     vexMarkupCollapseEquals(body);
+    std::string name = qvs::utf16::toUtf8(vexMarkupFirstWord(body));
+    return name.empty() ? "rawText" : name;
+}
+
+std::shared_ptr<VexLabelComponent> VexMarkupParser::startTag(const U16& body, std::string label, bool selfClosing,
+                                                             std::size_t position) {
     std::vector<U16> words = vexMarkupSplit(body);
     VexLabelComponent::Attributes attributes;
     for (std::size_t i = 1; i < words.size(); ++i) {
@@ -184,8 +218,7 @@ std::shared_ptr<VexLabelComponent> VexMarkupParser::startTag(U16 body, std::size
         if (eq == kNpos) continue;
         attributes[qvs::utf16::toUtf8(words[i].substr(0, eq))] = qvs::utf16::toUtf8(words[i].substr(eq + 1));
     }
-    std::string name = qvs::utf16::toUtf8(words.front());
-    auto component = VexLabelComponent::componentWithTag(name.empty() ? "rawText" : name, static_cast<int>(position),
+    auto component = VexLabelComponent::componentWithTag(std::move(label), static_cast<int>(position),
                                                          std::move(attributes));
     component->isClosure = selfClosing;
     if (component->tagLabel == "img") {
@@ -211,7 +244,6 @@ std::shared_ptr<VexLabelComponentsStructure> VexMarkupParser::parse() {
     auto result = std::make_shared<VexLabelComponentsStructure>();
     int startTags = 0;
     bool finished = false;
-    U16 plain;
 
     while (at_ < source_.size()) {
         U16 run = scanUpTo(u'<');
@@ -227,11 +259,11 @@ std::shared_ptr<VexLabelComponentsStructure> VexMarkupParser::parse() {
         if (tagText.empty()) break;
         if (at_ >= source_.size()) {
             // An unfinished tag at the end is cut off.
-            plain = head_ + U16(tail_.rbegin(), tail_.rend());
+            joinTail();
             auto same = [](char16_t a, char16_t b) { return vexMarkupFold(a) == vexMarkupFold(b); };
-            if (plain.size() >= tagText.size() &&
-                std::equal(tagText.begin(), tagText.end(), plain.end() - std::ptrdiff_t(tagText.size()), same))
-                plain.resize(plain.size() - tagText.size());
+            if (head_.size() >= tagText.size() &&
+                std::equal(tagText.begin(), tagText.end(), head_.end() - std::ptrdiff_t(tagText.size()), same))
+                head_.resize(head_.size() - tagText.size());
             finished = true;
             break;
         }
@@ -239,13 +271,13 @@ std::shared_ptr<VexLabelComponentsStructure> VexMarkupParser::parse() {
         const U16 tag = tagText + u">";
         const std::size_t offset = findInTail(tag);
         if (offset == kNpos) break;
-        U16 body = vexMarkupTrim(tagText.substr(1));
+        U16 body = vexMarkupTrim(std::u16string_view(tagText).substr(1));
         if (!body.empty() && body.front() == u'/') {
-            std::string name = qvs::utf16::toUtf8(vexMarkupSplit(body.substr(1)).front());
-            if (!textTags_.empty() && textTags_.back() == name) {
+            std::string name = qvs::utf16::toUtf8(vexMarkupFirstWord(std::u16string_view(body).substr(1)));
+            if (!textTags_.empty() && textTags_.back().name == name) {
                 // Closes a tag that was read as text.
                 moveToHead(offset + tag.size());
-                textTags_.pop_back();
+                if (--textTags_.back().count == 0) textTags_.pop_back();
                 continue;
             }
             U16 before = takeFront(offset);
@@ -255,12 +287,15 @@ std::shared_ptr<VexLabelComponentsStructure> VexMarkupParser::parse() {
             endTag(name);
             continue;
         }
-        auto component = startTag(std::move(body), head_.size() + offset);
-        if (!component->isClosure && open_.size() >= VexMarkupParser::kMaxOpenTags) {
+        bool selfClosing = false;
+        std::string label = startTagLabel(body, selfClosing);
+        if (!selfClosing && label != "img" && open_.size() >= VexMarkupParser::kMaxOpenTags) {
             moveToHead(offset + tag.size());
-            textTags_.push_back(component->tagLabel);
+            if (!textTags_.empty() && textTags_.back().name == label) ++textTags_.back().count;
+            else textTags_.push_back({std::move(label), 1});
             continue;
         }
+        auto component = startTag(body, std::move(label), selfClosing, head_.size() + offset);
         moveToHead(offset);
         takeFront(tag.size());
         ++startTags;
@@ -274,11 +309,9 @@ std::shared_ptr<VexLabelComponentsStructure> VexMarkupParser::parse() {
         if (!component->isClosure) open_.push_back(component);
     }
 
-    if (!finished) plain = head_ + U16(tail_.rbegin(), tail_.rend());
-    head_ = plain;
-    tail_.clear();
-    for (auto& c : open_) closeAt(*c, plain.size());
-    result->plainTextData = qvs::utf16::toUtf8(plain);
+    if (!finished) joinTail();
+    for (auto& c : open_) closeAt(*c, head_.size());
+    result->plainTextData = qvs::utf16::toUtf8(head_);
     const std::string& text = result->plainTextData;
     const qvs::Utf16Index index(text);
     for (const Span& span : closed_) {

@@ -28,11 +28,14 @@ private:
     std::u16string takeFront(std::size_t count);
     void pushFront(const std::u16string& text);
     void moveToHead(std::size_t count);
+    void joinTail();
     std::size_t findInTail(const std::u16string& needle);
     std::u16string decode(const std::u16string& text, std::size_t* replaced = nullptr);
     std::u16string scanUpTo(char16_t stop);
     void closeAt(VexLabelComponent& component, std::size_t to);
-    std::shared_ptr<VexLabelComponent> startTag(std::u16string body, std::size_t position);
+    std::string startTagLabel(std::u16string& body, bool& selfClosing);
+    std::shared_ptr<VexLabelComponent> startTag(const std::u16string& body, std::string label, bool selfClosing,
+                                                std::size_t position);
     void endTag(const std::string& name);
 
     const std::u16string source_;
@@ -48,7 +51,14 @@ private:
         std::size_t from, to;
     };
     std::vector<Span> closed_;
-    // Names of the start tags read as text, innermost last.
-    std::vector<std::string> textTags_;
+    // Names of the start tags read as text, innermost last, a name repeated in a row kept once
+    // with its count: another user's thousands of "<b>" hold one entry.
+    struct TextTags {
+        std::string name;
+        std::size_t count;
+    };
+    std::vector<TextTags> textTags_;
+    // The search's table of borders, kept from tag to tag.
+    std::vector<std::size_t> border_;
     std::size_t steps_ = 0;
 };

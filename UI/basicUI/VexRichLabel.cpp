@@ -141,6 +141,7 @@ void VexRichLabel::rebuildStyledText() {
     layoutValid_ = false;
     if (!structure_) return;
     styled_ = {};
+    ++styledChanges_;
     styledBytes_ = 0;
     styledCut_ = true;
     styledFont_ = font_;
@@ -217,6 +218,7 @@ void VexRichLabel::styleUpTo(std::optional<std::size_t> units) {
         }
     }
     styled_.append(piece);
+    ++styledChanges_;
     styledBytes_ += end;
     styledCut_ = styledBytes_ < plain.size();
 }
@@ -292,18 +294,21 @@ void VexRichLabel::measure() {
     const auto most = shownUnits();
     std::size_t cap = most ? std::min(*most, guessedUnits()) : 0;
     qvs::AttributedString shown;
-    std::optional<qvs::Framesetter> framesetter;
     for (;;) {
         styleUpTo(most ? std::optional(cap) : std::nullopt);
         shown = most && styled_.length() > cap ? styled_.substring(styled_.clamp({0, cap})) : qvs::AttributedString();
-        framesetter.emplace(shown.empty() ? styled_ : shown);
+        const std::pair source{styledChanges_, shown.empty() ? SIZE_MAX : shown.length()};
+        if (!framesetter_ || framesetterSource_ != source) {
+            framesetter_.emplace(shown.empty() ? styled_ : shown);
+            framesetterSource_ = source;
+        }
         // Every line first: the framesetter takes the frames that hold them all from that one pass.
-        totalLines_ = framesetter->lineCount(width);
+        totalLines_ = framesetter_->lineCount(width);
         const bool cut = !shown.empty() || styledCut_;
         if (!cut || !most || cap >= *most || totalLines_ >= numberOfLine_ + 2) break;
         cap = std::min(*most, cap * 4);
     }
-    const std::size_t laidOutLength = framesetter->string().length();
+    const std::size_t laidOutLength = framesetter_->string().length();
 
     qvs::FrameOptions options;
     if (limited && numberOfLine_ > 0) {
@@ -311,21 +316,21 @@ void VexRichLabel::measure() {
         options.maximumNumberOfLines = numberOfLine_;
         options.truncation = VexLabelStyle::lineBreakModeFromNumber(lineBreakMode_);
     }
-    frame_ = framesetter->createFrame({0, 0}, Rect{0, 0, width, bounds().height()}, options);
+    frame_ = framesetter_->createFrame({0, 0}, Rect{0, 0, width, bounds().height()}, options);
 
     lastLineRange_.reset();
     bool stylesStay = true;
     if (limited) {
         qvs::TextRange measured{0, laidOutLength};
         if (numberOfLine_ >= 2) {
-            auto tall = framesetter->createFrame({0, 0}, Rect{0, 0, width, kUnlimitedHeight});
+            auto tall = framesetter_->createFrame({0, 0}, Rect{0, 0, width, kUnlimitedHeight});
             if (!tall->lines().empty()) {
                 std::size_t line = std::min<std::size_t>(tall->lines().size(), std::size_t(numberOfLine_)) - 1;
                 lastLineRange_ = tall->lines()[line]->stringRange();
                 measured.length = lastLineRange_->end();
             }
         }
-        Size suggested = framesetter->suggestFrameSize(measured, {width, kUnlimitedHeight});
+        Size suggested = framesetter_->suggestFrameSize(measured, {width, kUnlimitedHeight});
         optimumSize_ = {std::ceil(suggested.width), std::ceil(suggested.height + 2)};
         if (lastLineRange_ && (lastLineRange_->end() < styled_.length() || styledCut_)) {
             qvs::TextAttributes last;
@@ -339,9 +344,10 @@ void VexRichLabel::measure() {
                 at = std::max(run.end(), at + 1);
             }
             styled_.addAttributes(*lastLineRange_, last);
+            if (!stylesStay) ++styledChanges_;
         }
     } else {
-        optimumSize_ = framesetter->suggestFrameSize({0, 0}, {width, kUnlimitedHeight});
+        optimumSize_ = framesetter_->suggestFrameSize({0, 0}, {width, kUnlimitedHeight});
     }
     visibleRange_ = frame_->visibleStringRange();
     layoutValid_ = stylesStay;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "UI/basicUI/VexEmojiLabelDelegate.h"
 #include "UI/basicUI/VexLabelComponentsStructure.h"
@@ -16,6 +17,7 @@
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/Framesetter.h"
 #include "platform/ui/view/View.h"
 
 namespace qvs {
@@ -134,6 +136,14 @@ private:
     std::size_t styledBytes_ = 0;
     bool styledCut_ = false;
     qvs::Font styledFont_ = font_;
+    // Counts the changes to the styled string, so that a framesetter made from it is known to
+    // still hold.
+    std::size_t styledChanges_ = 0;
+    // The framesetter of the last layout, with the changes count and the length of the start it
+    // was made from (SIZE_MAX for the whole styled string): a label sized to fit and then drawn
+    // at its new height takes its lines from the same one, without reading the text again.
+    std::optional<qvs::Framesetter> framesetter_;
+    std::pair<std::size_t, std::size_t> framesetterSource_;
     std::shared_ptr<const qvs::TextFrame> frame_;
     qvs::TextRange visibleRange_;
     std::optional<qvs::TextRange> lastLineRange_;

@@ -15,32 +15,47 @@ namespace {
 class ParsedMarkups {
 public:
     static constexpr std::size_t kShortest = 4096;           // shorter ones parse in microseconds
-    static constexpr std::size_t kMostBytes = std::size_t(4) << 20;  // of markup kept
+    static constexpr std::size_t kMostBytes = std::size_t(4) << 20;  // of markup and parse kept
 
     std::shared_ptr<VexLabelComponentsStructure> parse(const std::string& markup) {
         {
             std::lock_guard<std::mutex> guard(mutex_);
             for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-                if (it->first != markup) continue;
+                if (it->markup != markup) continue;
                 entries_.splice(entries_.begin(), entries_, it);
-                return it->second;
+                return it->parsed;
             }
         }
         auto parsed = VexMarkupParser(markup).parse();
-        if (markup.size() > kMostBytes) return parsed;
+        const std::size_t bytes = markup.size() + textBytes(*parsed);
+        if (bytes > kMostBytes) return parsed;
         std::lock_guard<std::mutex> guard(mutex_);
-        entries_.emplace_front(markup, parsed);
-        bytes_ += markup.size();
+        entries_.push_front({markup, parsed, bytes});
+        bytes_ += bytes;
         while (bytes_ > kMostBytes) {
-            bytes_ -= entries_.back().first.size();
+            bytes_ -= entries_.back().bytes;
             entries_.pop_back();
         }
         return parsed;
     }
 
 private:
+    // A parse holds its plain text and each span's: nested spans each hold a copy of much of the
+    // text, so that 70 KB of another user's tags parse into over a megabyte.
+    static std::size_t textBytes(const VexLabelComponentsStructure& parsed) {
+        std::size_t bytes = parsed.plainTextData.size();
+        for (const auto& component : parsed.components)
+            if (component->text) bytes += component->text->size();
+        return bytes;
+    }
+
+    struct Entry {
+        std::string markup;
+        std::shared_ptr<VexLabelComponentsStructure> parsed;
+        std::size_t bytes;
+    };
     std::mutex mutex_;
-    std::list<std::pair<std::string, std::shared_ptr<VexLabelComponentsStructure>>> entries_;
+    std::list<Entry> entries_;
     std::size_t bytes_ = 0;
 };
 

@@ -1,11 +1,37 @@
 #include "platform/foundation/Utf16.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 namespace qvs::utf16 {
+
+namespace {
+
+// How many of the first `size` bytes are ASCII, a byte and a unit each, read 32 then 8 at a time:
+// offsets into long texts (a whole record, another user's megabyte) are mostly taken over
+// ASCII, and a character at a time that costs as much as the layout it serves.
+int32_t asciiPrefix(const uint8_t* bytes, int32_t size) {
+    int32_t i = 0;
+    for (uint64_t words[4]; i + 32 <= size; i += 32) {
+        std::memcpy(words, bytes + i, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) break;
+    }
+    for (uint64_t word; i + 8 <= size; i += 8) {
+        std::memcpy(&word, bytes + i, 8);
+        if (word & 0x8080808080808080ULL) break;
+    }
+    while (i < size && bytes[i] < 0x80) ++i;
+    return i;
+}
+
+// Short texts are looked over for ASCII first; longer ones go to the converter at once.
+constexpr std::size_t kShortText = 64;
+
+}  // namespace
 
 std::u16string fromUtf8(std::string_view text) {
     if (text.empty()) return {};
@@ -22,6 +48,9 @@ std::u16string fromUtf8(std::string_view text) {
 
 std::string toUtf8(std::u16string_view text) {
     if (text.empty()) return {};
+    // Tag and attribute names, a unit a byte: no converter needed.
+    if (text.size() <= kShortText && std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }))
+        return std::string(text.begin(), text.end());
     UErrorCode status = U_ZERO_ERROR;
     int32_t needed = 0;
     u_strToUTF8WithSub(nullptr, 0, &needed, text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr,
@@ -42,10 +71,10 @@ std::string substring(std::string_view text, std::size_t start, std::size_t coun
 }
 
 std::size_t byteOffset(std::string_view text, std::size_t unitIndex) {
-    std::size_t units = 0;
-    int32_t i = 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto size = static_cast<int32_t>(text.size());
+    int32_t i = asciiPrefix(bytes, static_cast<int32_t>(std::min<std::size_t>(text.size(), unitIndex)));
+    std::size_t units = static_cast<std::size_t>(i);
     while (i < size && units < unitIndex) {
         UChar32 c;
         U8_NEXT_OR_FFFD(bytes, i, size, c);
@@ -62,10 +91,10 @@ std::size_t utf8PrefixBytes(std::string_view text, std::size_t maxBytes) {
 }
 
 std::size_t unitIndex(std::string_view text, std::size_t byteOffset) {
-    std::size_t units = 0;
-    int32_t i = 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto size = static_cast<int32_t>(std::min(text.size(), byteOffset));
+    int32_t i = asciiPrefix(bytes, size);
+    std::size_t units = static_cast<std::size_t>(i);
     while (i < size) {
         UChar32 c;
         U8_NEXT_OR_FFFD(bytes, i, size, c);

@@ -160,7 +160,7 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
         if (width > 0) {
             pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
             pango_layout_set_wrap(layout, PangoWrapMode(text::wrapModeFor(wrap == LineBreakMode::CharWrap,
-                                                                       text::unbrokenStretches(out->piece_.string()))));
+                                                                       std::string_view(out->piece_.string()))));
             pango_layout_set_indent(layout, int(std::lround(indent * PANGO_SCALE)));
             pango_layout_set_justify(layout, justify);
         }

@@ -1,6 +1,7 @@
 #include "platform/graphics/TextEngine.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <pango/pangocairo.h>
@@ -42,15 +43,23 @@ PangoFontDescription* describe(const Font& font) {
     return d;
 }
 
-UnbrokenStretches unbrokenStretches(std::string_view text) {
-    // Code points without a place to break a line; a line holds a few dozen.
-    constexpr long kLongestWord = 256;
+namespace {
+
+// Code points without a place to break a line; a line holds a few dozen.
+constexpr long kLongestWord = 256;
+
+// No more code points than bytes, or Pango shows it mended: no stretch to look for.
+bool hasNoStretches(std::string_view text) {
+    return text.size() <= std::size_t(kLongestWord) || !g_utf8_validate(text.data(), gssize(text.size()), nullptr);
+}
+
+// The stretches of the text's first `chars` code points (all of them when negative); the caller
+// holds the lock and has checked that the text is valid UTF-8.
+UnbrokenStretches unbrokenStretchesUpTo(std::string_view text, long chars) {
     UnbrokenStretches found{false, text.size()};
-    if (text.size() <= std::size_t(kLongestWord) || !g_utf8_validate(text.data(), gssize(text.size()), nullptr))
-        return found;  // no more code points than bytes, or Pango shows it mended
-    std::lock_guard<std::recursive_mutex> guard(lock());
-    const long chars = g_utf8_strlen(text.data(), gssize(text.size()));
-    std::vector<PangoLogAttr> attrs(std::size_t(chars) + 1);
+    const long all = g_utf8_strlen(text.data(), gssize(text.size()));
+    if (chars < 0 || chars > all) chars = all;
+    std::vector<PangoLogAttr> attrs(std::size_t(all) + 1);
     pango_get_log_attrs(text.data(), int(text.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
                         int(attrs.size()));
     long since = 0;
@@ -64,6 +73,52 @@ UnbrokenStretches unbrokenStretches(std::string_view text) {
         }
     }
     return found;
+}
+
+// Whether a line may break at a character depends on the few characters around it, so a start
+// of the text breaks as the whole text does but near its end. The stretches among the first
+// `chars` code points are read from a start a little longer, without the many thousands after
+// it (another user's run of tags without a break); the cut stays at the text's size when it is
+// not among them. Nothing when that start is the whole text. The caller holds the lock.
+std::optional<UnbrokenStretches> stretchesOfStart(std::string_view text, long chars) {
+    constexpr long kContext = 128;
+    const char* end = text.data();
+    const char* const last = text.data() + text.size();
+    // Letters (the line-breaking class of Latin letters, "<", ">" and the like) never part from
+    // one another: a start of letters alone is one stretch, seen without asking Pango.
+    const char* cut = nullptr;
+    long letters = 0;
+    for (; letters < chars && end < last; ++letters, end = g_utf8_next_char(end)) {
+        if (g_unichar_break_type(g_utf8_get_char(end)) != G_UNICODE_BREAK_ALPHABETIC) break;
+        if (letters == kLongestUnbroken) cut = end;
+    }
+    if (letters == chars) return UnbrokenStretches{chars > kLongestWord, cut ? std::size_t(cut - text.data()) : text.size()};
+    end = text.data();
+    for (long i = 0; i < chars + kContext && end < last; ++i) end = g_utf8_next_char(end);
+    if (end >= last) return std::nullopt;
+    const std::string_view start = text.substr(0, std::size_t(end - text.data()));
+    UnbrokenStretches found = unbrokenStretchesUpTo(start, chars);
+    if (found.cut == start.size()) found.cut = text.size();
+    return found;
+}
+
+}  // namespace
+
+UnbrokenStretches unbrokenStretches(std::string_view text) {
+    if (hasNoStretches(text)) return {false, text.size()};
+    std::lock_guard<std::recursive_mutex> guard(lock());
+    const auto start = stretchesOfStart(text, kLongestUnbroken + 1);
+    if (start && start->cut < text.size()) return *start;
+    return unbrokenStretchesUpTo(text, -1);
+}
+
+int wrapModeFor(bool charWrap, std::string_view text) {
+    if (charWrap || hasNoStretches(text)) return wrapModeFor(charWrap, UnbrokenStretches{false, text.size()});
+    std::lock_guard<std::recursive_mutex> guard(lock());
+    // Only whether there is a stretch longer than a word counts, and it is most often early.
+    const auto start = stretchesOfStart(text, kLongestWord + 1);
+    if (start && start->longerThanAWord) return wrapModeFor(false, *start);
+    return wrapModeFor(false, unbrokenStretchesUpTo(text, -1));
 }
 
 namespace {

@@ -37,6 +37,8 @@ struct UnbrokenStretches {
 UnbrokenStretches unbrokenStretches(std::string_view text);
 // How Pango wraps such a text for word wrapping, or for breaking between characters when `charWrap`.
 int wrapModeFor(bool charWrap, const UnbrokenStretches& stretches);
+// The same for a text whose stretches are not otherwise needed: read only as far as it tells.
+int wrapModeFor(bool charWrap, std::string_view text);
 
 // Control characters (Unicode's Cc: C0, DEL, C1) draw as nothing and take no width, but tab and
 // the line breaks "\n" and "\r": Pango would draw each as a boxed code, and another user's text

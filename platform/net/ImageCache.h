@@ -32,9 +32,11 @@ public:
     using QueryHandler = std::function<void(ImagePtr image, ImageCacheType cacheType)>;
     using DoneHandler = std::function<void()>;
 
-    // The memory bound: 12 million pixels, about 48 MB of bitmaps: a few hundred of the lists'
-    // pictures and avatars, several screens back, while the whole app stays within 150 MB.
-    static constexpr std::uint64_t kDefaultMaxMemoryPixels = 12'000'000;
+    // The memory bound: 8 million pixels, about 32 MB of bitmaps: some two hundred of the lists'
+    // pictures and avatars, several screens back. The bitmaps are most of what a scrolled list
+    // holds, and the whole app stays within 150 MB with room to spare only at this bound (at 12
+    // million it came within a few MB of it after 1,000 diary cards).
+    static constexpr std::uint64_t kDefaultMaxMemoryPixels = 8'000'000;
     // Files older than a week go at cleanDisk().
     static constexpr double kDefaultMaxCacheAge = 7 * 24 * 3600;
     // The folder below Library/Caches.

@@ -275,6 +275,26 @@ TEST_F(RichLabelTest, LaysOutAgainOnlyAfterAChange) {
     }
 }
 
+// Measured, then given the height it asked for at its width (as a cell sizes its label), a label
+// is drawn from the layout it was measured with: the text is neither shaped nor looked up again
+// (another user's long text costs its layout once).
+TEST_F(RichLabelTest, MeasuredThenGivenItsHeightLaysItsTextOutOnce) {
+    Framesetter::clearCache();
+    auto label = std::make_shared<VexRichLabel>(Rect{0, 0, 150, 0});
+    label->setComponentsAndPlainText(
+        VexRichLabel::extractTextStyle("术后第七天，<b>消肿了很多</b> the swelling is going down，谢谢大家的关心"));
+    label->sizeToFit();
+    const auto measured = Framesetter::cacheStats();
+    ASSERT_GT(measured.paragraphsShaped, 0u);
+    label->setFrame(Rect{0, 0, 150, label->optimumSize().height});
+    ASSERT_TRUE(snapshotView(*label, 1));
+    const auto drawn = Framesetter::cacheStats();
+    EXPECT_EQ(drawn.paragraphsShaped, measured.paragraphsShaped);
+    EXPECT_EQ(drawn.hits, measured.hits);
+    EXPECT_GT(label->totalLines(), 1);
+    EXPECT_EQ(label->textFrame()->lines().size(), std::size_t(label->totalLines()));
+}
+
 TEST_F(RichLabelTest, DrawsPicturesAndGreyBoxes) {
     picture("badge.png", 20, 20);
     auto l = label("<img src='badge.png'>Ann<img src='gone.png'>", 300);
