@@ -34,6 +34,7 @@ struct TransferRequest {
     std::shared_ptr<BodyAllowance> sharedAllowance;  // what it shares with other bodies, if anything
     bool reportsUpload = false;
     bool reportsDownload = false;
+    HttpOperation::ReplyParser replyParser;  // run off the main thread on a 2xx body
 };
 
 struct TransferResult {
@@ -41,6 +42,7 @@ struct TransferResult {
     std::string body;
     std::optional<HttpError> error;
     bool bodyOverLimit = false;  // the body went over maxBody and was dropped
+    std::shared_ptr<const nlohmann::json> parsedReply;  // what the reply parser made of the body
 };
 
 }  // namespace qvs::detail
