@@ -6,6 +6,18 @@
 #include "basicframework/device/QVSSystemInfo.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/JsonReading.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace {
+
+// One writer for every list cache; it lives until exit, as saves may still be under way then.
+qvs::WorkQueue& writer()
+{
+    static auto* queue = new qvs::WorkQueue(1);
+    return *queue;
+}
+
+}  // namespace
 
 QVSJsonListCache::QVSJsonListCache(std::string folderName, std::map<int, std::string> files)
     : folderName_(std::move(folderName)), files_(std::move(files))
@@ -39,6 +51,23 @@ bool QVSJsonListCache::save(const std::string& text, int type) const
         return false;
     QVSSystemInfo::addSkipBackupAttributeToItemAtPath(*target);
     return true;
+}
+
+void QVSJsonListCache::saveLater(std::shared_ptr<const nlohmann::json> document, int type) const
+{
+    // The folder is made now, in the sandbox of now.
+    auto target = fileFor(type);
+    if (!target || !document)
+        return;
+    writer().async([target = *target, document = std::move(document)] {
+        if (qvs::writeFileAtomically(target, document->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+            QVSSystemInfo::addSkipBackupAttributeToItemAtPath(target);
+    });
+}
+
+void QVSJsonListCache::waitForSaves()
+{
+    writer().waitIdle();
 }
 
 nlohmann::json QVSJsonListCache::read(int type) const
