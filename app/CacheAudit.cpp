@@ -63,6 +63,7 @@ void auditListFile(const fs::path& file, bool parses, bool usable, CacheAuditRep
 }
 
 void auditListCaches(CacheAuditReport& report) {
+    QVSJsonListCache::waitForSaves();  // the last replies' copies may still be on their way
     if (auto folder = QVSLiveService::listCache().folder()) {
         bool usable = false;
         QVSLiveBiz::shareInstance().getLiveCacheData(std::make_shared<nlohmann::json>(nlohmann::json::object()),

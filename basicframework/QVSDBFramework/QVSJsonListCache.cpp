@@ -1,11 +1,60 @@
 #include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include <nlohmann/json.hpp>
 
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
 #include "basicframework/device/QVSSystemInfo.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/JsonReading.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace {
+
+// One writer for every list cache; it lives until exit, as saves may still be under way then.
+qvs::WorkQueue& writer()
+{
+    static auto* queue = new qvs::WorkQueue(1);
+    return *queue;
+}
+
+// Saves not yet written, by file. Whoever reads or writes a file at once waits for its own
+// first, so that a read sees what was saved last and a later write is not undone.
+class PendingSaves {
+public:
+    void add(const std::string& file)
+    {
+        std::lock_guard lock(mutex_);
+        ++count_[file];
+    }
+    void done(const std::string& file)
+    {
+        std::lock_guard lock(mutex_);
+        if (--count_[file] == 0)
+            count_.erase(file);
+        written_.notify_all();
+    }
+    void waitFor(const std::string& file)
+    {
+        std::unique_lock lock(mutex_);
+        written_.wait(lock, [&] { return !count_.contains(file); });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable written_;
+    std::map<std::string, int> count_;
+};
+
+PendingSaves& pendingSaves()
+{
+    static auto* pending = new PendingSaves;
+    return *pending;
+}
+
+}  // namespace
 
 QVSJsonListCache::QVSJsonListCache(std::string folderName, std::map<int, std::string> files)
     : folderName_(std::move(folderName)), files_(std::move(files))
@@ -35,15 +84,38 @@ std::optional<std::string> QVSJsonListCache::fileFor(int type) const
 bool QVSJsonListCache::save(const std::string& text, int type) const
 {
     auto target = fileFor(type);
+    if (target)
+        pendingSaves().waitFor(*target);
     if (!target || !qvs::writeFileAtomically(*target, text))
         return false;
     QVSSystemInfo::addSkipBackupAttributeToItemAtPath(*target);
     return true;
 }
 
+void QVSJsonListCache::saveLater(std::shared_ptr<const nlohmann::json> document, int type) const
+{
+    // The folder is made now, in the sandbox of now.
+    auto target = fileFor(type);
+    if (!target || !document)
+        return;
+    pendingSaves().add(*target);
+    writer().async([target = *target, document = std::move(document)] {
+        if (qvs::writeFileAtomically(target, document->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+            QVSSystemInfo::addSkipBackupAttributeToItemAtPath(target);
+        pendingSaves().done(target);
+    });
+}
+
+void QVSJsonListCache::waitForSaves()
+{
+    writer().waitIdle();
+}
+
 nlohmann::json QVSJsonListCache::read(int type) const
 {
     auto file = fileFor(type);
+    if (file)
+        pendingSaves().waitFor(*file);
     auto bytes = file ? qvs::readWholeFile(*file) : std::nullopt;
     if (!bytes)
         return nullptr;

@@ -5,6 +5,7 @@
 // corrupt file reads as nothing.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,13 @@ public:
     // Writes the text as the file of the type; false for a type without a file or when the
     // folder cannot be made or the file written.
     bool save(const std::string& text, int type) const;
+    // Writes the document as the file of the type off the main thread, turned into text there:
+    // a large reply kept for the next launch never holds up the screen. Saves are written one
+    // at a time in the order they were asked for, so the last one asked stays; a read or a save
+    // of the same file waits for those still under way.
+    void saveLater(std::shared_ptr<const nlohmann::json> document, int type) const;
+    // Waits until every save asked for so far is written: for a reader that must see them.
+    static void waitForSaves();
     // The file's JSON document (a dictionary or a list); null when there is none.
     nlohmann::json read(int type) const;
 

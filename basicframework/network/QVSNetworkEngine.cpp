@@ -1,10 +1,13 @@
 #include "basicframework/network/QVSNetworkEngine.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "basicframework/network/QVSNetworkError.h"
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/JsonReading.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/CookieBounds.h"
@@ -40,13 +43,26 @@ QVSNetworkError errorFrom(const qvs::HttpError& error) {
 
 // The text of a status-208 reply, which the business layer shows.
 json serverErrorText(const qvs::HttpOperation& operation) {
-    auto reply = operation.responseJSON();
-    auto envelope = QVSServerEnvelope::read(reply ? &*reply : nullptr);
+    auto envelope = QVSServerEnvelope::read(operation.parsedReply().get());
     if (envelope.missing || envelope.malformed) return kStatus208Fallback;
     if (envelope.code == 0 && !(envelope.obj && envelope.obj->is_null())) {
         return (envelope.message && !envelope.message->is_null()) ? *envelope.message : json(kStatus208Fallback);
     }
     return envelope.message ? *envelope.message : json("");
+}
+
+// Runs on the client's parsing thread.
+json parseReply(const std::string& body) { return qvs::parseJson(body); }
+
+// The reply being handed to a success callback (main thread only).
+std::shared_ptr<const json> replyBeingHanded;
+
+// Hands the reply to the callback; sharedReply() finds it meanwhile.
+void handReply(const QVSResponseBlock& success, const std::shared_ptr<const json>& reply,
+               const qvs::HttpResponse* response) {
+    auto outer = std::exchange(replyBeingHanded, reply);  // a callback may pump the loop
+    success(reply.get(), response);
+    replyBeingHanded = std::move(outer);
 }
 
 }  // namespace
@@ -294,12 +310,17 @@ void QVSNetworkEngine::finish(qvs::HttpOperation& operation, QVSSuccessBlocks su
                     if (fail) fail(QVSNetworkError("", 0, json{{"error", serverErrorText(done)}}), done.response());
                     return;
                 }
-                auto reply = done.responseJSON();
-                if (success) success(reply ? &*reply : nullptr, done.response());
+                if (success) handReply(success, done.parsedReply(), done.response());
                 return;
             }
         }
     });
+    for (const auto& [key, success] : successBlocks) {
+        if (key == QVSNetworkResponseJSONKey) operation.setReplyParser(parseReply);
+        if (key == QVSNetworkResponseJSONKey || key == QVSNetworkResponseStringKey ||
+            key == QVSNetworkResponseDataKey)
+            break;  // the first known kind decides, as when the reply is handed over
+    }
     operation.setErrorHandler([fail](qvs::HttpOperation& done, const qvs::HttpError& error) {
         if (fail) fail(errorFrom(error), done.response());
     });
@@ -336,6 +357,11 @@ void QVSNetworkEngine::useRequestFrozenCache() {
 }
 
 bool QVSNetworkEngine::isReachable() const { return networkEngine->isReachable(); }
+
+std::shared_ptr<const json> QVSNetworkEngine::sharedReply(const json& reply) {
+    if (replyBeingHanded.get() == &reply) return replyBeingHanded;
+    return std::make_shared<const json>(reply);
+}
 
 void QVSNetworkEngine::setServerCookie(qvs::HttpOperation& operation) {
     auto cookie = qvs::CredentialStore::shared().get(QVSNetworkCookieKey);

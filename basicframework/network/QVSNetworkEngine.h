@@ -122,6 +122,11 @@ public:
     // The last reachability status: 0 not reachable, 1 mobile network, 2 Wi-Fi, 3 other.
     int currentNetworkStatus() const { return cNetworkState.load(); }
 
+    // The reply as a success callback has it, shared: the engine's own without a copy while
+    // it is being handed over, any other copied. Work that leaves the main thread with a reply
+    // (a cache copy written out) keeps it this way.
+    static std::shared_ptr<const nlohmann::json> sharedReply(const nlohmann::json& reply);
+
     // The session cookie, kept verbatim in the credential store.
     static void setServerCookie(qvs::HttpOperation& operation);
     static void saveServerCookie(const qvs::HttpResponse* response);

@@ -7,6 +7,8 @@
 
 #include "basicframework/DictionaryExtension.h"
 #include "basicframework/QVSDBFramework/QVSDiscussService.h"
+#include "basicframework/QVSDBFramework/QVSJsonListCache.h"
+#include "basicframework/network/QVSNetworkEngine.h"
 #include "basicframework/network/QVSNetworkError.h"
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "business/community/QVSDiscussBean.h"
@@ -151,7 +153,8 @@ void QVSDiscussBiz::requestDiscuss(QVSPagedParams params, long type, DiscussList
             }
             // Kept for the next launch: the first page as the server sent it.
             if (long kept = listType.value_or(kListAll); kept >= kListAll && kept <= kListHighlight)
-                QVSDiscussService::shareInstance().saveDiscussInFile(peek.reply().dump(), static_cast<int>(kept));
+                QVSDiscussService::listCache().saveLater(QVSNetworkEngine::sharedReply(peek.reply()),
+                                                         static_cast<int>(kept));
         }
         if (success) success(0, discusses);
     };

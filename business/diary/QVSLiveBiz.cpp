@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "basicframework/DictionaryExtension.h"
+#include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 #include "basicframework/QVSDBFramework/QVSLiveService.h"
+#include "basicframework/network/QVSNetworkEngine.h"
 #include "basicframework/network/QVSNetworkError.h"
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "business/diary/QVSLiveBean.h"
@@ -38,8 +40,7 @@ const json& listDataOf(const json* obj) {
 
 // Keeps an accepted page 1 of all diaries, envelope included, for the next start.
 void keepAsCache(const json& reply) {
-    QVSLiveService::shareInstance().saveLiveInFile(reply.dump(-1, ' ', false, json::error_handler_t::replace),
-                                                   kLiveCacheType);
+    QVSLiveService::listCache().saveLater(QVSNetworkEngine::sharedReply(reply), kLiveCacheType);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "basicframework/DictionaryExtension.h"
 #include "basicframework/QVSDBFramework/QVSJsonListCache.h"
+#include "basicframework/network/QVSNetworkEngine.h"
 #include "business/home/QVSHomePageRequest.h"
 #include "business/home/QVSMainPageBean.h"
 #include "platform/foundation/LooseRead.h"
@@ -54,7 +55,7 @@ QVSResponseBlock QVSHomePageBiz::cardsReply(QVSPagedParams params, long keepAs, 
         0, std::move(params),
         [this, current, keepAs, success = std::move(success)](const json& listData) {
             if (keepAs >= 0 && *current)
-                saveHomeInFile((*current)->dump(-1, ' ', false, json::error_handler_t::replace), keepAs);
+                homeFiles().saveLater(QVSNetworkEngine::sharedReply(**current), static_cast<int>(keepAs));
             if (success)
                 success(0, cards(listData));
         },

@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -194,6 +195,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     void startWaiting();
     int checkIdle();
     void postResult(const HttpClientTransfer& transfer, detail::TransferResult result);
+    void postParsedResult(std::uint64_t id, detail::TransferResult result, HttpOperation::ReplyParser parser);
     void postProgress(HttpClientTransfer& transfer, bool upload, curl_off_t now, curl_off_t total);
     void loadFrozen(const std::shared_ptr<FrozenRequestStore>& store);
 
@@ -242,9 +244,26 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     std::deque<std::unique_ptr<HttpClientTransfer>> waiting;
     std::set<std::string> frozenInFlight;
     std::uint64_t nextResendKey = std::uint64_t(1) << 63;  // keys of resends in `active`, apart from operation ids
+
+    // Results of this client still with the reply parsers. While there are any, every result
+    // goes that way too, behind them, so that none finishes before one that ended earlier.
+    // Shared with those tasks, which may outlive the client.
+    std::shared_ptr<std::atomic<int>> resultsBeingParsed = std::make_shared<std::atomic<int>>(0);
 };
 
 namespace {
+
+// One thread parses the replies of every client, one at a time: results leave it in the order
+// they came. It lives until exit, as the clients may.
+WorkQueue& replyParsers() {
+    static auto* queue = new WorkQueue(1);
+    return *queue;
+}
+
+bool isSuccess(const detail::TransferResult& result) {
+    return !result.error && result.response && result.response->statusCode >= 200 &&
+           result.response->statusCode <= 299;
+}
 
 // Both live until exit: clients owned by other process-wide objects may still be destroyed
 // during static destruction, after these would have been.
@@ -693,10 +712,33 @@ void HttpClient::Impl::follow(HttpClientTransfer& transfer, const std::string& u
 
 void HttpClient::Impl::postResult(const HttpClientTransfer& transfer, detail::TransferResult result) {
     if (!transfer.id) return;
+    auto parser = isSuccess(result) ? transfer.request.replyParser : nullptr;
+    if (parser || *resultsBeingParsed > 0) {
+        postParsedResult(transfer.id, std::move(result), std::move(parser));
+        return;
+    }
     std::weak_ptr<Impl> weak = weak_from_this();
     std::uint64_t id = transfer.id;
     RunLoop::main().post([weak, id, result = std::move(result)]() mutable {
         if (auto self = weak.lock()) self->deliver(id, std::move(result));
+    });
+}
+
+// Through the parsers' thread, with or without a parse of its own.
+void HttpClient::Impl::postParsedResult(std::uint64_t id, detail::TransferResult result,
+                                        HttpOperation::ReplyParser parser) {
+    ++*resultsBeingParsed;
+    std::weak_ptr<Impl> weak = weak_from_this();
+    replyParsers().async([weak, id, result = std::move(result), parser = std::move(parser),
+                          pending = resultsBeingParsed]() mutable {
+        if (parser && !weak.expired()) {
+            auto parsed = std::make_shared<nlohmann::json>(parser(result.body));
+            if (!parsed->is_discarded()) result.parsedReply = std::move(parsed);
+        }
+        RunLoop::main().post([weak, id, result = std::move(result)]() mutable {
+            if (auto self = weak.lock()) self->deliver(id, std::move(result));
+        });
+        --*pending;  // after the post: a result that finds none pending may go straight
     });
 }
 

@@ -124,6 +124,7 @@ void HttpOperation::dropHandlers() {
     completion_ = nullptr;
     otherStatus_ = nullptr;
     errorHandler_ = nullptr;
+    replyParser_ = nullptr;
 }
 
 detail::TransferRequest HttpOperation::transferRequest() const {
@@ -151,6 +152,7 @@ detail::TransferRequest HttpOperation::transferRequest() const {
     request.sharedAllowance = sharedAllowance_;
     request.reportsUpload = static_cast<bool>(uploadProgress_);
     request.reportsDownload = static_cast<bool>(downloadProgress_);
+    request.replyParser = replyParser_;
     return request;
 }
 
@@ -168,6 +170,7 @@ void HttpOperation::finish(detail::TransferResult result) {
     data_ = std::move(result.body);
     error_ = std::move(result.error);
     bodyOverLimit_ = result.bodyOverLimit;
+    parsedReply_ = std::move(result.parsedReply);
 
     // Handlers are moved out first: whatever they capture is released when they return.
     auto completion = std::move(completion_);
@@ -199,6 +202,7 @@ std::string HttpOperation::responseString() const {
 }
 
 std::optional<nlohmann::json> HttpOperation::responseJSON() const {
+    if (parsedReply_) return *parsedReply_;
     nlohmann::json parsed = parseJson(data_);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;

@@ -58,6 +58,8 @@ public:
     using Handler = std::function<void(HttpOperation&)>;
     using ErrorHandler = std::function<void(HttpOperation&, const HttpError&)>;
     using ProgressHandler = std::function<void(double fraction)>;  // 0 to 1, on the main thread
+    // Reads a 2xx body as JSON. It runs on another thread: it holds nothing of the main thread's.
+    using ReplyParser = std::function<nlohmann::json(const std::string& body)>;
 
     enum class State { Ready, Queued, Finished, Cancelled };
 
@@ -168,6 +170,10 @@ public:
     void setCompletionHandler(Handler handler) { completion_ = std::move(handler); }
     void setErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
     void setOtherStatusHandler(Handler handler) { otherStatus_ = std::move(handler); }
+    // A 2xx body is parsed by this off the main thread, once it is in and before the operation
+    // finishes, so that a large reply never holds up the screen; parsedReply() hands the result
+    // over. The operations of a client still finish in the order their transfers ended.
+    void setReplyParser(ReplyParser parser) { replyParser_ = std::move(parser); }
 
     // Life.
     State state() const { return state_; }
@@ -187,6 +193,9 @@ public:
     std::string responseString() const;
     // The body parsed as JSON; nothing when it does not parse.
     std::optional<nlohmann::json> responseJSON() const;
+    // What the reply parser made of a 2xx body, shared, so that work leaving the main thread
+    // may keep it without a copy; null without a parser or for a body it discarded.
+    const std::shared_ptr<const nlohmann::json>& parsedReply() const { return parsedReply_; }
     // The error the error handler received.
     const std::optional<HttpError>& error() const { return error_; }
 
@@ -222,11 +231,13 @@ private:
     ProgressHandler uploadProgress_, downloadProgress_;
     Handler completion_, otherStatus_;
     ErrorHandler errorHandler_;
+    ReplyParser replyParser_;
 
     State state_ = State::Ready;
     std::function<void()> cancelHook_;  // set by the client that runs it
     std::optional<HttpResponse> response_;
     std::string data_;
+    std::shared_ptr<const nlohmann::json> parsedReply_;
     std::optional<HttpError> error_;
 };
 

@@ -35,6 +35,7 @@ struct TransferRequest {
     std::shared_ptr<BodyAllowance> sharedAllowance;  // what it shares with other bodies, if anything
     bool reportsUpload = false;
     bool reportsDownload = false;
+    HttpOperation::ReplyParser replyParser;  // run off the main thread on a 2xx body
 };
 
 struct TransferResult {
@@ -42,6 +43,7 @@ struct TransferResult {
     std::string body;
     std::optional<HttpError> error;
     bool bodyOverLimit = false;  // the body went over maxBody and was dropped
+    std::shared_ptr<const nlohmann::json> parsedReply;  // what the reply parser made of the body
 };
 
 }  // namespace qvs::detail

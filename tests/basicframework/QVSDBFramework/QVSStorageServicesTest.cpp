@@ -10,6 +10,7 @@
 #include "basicframework/QVSDBFramework/QVSDiscussService.h"
 #include "basicframework/QVSDBFramework/QVSDoctorService.h"
 #include "basicframework/QVSDBFramework/QVSHospitalService.h"
+#include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 #include "basicframework/QVSDBFramework/QVSLiveService.h"
 #include "basicframework/QVSDBFramework/QVSLocalDatabase.h"
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
@@ -298,6 +299,31 @@ TEST_F(QVSStorageServicesTest, ListCachesRoundTripAtomicallyWithTheBackupMark)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(docs / "discuss"))
         ++entries;
     EXPECT_EQ(entries, 4u);
+}
+
+TEST_F(QVSStorageServicesTest, SavesOffTheMainThreadAreReadBackInTheOrderTheyWereAsked)
+{
+    const QVSJsonListCache& cache = QVSDiscussService::listCache();
+    auto page = [](int aid) {
+        return std::make_shared<const json>(json{{"code", 0}, {"obj", {{"listData", json::array({{{"aid", aid}}})}}}});
+    };
+    // Many large saves queued at once: whatever is still being written, a read of the file
+    // sees the last one asked, and a direct save after them is not undone.
+    const std::string text(200000, 'x');
+    for (int aid = 1; aid <= 20; ++aid) {
+        auto large = std::make_shared<json>(*page(aid));
+        (*large)["filler"] = text;
+        cache.saveLater(large, 0);
+    }
+    cache.saveLater(page(21), 0);
+    EXPECT_EQ(cache.read(0), *page(21));
+    for (int aid = 1; aid <= 5; ++aid)
+        cache.saveLater(page(aid), 1);
+    ASSERT_TRUE(cache.save(page(99)->dump(), 1));
+    EXPECT_EQ(cache.read(1), *page(99));
+    QVSJsonListCache::waitForSaves();
+    EXPECT_EQ(readFile(fs::path(QVSSandbox::docPath()) / "discuss" / "discussall.json"), page(21)->dump());
+    EXPECT_TRUE(qvs::Device::isExcludedFromBackup(fs::path(QVSSandbox::docPath()) / "discuss" / "discussall.json"));
 }
 
 TEST_F(QVSStorageServicesTest, TypesWithoutAFileStillMakeTheFolder)

@@ -201,6 +201,35 @@ TEST_F(EngineTest, StatusAndBodyDecideTheCallback) {
     }
 }
 
+TEST_F(EngineTest, ALongReplyComesParsedOnceAndSharedWithoutACopy) {
+    // Some 7 MB of escaped NULs, under the body bound: parsed off the main thread.
+    std::string text;
+    for (int i = 0; i < 1200000; ++i) text += "\\u0000";
+    const std::string body = R"({"code":0,"obj":{"listData":[{"content":")" + text + R"("}]}})";
+    server.on("GET", "/api/discuss/1/1", FixtureReply::json(body));
+    bool done = false;
+    bool shared = false;
+    std::optional<json> received;
+    api().GETJson("/api/discuss/1/1", nullptr, nullptr,
+                  [&](const json* reply, const qvs::HttpResponse*) {
+                      done = true;
+                      if (!reply) return;
+                      received = *reply;
+                      // Work that leaves the main thread with the reply keeps this very one.
+                      shared = QVSNetworkEngine::sharedReply(*reply).get() == reply;
+                  },
+                  [&](const QVSNetworkError&, const qvs::HttpResponse*) { done = true; });
+    ASSERT_TRUE(qvs::test::pumpUntilSet(done, 60));
+    ASSERT_TRUE(received);
+    EXPECT_EQ(*received, json::parse(body));
+    EXPECT_TRUE(shared);
+    // Any other reply is copied.
+    const json other = {{"code", 0}};
+    auto copy = QVSNetworkEngine::sharedReply(other);
+    EXPECT_NE(copy.get(), &other);
+    EXPECT_EQ(*copy, other);
+}
+
 TEST_F(EngineTest, HttpErrorCarriesStatusAndHeaders) {
     server.on("GET", "/e", FixtureReply::text("no", 503).header("Retry-After", "120"));
     Outcome out = get("/e");

@@ -94,6 +94,7 @@ TEST_F(DiscussBizTest, PostListsMarkTheirFirstPageAndKeepItForTheCache) {
         }
     }
     // Each first page was kept as the server sent it, and the cache answers it with code 1.
+    QVSJsonListCache::waitForSaves();
     for (int listType : {0, 1, 2}) EXPECT_EQ(QVSDiscussService::shareInstance().getDiscussBeansInFile(listType), page);
     auto params = dictionary({{"type", 1}});
     const QVSDiscussBiz::DiscussList* cached = nullptr;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 #include "basicframework/QVSDBFramework/QVSLiveService.h"
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
 #include "business/diary/QVSLiveDetailBean.h"
@@ -305,7 +306,8 @@ TEST_F(LiveBizReadTest, CachedFirstPageComesFirstWithCodeOneThenTheServersWithCo
     EXPECT_EQ(shown, (Shown{{1, {61, 62}}, {0, {71, 72, 73}}}));
     EXPECT_EQ((*params)["hasNext"], false);
 
-    // The server's page 1 is what the next start shows first.
+    // The server's page 1 is what the next start shows first, once written.
+    QVSJsonListCache::waitForSaves();
     shown.clear();
     liveBiz().getLiveCacheData(paged({{"page", 1}}), [&](long code, const auto* lives) {
         ASSERT_NE(lives, nullptr);
@@ -341,6 +343,7 @@ TEST_F(LiveBizReadTest, OnlyAnAcceptedFirstPageOfAllDiariesIsKept) {
         writeCache(kept);
         server.onRegex("GET", ".*", c.reply);
         runLive(c.call);
+        QVSJsonListCache::waitForSaves();
         EXPECT_EQ(qvs::readWholeFile(cacheFile()), kept);
     }
 }
@@ -365,6 +368,7 @@ TEST_F(LiveBizReadTest, HostileFirstPageFailsAndLeavesTheKeptList) {
         runLive([&] { liveBiz().getLives(paged({{"page", 1}}), 0, keepLives(), fail()); });
         EXPECT_EQ(seen.events, events({"failure", "toast"}));
         EXPECT_TRUE(ids.empty());
+        QVSJsonListCache::waitForSaves();
         EXPECT_EQ(qvs::readWholeFile(cacheFile()), kept);
     }
     // The same kept in the file reads as no list.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
 #include "basicframework/network/QVSNetworkError.h"
 #include "business/community/QVSDiscussBean.h"
@@ -126,6 +127,7 @@ TEST_F(HomePageBizTest, FeedPageGoesToItsPathAndAnswersCardsInOrder)
     ASSERT_TRUE((*seen.cards)[0]->disscussInfo);
     EXPECT_EQ((*seen.cards)[0]->disscussInfo->title, "隆鼻一周");
     EXPECT_EQ((*params)["hasNext"], json(true));
+    QVSJsonListCache::waitForSaves();
     EXPECT_TRUE(biz().getHomePageDataInFile(QVSHomePageBiz::kFeedFile).is_null()) << "only page 1 is kept";
 }
 
@@ -182,6 +184,7 @@ TEST_F(HomePageBizTest, RefusedRepliesAndFailuresCallFailureThenToast)
         EXPECT_EQ(seen.hadError, c.hadError) << c.reply.body;
         EXPECT_EQ(seen.toasts, std::vector<json>{c.toast}) << c.reply.body;
         EXPECT_EQ((*params)["hasNext"], json(true)) << "a refused page leaves the dictionary alone";
+        QVSJsonListCache::waitForSaves();
         EXPECT_TRUE(biz().getHomePageDataInFile(QVSHomePageBiz::kFeedFile).is_null()) << c.reply.body;
     }
 }
@@ -219,6 +222,7 @@ TEST_F(HomePageBizTest, FirstPageAndBannerAreKeptAndReadBackBeforeTheServer)
     biz().requestAdv(nullptr, success(), fail());
     ASSERT_TRUE(answered());
 
+    QVSJsonListCache::waitForSaves();  // written off the main thread
     EXPECT_EQ(biz().getHomePageDataInFile(QVSHomePageBiz::kFeedFile), json::parse(kFeedReply));
     EXPECT_TRUE(std::filesystem::exists(homeFolder() + "/homepage.json"));
     EXPECT_TRUE(std::filesystem::exists(homeFolder() + "/homeadv.json"));

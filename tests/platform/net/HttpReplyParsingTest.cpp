@@ -1,0 +1,132 @@
+// Replies read as JSON off the main thread: the parser's thread, what the operation hands over,
+// the order in which a client's operations finish, and an operation cancelled mid-parse.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/JsonReading.h"
+#include "platform/net/HttpClient.h"
+#include "tests/platform/net/NetTestSupport.h"
+#include "tests/support/FixtureServer.h"
+
+namespace qvs::test {
+namespace {
+
+using nlohmann::json;
+
+// Holds a thread until the test lets it go.
+class Gate {
+public:
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    // False when the bound passed first (a hang, not a result).
+    bool waitOpen(double boundSeconds = 20) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::duration<double>(boundSeconds), [&] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
+
+TEST(HttpReplyParsing, AReplyIsParsedOffTheMainThreadAndHandedOverWhole) {
+    // A long reply of escaped NULs, as an attacker would send, under the body bound.
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "\\u0000";
+    const std::string body = R"({"code":0,"obj":{"listData":[{"content":")" + text + R"("}]}})";
+    FixtureServer server;
+    server.on("GET", "/api/list", FixtureReply::json(body));
+    server.on("GET", "/api/page", FixtureReply::text("<html>502</html>"));
+    server.on("GET", "/api/gone", FixtureReply::json(body, 404));
+    HttpClient client(server.baseURL());
+
+    std::atomic<int> parses{0};
+    std::atomic<bool> parsedOnMain{false};
+    auto parser = [&](const std::string& bytes) {
+        ++parses;
+        if (RunLoop::main().isLoopThread()) parsedOnMain = true;
+        return parseJson(bytes);
+    };
+    struct Case {
+        const char* path;
+        Outcome::Kind kind;
+        bool parsed;  // a reply is handed over
+        int parses;   // the parser's calls so far
+    };
+    const Case cases[] = {
+        {"/api/list", Outcome::Completed, true, 1},
+        {"/api/page", Outcome::Completed, false, 2},  // not JSON: discarded
+        {"/api/gone", Outcome::Failed, false, 2},     // a failure is not parsed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto operation = client.operationWithPath(c.path, nullptr);
+        operation->setReplyParser(parser);
+        Outcome outcome = run(client, operation);
+        EXPECT_EQ(outcome.kind, c.kind);
+        EXPECT_TRUE(outcome.onMainThread);
+        EXPECT_EQ(parses, c.parses);
+        ASSERT_EQ(operation->parsedReply() != nullptr, c.parsed);
+        if (c.parsed) {
+            EXPECT_EQ(*operation->parsedReply(), json::parse(body));
+            EXPECT_EQ(operation->responseJSON(), json::parse(body));
+        }
+    }
+    EXPECT_FALSE(parsedOnMain);
+}
+
+TEST(HttpReplyParsing, OperationsFinishInTheOrderTheirTransfersEndedAndACancelledOneNever) {
+    FixtureServer server;
+    server.on("GET", "/api/big", FixtureReply::json(R"({"code":0,"obj":"big"})"));
+    server.on("GET", "/api/small", FixtureReply::json(R"({"code":0,"obj":"small"})"));
+    HttpClient client(server.baseURL());
+
+    for (bool cancelMidParse : {false, true}) {
+        SCOPED_TRACE(cancelMidParse ? "the first is cancelled while parsed" : "both finish");
+        std::vector<std::string> finished;
+        Gate parsing;
+        std::atomic<bool> parseStarted{false};
+        auto big = client.operationWithPath("/api/big", nullptr);
+        big->setReplyParser([&](const std::string& bytes) {
+            parseStarted = true;
+            EXPECT_TRUE(parsing.waitOpen());
+            return parseJson(bytes);
+        });
+        big->setCompletionHandler([&](HttpOperation&) { finished.push_back("big"); });
+        client.enqueue(big);
+        ASSERT_TRUE(pumpUntil([&] { return parseStarted.load(); }));
+
+        // The small reply, with no parse of its own, comes in whole while the big one is parsed.
+        double received = 0;
+        auto small = client.operationWithPath("/api/small", nullptr);
+        small->setDownloadProgressHandler([&](double fraction) { received = fraction; });
+        small->setCompletionHandler([&](HttpOperation&) { finished.push_back("small"); });
+        client.enqueue(small);
+        ASSERT_TRUE(pumpUntil([&] { return received == 1.0; }));
+        EXPECT_TRUE(finished.empty()) << "nothing overtakes a reply being parsed";
+
+        if (cancelMidParse) big->cancel();
+        parsing.open();
+        ASSERT_TRUE(pumpUntil([&] { return !finished.empty() && finished.back() == "small"; }));
+        const std::vector<std::string> expected =
+            cancelMidParse ? std::vector<std::string>{"small"} : std::vector<std::string>{"big", "small"};
+        EXPECT_EQ(finished, expected);
+        EXPECT_EQ(big->isCancelled(), cancelMidParse);
+    }
+}
+
+}  // namespace
+}  // namespace qvs::test
