@@ -58,6 +58,7 @@
 #include "tests/app/CameraShotSupport.h"
 #include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
 #include "tools/sample-server/SampleDataGenerator.h"
@@ -98,11 +99,13 @@ protected:
         if (settle) host->settle();
         return page;
     }
-    // Loaded: the record, both lists when the person has any.
+    // Loaded: the record, both lists when the person has any, and every reply taken in. The lists
+    // are asked for once the record is in, and each one reloads the table: one that came after a
+    // scroll would pull an offset past the end of the shorter content back under the finger.
     bool waitLoaded(QVSPersonPageViewController& page, bool lives, bool posts) {
         return waitFor([&] {
             return !page.personDataSource().empty() && (!lives || !page.liveDataSources().empty()) &&
-                   (!posts || !page.discussDataSources().empty());
+                   (!posts || !page.discussDataSources().empty()) && apiIdle();
         });
     }
     template <class T>
