@@ -28,6 +28,7 @@
 #include "platform/ui/controls/TextView.h"
 #include "platform/ui/panels/WebView.h"
 #include "tests/app/SampleServerWindowTest.h"
+#include "tests/support/ApiIdle.h"
 
 namespace qvs::test {
 namespace {
@@ -51,10 +52,23 @@ protected:
             if (part.width() > 0) places.push_back(label.convertPointToView({part.midX(), part.midY()}, nullptr));
         return places;
     }
+    // Whether a finger at `place` would reach one of the link's tap views (the label lays them on
+    // its next layout pass; a screen sliding in takes no touches).
+    static bool reachesLink(const QVSDiscussDetailViewController& page, Point place) {
+        const HtmlLabel& label = *page.mainCell()->contentLabel();
+        Window* window = label.window();
+        if (!window) return false;
+        window->layoutTree();
+        View* hit = window->hitTest(place, nullptr);
+        for (const auto& view : label.linkViews())
+            if (hit && (hit == view.get() || hit->isDescendantOfView(view.get()))) return true;
+        return false;
+    }
     // A click at `place` opens the web page screen; once `shown` holds, back again to `page`.
     // The screen opened, or null after the hang guard.
     std::shared_ptr<QVSWebViewController> openLinkAt(Point place, const std::shared_ptr<QVSDiscussDetailViewController>& page,
                                                      const std::function<bool(QVSWebViewController&)>& shown) {
+        if (!pumpUntil([&] { return reachesLink(*page, place); }, 20)) return nullptr;
         click(place);
         auto web = waitForTop<QVSWebViewController>();
         if (!web || !pumpUntil([&] { return shown(*web); }, 30)) return nullptr;
@@ -100,9 +114,9 @@ TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     const long aid = *page->discussBean->aid;
     EXPECT_EQ(stored("SELECT json_array_length(photoes) FROM articles WHERE aid = ?1", static_cast<long long>(aid)), 1)
         << "the post keeps its photo";
-    pumpFor(1.5);
-    std::vector<Point> places = linkPlaces(*page);
-    ASSERT_EQ(places.size(), 1u) << "the address is no link: " << page->mainCell()->contentLabel()->html();
+    std::vector<Point> places;
+    ASSERT_TRUE(pumpUntil([&] { return apiIdle() && !nav().isMoving() && (places = linkPlaces(*page)).size() == 1; }, 30))
+        << "the address is no link: " << page->mainCell()->contentLabel()->html();
     // The address as typed names the product's own site, which this machine cannot reach: the
     // screen opening for it is what counts here.
     auto web = openLinkAt(places[0], page, [](QVSWebViewController&) { return true; });
@@ -129,9 +143,9 @@ TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     ASSERT_TRUE(pumpUntil([&] { return page->discussBean && page->bottomView()->isUserInteractionEnabled(); }, 30))
         << "the post did not load";
     ASSERT_TRUE(pumpUntil([&] { return page->mainCell()->photoView()->imgViews().size() == 1; }, 10)) << "no photo";
-    pumpFor(1.5);
-    places = linkPlaces(*page);
-    ASSERT_FALSE(places.empty()) << "the address is no link: " << page->mainCell()->contentLabel()->html();
+    // Once every reply is in (the floors reload the table under the head) the link stays put.
+    ASSERT_TRUE(pumpUntil([&] { return apiIdle() && !nav().isMoving() && !(places = linkPlaces(*page)).empty(); }, 30))
+        << "the address is no link: " << page->mainCell()->contentLabel()->html();
     for (Point place : places) {
         const long before = pageRequests();
         web = openLinkAt(place, page, [&](QVSWebViewController& shown) {
