@@ -261,6 +261,12 @@ WorkQueue::WorkQueue(unsigned threads) {
 
 WorkQueue::~WorkQueue() { stopAndJoin(); }
 
+bool WorkQueue::isWorkerThread() const {
+    for (const auto& thread : threads_)
+        if (thread.get_id() == std::this_thread::get_id()) return true;
+    return false;
+}
+
 void WorkQueue::stopAndJoin() {
     shutdown();
     for (auto& thread : threads_) {
@@ -296,7 +302,7 @@ void WorkQueue::stopQueuesAtExit() {
         queues.swap(queuesStoppedAtExit());
     }
     for (const auto& [queue, drain] : queues) {
-        if (drain) queue->waitIdle();
+        if (drain && !queue->isWorkerThread()) queue->waitIdle();
         queue->stopAndJoin();
     }
 }

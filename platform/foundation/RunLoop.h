@@ -130,6 +130,7 @@ public:
 
 private:
     void work();
+    bool isWorkerThread() const;
     void stopAndJoin();
     static void stopQueuesAtExit();
     std::mutex mutex_;
