@@ -13,10 +13,15 @@
 
 namespace {
 
-// One writer for every list cache; it lives until exit, as saves may still be under way then.
+// One writer for every list cache; it lives until exit, as saves may still be under way then,
+// and writes what was handed to it before the process ends.
 qvs::WorkQueue& writer()
 {
-    static auto* queue = new qvs::WorkQueue(1);
+    static auto* queue = [] {
+        auto* writer = new qvs::WorkQueue(1);
+        writer->stopAtExit(true);
+        return writer;
+    }();
     return *queue;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/StepWatch.h"
@@ -258,9 +259,58 @@ WorkQueue::WorkQueue(unsigned threads) {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
 
-WorkQueue::~WorkQueue() {
+WorkQueue::~WorkQueue() { stopAndJoin(); }
+
+bool WorkQueue::isWorkerThread() const {
+    for (const auto& thread : threads_)
+        if (thread.get_id() == std::this_thread::get_id()) return true;
+    return false;
+}
+
+void WorkQueue::stopAndJoin() {
     shutdown();
-    for (auto& thread : threads_) thread.join();
+    for (auto& thread : threads_) {
+        // A task that ends the process runs on one of these threads, which cannot wait for itself.
+        if (thread.get_id() == std::this_thread::get_id()) thread.detach();
+        else if (thread.joinable()) thread.join();
+    }
+}
+
+namespace {
+
+struct QueueStoppedAtExit {
+    WorkQueue* queue;
+    bool drain;
+};
+
+std::mutex& queuesStoppedAtExitMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::vector<QueueStoppedAtExit>& queuesStoppedAtExit() {
+    static auto* queues = new std::vector<QueueStoppedAtExit>;
+    return *queues;
+}
+
+}  // namespace
+
+void WorkQueue::stopQueuesAtExit() {
+    std::vector<QueueStoppedAtExit> queues;
+    {
+        std::lock_guard lock(queuesStoppedAtExitMutex());
+        queues.swap(queuesStoppedAtExit());
+    }
+    for (const auto& [queue, drain] : queues) {
+        if (drain && !queue->isWorkerThread()) queue->waitIdle();
+        queue->stopAndJoin();
+    }
+}
+
+void WorkQueue::stopAtExit(bool drain) {
+    std::lock_guard lock(queuesStoppedAtExitMutex());
+    if (queuesStoppedAtExit().empty()) std::atexit(stopQueuesAtExit);
+    queuesStoppedAtExit().push_back({this, drain});
 }
 
 void WorkQueue::async(std::function<void()> task) {

@@ -122,9 +122,17 @@ public:
     void shutdown();
     // Blocks until every task queued so far has finished.
     void waitIdle();
+    // For a queue that lives until exit: when the process exits, its threads finish the tasks
+    // queued by then (`drain`) or only the ones running, and are joined. The leak checker stops
+    // every thread left at exit to read its stack, which a thread just ending can crash; the
+    // queue object itself stays, and work handed to it afterwards is dropped.
+    void stopAtExit(bool drain);
 
 private:
     void work();
+    bool isWorkerThread() const;
+    void stopAndJoin();
+    static void stopQueuesAtExit();
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::deque<std::function<void()>> tasks_;

@@ -254,9 +254,14 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
 namespace {
 
 // One thread parses the replies of every client, one at a time: results leave it in the order
-// they came. It lives until exit, as the clients may.
+// they came. It lives until exit, as the clients may; at exit a reply no one waits for any
+// more is not parsed.
 WorkQueue& replyParsers() {
-    static auto* queue = new WorkQueue(1);
+    static auto* queue = [] {
+        auto* parsers = new WorkQueue(1);
+        parsers->stopAtExit(false);
+        return parsers;
+    }();
     return *queue;
 }
 

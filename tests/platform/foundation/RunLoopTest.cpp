@@ -3,12 +3,17 @@
 #include <atomic>
 #include <future>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/StepWatch.h"
@@ -205,6 +210,40 @@ TEST(WorkQueue, ShuttingDownDropsWhatHasNotStarted) {
         released.set_value();
     }
     EXPECT_FALSE(laterRan);
+}
+
+namespace {
+
+std::string gSavedAtExit;
+
+// Registered before the queue, so it runs after the queue's exit hook: what the process holds
+// when the leak checker looks. Ends the process with 0 when only the main thread is left and
+// the queued save was written.
+void reportWhatIsLeftAtExit() {
+    int threads = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++threads;
+    const bool saved = std::filesystem::exists(gSavedAtExit);
+    std::_Exit(threads == 1 && saved ? 0 : 10 * threads + (saved ? 0 : 1));
+}
+
+}  // namespace
+
+// A queue that lives until exit writes what it was handed and leaves no thread behind: the
+// leak checker stops every thread left at exit to read its stack, and one just ending can
+// crash it.
+TEST(WorkQueue, AQueueStoppedAtExitFinishesItsWorkAndEndsItsThreadBeforeTheProcessEnds) {
+    gSavedAtExit = ::testing::TempDir() + "saved-at-exit-" + std::to_string(::getpid());
+    std::filesystem::remove(gSavedAtExit);
+    EXPECT_EXIT(
+        {
+            std::atexit(reportWhatIsLeftAtExit);
+            auto* queue = new qvs::WorkQueue(1);
+            queue->stopAtExit(true);
+            queue->async([] { std::ofstream(gSavedAtExit) << "saved"; });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove(gSavedAtExit);
 }
 
 TEST_F(ManualLoop, EachTaskAndTimerIsAStepHeldByTheThreadsCpuTimeWithTheRealTimeBeside) {
