@@ -44,7 +44,25 @@ void QVSTableViewController::viewDidLoad() {
     }
     makeTopButtonView();
     qvs::NotificationCenter::defaultCenter().addObserver(
-        QVSUSERCHANGENOTIFICATION, [this](const qvs::Notification&) { accountDidChange(); }, this);
+        QVSUSERCHANGENOTIFICATION, [this](const qvs::Notification&) { accountChanged(); }, this);
+}
+
+void QVSTableViewController::viewWillAppear(bool animated) {
+    QVSBasicViewController::viewWillAppear(animated);
+    if (!staleForAccount_) return;
+    staleForAccount_ = false;
+    accountDidChange();
+}
+
+// Every tab list hears of a sign-in at once, and each would ask for its first page: out of sight
+// it waits until shown, so that one switch does not have five pages of another user's content
+// (megabytes each, from a hostile server) read and laid out together for nobody to see.
+void QVSTableViewController::accountChanged() {
+    if (view()->window()) {
+        accountDidChange();
+        return;
+    }
+    staleForAccount_ = true;
 }
 
 void QVSTableViewController::makeTopButtonView() {

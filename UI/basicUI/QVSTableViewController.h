@@ -53,6 +53,7 @@ public:
     ~QVSTableViewController() override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
     // ---- Hooks the screen gives ----
     // Makes _tableView with its frame and adds it to view(). Called once from viewDidLoad.
@@ -106,7 +107,8 @@ public:
     void scrollViewDidEndDecelerating(qvs::ScrollView&) override {}
 
 protected:
-    // The signed-in account changed (QVSUSERCHANGENOTIFICATION), observed from viewDidLoad on.
+    // The signed-in account changed (QVSUSERCHANGENOTIFICATION), observed from viewDidLoad on;
+    // a list out of sight hears of it only when it is next shown, before it draws.
     // The default keeps the rows: a screen of one account's own things is left before it.
     virtual void accountDidChange() {}
 
@@ -128,6 +130,7 @@ protected:
 private:
     bool isMoreRow(long row);
     void makeTopButtonView();
+    void accountChanged();
     void setLoadingMore(bool loading);
     // Runs `then` after `seconds` unless the screen has gone.
     void after(double seconds, void (QVSTableViewController::*then)());
@@ -138,6 +141,8 @@ private:
     static double pullLeftToRefresh(const qvs::ScrollView& scrollView);
 
     bool loadingMore_ = false;
+    // The account changed while the list was out of sight.
+    bool staleForAccount_ = false;
     bool openingHeader_ = false;
     bool closingHeader_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

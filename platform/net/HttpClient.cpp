@@ -738,7 +738,13 @@ void HttpClient::Impl::postParsedResult(std::uint64_t id, detail::TransferResult
                           pending = resultsBeingParsed]() mutable {
         if (parser && !weak.expired()) {
             auto parsed = std::make_shared<nlohmann::json>(parser(result.body));
-            if (!parsed->is_discarded()) result.parsedReply = std::move(parsed);
+            if (!parsed->is_discarded()) {
+                result.parsedReply = std::move(parsed);
+                // The parse stands for the body from here on. A hostile reply's body is megabytes
+                // (escaped NULs are six bytes each), and parsed replies may wait for a busy main
+                // thread several at a time: each waits without its body.
+                std::string().swap(result.body);
+            }
         }
         RunLoop::main().post([weak, id, result = std::move(result)]() mutable {
             if (auto self = weak.lock()) self->deliver(id, std::move(result));

@@ -172,7 +172,8 @@ public:
     void setOtherStatusHandler(Handler handler) { otherStatus_ = std::move(handler); }
     // A 2xx body is parsed by this off the main thread, once it is in and before the operation
     // finishes, so that a large reply never holds up the screen; parsedReply() hands the result
-    // over. The operations of a client still finish in the order their transfers ended.
+    // over, and the body it parsed is then let go (responseData() is empty). The operations of a
+    // client still finish in the order their transfers ended.
     void setReplyParser(ReplyParser parser) { replyParser_ = std::move(parser); }
 
     // Life.

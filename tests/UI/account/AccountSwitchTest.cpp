@@ -1,5 +1,6 @@
 // Signing out and another account signing in while the tab lists hold rows: nothing the lists
-// built for the account before (her red hearts) shows for the next one, without a pull.
+// built for the account before (her red hearts) shows for the next one, without a pull; a list
+// out of sight asks for its first page only once it is shown again.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,21 @@ protected:
         }));
         host().advance(5);
     }
+    // Shows each tab list in turn, as a person looks around; the community tab's "最新" by its strip.
+    void showEachList() {
+        for (int tab : {0, 1, 2}) tapTab(tab);
+        auto community = std::dynamic_pointer_cast<QVSDiscussViewController>(tabs().controllers.at(2));
+        ASSERT_TRUE(community && community->newViewController);
+        ASSERT_TRUE(input().tap(*community->newViewController->scrollTopButton));
+        host().advance(1);
+    }
+    // The first pages the tab lists asked for so far, in the order of tabLists().
+    std::vector<std::size_t> firstPagesAsked() {
+        std::vector<std::size_t> asked;
+        for (const char* path : {"/api/index/1", "/api/beautify/list/1", "/api/article/listnewest/1"})
+            asked.push_back(server_->requestsTo(path).size());
+        return asked;
+    }
     std::vector<int> heartsNow() {
         std::vector<int> hearts;
         for (const auto& [name, list] : tabLists()) hearts.push_back(list ? heartsShown(*list->view()) : -1);
@@ -143,21 +159,26 @@ TEST_F(AccountSwitchTest, TheNextAccountSeesNoneOfTheLastOnesHearts) {
     signInLiking(userRecord(), json::array({kPost, kDiary}));
     launch(true);
     passSplash();
-    // Each tab shown once, as a person looks around; the community tab's "最新" by its strip.
-    tapTab(1);
-    tapTab(2);
+    showEachList();
     auto community = std::dynamic_pointer_cast<QVSDiscussViewController>(tabs().controllers.at(2));
-    ASSERT_TRUE(community && community->newViewController);
-    ASSERT_TRUE(input().tap(*community->newViewController->scrollTopButton));
-    host().advance(1);
     std::vector<int> seen;
     EXPECT_TRUE(listsSettleWithHearts({1, 1, 1}, seen)) << "her hearts on every list; seen " << testing::PrintToString(seen);
 
+    const auto askedBefore = firstPagesAsked();
     signOutThroughSettings();
+    // The lists out of sight ask for nothing while the settings are on screen.
+    answerEveryRequest();
+    answerEveryRequest();
+    EXPECT_EQ(firstPagesAsked(), askedBefore);
+    showEachList();
     EXPECT_TRUE(listsSettleWithHearts({0, 0, 0}, seen)) << "nobody signed in likes nothing; seen "
                                                          << testing::PrintToString(seen);
+    auto askedAgain = askedBefore;
+    for (auto& asked : askedAgain) ++asked;
+    EXPECT_EQ(firstPagesAsked(), askedAgain) << "each list shown again asks for its first page once";
 
     signInLiking(userRecord({{"userid", kUserId + 1}, {"nickname", "第二位"}}), json::array());
+    showEachList();
     EXPECT_TRUE(listsSettleWithHearts({0, 0, 0}, seen)) << "the next account likes nothing; seen "
                                                          << testing::PrintToString(seen);
     tapTab(2);
@@ -170,13 +191,13 @@ TEST_F(AccountSwitchTest, TheNextAccountSeesHerOwnHearts) {
     signInLiking(userRecord(), json::array());
     launch(true);
     passSplash();
-    tapTab(1);
-    tapTab(2);
+    showEachList();
     std::vector<int> seen;
     EXPECT_TRUE(listsSettleWithHearts({0, 0, 0}, seen)) << testing::PrintToString(seen);
 
     signOutThroughSettings();
     signInLiking(userRecord({{"userid", kUserId + 1}, {"nickname", "第二位"}}), json::array({kPost, kDiary}));
+    showEachList();
     EXPECT_TRUE(listsSettleWithHearts({1, 1, 1}, seen)) << testing::PrintToString(seen);
 }
 

@@ -1,5 +1,6 @@
-// Replies read as JSON off the main thread: the parser's thread, what the operation hands over,
-// the order in which a client's operations finish, and an operation cancelled mid-parse.
+// Replies read as JSON off the main thread: the parser's thread, what the operation hands over
+// and what it lets go, the order in which a client's operations finish, and an operation
+// cancelled mid-parse.
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,9 @@ TEST(HttpReplyParsing, AReplyIsParsedOffTheMainThreadAndHandedOverWhole) {
             EXPECT_EQ(*operation->parsedReply(), json::parse(body));
             EXPECT_EQ(operation->responseJSON(), json::parse(body));
         }
+        // A parsed body is let go: parsed replies waiting for the main thread do not each keep
+        // megabytes twice. A body not parsed stays for whoever reads it.
+        EXPECT_EQ(operation->responseData().empty(), c.parsed);
     }
     EXPECT_FALSE(parsedOnMain);
 }
