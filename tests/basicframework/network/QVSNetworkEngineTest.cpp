@@ -207,22 +207,26 @@ TEST_F(EngineTest, ALongReplyComesParsedOnceAndSharedWithoutACopy) {
     for (int i = 0; i < 1200000; ++i) text += "\\u0000";
     const std::string body = R"({"code":0,"obj":{"listData":[{"content":")" + text + R"("}]}})";
     server.on("GET", "/api/discuss/1/1", FixtureReply::json(body));
-    bool done = false;
-    bool shared = false;
-    std::optional<json> received;
+    // The callbacks own what they write: a reply later than the hang guard finds it still there.
+    struct Seen {
+        bool done = false;
+        bool shared = false;
+        std::optional<json> received;
+    };
+    auto seen = std::make_shared<Seen>();
     api().GETJson("/api/discuss/1/1", nullptr, nullptr,
-                  [&](const json* reply, const qvs::HttpResponse*) {
-                      done = true;
+                  [seen](const json* reply, const qvs::HttpResponse*) {
+                      seen->done = true;
                       if (!reply) return;
-                      received = *reply;
+                      seen->received = *reply;
                       // Work that leaves the main thread with the reply keeps this very one.
-                      shared = QVSNetworkEngine::sharedReply(*reply).get() == reply;
+                      seen->shared = QVSNetworkEngine::sharedReply(*reply).get() == reply;
                   },
-                  [&](const QVSNetworkError&, const qvs::HttpResponse*) { done = true; });
-    ASSERT_TRUE(qvs::test::pumpUntilSet(done, 60));
-    ASSERT_TRUE(received);
-    EXPECT_EQ(*received, json::parse(body));
-    EXPECT_TRUE(shared);
+                  [seen](const QVSNetworkError&, const qvs::HttpResponse*) { seen->done = true; });
+    ASSERT_TRUE(qvs::test::pumpUntilSet(seen->done, 60));
+    ASSERT_TRUE(seen->received);
+    EXPECT_EQ(*seen->received, json::parse(body));
+    EXPECT_TRUE(seen->shared);
     // Any other reply is copied.
     const json other = {{"code", 0}};
     auto copy = QVSNetworkEngine::sharedReply(other);
