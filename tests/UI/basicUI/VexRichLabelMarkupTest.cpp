@@ -9,6 +9,9 @@
 #include "UI/basicUI/VexRichLabel.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
+#include "tests/support/RepeatedText.h"
+
+using qvs::test::repeated;
 
 namespace {
 
@@ -152,13 +155,6 @@ TEST(MarkupComponent, DescriptionNamesItsParts) {
 }
 
 }  // namespace
-
-std::string repeated(const std::string& piece, std::size_t times) {
-    std::string out;
-    out.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) out += piece;
-    return out;
-}
 
 // Other users' texts can nest tags without end: tags beyond the limit, and the end tags that
 // match them, stay in the text as written, and the text is whole; each tag's text stops where

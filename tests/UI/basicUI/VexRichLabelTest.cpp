@@ -21,8 +21,10 @@
 #include "platform/ui/view/Window.h"
 #include "tests/UI/ScreenTestFixture.h"
 #include "tests/support/TempSandbox.h"
+#include "tests/support/RepeatedText.h"
 
 using namespace qvs;
+using qvs::test::repeated;
 
 namespace {
 
@@ -462,12 +464,6 @@ std::shared_ptr<VexRichLabel> summaryLabel(const std::string& markup, int lines,
     l->setComponentsAndPlainText(VexRichLabel::extractTextStyle(markup));
     l->sizeToFit();
     return l;
-}
-
-std::string repeated(const std::string& unit, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += unit;
-    return out;
 }
 
 // What a five-line summary shows is the whole text's first lines, its last one cut with an

@@ -6,15 +6,12 @@
 #include <gtest/gtest.h>
 #include <pango/pango.h>
 
+#include "tests/support/RepeatedText.h"
+
 using namespace qvs;
+using qvs::test::repeated;
 
 namespace {
-
-std::string repeated(std::string_view piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
 
 // The stretches as they are defined: Pango's breaks over the whole text, counted code point by
 // code point (a word is at most 256 of them).

@@ -11,17 +11,14 @@
 #include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/PixelCount.h"
+#include "tests/support/RepeatedText.h"
 
 namespace qvs {
 namespace {
 
-constexpr Rgba8 kCaretBlue{0, 122, 255, 255};
+using test::repeated;
 
-std::string repeated(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
+constexpr Rgba8 kCaretBlue{0, 122, 255, 255};
 
 // A one-line field as the forms have it, typed into by the keyboard after a tap.
 class TextFieldScrollingTest : public test::UiTest {

@@ -14,15 +14,12 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/web/WebPage.h"
 #include "tests/platform/ui/web/NestedMarkup.h"
+#include "tests/support/RepeatedText.h"
 
 namespace qvs {
 namespace {
 
-std::string repeated(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
+using test::repeated;
 
 std::string page(const std::string& style, const std::string& body) {
     return "<html><head><style>" + style + "</style></head><body>" + body + "</body></html>";
