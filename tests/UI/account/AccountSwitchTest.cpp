@@ -27,6 +27,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/controls/Button.h"
 #include "tests/UI/account/MineTabFixture.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -125,11 +126,12 @@ protected:
         return hearts;
     }
     // Steps the clock until every list has its replies in and shows `expected` hearts; the last
-    // count seen goes to `seen`.
+    // count seen goes to `seen`. A reply out holds the clock, so that no request's deadline passes
+    // while a busy machine is slow to answer.
     bool listsSettleWithHearts(const std::vector<int>& expected, std::vector<int>& seen) {
         return pumpUntil(
             [&] {
-                host().advance(0.1);
+                if (apiIdle()) host().advance(0.1);
                 for (const auto& [name, list] : tabLists()) {
                     auto* table = dynamic_cast<QVSTableViewController*>(list.get());
                     if (!table || table->isRefreshing()) return false;

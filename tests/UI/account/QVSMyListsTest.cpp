@@ -20,6 +20,7 @@
 #include "platform/ui/panels/MenuController.h"
 #include "tests/UI/ScreenTestFixture.h"
 #include "tests/UI/account/MineTabFixture.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -120,7 +121,8 @@ protected:
         };
         bool held = false;
         for (int step = 0; step < 100 && !held; ++step) {
-            host().advance(0.1);
+            // A reply out holds the clock: a slow machine lets no request's deadline pass.
+            if (apiIdle()) host().advance(0.1);
             held = pumpUntil(answered, 0.05);
         }
         EXPECT_TRUE(held);

@@ -18,6 +18,7 @@
 #include "platform/sdk/SocialSDK.h"
 #include "tests/UI/diary/FloorTestSupport.h"
 #include "tests/UI/frame/AppFrameFixture.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -59,9 +60,10 @@ protected:
         SocialSDK::defaultInstance().resetForTesting();
         AppFrameTest::TearDown();
     }
+    // The clock moves while no reply is out: a slow machine lets no request's deadline pass.
     bool waitFor(const std::function<bool()>& done) {
         return pumpUntil([&] {
-            host().advance(0.05);
+            if (apiIdle()) host().advance(0.05);
             return done();
         }, 30);
     }

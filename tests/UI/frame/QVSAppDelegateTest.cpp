@@ -20,6 +20,7 @@
 #include "business/user/QVSNoLoginHandler.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -362,7 +363,8 @@ protected:
         // that only the test's messages are queued.
         server_->waitForRequests(3, 2);
         for (int step = 0; step < 400 && !launchRequestsEnded(); ++step) {
-            host().advance(0.1);
+            // A reply out holds the clock: a slow machine lets no request's deadline pass.
+            if (apiIdle()) host().advance(0.1);
             pumpUntil([&] { return launchRequestsEnded(); }, 0.05);
         }
         ASSERT_TRUE(launchRequestsEnded());
