@@ -1,6 +1,7 @@
 // Styled text: a 20-line diary summary with links and inline badges laid out and drawn, the
-// first time (nothing shaped yet) and again (paragraphs from the cache); and a 30 KB record
-// text in HTML turned into styled text, then also laid out at the record page's width.
+// first time (nothing shaped yet) and again (paragraphs from the cache); a 30 KB record text in
+// HTML turned into styled text, then also laid out at the record page's width; and long
+// paragraphs of emoji, joined letters and Chinese laid out the first time.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Framesetter.h"
 #include "platform/graphics/HtmlRenderer.h"
+#include "tests/support/RepeatedText.h"
 
 namespace {
 
@@ -125,6 +127,34 @@ void BM_HtmlRecordText30KBLaidOut(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HtmlRecordText30KBLaidOut)->Unit(benchmark::kMillisecond);
+
+// Other users' long paragraphs laid out the first time at a floor's width, as a record page lays
+// its floors out when they come in: thousands of emoji, of family emoji (seven code points a
+// picture), of letters joined into one word, and of Chinese.
+void BM_LongParagraphFirstTime(benchmark::State& state) {
+    struct Paragraph {
+        const char* name;
+        std::string text;
+    };
+    static const Paragraph paragraphs[] = {
+        {"emoji", test::repeated("\U0001F600", 5000)},
+        {"family emoji", test::repeated("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", 300)},
+        {"joined letters", test::repeated("a\u200D", 2000)},
+        {"chinese", test::repeated("术后第一天，肿得厉害，冰敷了一整天，晚上睡不着。", 250)},
+    };
+    const Paragraph& paragraph = paragraphs[state.range(0)];
+    TextAttributes body;
+    body.font = Font::systemFont(14);
+    const AttributedString text(paragraph.text, body);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Framesetter::clearCache();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Framesetter(text).suggestFrameSize({0, 0}, Size{238, 0}));
+    }
+    state.SetLabel(paragraph.name);
+}
+BENCHMARK(BM_LongParagraphFirstTime)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

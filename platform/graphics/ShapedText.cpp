@@ -1,13 +1,16 @@
 #include "platform/graphics/ShapedText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include <pango/pangocairo.h>
 
+#include "platform/graphics/LineEndsAhead.h"
 #include "platform/graphics/TextEngine.h"
 
 namespace qvs::text {
@@ -70,6 +73,120 @@ PangoAttrList* attributesOf(const AttributedString& piece) {
         }
     }
     return list;
+}
+
+// A text's own line separators: how many, and the most bytes between two (or an end). A long
+// text of short lines is wrapped by Pango about as fast as its line ends are found.
+struct Separators {
+    std::size_t count = 0;
+    std::size_t longestStretch = 0;
+};
+
+Separators separatorsIn(const std::string& text) {
+    Separators found;
+    std::size_t from = 0;
+    for (std::size_t at = text.find("\u2028"); at != std::string::npos; at = text.find("\u2028", from)) {
+        ++found.count;
+        found.longestStretch = std::max(found.longestStretch, at - from);
+        from = at + std::strlen("\u2028");
+    }
+    found.longestStretch = std::max(found.longestStretch, text.size() - from);
+    return found;
+}
+
+// A stretch of bytes that takes no room in a line.
+struct Roomless {
+    std::size_t from, to;
+};
+
+// A layout of the piece with its attributes, not wrapped yet.
+PangoLayout* newLayout(const AttributedString& piece, const std::vector<Roomless>& roomless = {}) {
+    PangoLayout* layout = pango_layout_new(context());
+    // The font at the piece's start sets the height of an empty line.
+    const TextAttributes& first = piece.attributesAt(0);
+    PangoFontDescription* d = describe(first.font ? *first.font : defaultTextFont());
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    pango_layout_set_text(layout, piece.string().data(), int(piece.string().size()));
+    PangoAttrList* attrs = attributesOf(piece);
+    for (const Roomless& stretch : roomless) {
+        PangoRectangle none{0, 0, 0, 0};
+        PangoAttribute* shape = pango_attr_shape_new(&none, &none);
+        shape->start_index = guint(stretch.from);
+        shape->end_index = guint(stretch.to);
+        pango_attr_list_insert(attrs, shape);
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+    pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+    return layout;
+}
+
+int units(double points) { return int(std::lround(points * PANGO_SCALE)); }
+
+void setWrapping(PangoLayout* layout, double width, int mode, double indent, bool justify) {
+    pango_layout_set_width(layout, units(width));
+    pango_layout_set_wrap(layout, PangoWrapMode(mode));
+    pango_layout_set_indent(layout, units(indent));
+    pango_layout_set_justify(layout, justify);
+}
+
+struct LaidOutAhead {
+    PangoLayout* layout;
+    AttributedString piece;
+    std::vector<Segment> segments;
+};
+
+// A long paragraph laid out with a line separator where each of its lines ends (found from one
+// shaping without a width), so that Pango shapes each line once; nothing when it is left to
+// Pango, also when Pango would not end the lines there after all (kerning across a line's end
+// can make a line a hair wider than its characters' widths said). The caller holds the lock.
+std::optional<LaidOutAhead> layOutAhead(const AttributedString& piece, const Segment& whole, double width, int mode,
+                                        double indent, std::size_t ownSeparators) {
+    PangoLayout* unwrapped = newLayout(piece);
+    // Pango's indent: a positive one moves the first line in, a negative one the others.
+    const LineRoom room{units(width - std::fmax(indent, 0.0)), units(width - std::fmax(-indent, 0.0))};
+    // An em holds a hyphen in any font (the CJK faces' is as wide as a Chinese character).
+    auto hyphenRoom = [&](std::size_t byte) {
+        const TextAttributes& a = piece.attributesAt(piece.unitIndex(byte));
+        return units((a.font ? *a.font : defaultTextFont()).pointSize());
+    };
+    const auto ends = lineEndsAhead(unwrapped, room, mode == PANGO_WRAP_CHAR, hyphenRoom);
+    g_object_unref(unwrapped);
+    if (!ends) return std::nullopt;
+
+    LaidOutAhead out{nullptr, {}, {}};
+    // The separators take no room, neither across nor in height (their font's would count); nor
+    // does a white space ending a line, as Pango has it at the lines it ends.
+    std::vector<Roomless> roomless;
+    std::size_t from = 0;  // units
+    auto take = [&](std::size_t to) {
+        if (to == from) return;
+        out.segments.push_back({out.piece.length(), to - from, whole.sourceUnit + from, false, false});
+        out.piece.append(piece.substring({from, to - from}));
+        from = to;
+    };
+    for (const LineEnd& end : *ends) {
+        const std::size_t unit = piece.unitIndex(end.byte);
+        take(unit);
+        const std::string& taken = out.piece.string();
+        if (end.whiteSpace && !taken.empty())
+            roomless.push_back({std::size_t(g_utf8_prev_char(taken.data() + taken.size()) - taken.data()), taken.size()});
+        // A hyphen is drawn in the font of the character before; a picture it must not be.
+        TextAttributes attributes = piece.attributesAt(unit > 0 ? unit - 1 : 0);
+        attributes.runDelegate = nullptr;
+        out.segments.push_back({out.piece.length(), end.hyphen ? 2u : 1u, whole.sourceUnit + unit, true, true});
+        out.piece.append(end.hyphen ? "\u2010\u2028" : "\u2028", attributes);
+        roomless.push_back({out.piece.string().size() - std::strlen("\u2028"), out.piece.string().size()});
+    }
+    take(piece.length());
+    out.layout = newLayout(out.piece, roomless);
+    setWrapping(out.layout, width, mode, indent, false);
+    if (pango_layout_get_line_count(out.layout) != int(ends->size() + ownSeparators + 1)) {
+        g_object_unref(out.layout);
+        return std::nullopt;
+    }
+    return out;
 }
 
 struct Key {
@@ -146,25 +263,31 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
     out->segments_ = key.segments;
     {
         std::lock_guard<std::recursive_mutex> guard(lock());
-        PangoLayout* layout = pango_layout_new(context());
-        out->layout_ = layout;
-        // The font at the piece's start sets the height of an empty line.
-        const TextAttributes& first = out->piece_.attributesAt(0);
-        PangoFontDescription* d = describe(first.font ? *first.font : defaultTextFont());
-        pango_layout_set_font_description(layout, d);
-        pango_font_description_free(d);
-        pango_layout_set_text(layout, out->piece_.string().data(), int(out->piece_.string().size()));
-        PangoAttrList* attrs = attributesOf(out->piece_);
-        pango_layout_set_attributes(layout, attrs);
-        pango_attr_list_unref(attrs);
+        PangoLayout* layout = nullptr;
         if (width > 0) {
-            pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
-            pango_layout_set_wrap(layout, PangoWrapMode(text::wrapModeFor(wrap == LineBreakMode::CharWrap,
-                                                                       std::string_view(out->piece_.string()))));
-            pango_layout_set_indent(layout, int(std::lround(indent * PANGO_SCALE)));
-            pango_layout_set_justify(layout, justify);
+            const int mode = wrapModeFor(wrap == LineBreakMode::CharWrap, std::string_view(out->piece_.string()));
+            // A whole paragraph, not justified (a line Pango ends for it is justified, a line ended
+            // by a separator is not).
+            const bool whole = out->segments_.size() == 1 && !out->segments_[0].token &&
+                               out->segments_[0].pieceUnit == 0 && out->segments_[0].length == out->piece_.length();
+            const Separators separators = whole && !justify && out->piece_.string().size() >= kLineEndsAheadFrom
+                                              ? separatorsIn(out->piece_.string())
+                                              : Separators{};
+            if (separators.longestStretch >= kLineEndsAheadFrom) {
+                if (auto ahead = layOutAhead(out->piece_, out->segments_[0], width, mode, indent, separators.count)) {
+                    layout = ahead->layout;
+                    out->piece_ = std::move(ahead->piece);
+                    out->segments_ = std::move(ahead->segments);
+                }
+            }
+            if (!layout) {
+                layout = newLayout(out->piece_);
+                setWrapping(layout, width, mode, indent, justify);
+            }
+        } else {
+            layout = newLayout(out->piece_);
         }
-        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+        out->layout_ = layout;
         // Shapes now, under the lock; the lines are kept for reading by index, a list walk each in Pango.
         for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next)
             out->lines_.push_back(static_cast<PangoLayoutLine*>(l->data));
@@ -223,21 +346,30 @@ std::size_t ShapedText::sourceUnit(std::size_t pieceByte) const {
     return sourceUnitOfPieceUnit(piece_.unitIndex(pieceByte));
 }
 
+const Segment& ShapedText::segmentAt(std::size_t pieceUnit) const {
+    // In piece order: the first whose end is past the unit.
+    auto found = std::upper_bound(segments_.begin(), segments_.end(), pieceUnit,
+                                  [](std::size_t unit, const Segment& s) { return unit < s.pieceUnit + s.length; });
+    static const Segment none;
+    if (segments_.empty()) return none;
+    return found == segments_.end() ? segments_.back() : *found;
+}
+
 std::size_t ShapedText::sourceUnitOfPieceUnit(std::size_t unit) const {
-    for (const Segment& s : segments_) {
-        if (unit < s.pieceUnit + s.length || &s == &segments_.back()) {
-            if (s.token) return s.sourceUnit;
-            return s.sourceUnit + (unit > s.pieceUnit ? unit - s.pieceUnit : 0);
-        }
-    }
-    return unit;
+    if (segments_.empty()) return unit;
+    const Segment& s = segmentAt(unit);
+    if (s.token) return s.sourceUnit;
+    return s.sourceUnit + (unit > s.pieceUnit ? unit - s.pieceUnit : 0);
 }
 
 std::size_t ShapedText::pieceByte(std::size_t sourceUnit) const {
-    for (const Segment& s : segments_) {
-        if (!s.token && sourceUnit >= s.sourceUnit && sourceUnit <= s.sourceUnit + s.length) {
-            return piece_.byteOffset(s.pieceUnit + (sourceUnit - s.sourceUnit));
-        }
+    // Source units grow along the piece (a token's length counts in the piece only): the first
+    // stretch of text that ends at or past the unit.
+    auto found = std::lower_bound(segments_.begin(), segments_.end(), sourceUnit, [](const Segment& s, std::size_t unit) {
+        return (s.token ? s.sourceUnit : s.sourceUnit + s.length) < unit;
+    });
+    for (; found != segments_.end() && sourceUnit >= found->sourceUnit; ++found) {
+        if (!found->token) return piece_.byteOffset(found->pieceUnit + (sourceUnit - found->sourceUnit));
     }
     return piece_.string().size();
 }

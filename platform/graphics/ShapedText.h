@@ -1,9 +1,10 @@
 #pragma once
 // Internal to the styled-text classes: a piece of an attributed string shaped by Pango (one
 // paragraph, or a truncated line put together from parts of one and a token), with the way
-// back from the piece's bytes to the units of the string it came from. Shaped pieces are
-// immutable and shared by the lines made from them; a bounded cache keeps recent ones, so
-// laying out the same paragraph at the same width twice shapes it once.
+// back from the piece's bytes to the units of the string it came from. A long paragraph's piece
+// has a line separator (a `lineEnd` token) where each line ends, found ahead of Pango. Shaped
+// pieces are immutable and shared by the lines made from them; a bounded cache keeps recent
+// ones, so laying out the same paragraph at the same width twice shapes it once.
 
 #include <cstddef>
 #include <memory>
@@ -17,12 +18,14 @@ typedef struct _PangoLayoutLine PangoLayoutLine;
 namespace qvs::text {
 
 // A stretch of the piece and where it came from. Token stretches stand for no source text:
-// all their units map to `sourceUnit` (where the cut is).
+// all their units map to `sourceUnit` (where the cut is). A line end is a token too: the line
+// separator put where a long paragraph's line ends, which shows nothing.
 struct Segment {
     std::size_t pieceUnit = 0;
     std::size_t length = 0;
     std::size_t sourceUnit = 0;
     bool token = false;
+    bool lineEnd = false;
     bool operator==(const Segment&) const = default;
 };
 
@@ -53,6 +56,8 @@ public:
     // Source unit where a line starts.
     std::size_t lineStart(int line) const;
 
+    // The segment holding a unit of the piece (the last one past the end).
+    const Segment& segmentAt(std::size_t pieceUnit) const;
     // Source unit of a byte offset of the piece.
     std::size_t sourceUnit(std::size_t pieceByte) const;
     // The same from a unit index of the piece.

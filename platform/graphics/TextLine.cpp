@@ -119,11 +119,14 @@ void TextLine::measure() {
                 }
             }
             std::size_t pieceUnit = pieceUnitOf(clusterByte);
-            const bool token = [&] {
-                for (const auto& s : shaped_->segments())
-                    if (pieceUnit >= s.pieceUnit && pieceUnit < s.pieceUnit + s.length) return s.token;
-                return false;
-            }();
+            const text::Segment& segment = shaped_->segmentAt(pieceUnit);
+            const bool inSegment = pieceUnit >= segment.pieceUnit && pieceUnit < segment.pieceUnit + segment.length;
+            // The separator ending a long paragraph's line shows nothing and stands for nothing.
+            if (inSegment && segment.lineEnd) {
+                x += glyphs->glyphs[i].geometry.width / kScale;
+                continue;
+            }
+            const bool token = inSegment && segment.token;
             if (!current || !attributeRange.contains(pieceUnit) || current->isTruncationToken != token) {
                 const TextAttributes& attrs = piece.attributesAt(pieceUnit, &attributeRange);
                 runs_.push_back({});
@@ -166,6 +169,10 @@ double TextLine::offsetForStringIndex(std::size_t index) const {
     std::size_t byte = shaped_->pieceByte(index);
     if (byte <= std::size_t(line->start_index)) return 0;
     if (byte >= std::size_t(line->start_index + line->length)) return width_;
+    // A long paragraph's line ends at the separator (and hyphen) put there: the end is after it.
+    const AttributedString& piece = shaped_->piece();
+    const text::Segment& segment = shaped_->segmentAt(piece.unitIndex(byte));
+    if (segment.lineEnd && byte >= piece.byteOffset(segment.pieceUnit)) return width_;
     int x = 0;
     pango_layout_line_index_to_x(line, int(byte), 0, &x);
     return x / kScale;
@@ -180,8 +187,22 @@ std::size_t TextLine::stringIndexForPosition(double x) const {
     x = std::clamp(x, -1.0, std::fmin(width_ + 1, 2e6));
     int byte = 0, trailing = 0;
     pango_layout_line_x_to_index(line, int(std::lround(x * kScale)), &byte, &trailing);
-    const std::string& text = shaped_->piece().string();
+    const AttributedString& piece = shaped_->piece();
+    const std::string& text = piece.string();
     const char* at = g_utf8_offset_to_pointer(text.data() + byte, trailing);
+    // Past the separator ending a long paragraph's line, the caret stays before the line's last
+    // character, as Pango keeps it on a line it wrapped (after it is the next line's start).
+    if (const auto end = std::size_t(line->start_index + line->length); line->length > 0) {
+        const text::Segment& last = shaped_->segmentAt(piece.unitIndex(end) - 1);
+        const char* separator = text.data() + piece.byteOffset(last.pieceUnit);
+        if (last.lineEnd && at >= separator && separator > text.data() + line->start_index) {
+            int count = 0;
+            const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(shaped_->layout(), &count);
+            long k = g_utf8_pointer_to_offset(text.data(), separator);
+            do at = g_utf8_prev_char(at > separator ? separator : at), --k;
+            while (k > 0 && k < count && !attrs[k].is_cursor_position && at > text.data() + line->start_index);
+        }
+    }
     std::size_t index = shaped_->sourceUnit(std::size_t(at - text.data()));
     return std::clamp(index, range_.location, range_.end());
 }
@@ -338,7 +359,14 @@ std::string TextLine::displayedText() const {
     std::lock_guard<std::recursive_mutex> guard(text::lock());
     PangoLayoutLine* line = shaped_->line(index_);
     if (!line) return {};
-    return shaped_->piece().string().substr(std::size_t(line->start_index), std::size_t(line->length));
+    const AttributedString& piece = shaped_->piece();
+    std::size_t end = std::size_t(line->start_index + line->length);
+    // Without the separator (and hyphen) put where a long paragraph's line ends.
+    if (line->length > 0) {
+        const text::Segment& last = shaped_->segmentAt(piece.unitIndex(end) - 1);
+        if (last.lineEnd) end = std::max(std::size_t(line->start_index), piece.byteOffset(last.pieceUnit));
+    }
+    return piece.string().substr(std::size_t(line->start_index), end - std::size_t(line->start_index));
 }
 
 }  // namespace qvs

@@ -1,0 +1,40 @@
+#pragma once
+// Internal to ShapedText: where the lines of a long paragraph end, found before Pango wraps it.
+// Pango finds each line's end by shaping the line again at every place near the edge where it
+// could end, some six shapings a line: a paragraph of thousands of emoji takes tens of
+// milliseconds, of family emoji (one picture of seven code points) a hundred. Here the paragraph
+// is shaped once without a width, each line's end is found from its characters' widths as Pango
+// finds it, and the caller lays the paragraph out with a line separator at each end: every line
+// then fits as it stands and is shaped once.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+typedef struct _PangoLayout PangoLayout;
+
+namespace qvs::text {
+
+// Paragraphs shorter than this (in bytes) are left to Pango: a few lines cost little either way.
+inline constexpr std::size_t kLineEndsAheadFrom = 2048;
+
+struct LineRoom {
+    int first = 0;  // Pango units: the first line's room, after a positive indent
+    int other = 0;  // every other line's, after a negative one
+};
+
+struct LineEnd {
+    std::size_t byte = 0;     // where the next line starts, in the layout's text
+    bool hyphen = false;      // the line ends inside a word, where Pango shows a hyphen
+    bool whiteSpace = false;  // the line ends with a white space, which takes no room there
+};
+
+// Where a paragraph's lines end, in order; `unwrapped` holds the paragraph with its attributes
+// and no width. `hyphenRoom` is room enough for a hyphen after the character at a byte offset.
+// Nothing when the paragraph fits on one line, or has a tab (its width depends on where its
+// line starts): Pango wraps it as it is.
+std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRoom room, bool charWrap,
+                                                  const std::function<int(std::size_t)>& hyphenRoom);
+
+}  // namespace qvs::text
