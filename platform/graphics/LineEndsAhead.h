@@ -32,8 +32,9 @@ struct LineEnd {
 
 // Where a paragraph's lines end, in order; `unwrapped` holds the paragraph with its attributes
 // and no width. `hyphenRoom` is room enough for a hyphen after the character at a byte offset.
-// Nothing when the paragraph fits on one line, or has a tab (its width depends on where its
-// line starts): Pango wraps it as it is.
+// Nothing when the paragraph fits on one line, has a tab (its width depends on where its line
+// starts) or a line would end where Pango drops the character before (a soft hyphen, shown as a
+// hyphen there): Pango wraps it as it is.
 std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRoom room, bool charWrap,
                                                   const std::function<int(std::size_t)>& hyphenRoom);
 
