@@ -1,11 +1,11 @@
 #include "platform/graphics/ShapedText.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
 #include <list>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include <pango/pangocairo.h>
@@ -75,6 +75,8 @@ PangoAttrList* attributesOf(const AttributedString& piece) {
     return list;
 }
 
+constexpr std::string_view kSeparatorBytes = "\u2028";
+
 // A text's own line separators: how many, and the most bytes between two (or an end). A long
 // text of short lines is wrapped by Pango about as fast as its line ends are found.
 struct Separators {
@@ -85,10 +87,10 @@ struct Separators {
 Separators separatorsIn(const std::string& text) {
     Separators found;
     std::size_t from = 0;
-    for (std::size_t at = text.find("\u2028"); at != std::string::npos; at = text.find("\u2028", from)) {
+    for (std::size_t at = text.find(kSeparatorBytes); at != std::string::npos; at = text.find(kSeparatorBytes, from)) {
         ++found.count;
         found.longestStretch = std::max(found.longestStretch, at - from);
-        from = at + std::strlen("\u2028");
+        from = at + kSeparatorBytes.size();
     }
     found.longestStretch = std::max(found.longestStretch, text.size() - from);
     return found;
@@ -177,7 +179,7 @@ std::optional<LaidOutAhead> layOutAhead(const AttributedString& piece, const Seg
         attributes.runDelegate = nullptr;
         out.segments.push_back({out.piece.length(), end.hyphen ? 2u : 1u, whole.sourceUnit + unit, true, true});
         out.piece.append(end.hyphen ? "\u2010\u2028" : "\u2028", attributes);
-        roomless.push_back({out.piece.string().size() - std::strlen("\u2028"), out.piece.string().size()});
+        roomless.push_back({out.piece.string().size() - kSeparatorBytes.size(), out.piece.string().size()});
     }
     take(piece.length());
     out.layout = newLayout(out.piece, roomless);
@@ -340,6 +342,15 @@ std::size_t ShapedText::lineStart(int line) const {
     std::lock_guard<std::recursive_mutex> guard(lock());
     PangoLayoutLine* l = this->line(line);
     return sourceUnit(l ? std::size_t(l->start_index) : piece_.string().size());
+}
+
+std::size_t ShapedText::lineTextEnd(int line) const {
+    PangoLayoutLine* l = this->line(line);
+    if (!l) return piece_.string().size();
+    const auto start = std::size_t(l->start_index), end = std::size_t(l->start_index + l->length);
+    if (end == start) return end;
+    const Segment& last = segmentAt(piece_.unitIndex(end) - 1);
+    return last.lineEnd ? std::max(start, piece_.byteOffset(last.pieceUnit)) : end;
 }
 
 std::size_t ShapedText::sourceUnit(std::size_t pieceByte) const {

@@ -55,6 +55,9 @@ public:
     PangoLayoutLine* line(int index) const;
     // Source unit where a line starts.
     std::size_t lineStart(int line) const;
+    // Byte offset in the piece where a line's text ends: before the separator (and hyphen) put
+    // where a long paragraph's line ends, else the line's end. The caller holds the lock.
+    std::size_t lineTextEnd(int line) const;
 
     // The segment holding a unit of the piece (the last one past the end).
     const Segment& segmentAt(std::size_t pieceUnit) const;

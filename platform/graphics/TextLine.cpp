@@ -168,11 +168,8 @@ double TextLine::offsetForStringIndex(std::size_t index) const {
     index = std::clamp(index, range_.location, range_.end());
     std::size_t byte = shaped_->pieceByte(index);
     if (byte <= std::size_t(line->start_index)) return 0;
-    if (byte >= std::size_t(line->start_index + line->length)) return width_;
-    // A long paragraph's line ends at the separator (and hyphen) put there: the end is after it.
-    const AttributedString& piece = shaped_->piece();
-    const text::Segment& segment = shaped_->segmentAt(piece.unitIndex(byte));
-    if (segment.lineEnd && byte >= piece.byteOffset(segment.pieceUnit)) return width_;
+    // The end is after a hyphen put where a long paragraph's line ends.
+    if (byte >= shaped_->lineTextEnd(index_)) return width_;
     int x = 0;
     pango_layout_line_index_to_x(line, int(byte), 0, &x);
     return x / kScale;
@@ -187,21 +184,19 @@ std::size_t TextLine::stringIndexForPosition(double x) const {
     x = std::clamp(x, -1.0, std::fmin(width_ + 1, 2e6));
     int byte = 0, trailing = 0;
     pango_layout_line_x_to_index(line, int(std::lround(x * kScale)), &byte, &trailing);
-    const AttributedString& piece = shaped_->piece();
-    const std::string& text = piece.string();
+    const std::string& text = shaped_->piece().string();
     const char* at = g_utf8_offset_to_pointer(text.data() + byte, trailing);
     // Past the separator ending a long paragraph's line, the caret stays before the line's last
     // character, as Pango keeps it on a line it wrapped (after it is the next line's start).
-    if (const auto end = std::size_t(line->start_index + line->length); line->length > 0) {
-        const text::Segment& last = shaped_->segmentAt(piece.unitIndex(end) - 1);
-        const char* separator = text.data() + piece.byteOffset(last.pieceUnit);
-        if (last.lineEnd && at >= separator && separator > text.data() + line->start_index) {
-            int count = 0;
-            const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(shaped_->layout(), &count);
-            long k = g_utf8_pointer_to_offset(text.data(), separator);
-            do at = g_utf8_prev_char(at > separator ? separator : at), --k;
-            while (k > 0 && k < count && !attrs[k].is_cursor_position && at > text.data() + line->start_index);
-        }
+    const char* const start = text.data() + line->start_index;
+    const char* const textEnd = text.data() + shaped_->lineTextEnd(index_);
+    if (textEnd < start + line->length && at >= textEnd && textEnd > start) {
+        int count = 0;
+        const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(shaped_->layout(), &count);
+        long character = g_utf8_pointer_to_offset(text.data(), textEnd);
+        at = textEnd;
+        do at = g_utf8_prev_char(at), --character;
+        while (at > start && character < count && !attrs[character].is_cursor_position);
     }
     std::size_t index = shaped_->sourceUnit(std::size_t(at - text.data()));
     return std::clamp(index, range_.location, range_.end());
@@ -359,14 +354,8 @@ std::string TextLine::displayedText() const {
     std::lock_guard<std::recursive_mutex> guard(text::lock());
     PangoLayoutLine* line = shaped_->line(index_);
     if (!line) return {};
-    const AttributedString& piece = shaped_->piece();
-    std::size_t end = std::size_t(line->start_index + line->length);
-    // Without the separator (and hyphen) put where a long paragraph's line ends.
-    if (line->length > 0) {
-        const text::Segment& last = shaped_->segmentAt(piece.unitIndex(end) - 1);
-        if (last.lineEnd) end = std::max(std::size_t(line->start_index), piece.byteOffset(last.pieceUnit));
-    }
-    return piece.string().substr(std::size_t(line->start_index), end - std::size_t(line->start_index));
+    const auto start = std::size_t(line->start_index);
+    return shaped_->piece().string().substr(start, shaped_->lineTextEnd(index_) - start);
 }
 
 }  // namespace qvs
