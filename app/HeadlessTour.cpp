@@ -134,7 +134,10 @@ void HeadlessTour::shoot(const std::string& name) {
 void HeadlessTour::advance(double seconds) { host_->advance(seconds); }
 
 void HeadlessTour::tap(qvs::View& view, const std::string& what) {
-    if (!input_->tap(view)) fail(what + " takes no tap");
+    // Asked before the tap, which may change what is on screen.
+    const std::string miss = input_->missReason(view);
+    input_->tap(view);
+    if (!miss.empty()) fail(what + " takes no tap: " + miss);
 }
 
 void HeadlessTour::drag(const qvs::Point& from, const qvs::Point& to, double seconds) {

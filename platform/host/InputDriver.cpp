@@ -1,6 +1,7 @@
 #include "platform/host/InputDriver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <tuple>
 #include <utility>
 
@@ -77,6 +78,17 @@ bool InputDriver::aim(const View& view, Point& point) const {
     point = centerInWindow(view);
     View* hit = window->hitTest(point, nullptr);
     return hit && (hit == &view || hit->isDescendantOfView(&view));
+}
+
+std::string InputDriver::missReason(const View& view) const {
+    Point p;
+    if (aim(view, p)) return "";
+    auto window = window_.lock();
+    if (!window || view.window() != window.get()) return "it is not in the window";
+    View* hit = window->hitTest(p, nullptr);
+    char where[48];
+    std::snprintf(where, sizeof where, " at (%.0f, %.0f)", p.x, p.y);
+    return (hit ? "a " + hit->className() + " takes the touch" : std::string("nothing takes the touch")) + where;
 }
 
 bool InputDriver::tap(const View& view, int taps) {

@@ -6,6 +6,7 @@
 // drag its duration, and recognizer timers fire as they would.
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/graphics/Geometry.h"
@@ -61,6 +62,9 @@ public:
     void advance(double seconds);
     // Where the middle of `view` is in the window.
     static Point centerInWindow(const View& view);
+    // Why a tap at the middle of `view` misses it ("" when it would not): off the window, or
+    // which view takes the touch there instead.
+    std::string missReason(const View& view) const;
 
     TouchRouter& router() { return router_; }
 
