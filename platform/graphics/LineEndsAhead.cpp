@@ -10,7 +10,16 @@ namespace qvs::text {
 
 namespace {
 
-constexpr gunichar kLineSeparator = 0x2028;
+// Whether a character ending a line starts a new paragraph (Pango's: whose first line is
+// indented), or only a new line.
+bool startsParagraph(gunichar c) { return c == '\n' || c == '\r' || c == 0x2029; }
+
+// Whether the character at a byte (the text's end: none) forces a line break after it.
+bool forcesBreak(std::string_view text, std::size_t byte) {
+    if (byte >= text.size()) return false;
+    const gunichar c = g_utf8_get_char(text.data() + byte);
+    return startsParagraph(c) || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028;
+}
 
 // Where each character starts, and the text's end after the last.
 std::vector<std::size_t> characterStarts(std::string_view text) {
@@ -23,7 +32,7 @@ std::vector<std::size_t> characterStarts(std::string_view text) {
 }
 
 // Each character's share of the unwrapped line's width, in Pango units: a cluster of several
-// characters (a family emoji) gives its width to its first.
+// characters (a family emoji) gives its width to its first. False when a run goes right to left.
 bool logicalWidths(PangoLayout* unwrapped, const std::vector<std::size_t>& starts, std::vector<int>& widths) {
     const char* text = pango_layout_get_text(unwrapped);
     bool whole = true;
@@ -31,6 +40,12 @@ bool logicalWidths(PangoLayout* unwrapped, const std::vector<std::size_t>& start
     do {
         PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
         if (!run) continue;  // a line's end
+        // Right to left: the bidirectional algorithm orders the spaces and controls ending a
+        // line apart, which a separator there would change.
+        if (run->item->analysis.level % 2 != 0) {
+            whole = false;
+            break;
+        }
         const auto found = std::lower_bound(starts.begin(), starts.end(), std::size_t(run->item->offset));
         const auto first = std::size_t(found - starts.begin());
         if (found == starts.end() || *found != std::size_t(run->item->offset) ||
@@ -76,14 +91,15 @@ std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRo
         // a line goes on between characters).
         for (long long limit = first ? room.first : room.other; x > limit; limit = room.other) {
             // Right after a white space that would fit but for its own width; at the text's end
-            // such a space ends the last line.
+            // such a space ends the last line; before a forced break it goes to a line of its own.
             const bool hangs = attrs[i].is_white && x - widths[i] <= limit;
             if (hangs && i + 1 == count) break;
+            const bool endsAfter = hangs && !forcesBreak(text, starts[i + 1]);
             std::size_t end = 0;
             long long taken = x;
-            if (hangs && !charWrap && attrs[i + 1].is_line_break) end = i + 1;
+            if (endsAfter && !charWrap && attrs[i + 1].is_line_break) end = i + 1;
             else if (wordEnd > lineStart) end = wordEnd, taken = xAtWordEnd;
-            else if (hangs && attrs[i + 1].is_char_break) end = i + 1;
+            else if (endsAfter && attrs[i + 1].is_char_break) end = i + 1;
             else if (charEnd > lineStart) end = charEnd, taken = xAtCharEnd;
             else break;
             // Inside a word Pango ends the line with a hyphen, which needs its room too: the
@@ -107,11 +123,13 @@ std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRo
             if (wordEnd <= lineStart) wordEnd = 0;
             if (charEnd <= lineStart) charEnd = 0;
         }
-        if (g_utf8_get_char(text.data() + starts[i]) == kLineSeparator) {
+        // A forced break after it (a line separator, or a new paragraph, whose first line is
+        // indented again).
+        if (attrs[i + 1].is_mandatory_break) {
             lineStart = i + 1;
             x = 0;
             wordEnd = charEnd = 0;
-            first = false;
+            first = startsParagraph(g_utf8_get_char(text.data() + starts[i]));
         }
     }
     if (ends.empty()) return std::nullopt;

@@ -1,5 +1,5 @@
 #pragma once
-// Internal to ShapedText: where the lines of a long paragraph end, found before Pango wraps it.
+// Internal to ShapedText and TextLayout: where the lines of a long paragraph end, found before Pango wraps it.
 // Pango finds each line's end by shaping the line again at every place near the edge where it
 // could end, some six shapings a line: a paragraph of thousands of emoji takes tens of
 // milliseconds, of family emoji (one picture of seven code points) a hundred. Here the paragraph
@@ -30,11 +30,12 @@ struct LineEnd {
     bool whiteSpace = false;  // the line ends with a white space, which takes no room there
 };
 
-// Where a paragraph's lines end, in order; `unwrapped` holds the paragraph with its attributes
-// and no width. `hyphenRoom` is room enough for a hyphen after the character at a byte offset.
+// Where a text's lines end, in order, but for its own forced breaks (line separators and new
+// paragraphs); `unwrapped` holds the text with its attributes and no width. `hyphenRoom` is room enough for a hyphen after the character at a byte offset.
 // Nothing when the paragraph fits on one line, has a tab (its width depends on where its line
-// starts) or a line would end where Pango drops the character before (a soft hyphen, shown as a
-// hyphen there): Pango wraps it as it is.
+// starts), runs right to left (the bidirectional algorithm orders what ends a line apart) or a
+// line would end where Pango drops the character before (a soft hyphen, shown as a hyphen
+// there): Pango wraps it as it is.
 std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRoom room, bool charWrap,
                                                   const std::function<int(std::size_t)>& hyphenRoom);
 

@@ -1,22 +1,52 @@
 #include "platform/graphics/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <list>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include <pango/pangocairo.h>
 
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/graphics/LineEndsAhead.h"
 #include "platform/graphics/TextEngine.h"
 
 namespace qvs {
 
+namespace {
+
+// Bytes put into the text Pango lays out where a long text's line ends were found ahead: a line
+// separator, after a hyphen where the line ends inside a word. They show nothing of the text.
+struct Inserted {
+    std::size_t layoutByte;  // where they start in Pango's text
+    std::size_t before;      // bytes put in before them
+    std::size_t length;
+};
+
+struct InsertedBytes {
+    std::vector<Inserted> all;  // in order
+
+    // The byte of the laid-out text at a byte of Pango's (the byte after them for put-in bytes).
+    std::size_t textByte(std::size_t layoutByte) const {
+        auto after = std::upper_bound(all.begin(), all.end(), layoutByte,
+                                      [](std::size_t at, const Inserted& in) { return at < in.layoutByte; });
+        if (after == all.begin()) return layoutByte;
+        const Inserted& in = *std::prev(after);
+        return layoutByte - in.before - std::min(layoutByte - in.layoutByte, in.length);
+    }
+};
+
+}  // namespace
+
 struct TextLayout::Impl {
     PangoLayout* layout = nullptr;
     bool clipToSize = false;  // lines beyond the limit are cut, not drawn
+    InsertedBytes inserted;
 };
 
 namespace {
@@ -54,6 +84,7 @@ struct Cache {
     std::unordered_map<Key, std::pair<std::list<Key>::iterator, std::shared_ptr<const TextLayout>>, KeyHash> map;
     std::size_t built = 0;
     std::size_t hits = 0;
+    std::size_t endsFoundAhead = 0;
     std::size_t bytes = 0;  // of the texts kept
 };
 
@@ -76,7 +107,7 @@ PangoEllipsizeMode ellipsizeFor(LineBreakMode mode) {
     }
 }
 
-std::vector<TextLayout::Line> linesOf(PangoLayout* layout) {
+std::vector<TextLayout::Line> linesOf(PangoLayout* layout, const InsertedBytes& inserted) {
     std::vector<TextLayout::Line> out;
     PangoLayoutIter* it = pango_layout_get_iter(layout);
     do {
@@ -84,8 +115,8 @@ std::vector<TextLayout::Line> linesOf(PangoLayout* layout) {
         pango_layout_iter_get_line_extents(it, nullptr, &logical);
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
         TextLayout::Line l;
-        l.byteStart = std::size_t(line->start_index);
-        l.byteLength = std::size_t(line->length);
+        l.byteStart = inserted.textByte(std::size_t(line->start_index));
+        l.byteLength = inserted.textByte(std::size_t(line->start_index + line->length)) - l.byteStart;
         l.rect = Rect{double(logical.x) / PANGO_SCALE, double(logical.y) / PANGO_SCALE,
                       double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
         l.baseline = double(pango_layout_iter_get_baseline(it)) / PANGO_SCALE;
@@ -93,6 +124,63 @@ std::vector<TextLayout::Line> linesOf(PangoLayout* layout) {
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
     return out;
+}
+
+// Sets Pango's text with its control characters hidden, and an empty shape over each stretch of
+// bytes that takes no room (a line separator put in, a white space ending a line there).
+void setText(PangoLayout* layout, const std::string& text, const Font& font,
+             const std::vector<std::pair<std::size_t, std::size_t>>& roomless = {}) {
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+    PangoAttrList* attrs = pango_attr_list_new();
+    text::hideControls(attrs, text, 0, text.size(), font);
+    for (const auto& [from, to] : roomless) {
+        PangoRectangle none{0, 0, 0, 0};
+        PangoAttribute* shape = pango_attr_shape_new(&none, &none);
+        shape->start_index = guint(from);
+        shape->end_index = guint(to);
+        pango_attr_list_insert(attrs, shape);
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+}
+
+// Puts a line separator where each line of a long text ends (found from one shaping without a
+// width), so that Pango shapes each line once instead of again at every place near the edge.
+// `layout` holds `text` with its width and wrapping; it is left as it is (and nothing put in)
+// when the text is left to Pango, also when Pango would not end the lines there after all.
+InsertedBytes layOutAhead(PangoLayout* layout, const std::string& text, const Font& font, bool charWrap) {
+    constexpr std::string_view kSeparator = "\u2028", kHyphenAndSeparator = "\u2010\u2028";
+    const int room = pango_layout_get_width(layout);
+    pango_layout_set_width(layout, -1);
+    const int forcedLines = pango_layout_get_line_count(layout);
+    // An em holds a hyphen in any font (the CJK faces' is as wide as a Chinese character).
+    const int em = int(std::lround(font.pointSize() * PANGO_SCALE));
+    const auto ends = text::lineEndsAhead(layout, {room, room}, charWrap, [em](std::size_t) { return em; });
+    pango_layout_set_width(layout, room);
+    if (!ends) return {};
+
+    InsertedBytes inserted;
+    std::string laid;
+    laid.reserve(text.size() + ends->size() * kHyphenAndSeparator.size());
+    std::vector<std::pair<std::size_t, std::size_t>> roomless;
+    std::size_t from = 0, before = 0;
+    for (const text::LineEnd& end : *ends) {
+        laid.append(text, from, end.byte - from);
+        from = end.byte;
+        // A white space ending a line takes no room there, as Pango has it at the lines it ends.
+        if (end.whiteSpace && !laid.empty())
+            roomless.emplace_back(std::size_t(g_utf8_prev_char(laid.data() + laid.size()) - laid.data()), laid.size());
+        const std::string_view put = end.hyphen ? kHyphenAndSeparator : kSeparator;
+        inserted.all.push_back({laid.size(), before, put.size()});
+        before += put.size();
+        laid += put;
+        roomless.emplace_back(laid.size() - kSeparator.size(), laid.size());
+    }
+    laid.append(text, from);
+    setText(layout, laid, font, roomless);
+    if (pango_layout_get_line_count(layout) == int(ends->size()) + forcedLines) return inserted;
+    setText(layout, text, font);
+    return {};
 }
 
 // The length in bytes of the first `count` code points of `text` (all of it when shorter).
@@ -135,6 +223,7 @@ std::shared_ptr<const TextLayout> TextLayout::get(std::string_view text, const F
     auto layout = build(key.text, font, key.width, options);
     std::lock_guard<std::mutex> guard(c.mutex);
     ++c.built;
+    if (!layout->impl_->inserted.all.empty()) ++c.endsFoundAhead;
     auto found = c.map.find(key);
     if (found != c.map.end()) return found->second.second;  // another thread was quicker
     c.bytes += key.text.size();
@@ -151,7 +240,7 @@ std::shared_ptr<const TextLayout> TextLayout::get(std::string_view text, const F
 TextLayout::CacheStats TextLayout::cacheStats() {
     Cache& c = cache();
     std::lock_guard<std::mutex> guard(c.mutex);
-    return {c.built, c.hits, c.map.size()};
+    return {c.built, c.hits, c.map.size(), c.endsFoundAhead};
 }
 
 void TextLayout::clearCache() {
@@ -162,6 +251,7 @@ void TextLayout::clearCache() {
     c.bytes = 0;
     c.built = 0;
     c.hits = 0;
+    c.endsFoundAhead = 0;
 }
 
 std::size_t TextLayout::codePointsPerLine(double width, const Font& font) {
@@ -216,13 +306,10 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
         out->text_ += "\u2026";
         cut = true;
     }
-    pango_layout_set_text(layout, out->text_.data(), int(out->text_.size()));
-    PangoAttrList* attrs = pango_attr_list_new();
-    text::hideControls(attrs, out->text_, 0, out->text_.size(), font);
-    pango_layout_set_attributes(layout, attrs);
-    pango_attr_list_unref(attrs);
+    setText(layout, out->text_, font);
     if (width > 0) pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
-    pango_layout_set_wrap(layout, PangoWrapMode(text::wrapModeFor(options.lineBreakMode == LineBreakMode::CharWrap, stretches)));
+    const int wrap = text::wrapModeFor(options.lineBreakMode == LineBreakMode::CharWrap, stretches);
+    pango_layout_set_wrap(layout, PangoWrapMode(wrap));
     pango_layout_set_spacing(layout, int(std::lround(options.lineSpacing * PANGO_SCALE)));
     switch (options.alignment) {
     case TextAlignment::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
@@ -234,7 +321,11 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
         break;
     }
 
-    std::vector<Line> lines = linesOf(layout);
+    InsertedBytes& inserted = out->impl_->inserted;
+    // A justified line Pango ends is stretched, one a separator ends is not.
+    if (width > 0 && options.alignment != TextAlignment::Justified && out->text_.size() >= text::kLineEndsAheadFrom)
+        inserted = layOutAhead(layout, out->text_, font, wrap == PANGO_WRAP_CHAR);
+    std::vector<Line> lines = linesOf(layout, inserted);
     out->truncated_ = cut;
     int limit = options.numberOfLines;
     if (limit > 0 && int(lines.size()) > limit) {
@@ -242,12 +333,18 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
         PangoEllipsizeMode ellipsize = ellipsizeFor(options.lineBreakMode);
         bool ellipsized = false;
         if (ellipsize != PANGO_ELLIPSIZE_NONE && width > 0) {
+            // Pango puts the rest of the paragraph on the last line shown and ellipsizes it:
+            // the text as it is, whose lines end where the separators stood.
+            if (!inserted.all.empty()) {
+                setText(layout, out->text_, font);
+                inserted = {};
+            }
             // Keep the height of `limit` lines; Pango drops the rest and ends the last line
             // shown with the ellipsis.
             const Rect& last = lines[std::size_t(limit - 1)].rect;
             pango_layout_set_height(layout, int(std::lround(last.maxY() * PANGO_SCALE)));
             pango_layout_set_ellipsize(layout, ellipsize);
-            std::vector<Line> shown = linesOf(layout);
+            std::vector<Line> shown = linesOf(layout, inserted);
             if (int(shown.size()) <= limit) {
                 lines = std::move(shown);
                 ellipsized = true;
@@ -279,8 +376,12 @@ std::string TextLayout::displayedText() const {
         auto* line = static_cast<PangoLayoutLine*>(l->data);
         for (GSList* r = line->runs; r; r = r->next) {
             auto* run = static_cast<PangoLayoutRun*>(r->data);
-            if (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) out += "\u2026";
-            else out.append(text_, std::size_t(run->item->offset), std::size_t(run->item->length));
+            if (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) {
+                out += "\u2026";
+                continue;
+            }
+            const std::size_t from = impl_->inserted.textByte(std::size_t(run->item->offset));
+            out.append(text_, from, impl_->inserted.textByte(std::size_t(run->item->offset + run->item->length)) - from);
         }
     }
     return out;

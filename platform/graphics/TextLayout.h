@@ -48,6 +48,7 @@ public:
         std::size_t layoutsBuilt = 0;
         std::size_t hits = 0;
         std::size_t entries = 0;
+        std::size_t endsFoundAhead = 0;  // layouts built with their line ends found ahead of Pango
     };
 
     static constexpr std::size_t kCacheCapacity = 4096;

@@ -111,7 +111,8 @@ TEST(FramesetterLongParagraph, LinesEndWherePangoEndsThemAndShowTheTextAsItIs) {
         const ParagraphStyle style = c.text.attributesAt(0).paragraphStyle.value_or(ParagraphStyle{});
         const auto shaped = text::ShapedText::make(c.text, {{0, c.text.length(), 0, false}}, c.width, style.lineBreakMode,
                                                    false, style.firstLineHeadIndent);
-        EXPECT_GT(shaped->segments().size(), ahead->lines().size());
+        if (c.leftToRight) EXPECT_GT(shaped->segments().size(), ahead->lines().size());
+        else EXPECT_EQ(shaped->segments().size(), 1u);  // right to left: left to Pango
         ASSERT_EQ(ahead->lines().size(), pango->lines().size());
         std::string shown;
         for (std::size_t i = 0; i < ahead->lines().size(); ++i) {
