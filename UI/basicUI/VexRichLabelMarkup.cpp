@@ -1,36 +1,42 @@
 // The rich label's markup: the parse itself is VexMarkupParser's.
 #include <list>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "UI/basicUI/VexMarkupParser.h"
 #include "UI/basicUI/VexRichLabel.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
 
 namespace {
 
 // Long markups parsed lately, most recent first. A list sizes a cell and fills it from the same
-// text, and another user's megabyte takes tens of milliseconds to parse even in linear time, so
-// a long markup is parsed once; the labels that show a parse do not change it, so they share it.
+// text, and tens of kilobytes of another user's tags take milliseconds to parse even in linear
+// time, so a long markup is parsed once; the labels that show a parse do not change it, so they
+// share it. Only the first kMaxParsedMarkupBytes are parsed.
 class ParsedMarkups {
 public:
     static constexpr std::size_t kShortest = 4096;           // shorter ones parse in microseconds
     static constexpr std::size_t kMostBytes = std::size_t(4) << 20;  // of markup and parse kept
 
-    std::shared_ptr<VexLabelComponentsStructure> parse(const std::string& markup) {
+    std::shared_ptr<VexLabelComponentsStructure> parse(const std::string& whole) {
+        const std::string_view markup(whole.data(), qvs::utf16::utf8PrefixBytes(whole, qvs::limits::kMaxParsedMarkupBytes));
+        const bool cut = markup.size() < whole.size();
         {
             std::lock_guard<std::mutex> guard(mutex_);
             for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-                if (it->markup != markup) continue;
+                if (it->markup != markup || it->cut != cut) continue;
                 entries_.splice(entries_.begin(), entries_, it);
                 return it->parsed;
             }
         }
-        auto parsed = VexMarkupParser(markup).parse();
+        auto parsed = VexMarkupParser(std::string(markup)).parse();
+        if (cut) parsed->plainTextData += "\u2026";
         const std::size_t bytes = markup.size() + textBytes(*parsed);
         if (bytes > kMostBytes) return parsed;
         std::lock_guard<std::mutex> guard(mutex_);
-        entries_.push_front({markup, parsed, bytes});
+        entries_.push_front({std::string(markup), cut, parsed, bytes});
         bytes_ += bytes;
         while (bytes_ > kMostBytes) {
             bytes_ -= entries_.back().bytes;
@@ -51,6 +57,7 @@ private:
 
     struct Entry {
         std::string markup;
+        bool cut;
         std::shared_ptr<VexLabelComponentsStructure> parsed;
         std::size_t bytes;
     };

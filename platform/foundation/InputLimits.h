@@ -49,6 +49,11 @@ inline constexpr double kMaxPictureDecodeSeconds = 2;
 // bytes for a post or a record, so a longer text comes from no honest writer: it is cut, with an
 // ellipsis, rather than stall the screen laying out a megabyte.
 inline constexpr std::size_t kMaxLaidOutTextBytes = 20000;
+// The most of one rich text's markup parsed, in bytes: room for the links and pictures the app
+// marks up around the most the server takes. Past it the markup is cut (at a character) and the
+// text shown ends with an ellipsis: another user's megabyte parses in tens of milliseconds,
+// every time a list meets it again, to show its first 20,000 bytes.
+inline constexpr std::size_t kMaxParsedMarkupBytes = 4 * kMaxLaidOutTextBytes;
 
 // A web page's style sheets, as the layout engine matches them. It tries every selector on every
 // element and walks back over the ancestors for each descendant combinator, so a few rules can

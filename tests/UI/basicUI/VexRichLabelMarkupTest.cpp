@@ -185,6 +185,21 @@ TEST(MarkupHostile, NestingBeyondTheLimitReadsAsText) {
     EXPECT_EQ(summary(*full->components[0]), "u@0: <b>y</b>+");
 }
 
+// Another user's megabyte is parsed up to the most any honest markup takes (cut at a character),
+// and its text ends in an ellipsis there; a markup of that length is whole.
+TEST(MarkupHostile, AMarkupPastTheLimitIsParsedUpToItAndEndsInAnEllipsis) {
+    const std::string head = "<b>链</b>";  // 10 bytes: the limit falls inside a 3-byte character
+    const std::size_t fit = (qvs::limits::kMaxParsedMarkupBytes - head.size()) / 3;
+    auto cut = VexRichLabel::extractTextStyle(head + repeated("长", 1 << 18));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->plainTextData, "链" + repeated("长", fit) + "\u2026");
+    ASSERT_EQ(cut->components.size(), 1u);
+    EXPECT_EQ(summary(*cut->components[0]), "b@0:链+");
+
+    const std::string whole = repeated("x", qvs::limits::kMaxParsedMarkupBytes - head.size()) + head;
+    EXPECT_EQ(VexRichLabel::extractTextStyle(whole)->plainTextData, repeated("x", whole.size() - head.size()) + "链");
+}
+
 // The parse reads each unit a bounded number of times: twice the markup costs twice the steps,
 // whatever shape a hostile text takes.
 TEST(MarkupHostile, ParseStepsGrowInProportionToTheMarkup) {
