@@ -48,9 +48,43 @@ namespace {
 // Code points without a place to break a line; a line holds a few dozen.
 constexpr long kLongestWord = 256;
 
-// No more code points than bytes, or Pango shows it mended: no stretch to look for.
+// Whether a line may break before a character whatever stands around it (Unicode's line
+// breaking, UAX 14), from the classes of the two before it: between two ideographs or emoji
+// (Chinese, a row of emoji, family emoji after their last member), and after a space between
+// letters, digits, ideographs or emoji (words). No rule keeps such neighbours together; a joiner
+// or a combining mark between them is of another class, and is left to Pango.
+bool breaksSurelyBefore(GUnicodeBreakType twoBack, GUnicodeBreakType oneBack, GUnicodeBreakType type) {
+    auto pictorial = [](GUnicodeBreakType t) {
+        return t == G_UNICODE_BREAK_IDEOGRAPHIC || t == G_UNICODE_BREAK_EMOJI_BASE;
+    };
+    auto wordy = [&](GUnicodeBreakType t) {
+        return pictorial(t) || t == G_UNICODE_BREAK_ALPHABETIC || t == G_UNICODE_BREAK_NUMERIC;
+    };
+    if (pictorial(oneBack) && pictorial(type)) return true;
+    return oneBack == G_UNICODE_BREAK_SPACE && wordy(twoBack) && wordy(type);
+}
+
+// Whether the text surely has a place to break a line within every kLongestWord code points,
+// read from each character's line-breaking class alone: far cheaper than Pango's whole analysis,
+// which is then asked only of the texts this cannot vouch for.
+bool breaksOftenEnough(std::string_view text) {
+    long since = 0;
+    GUnicodeBreakType twoBack = G_UNICODE_BREAK_UNKNOWN, oneBack = G_UNICODE_BREAK_UNKNOWN;
+    for (const char* at = text.data(); at < text.data() + text.size(); at = g_utf8_next_char(at)) {
+        const GUnicodeBreakType type = g_unichar_break_type(g_utf8_get_char(at));
+        if (breaksSurelyBefore(twoBack, oneBack, type)) since = 0;
+        if (++since > kLongestWord) return false;
+        twoBack = oneBack;
+        oneBack = type;
+    }
+    return true;
+}
+
+// No more code points than bytes, or Pango shows it mended, or breaks often enough: no stretch
+// to look for.
 bool hasNoStretches(std::string_view text) {
-    return text.size() <= std::size_t(kLongestWord) || !g_utf8_validate(text.data(), gssize(text.size()), nullptr);
+    return text.size() <= std::size_t(kLongestWord) || !g_utf8_validate(text.data(), gssize(text.size()), nullptr) ||
+           breaksOftenEnough(text);
 }
 
 // The stretches of the text's first `chars` code points (all of them when negative); the caller

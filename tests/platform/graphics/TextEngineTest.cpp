@@ -50,6 +50,14 @@ TEST(TextEngine, UnbrokenStretchesAreWherePangosBreaksOverTheWholeTextPutThem) {
         {"a word longer than a line holds, then Chinese", repeated("abc", 100) + " " + repeated("术", 300)},
         {"an honest text", repeated("术后第七天，消肿了很多 the swelling is going down。", 300)},
         {"letters joined by marks", repeated("e\u0301", 3000)},
+        // Read from the characters' classes alone, and by Pango only where those cannot tell.
+        {"emoji", repeated("\U0001F600", 5000)},
+        {"family emoji", repeated("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", 400)},
+        {"emoji with presentation selectors", repeated("\u2764\uFE0F", 3000)},
+        {"letters joined by zero-width joiners", repeated("a\u200D", 2000)},
+        {"words and numbers", repeated("day 7 of 90 ", 600)},
+        {"spaces inside brackets and quotes", repeated("( a \" b ) ", 600)},
+        {"Chinese with its punctuation", repeated("术后第一天，肿得厉害（冰敷）。", 400)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
