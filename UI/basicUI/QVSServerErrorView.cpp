@@ -17,6 +17,9 @@ constexpr char kDismissAction[] = "dismiss";
 
 QVSServerErrorView::QVSServerErrorView(const Rect& frame) : View(frame) {
     setBackgroundColor(qvs::Color::clearColor());
+    // A tip, not a barrier: a finger on the bubble reaches what it covers (the middle of the
+    // screen, where the row or button a person taps most often is).
+    setUserInteractionEnabled(false);
     backgroudView_ = std::make_shared<View>(Rect{0, 0, frame.width(), 0});
     backgroudView_->setBackgroundColor(qvs::Color::blackColor());
     backgroudView_->setAlpha(kBubbleAlpha);

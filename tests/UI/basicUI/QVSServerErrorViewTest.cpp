@@ -5,6 +5,7 @@
 
 #include "UI/basicUI/QVSServerErrorView.h"
 #include "business/frame/QVSBasicBiz.h"
+#include "platform/ui/controls/Control.h"
 #include "platform/ui/controls/Label.h"
 #include "tests/UI/ScreenTestFixture.h"
 
@@ -85,6 +86,18 @@ TEST_F(QVSServerErrorViewTest, SecondShowMovesTheToastAndEachDismissPostsItsOwnE
     advance(5);
     EXPECT_FALSE(toast->superview());
     EXPECT_EQ(ends.size(), 2u);
+}
+
+TEST_F(QVSServerErrorViewTest, ATapOnTheBubbleReachesWhatItCovers) {
+    auto button = std::make_shared<Control>(Rect{60, 264, 200, 40});
+    int taps = 0;
+    button->addTarget(this, [&](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+    host->window()->addSubview(button);
+    toast->showTips("请求失败咯", *host->window());
+    advance(0.3);
+    ASSERT_TRUE(toast->frame().contains(InputDriver::centerInWindow(*button)));
+    EXPECT_TRUE(driver->tap(*button));
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace
