@@ -103,7 +103,8 @@ void HeadlessTour::frameSteps() {
             swipeLeft();
             shoot("guide-" + std::to_string(page));
         }
-        if (!app->guideVC->enterButton || !input_->tap(*app->guideVC->enterButton)) fail("the enter button takes no tap");
+        if (app->guideVC->enterButton) tap(*app->guideVC->enterButton, "the enter button");
+        else fail("the guide has no enter button");
         // Halfway through the fade to the main frame.
         host_->advance(QVSAppDelegate::kGuideFadeDuration / 2);
         shoot("guide-fade");
@@ -170,8 +171,8 @@ void HeadlessTour::tapTab(int index) {
     auto* app = QVSAppDelegate::shared();
     if (!app || !app->mainController || !app->mainController->tabbar()) return fail("no tab bar");
     const auto& buttons = app->mainController->tabbar()->tabbarButtons;
-    if (index >= static_cast<int>(buttons.size()) || !input_->tap(*buttons[index]))
-        return fail("tab button " + std::to_string(index) + " takes no tap");
+    if (index >= static_cast<int>(buttons.size())) return fail("no tab button " + std::to_string(index));
+    tap(*buttons[index], "tab button " + std::to_string(index));
     host_->advance(kSettle);
 }
 
