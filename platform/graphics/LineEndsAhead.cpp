@@ -61,6 +61,14 @@ bool logicalWidths(PangoLayout* unwrapped, const std::vector<std::size_t>& start
 
 }  // namespace
 
+void takeNoRoom(PangoAttrList* list, std::size_t from, std::size_t to) {
+    PangoRectangle none{0, 0, 0, 0};
+    PangoAttribute* shape = pango_attr_shape_new(&none, &none);
+    shape->start_index = guint(from);
+    shape->end_index = guint(to);
+    pango_attr_list_insert(list, shape);
+}
+
 std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRoom room, bool charWrap,
                                                   const std::function<int(std::size_t)>& hyphenRoom) {
     const std::string_view text = pango_layout_get_text(unwrapped);

@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoAttrList PangoAttrList;
 
 namespace qvs::text {
 
@@ -29,6 +31,14 @@ struct LineEnd {
     bool hyphen = false;      // the line ends inside a word, where Pango shows a hyphen
     bool whiteSpace = false;  // the line ends with a white space, which takes no room there
 };
+
+// What the caller puts where a line ends: a line separator, after a hyphen inside a word.
+inline constexpr std::string_view kLineSeparator = "\u2028";
+inline std::string_view textAtLineEnd(const LineEnd& end) { return end.hyphen ? "\u2010\u2028" : kLineSeparator; }
+
+// Adds to `list` an empty shape over bytes [from, to): they take no room, across or in height
+// (a separator put at a line end, a white space ending a line as Pango has it).
+void takeNoRoom(PangoAttrList* list, std::size_t from, std::size_t to);
 
 // Where a text's lines end, in order, but for its own forced breaks (line separators and new
 // paragraphs); `unwrapped` holds the text with its attributes and no width. `hyphenRoom` is room enough for a hyphen after the character at a byte offset.

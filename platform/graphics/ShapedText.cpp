@@ -75,8 +75,6 @@ PangoAttrList* attributesOf(const AttributedString& piece) {
     return list;
 }
 
-constexpr std::string_view kSeparatorBytes = "\u2028";
-
 // A text's own line separators: how many, and the most bytes between two (or an end). A long
 // text of short lines is wrapped by Pango about as fast as its line ends are found.
 struct Separators {
@@ -87,10 +85,10 @@ struct Separators {
 Separators separatorsIn(const std::string& text) {
     Separators found;
     std::size_t from = 0;
-    for (std::size_t at = text.find(kSeparatorBytes); at != std::string::npos; at = text.find(kSeparatorBytes, from)) {
+    for (std::size_t at = text.find(kLineSeparator); at != std::string::npos; at = text.find(kLineSeparator, from)) {
         ++found.count;
         found.longestStretch = std::max(found.longestStretch, at - from);
-        from = at + kSeparatorBytes.size();
+        from = at + kLineSeparator.size();
     }
     found.longestStretch = std::max(found.longestStretch, text.size() - from);
     return found;
@@ -111,13 +109,7 @@ PangoLayout* newLayout(const AttributedString& piece, const std::vector<Roomless
     pango_font_description_free(d);
     pango_layout_set_text(layout, piece.string().data(), int(piece.string().size()));
     PangoAttrList* attrs = attributesOf(piece);
-    for (const Roomless& stretch : roomless) {
-        PangoRectangle none{0, 0, 0, 0};
-        PangoAttribute* shape = pango_attr_shape_new(&none, &none);
-        shape->start_index = guint(stretch.from);
-        shape->end_index = guint(stretch.to);
-        pango_attr_list_insert(attrs, shape);
-    }
+    for (const Roomless& stretch : roomless) takeNoRoom(attrs, stretch.from, stretch.to);
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
     pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
@@ -178,8 +170,8 @@ std::optional<LaidOutAhead> layOutAhead(const AttributedString& piece, const Seg
         TextAttributes attributes = piece.attributesAt(unit > 0 ? unit - 1 : 0);
         attributes.runDelegate = nullptr;
         out.segments.push_back({out.piece.length(), end.hyphen ? 2u : 1u, whole.sourceUnit + unit, true, true});
-        out.piece.append(end.hyphen ? "\u2010\u2028" : "\u2028", attributes);
-        roomless.push_back({out.piece.string().size() - kSeparatorBytes.size(), out.piece.string().size()});
+        out.piece.append(textAtLineEnd(end), attributes);
+        roomless.push_back({out.piece.string().size() - kLineSeparator.size(), out.piece.string().size()});
     }
     take(piece.length());
     out.layout = newLayout(out.piece, roomless);

@@ -133,13 +133,7 @@ void setText(PangoLayout* layout, const std::string& text, const Font& font,
     pango_layout_set_text(layout, text.data(), int(text.size()));
     PangoAttrList* attrs = pango_attr_list_new();
     text::hideControls(attrs, text, 0, text.size(), font);
-    for (const auto& [from, to] : roomless) {
-        PangoRectangle none{0, 0, 0, 0};
-        PangoAttribute* shape = pango_attr_shape_new(&none, &none);
-        shape->start_index = guint(from);
-        shape->end_index = guint(to);
-        pango_attr_list_insert(attrs, shape);
-    }
+    for (const auto& [from, to] : roomless) text::takeNoRoom(attrs, from, to);
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
 }
@@ -149,7 +143,6 @@ void setText(PangoLayout* layout, const std::string& text, const Font& font,
 // `layout` holds `text` with its width and wrapping; it is left as it is (and nothing put in)
 // when the text is left to Pango, also when Pango would not end the lines there after all.
 InsertedBytes layOutAhead(PangoLayout* layout, const std::string& text, const Font& font, bool charWrap) {
-    constexpr std::string_view kSeparator = "\u2028", kHyphenAndSeparator = "\u2010\u2028";
     const int room = pango_layout_get_width(layout);
     pango_layout_set_width(layout, -1);
     const int forcedLines = pango_layout_get_line_count(layout);
@@ -161,7 +154,7 @@ InsertedBytes layOutAhead(PangoLayout* layout, const std::string& text, const Fo
 
     InsertedBytes inserted;
     std::string laid;
-    laid.reserve(text.size() + ends->size() * kHyphenAndSeparator.size());
+    laid.reserve(text.size() + ends->size() * text::textAtLineEnd({0, true, false}).size());
     std::vector<std::pair<std::size_t, std::size_t>> roomless;
     std::size_t from = 0, before = 0;
     for (const text::LineEnd& end : *ends) {
@@ -170,11 +163,11 @@ InsertedBytes layOutAhead(PangoLayout* layout, const std::string& text, const Fo
         // A white space ending a line takes no room there, as Pango has it at the lines it ends.
         if (end.whiteSpace && !laid.empty())
             roomless.emplace_back(std::size_t(g_utf8_prev_char(laid.data() + laid.size()) - laid.data()), laid.size());
-        const std::string_view put = end.hyphen ? kHyphenAndSeparator : kSeparator;
+        const std::string_view put = text::textAtLineEnd(end);
         inserted.all.push_back({laid.size(), before, put.size()});
         before += put.size();
         laid += put;
-        roomless.emplace_back(laid.size() - kSeparator.size(), laid.size());
+        roomless.emplace_back(laid.size() - text::kLineSeparator.size(), laid.size());
     }
     laid.append(text, from);
     setText(layout, laid, font, roomless);

@@ -37,7 +37,7 @@ struct Case {
 
 std::vector<Case> cases() {
     std::vector<Case> all;
-    auto add = [&](const char* name, const std::string& text, double width, ParagraphStyle style = {}) {
+    auto add = [&all](const char* name, const std::string& text, double width, ParagraphStyle style = {}) {
         all.push_back({name, AttributedString(text, body(style)), width});
     };
     add("emoji", repeated("\U0001F600", 1500), 238);
@@ -181,7 +181,7 @@ TEST(FramesetterLongParagraph, ALineDrawsAsItsTextAloneWithAHyphenInsideAWord) {
     const std::vector<Case> all = cases();
     for (const char* name : {"emoji", "latin words", "chinese and emoji", "letters joined, broken between characters"}) {
         SCOPED_TRACE(name);
-        const Case& c = *std::find_if(all.begin(), all.end(), [&](const Case& k) { return std::string(k.name) == name; });
+        const Case& c = *std::find_if(all.begin(), all.end(), [name](const Case& k) { return std::string(k.name) == name; });
         const auto source = std::make_shared<const AttributedString>(c.text);
         const auto frame = laidOut(c.text, c.width, false);
         const TextLine& line = *frame->lines()[3];

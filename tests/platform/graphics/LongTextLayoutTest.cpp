@@ -108,7 +108,7 @@ TEST(TextLayoutLongText, ALineDrawsAsItsTextAlone) {
     const std::vector<LongText> all = longTexts();
     for (const char* name : {"emoji", "latin words", "chinese and emoji", "spaces at the line ends"}) {
         SCOPED_TRACE(name);
-        const LongText& c = *std::find_if(all.begin(), all.end(), [&](const LongText& k) { return std::string(k.name) == name; });
+        const LongText& c = *std::find_if(all.begin(), all.end(), [name](const LongText& k) { return std::string(k.name) == name; });
         const auto layout = laidOutText(c, TextAlignment::Left);
         const TextLayout::Line& line = layout->lines()[3];
         const auto alone = TextLayout::get(layout->text().substr(line.byteStart, line.byteLength), kFont, kUnlimitedWidth);
