@@ -4,7 +4,8 @@
 # suites still cannot leak process-wide state into one another.
 #
 # Expects: QVS_TEST_EXECUTABLE, QVS_TEST_WORKING_DIR, QVS_TEST_TIMEOUT, QVS_TEST_COST (how early
-# ctest should start the suites when it has no timings of its own yet).
+# ctest should start the suites when it has no timings of its own yet), QVS_TEST_LONG_SUITES (a
+# regular expression, maybe empty) and QVS_TEST_LONG_TIMEOUT, the bound of the suites it matches.
 if(NOT EXISTS "${QVS_TEST_EXECUTABLE}")
   add_test("${QVS_TEST_EXECUTABLE}_NOT_BUILT" "${QVS_TEST_EXECUTABLE}_NOT_BUILT")
   return()
@@ -23,8 +24,12 @@ foreach(line IN LISTS lines)
   # Suite lines start in the first column and end with a dot; cases are indented below them.
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
+    set(timeout "${QVS_TEST_TIMEOUT}")
+    if(NOT QVS_TEST_LONG_SUITES STREQUAL "" AND suite MATCHES "${QVS_TEST_LONG_SUITES}")
+      set(timeout "${QVS_TEST_LONG_TIMEOUT}")
+    endif()
     add_test("${suite}" "${QVS_TEST_EXECUTABLE}" "--gtest_filter=${suite}.*" "--gtest_brief=1")
     set_tests_properties("${suite}" PROPERTIES WORKING_DIRECTORY "${QVS_TEST_WORKING_DIR}"
-      TIMEOUT "${QVS_TEST_TIMEOUT}" COST "${QVS_TEST_COST}")
+      TIMEOUT "${timeout}" COST "${QVS_TEST_COST}")
   endif()
 endforeach()

@@ -7,13 +7,16 @@ function(qvs_precompile target)
   target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <functional> <memory> <string> <vector> ${ARGN})
 endfunction()
 
-# Unity builds: each target compiles its sources in batches of a few files, so the project's
-# own headers and the templates they pull in are parsed once per batch rather than once per
-# file. Batches stay small so that editing one file recompiles only its neighbours. Files keep
-# their file-local helpers apart by giving them distinct names; a file that cannot opts out
-# with the source property SKIP_UNITY_BUILD_INCLUSION.
+# Unity builds: each target compiles its sources in batches, so the project's own headers and
+# the templates they pull in are parsed once per batch rather than once per file. Batches of 30
+# build a fresh tree in far less time than small ones; a developer who edits much may configure
+# smaller ones, which recompile fewer neighbours after an edit (-DQVS_UNITY_BATCH=10, or the
+# environment variable of that name for the scripts). Files keep their file-local helpers apart
+# by giving them distinct names; a file that cannot opts out with the source property
+# SKIP_UNITY_BUILD_INCLUSION. Whatever the batching, every source must compile alone, including
+# what it uses itself: scripts/check-includes proves it.
 option(QVS_UNITY "Compile each target's sources in small batches" ON)
-set(QVS_UNITY_BATCH 10 CACHE STRING "Sources per unity batch")
+set(QVS_UNITY_BATCH 30 CACHE STRING "Sources per unity batch")
 function(qvs_unity target)
   if(QVS_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QVS_UNITY_BATCH})
@@ -50,7 +53,7 @@ endfunction()
 
 # One test executable per layer, made of every .cpp below tests/<layer>.
 function(qvs_layer_tests name)
-  cmake_parse_arguments(T "SLOW" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "SLOW" "LONG_SUITES" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
   if(NOT srcs)
     return()
@@ -60,16 +63,19 @@ function(qvs_layer_tests name)
   qvs_unoptimised(${name}_tests)
   qvs_precompile(${name}_tests <gtest/gtest.h>)
   qvs_unity(${name}_tests)
-  qvs_add_test_suites(${name}_tests ${T_SLOW})
+  qvs_add_test_suites(${name}_tests "${T_SLOW}" "${T_LONG_SUITES}")
   add_dependencies(test_programs ${name}_tests)
 endfunction()
 
 # One ctest test per GoogleTest suite of `target`, found by listing the built executable when
 # ctest starts (so adding a case or suite never means re-running CMake).
 set(QVS_TEST_TIMEOUT 300 CACHE STRING "Seconds a test suite may run")
+# The suites named by a layer's LONG_SUITES (a regular expression) walk the whole app, as the tour
+# shards do: on two busy cores one takes some 200 s, so their bound is three times that.
+set(QVS_TEST_LONG_TIMEOUT 900 CACHE STRING "Seconds a long test suite may run")
 # SLOW (end-to-end suites) marks them costly, so that a fresh run starts them first rather than
 # leaving one of them running alone at the end.
-function(qvs_add_test_suites target slow)
+function(qvs_add_test_suites target slow long_suites)
   set(cost 0)
   if(slow)
     set(cost 1000)
@@ -79,6 +85,8 @@ function(qvs_add_test_suites target slow)
 "set(QVS_TEST_EXECUTABLE \"$<TARGET_FILE:${target}>\")
 set(QVS_TEST_WORKING_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
 set(QVS_TEST_TIMEOUT \"${QVS_TEST_TIMEOUT}\")
+set(QVS_TEST_LONG_SUITES \"${long_suites}\")
+set(QVS_TEST_LONG_TIMEOUT \"${QVS_TEST_LONG_TIMEOUT}\")
 set(QVS_TEST_COST \"${cost}\")
 include(\"${CMAKE_SOURCE_DIR}/cmake/GTestSuites.cmake\")
 ")

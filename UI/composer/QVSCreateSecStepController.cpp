@@ -62,7 +62,6 @@ constexpr double kSecStepTextLeft = 16;
 constexpr double kSecStepTextGap = 12.5;
 constexpr double kSecStepTextHeight = 144;
 constexpr double kSecStepBarInset = 66;
-constexpr std::uint32_t kSecStepBorder = 0xc8c7cc;
 constexpr std::uint32_t kSecStepHintColor = 0xd4d4d4;
 constexpr std::uint32_t kSecStepDaysColor = 0x585858;
 

@@ -2,7 +2,7 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer) that serves both the tests and the fuzz programs,
 # configured the same way from each script so that none rebuilds what another built.
 # QVS_TEST_BUILD_DIR (default build-test); QVS_UNITY_BATCH: sources per unity batch (larger
-# batches build a fresh tree much faster, smaller ones rebuild less after an edit; default 10).
+# batches build a fresh tree much faster, smaller ones rebuild less after an edit; default 30).
 sanitized_tree=${QVS_TEST_BUILD_DIR:-build-test}
 
 configure_sanitized_tree() {

@@ -25,6 +25,7 @@
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/ui/controls/TextField.h"
 #include "tests/app/SampleServerWindowTest.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -43,7 +44,7 @@ protected:
     }
     // The 最新 list with its replies in and its header closed.
     bool newestSettled() {
-        return pumpUntil([&] { return newest().rowCount() > 0 && !newest().isRefreshing(); }, 30);
+        return pumpUntil([&] { return newest().rowCount() > 0 && !newest().isRefreshing(); }, kHangGuardSeconds);
     }
     // Whether the post's row is on screen with a red heart.
     bool heartShown(long long aid) {
@@ -90,9 +91,9 @@ TEST_F(AccountSwitchInWindowTest, TheNextAccountSeesNoHeartOfTheLastOne) {
         ASSERT_TRUE(cell);
     }
     if (!QVSHeartAnimation::isLiked(*cell->bottom()->likeButton())) click(*cell->bottom()->likeButton());
-    ASSERT_TRUE(pumpUntil([&] { return heartShown(aid); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return heartShown(aid); }, kHangGuardSeconds));
     clickTab(3);
-    ASSERT_TRUE(pumpUntil([&] { return likes(mine0, aid) == 1; }, 30)) << "the server holds her like";
+    ASSERT_TRUE(pumpUntil([&] { return likes(mine0, aid) == 1; }, kHangGuardSeconds)) << "the server holds her like";
 
     // 我的 → 其他设置 → 退出登录.
     drag({160, 420}, {160, 120});
@@ -101,7 +102,7 @@ TEST_F(AccountSwitchInWindowTest, TheNextAccountSeesNoHeartOfTheLastOne) {
     ASSERT_TRUE(pumpUntil([&] {
         settingsRow = dynamic_cast<QVSMineMainViewCell*>(mine()->tableView()->cellForRowAtIndexPath({3, 1}));
         return settingsRow != nullptr;
-    }, 10));
+    }, kHangGuardSeconds));
     click(*settingsRow);
     auto settings = waitForTop<QVSOtherSettingsView>();
     ASSERT_TRUE(settings && settings->loginoutButton);
@@ -125,7 +126,7 @@ TEST_F(AccountSwitchInWindowTest, TheNextAccountSeesNoHeartOfTheLastOne) {
         if (next.step()) phone = next.text(0), other = next.integer(1);
     }
     ASSERT_FALSE(phone.empty());
-    ASSERT_TRUE(pumpUntil([&] { return mine()->loginEnterView && mine()->loginEnterView->window(); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return mine()->loginEnterView && mine()->loginEnterView->window(); }, kHangGuardSeconds));
     click(*mine()->loginEnterView->loginButton);
     auto login = waitForTop<QVSLoginViewController>();
     ASSERT_TRUE(login);
@@ -133,17 +134,17 @@ TEST_F(AccountSwitchInWindowTest, TheNextAccountSeesNoHeartOfTheLastOne) {
     type(phone);
     click(*login->passwordTextView());
     type(sample::SampleDataGenerator::kSamplePassword);
-    ASSERT_TRUE(pumpUntil([&] { return login->mobileTextView()->text() == phone; }, 10)) << login->mobileTextView()->text();
+    ASSERT_TRUE(pumpUntil([&] { return login->mobileTextView()->text() == phone; }, kHangGuardSeconds)) << login->mobileTextView()->text();
     click(*login->finishButton());
     ASSERT_TRUE(pumpUntil([&] {
         auto user = QVSUserDataCenter::shareInstance().getCurrentUser();
         return user && user->userid && *user->userid == other && nav().viewControllers().size() == 1 && !nav().isMoving();
-    }, 30)) << "the second account did not sign in";
+    }, kHangGuardSeconds)) << "the second account did not sign in";
 
     // 社区 → 最新 again, no pull: the post shows with no red heart, its count as the server keeps it.
     clickTab(2);
     ASSERT_TRUE(newestSettled());
-    ASSERT_TRUE(pumpUntil([&] { return cellOf(aid) && !heartShown(aid); }, 20)) << "the first account's heart still shows";
+    ASSERT_TRUE(pumpUntil([&] { return cellOf(aid) && !heartShown(aid); }, kHangGuardSeconds)) << "the first account's heart still shows";
     pumpFor(1);
     EXPECT_FALSE(heartShown(aid));
     EXPECT_EQ(likes(other, aid), 0) << "the server holds no like of hers";

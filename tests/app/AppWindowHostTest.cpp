@@ -26,6 +26,7 @@
 #include "platform/ui/view/Window.h"
 #include "tests/app/AppWindowTest.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -51,22 +52,22 @@ TEST_F(AppWindowHostTest, TheAppStartsInAWindowAndAClickOnATabSwitchesIt) {
     options.zoom = 1;
     ASSERT_TRUE(host.open(app->window, options)) << host.error();
 
-    ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->rootViewController; }, 10))
+    ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->rootViewController; }, kHangGuardSeconds))
         << "the splash did not end";
     ASSERT_TRUE(pumpUntil([&] { return host.framesDrawn() > 1; }));
     EXPECT_EQ(app->mainController->selectedIndex(), 0);
 
     // The community tab's button: the third 80-point cell of the bar at the bottom.
     click({200, 543});
-    ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 2; }, 30)) << "the click did not switch";
+    ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 2; }, kHangGuardSeconds)) << "the click did not switch";
     EXPECT_TRUE(app->mainController->tabbar()->tabbarButtons[2]->isSelected());
     click({280, 543});
-    ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 3; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 3; }, kHangGuardSeconds));
     // What the X server shows at the bar's left edge is its light backdrop.
     ASSERT_TRUE(pumpUntil([&] {
         const Rgb c = x->pixel(host.nativeWindowId(), 2, 566);
         return std::abs(c.r - 239) <= 10 && std::abs(c.g - 239) <= 10 && std::abs(c.b - 239) <= 10;
-    }, 5));
+    }, kHangGuardSeconds));
 }
 
 // A second start: the window shows the splash from its first moment, not black while the work
@@ -96,7 +97,7 @@ TEST_F(AppWindowHostTest, TheSplashIsDrawnBeforeTheLaunchsLeftoverWorkRuns) {
     }
     EXPECT_TRUE(splash);
     EXPECT_FALSE(worked);
-    ASSERT_TRUE(pumpUntil([&] { return worked; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return worked; }, kHangGuardSeconds));
     EXPECT_GE(framesBeforeWork, 1u);
 }
 
@@ -107,17 +108,17 @@ TEST_F(AppWindowHostTest, TheSplashIsDrawnBeforeTheLaunchsLeftoverWorkRuns) {
 TEST_F(AppWindowHostTest, APersonDragsTheGuideTapsItsButtonAndTypesLatinAndChinese) {
     launch();
     openWindow();
-    ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->guideVC && app->guideVC; }, 10))
+    ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->guideVC && app->guideVC; }, kHangGuardSeconds))
         << "no guide after the splash";
     auto guide = app->guideVC;
     ScrollView& pages = *guide->scrollerView;
     for (int page = 1; page < QVSGuideViewController::kPageCount; ++page) {
         drag({260, 300}, {40, 300});
-        ASSERT_TRUE(pumpUntil([&] { return !pages.isDecelerating() && pages.contentOffset().x == 320.0 * page; }, 30))
+        ASSERT_TRUE(pumpUntil([&] { return !pages.isDecelerating() && pages.contentOffset().x == 320.0 * page; }, kHangGuardSeconds))
             << "page " << page << " at " << pages.contentOffset().x;
     }
     click(middleOf(*guide->enterButton));
-    ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->rootViewController; }, 30))
+    ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->rootViewController; }, kHangGuardSeconds))
         << "the enter button did not take the tap";
     guide.reset();
 
@@ -125,25 +126,25 @@ TEST_F(AppWindowHostTest, APersonDragsTheGuideTapsItsButtonAndTypesLatinAndChine
     auto nickname = std::make_shared<QVSOperationInfoSelectViewController>();
     nickname->type = QVSOperationInfoSelectViewController::Nickname;
     app->rootViewController->pushViewController(nickname, false);
-    ASSERT_TRUE(pumpUntil([&] { return nickname->inputField() && nickname->inputField()->window(); }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return nickname->inputField() && nickname->inputField()->window(); }, kHangGuardSeconds));
     TextField& field = *nickname->inputField();
     click(middleOf(field));
-    ASSERT_TRUE(pumpUntil([&] { return field.isFirstResponder(); }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return field.isFirstResponder(); }, kHangGuardSeconds));
     type("Anna");
     type("美丽");
     x->key("BackSpace");
     type("好a");
-    EXPECT_TRUE(pumpUntil([&] { return field.text() == "Anna美好a"; }, 30)) << "typed: " << field.text();
+    EXPECT_TRUE(pumpUntil([&] { return field.text() == "Anna美好a"; }, kHangGuardSeconds)) << "typed: " << field.text();
     app->rootViewController->popViewControllerAnimated(false);
 
     auto price = std::make_shared<QVSOperationInfoSelectViewController>();
     price->type = QVSOperationInfoSelectViewController::Price;
     app->rootViewController->pushViewController(price, false);
-    ASSERT_TRUE(pumpUntil([&] { return price->inputField() && price->inputField()->window(); }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return price->inputField() && price->inputField()->window(); }, kHangGuardSeconds));
     click(middleOf(*price->inputField()));
-    ASSERT_TRUE(pumpUntil([&] { return price->inputField()->isFirstResponder(); }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return price->inputField()->isFirstResponder(); }, kHangGuardSeconds));
     type("abc12.5元");
-    EXPECT_TRUE(pumpUntil([&] { return price->inputField()->text() == "125"; }, 30))
+    EXPECT_TRUE(pumpUntil([&] { return price->inputField()->text() == "125"; }, kHangGuardSeconds))
         << "typed: " << price->inputField()->text();
     app->rootViewController->popViewControllerAnimated(false);
 }

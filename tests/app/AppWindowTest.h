@@ -25,6 +25,7 @@
 #include "platform/ui/view/Application.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/Window.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/XTestClient.h"
@@ -74,7 +75,7 @@ protected:
     // takes no touches (a screen sliding in) drops clicks, and on a busy machine it can outlast
     // any fixed pause.
     void click(const View& view) {
-        pumpUntil([&] { return reachable(view); }, 20);
+        pumpUntil([&] { return reachable(view); }, kHangGuardSeconds);
         click(middleOf(view));
     }
     bool reachable(const View& view) {
@@ -126,7 +127,7 @@ protected:
         UserDefaults::standard().setString(QVSAppDelegate::kGuideKey, QVSAppDelegate::kGuideVersion);
         launch();
         openWindow();
-        ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->rootViewController; }, 20))
+        ASSERT_TRUE(pumpUntil([&] { return app->window->rootViewController() == app->rootViewController; }, kHangGuardSeconds))
             << "the splash did not end";
     }
     // The middle of a view, in window points.

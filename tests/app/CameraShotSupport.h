@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/CameraPictureSource.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TestData.h"
 
 namespace qvs::test {
@@ -22,7 +23,7 @@ inline std::shared_ptr<KrelImageCropViewController> shootIntoCrop(ViewController
     if (!camera) return nullptr;
     CameraPictureSource::shared().push(Image::fromFile(testDataPath("exif-orientation/Landscape_1.jpg")));
     camera->savePhoto();
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return camera->presentedViewController() != nullptr; }, 30));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return camera->presentedViewController() != nullptr; }, kHangGuardSeconds));
     auto crop = std::dynamic_pointer_cast<KrelImageCropViewController>(camera->presentedViewController());
     EXPECT_TRUE(crop) << "no crop screen after the shot";
     return crop;

@@ -20,6 +20,7 @@
 #include "platform/ui/panels/AlertPanel.h"
 #include "platform/ui/panels/ImagePickerController.h"
 #include "tests/app/SampleServerWindowTest.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TestData.h"
 
 namespace qvs::test {
@@ -31,7 +32,7 @@ protected:
 
     // The tray is up under the bar, nothing moving.
     bool trayShown(const QVSInputView& bar) {
-        return pumpUntil([&] { return bar.isPicMode() && !bar.isAnimating() && bar.picScrollView()->window(); }, 20);
+        return pumpUntil([&] { return bar.isPicMode() && !bar.isAnimating() && bar.picScrollView()->window(); }, kHangGuardSeconds);
     }
 };
 
@@ -54,16 +55,16 @@ TEST_F(CommentPhotosInWindowTest, ACommentGoesOutWithAnAlbumPhotoAndACameraShot)
     // phone's keyboard would be, and its "+" takes a click.
     QVSInputView& bar = *page->commentInputView();
     click(*page->commentButton);
-    ASSERT_TRUE(pumpUntil([&] { return bar.textView()->isFirstResponder() && !bar.isAnimating(); }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return bar.textView()->isFirstResponder() && !bar.isAnimating(); }, kHangGuardSeconds));
     type("恢复得真好");
-    ASSERT_TRUE(pumpUntil([&] { return bar.textView()->text() == "恢复得真好"; }, 10)) << bar.textView()->text();
+    ASSERT_TRUE(pumpUntil([&] { return bar.textView()->text() == "恢复得真好"; }, kHangGuardSeconds)) << bar.textView()->text();
     ASSERT_FALSE(bar.isPicMode());
 
     // "+" with the keyboard up, "相册", one photo, "完成": the bar stays, its tray holds it.
     click(*bar.addPicButton());
     clickSheetButton("相册");
     pickFirstAlbumPhoto();
-    ASSERT_TRUE(pumpUntil([&] { return !nav().presentedViewController() && bar.picNum() == 1; }, 30))
+    ASSERT_TRUE(pumpUntil([&] { return !nav().presentedViewController() && bar.picNum() == 1; }, kHangGuardSeconds))
         << "the album's photo is not in the tray: " << bar.picNum();
     pumpFor(1);
     EXPECT_TRUE(bar.isPicMode()) << "the bar stays up with its tray";
@@ -72,18 +73,18 @@ TEST_F(CommentPhotosInWindowTest, ACommentGoesOutWithAnAlbumPhotoAndACameraShot)
     // The photo button back to the keyboard, then "+", "拍照", the shutter: the shot joins the tray.
     ASSERT_TRUE(trayShown(bar)) << "the bar closed";
     click(*bar.picButton());
-    ASSERT_TRUE(pumpUntil([&] { return bar.textView()->isFirstResponder() && !bar.isPicMode() && !bar.isAnimating(); }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return bar.textView()->isFirstResponder() && !bar.isPicMode() && !bar.isAnimating(); }, kHangGuardSeconds));
     click(*bar.addPicButton());
     clickSheetButton("拍照");
     std::shared_ptr<QVSImagePickerController> camera;
     ASSERT_TRUE(pumpUntil([&] {
         camera = std::dynamic_pointer_cast<QVSImagePickerController>(nav().presentedViewController());
         return camera && camera->imagePicker()->shutterButton() && !camera->view()->isAnimatingWithoutInteraction();
-    }, 30)) << "no camera";
+    }, kHangGuardSeconds)) << "no camera";
     pumpFor(0.5);
     CameraPictureSource::shared().push(Image::fromFile(testDataPath("exif-orientation/Landscape_1.jpg")));
     click(*camera->imagePicker()->shutterButton());
-    ASSERT_TRUE(pumpUntil([&] { return !nav().presentedViewController() && bar.picNum() == 2; }, 30))
+    ASSERT_TRUE(pumpUntil([&] { return !nav().presentedViewController() && bar.picNum() == 2; }, kHangGuardSeconds))
         << "the shot is not in the tray: " << bar.picNum();
     pumpFor(1);
     ASSERT_TRUE(trayShown(bar)) << "the bar closed";
@@ -92,13 +93,13 @@ TEST_F(CommentPhotosInWindowTest, ACommentGoesOutWithAnAlbumPhotoAndACameraShot)
     click(*bar.sendButton());
     const std::string sql = "SELECT json_array_length(photoes) FROM comments WHERE aid = ?1 AND userid = ?2 "
                             "AND content LIKE '%恢复得真好%'";
-    ASSERT_TRUE(pumpUntil([&] { return stored(sql, aid, static_cast<long long>(userid)) >= 0; }, 60))
+    ASSERT_TRUE(pumpUntil([&] { return stored(sql, aid, static_cast<long long>(userid)) >= 0; }, kHangGuardSeconds))
         << "no comment stored";
     EXPECT_EQ(stored(sql, aid, static_cast<long long>(userid)), 2) << "both pictures with the comment";
     EXPECT_EQ(stored("SELECT COUNT(*) FROM pictures WHERE userid = ?1", static_cast<long long>(userid)),
               picturesBefore + 2)
         << "both pictures uploaded";
-    EXPECT_TRUE(pumpUntil([&] { return !bar.picScrollView()->window() || bar.frame().y() >= page->view()->bounds().height(); }, 10))
+    EXPECT_TRUE(pumpUntil([&] { return !bar.picScrollView()->window() || bar.frame().y() >= page->view()->bounds().height(); }, kHangGuardSeconds))
         << "the bar went down";
 }
 

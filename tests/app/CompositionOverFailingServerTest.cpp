@@ -16,6 +16,7 @@
 #include "UI/community/QVSDiscussDetailViewController.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
 #include "basicframework/DateExtension.h"
+#include "business/diary/QVSLiveDetailBean.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/diary/QVSLivePostBean.h"
 #include "platform/foundation/Date.h"

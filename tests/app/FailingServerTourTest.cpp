@@ -103,6 +103,8 @@ class FailingServerTourShard2Test : public FailingServerTourTest {};
 class FailingServerTourShard3Test : public FailingServerTourTest {};
 class SlowServerTourTest : public FailingServerTourTest {};
 class SlowServerTourShard1Test : public FailingServerTourTest {};
+class SlowServerTourShard2Test : public FailingServerTourTest {};
+class SlowServerTourShard3Test : public FailingServerTourTest {};
 
 // The run met failures of several kinds, not a healthy server by chance.
 void expectStruck(const std::array<unsigned, sample::kSampleFaultKinds + 1>& struck) {
@@ -115,15 +117,16 @@ TEST_F(FailingServerTourTest, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { exp
 TEST_F(FailingServerTourShard1Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 1)); }
 TEST_F(FailingServerTourShard2Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 2)); }
 TEST_F(FailingServerTourShard3Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 3)); }
-// Two halves: the whole tour in one process outlasts a test's time bound on two busy cores.
-TEST_F(SlowServerTourTest, NoScreenIsLeftLoadingAndEveryCacheReadsBack) {
-    const auto replies = runTour(slow, 0, 2);
-    EXPECT_GT(replies[0], 10u) << "every scene of the half over the slow server";
+// In quarters, as the failing tour: the whole tour over the slow server in one process took two
+// thirds of a test's time bound on two busy cores.
+void expectSlowRepliesCame(const std::array<unsigned, sample::kSampleFaultKinds + 1>& replies) {
+    EXPECT_GT(replies[0], 10u) << "the quarter's scenes had their replies from the slow server";
 }
-TEST_F(SlowServerTourShard1Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) {
-    const auto replies = runTour(slow, 1, 2);
-    EXPECT_GT(replies[0], 10u) << "every scene of the half over the slow server";
-}
+
+TEST_F(SlowServerTourTest, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectSlowRepliesCame(runTour(slow, 0)); }
+TEST_F(SlowServerTourShard1Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectSlowRepliesCame(runTour(slow, 1)); }
+TEST_F(SlowServerTourShard2Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectSlowRepliesCame(runTour(slow, 2)); }
+TEST_F(SlowServerTourShard3Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectSlowRepliesCame(runTour(slow, 3)); }
 
 }  // namespace
 }  // namespace qvs::test

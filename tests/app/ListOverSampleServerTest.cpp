@@ -19,6 +19,7 @@
 #include "platform/ui/lists/TableView.h"
 #include "tests/app/SampleServerSupport.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 #include "tools/sample-server/ListRoutes.h"
 #include "tools/sample-server/SampleServer.h"
@@ -44,7 +45,7 @@ protected:
     }
     // The server answers on its own thread: wait with the clock held.
     static bool waitFor(const std::function<bool()>& done) {
-        return RunLoop::main().runUntil(done, 10, RunLoop::ManualTime::Holds);
+        return RunLoop::main().runUntil(done, kHangGuardSeconds, RunLoop::ManualTime::Holds);
     }
 
     TempSandbox sandbox;

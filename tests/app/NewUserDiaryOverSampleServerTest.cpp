@@ -48,7 +48,6 @@
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
-#include "platform/host/WheelTurning.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -57,6 +56,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/media/CameraPictureSource.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
@@ -69,6 +69,7 @@
 #include "platform/ui/view/Window.h"
 #include "tests/app/SampleServerSupport.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
 #include "tools/sample-server/SampleDatabase.h"
@@ -225,11 +226,11 @@ TEST_F(NewUserDiaryOverSampleServerTest, ANewUserRegistersAndPublishesTheFirstDi
     ASSERT_TRUE(camera);
     CameraPictureSource::shared().push(Image::fromFile(testDataPath("exif-orientation/Portrait_6.jpg")));
     camera->savePhoto();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return camera->presentedViewController() != nullptr; }, 30));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return camera->presentedViewController() != nullptr; }, kHangGuardSeconds));
     auto crop = std::dynamic_pointer_cast<KrelImageCropViewController>(camera->presentedViewController());
     ASSERT_TRUE(crop);
     tap(crop->chooseButton());
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return profile->uploadImage() != nullptr; }, 30));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return profile->uploadImage() != nullptr; }, kHangGuardSeconds));
     host->advance(1);
     tap(profile->headerView()->okBtn());
     ASSERT_TRUE(waitFor([&] { return nav().viewControllers().size() == 1; })) << lastMessage();

@@ -13,6 +13,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "tests/app/SampleServerWindowTest.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TestData.h"
 
 namespace qvs::test {
@@ -29,7 +30,7 @@ TEST_F(PhotoViewerZoomInWindowTest, APhotoZoomedByDoubleTapAndDraggedDownGoesBac
     ASSERT_TRUE(pumpUntil([&] {
         return viewer.scrollView() && !viewer.isFlying() && !viewer.scrollView()->zoomViews().empty() &&
                reachable(*viewer.scrollView()->zoomViews()[0]);
-    }, 20)) << "the viewer did not open";
+    }, kHangGuardSeconds)) << "the viewer did not open";
     // Kept here: a double click taken as a single tap closes the viewer, and the test should then
     // fail on the zoom, not read a view already gone.
     const std::shared_ptr<ScrollView> zoomView = viewer.scrollView()->zoomViews()[0];
@@ -42,16 +43,16 @@ TEST_F(PhotoViewerZoomInWindowTest, APhotoZoomedByDoubleTapAndDraggedDownGoesBac
     for (const bool waits : {true, false}) {
         SCOPED_TRACE(waits ? "after the zoom" : "during the zoom");
         doubleClick(middle);
-        ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() > 1; }, 20)) << "no zoom";
-        if (waits) ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() == 2; }, 20)) << "no zoom: " << zoom.zoomScale();
-        drag({160, 60}, {160, 560}, 20);
+        ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() > 1; }, kHangGuardSeconds)) << "no zoom";
+        if (waits) ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() == 2; }, kHangGuardSeconds)) << "no zoom: " << zoom.zoomScale();
+        drag({160, 60}, {160, 560}, kHangGuardSeconds);
         // The photo moves back on its own after the drag: wait until it rests where it belongs.
         Rect shown;
         const bool rests = pumpUntil([&] {
             shown = photo.convertRectToView(photo.bounds(), nullptr);
             return !zoom.isTracking() && !zoom.isDecelerating() && !zoom.isZooming() &&
                    std::abs(shown.y() - (screenHeight - shown.height()) / 2) <= 1;
-        }, 20);
+        }, kHangGuardSeconds);
         ASSERT_LT(shown.height(), screenHeight) << "a landscape photo, shorter than the screen";
         EXPECT_TRUE(rests) << "its top rests at " << shown.y() << ", not where it belongs, "
                            << (screenHeight - shown.height()) / 2;
@@ -60,11 +61,11 @@ TEST_F(PhotoViewerZoomInWindowTest, APhotoZoomedByDoubleTapAndDraggedDownGoesBac
         EXPECT_TRUE(pumpUntil([&] {
             const Rgb under = x->pixel(host.nativeWindowId(), 160, top + 15), over = x->pixel(host.nativeWindowId(), 160, top - 15);
             return under.r + under.g + under.b > 60 && over.r + over.g + over.b < 30;
-        }, 10)) << "the photo is not drawn at " << top;
+        }, kHangGuardSeconds)) << "the photo is not drawn at " << top;
 
         // A double click back to 1x for the next road.
         doubleClick(middle);
-        ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() == 1; }, 20));
+        ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() == 1; }, kHangGuardSeconds));
     }
 }
 

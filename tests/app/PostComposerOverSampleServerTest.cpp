@@ -37,6 +37,7 @@
 #include "platform/ui/input/Keyboard.h"
 #include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
 
@@ -51,7 +52,7 @@ protected:
 
     // The server answers on its own thread: the clock holds while waiting.
     static bool waitFor(const std::function<bool()>& done) {
-        return RunLoop::main().runUntil(done, 20, RunLoop::ManualTime::Holds);
+        return RunLoop::main().runUntil(done, kHangGuardSeconds, RunLoop::ManualTime::Holds);
     }
     static std::shared_ptr<QVSPickerImageBean> pick(const char* name) {
         auto bean = std::make_shared<QVSPickerImageBean>();

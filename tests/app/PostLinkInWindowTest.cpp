@@ -24,11 +24,13 @@
 #include "UI/frame/QVSTabbarController.h"
 #include "business/community/QVSDiscussBean.h"
 #include "platform/ui/controls/HtmlLabel.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextView.h"
 #include "platform/ui/panels/WebView.h"
 #include "tests/app/SampleServerWindowTest.h"
 #include "tests/support/ApiIdle.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -68,10 +70,10 @@ protected:
     // The screen opened, or null after the hang guard.
     std::shared_ptr<QVSWebViewController> openLinkAt(Point place, const std::shared_ptr<QVSDiscussDetailViewController>& page,
                                                      const std::function<bool(QVSWebViewController&)>& shown) {
-        if (!pumpUntil([&] { return reachesLink(*page, place); }, 20)) return nullptr;
+        if (!pumpUntil([&] { return reachesLink(*page, place); }, kHangGuardSeconds)) return nullptr;
         click(place);
         auto web = waitForTop<QVSWebViewController>();
-        if (!web || !pumpUntil([&] { return shown(*web); }, 30)) return nullptr;
+        if (!web || !pumpUntil([&] { return shown(*web); }, kHangGuardSeconds)) return nullptr;
         click(*web->navigationBar->backBtn());
         if (waitForTop<QVSDiscussDetailViewController>() != page) return nullptr;
         return web;
@@ -85,7 +87,7 @@ protected:
 TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     // "社区", "发帖": the composer.
     click({200, 543});
-    ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 2; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 2; }, kHangGuardSeconds));
     auto community = std::dynamic_pointer_cast<QVSDiscussViewController>(app->mainController->controllers[2]);
     ASSERT_TRUE(community);
     pumpFor(0.5);
@@ -97,25 +99,25 @@ TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     addFirstAlbumPhoto(*composer->addPicButton(), [&] { return composer->bigPics().size() == 1; });
     if (HasFatalFailure()) return;
     click(*composer->titleTextField());
-    ASSERT_TRUE(pumpUntil([&] { return composer->titleTextField()->isFirstResponder(); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return composer->titleTextField()->isFirstResponder(); }, kHangGuardSeconds));
     type(kTitle);
-    ASSERT_TRUE(pumpUntil([&] { return composer->titleTextField()->text() == kTitle; }, 10)) << composer->titleTextField()->text();
+    ASSERT_TRUE(pumpUntil([&] { return composer->titleTextField()->text() == kTitle; }, kHangGuardSeconds)) << composer->titleTextField()->text();
     click(*composer->contentTextView());
-    ASSERT_TRUE(pumpUntil([&] { return composer->contentTextView()->isFirstResponder(); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return composer->contentTextView()->isFirstResponder(); }, kHangGuardSeconds));
     type(kText);
-    ASSERT_TRUE(pumpUntil([&] { return composer->contentTextView()->text() == kText; }, 30)) << composer->contentTextView()->text();
+    ASSERT_TRUE(pumpUntil([&] { return composer->contentTextView()->text() == kText; }, kHangGuardSeconds)) << composer->contentTextView()->text();
     click(*composer->sendButton());
 
     // Right after publishing the address is a link on its own line, and a click opens it.
     auto page = waitForTop<QVSDiscussDetailViewController>();
     ASSERT_TRUE(page) << "no post page";
-    ASSERT_TRUE(pumpUntil([&] { return page->discussBean && page->discussBean->aid.value_or(0) != 0 && !page->discussBean->_isSending; }, 60))
+    ASSERT_TRUE(pumpUntil([&] { return page->discussBean && page->discussBean->aid.value_or(0) != 0 && !page->discussBean->_isSending; }, kHangGuardSeconds))
         << "the post was not published";
     const long aid = *page->discussBean->aid;
     EXPECT_EQ(stored("SELECT json_array_length(photoes) FROM articles WHERE aid = ?1", static_cast<long long>(aid)), 1)
         << "the post keeps its photo";
     std::vector<Point> places;
-    ASSERT_TRUE(pumpUntil([&] { return apiIdle() && !nav().isMoving() && (places = linkPlaces(*page)).size() == 1; }, 30))
+    ASSERT_TRUE(pumpUntil([&] { return apiIdle() && !nav().isMoving() && (places = linkPlaces(*page)).size() == 1; }, kHangGuardSeconds))
         << "the address is no link: " << page->mainCell()->contentLabel()->html();
     // The address as typed names the product's own site, which this machine cannot reach: the
     // screen opening for it is what counts here.
@@ -126,13 +128,13 @@ TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     // From the newest posts, the post opens with the server's text, whose address is the
     // server's own page: a click on it reaches the server.
     click(*page->navigationBar->backBtn());
-    ASSERT_TRUE(pumpUntil([&] { return nav().viewControllers().size() == 1 && !nav().isMoving(); }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return nav().viewControllers().size() == 1 && !nav().isMoving(); }, kHangGuardSeconds));
     auto& strip = *community->scrollViewController->topBar();
     click(*strip.buttons()[1]);
     auto newest = community->newViewController;
     pumpFor(1);
     drag({160, 150}, {160, 400});
-    ASSERT_TRUE(pumpUntil([&] { return newest->rowCount() > 0 && newest->postAt(0) && newest->postAt(0)->aid.value_or(0) == aid; }, 30))
+    ASSERT_TRUE(pumpUntil([&] { return newest->rowCount() > 0 && newest->postAt(0) && newest->postAt(0)->aid.value_or(0) == aid; }, kHangGuardSeconds))
         << "the new post is not first among the newest";
     pumpFor(1.5);
     auto* cell = dynamic_cast<QVSDiscussCell*>(newest->table().cellForRowAtIndexPath({0, 0}));
@@ -140,11 +142,11 @@ TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     click(*cell->titleLabel());
     page = waitForTop<QVSDiscussDetailViewController>();
     ASSERT_TRUE(page) << "the post did not open";
-    ASSERT_TRUE(pumpUntil([&] { return page->discussBean && page->bottomView()->isUserInteractionEnabled(); }, 30))
+    ASSERT_TRUE(pumpUntil([&] { return page->discussBean && page->bottomView()->isUserInteractionEnabled(); }, kHangGuardSeconds))
         << "the post did not load";
-    ASSERT_TRUE(pumpUntil([&] { return page->mainCell()->photoView()->imgViews().size() == 1; }, 10)) << "no photo";
+    ASSERT_TRUE(pumpUntil([&] { return page->mainCell()->photoView()->imgViews().size() == 1; }, kHangGuardSeconds)) << "no photo";
     // Once every reply is in (the floors reload the table under the head) the link stays put.
-    ASSERT_TRUE(pumpUntil([&] { return apiIdle() && !nav().isMoving() && !(places = linkPlaces(*page)).empty(); }, 30))
+    ASSERT_TRUE(pumpUntil([&] { return apiIdle() && !nav().isMoving() && !(places = linkPlaces(*page)).empty(); }, kHangGuardSeconds))
         << "the address is no link: " << page->mainCell()->contentLabel()->html();
     for (Point place : places) {
         const long before = pageRequests();

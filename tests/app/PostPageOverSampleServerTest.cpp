@@ -51,6 +51,7 @@
 #include "platform/ui/view/Application.h"
 #include "tests/app/SampleServerSupport.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
 #include "tools/sample-server/SampleDatabase.h"
@@ -203,7 +204,7 @@ protected:
                 done = true;
             },
             [&](long, const QVSNetworkError*) { done = true; });
-        RunLoop::main().runUntil([&] { return done; }, 10, RunLoop::ManualTime::Holds);
+        RunLoop::main().runUntil([&] { return done; }, kHangGuardSeconds, RunLoop::ManualTime::Holds);
         return post;
     }
     // Scrolls past the end of the floors, as a reader asking for more.

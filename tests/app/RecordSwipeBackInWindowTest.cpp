@@ -25,6 +25,7 @@
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
 #include "tests/app/SampleServerWindowTest.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TestData.h"
 
 namespace qvs::test {
@@ -38,15 +39,15 @@ protected:
 TEST_F(RecordSwipeBackInWindowTest, ASwipeBackAfterASentRecordLeadsToTheDiariesAndSendsNothingAgain) {
     // The mine tab, "我的变美记": her diaries.
     click({280, 543});
-    ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 3; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 3; }, kHangGuardSeconds));
     auto mine = std::dynamic_pointer_cast<QVSMineMainViewController>(app->mainController->controllers[3]);
     ASSERT_TRUE(mine);
-    ASSERT_TRUE(pumpUntil([&] { return mine->isSignedInLayout(); }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return mine->isSignedInLayout(); }, kHangGuardSeconds));
     pumpFor(0.5);
     clickRow(*mine->view(), {2, 0});
     auto diaries = waitForTop<QVSMineLiveViewController>();
     ASSERT_TRUE(diaries) << "no diaries";
-    ASSERT_TRUE(pumpUntil([&] { return diaries->rowCount() > 0; }, 30))
+    ASSERT_TRUE(pumpUntil([&] { return diaries->rowCount() > 0; }, kHangGuardSeconds))
         << stored("SELECT COUNT(*) FROM series WHERE userid = ?1", static_cast<long long>(userid)) << " diaries stored";
     pumpFor(1);
     const long gid = diaries->liveAt(0)->gid.value_or(0);
@@ -68,22 +69,22 @@ TEST_F(RecordSwipeBackInWindowTest, ASwipeBackAfterASentRecordLeadsToTheDiariesA
     clickRow(*pain->view(), {0, 1});
     ASSERT_EQ(waitForTop<QVSCreateSecStepController>(), composer);
     click(*composer->textView());
-    ASSERT_TRUE(pumpUntil([&] { return composer->textView()->isFirstResponder(); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return composer->textView()->isFirstResponder(); }, kHangGuardSeconds));
     type("第二次复查");
-    ASSERT_TRUE(pumpUntil([&] { return composer->textView()->text() == "第二次复查"; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return composer->textView()->text() == "第二次复查"; }, kHangGuardSeconds));
 
     // "发布": the record page sends it.
     click(*composer->sendButton());
     auto page = waitForTop<QVSLiveDetailViewController>();
     ASSERT_TRUE(page) << "no record page";
-    ASSERT_TRUE(pumpUntil([&] { return page->liveDetailHeaderBean && page->postBean && !page->postBean->isSending; }, 60))
+    ASSERT_TRUE(pumpUntil([&] { return page->liveDetailHeaderBean && page->postBean && !page->postBean->isSending; }, kHangGuardSeconds))
         << "the send did not end";
     pumpFor(1);
     ASSERT_EQ(stored(records, static_cast<long long>(gid)), 1);
 
     // The swipe from the left edge: the diaries, not the composer filled in.
     drag({4, 300}, {300, 300}, 16);
-    ASSERT_TRUE(pumpUntil([&] { return !nav().isMoving() && nav().topViewController() != page; }, 20)) << "no swipe";
+    ASSERT_TRUE(pumpUntil([&] { return !nav().isMoving() && nav().topViewController() != page; }, kHangGuardSeconds)) << "no swipe";
     pumpFor(0.5);
     EXPECT_EQ(nav().topViewController(), diaries) << "the swipe leads where the back button leads";
     EXPECT_EQ(nav().viewControllers().size(), 2u) << "the composer's screens are gone";
@@ -93,7 +94,7 @@ TEST_F(RecordSwipeBackInWindowTest, ASwipeBackAfterASentRecordLeadsToTheDiariesA
     // Nothing more is sent; the diaries show the record.
     pumpFor(3);
     EXPECT_EQ(stored(records, static_cast<long long>(gid)), 1) << "stored once";
-    EXPECT_TRUE(pumpUntil([&] { return diaries->rowCount() > 0 && diaries->liveAt(0)->gid.value_or(0) == gid; }, 20));
+    EXPECT_TRUE(pumpUntil([&] { return diaries->rowCount() > 0 && diaries->liveAt(0)->gid.value_or(0) == gid; }, kHangGuardSeconds));
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "tests/app/CameraShotSupport.h"
 #include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
 #include "tools/sample-server/SampleDatabase.h"
@@ -124,7 +125,7 @@ TEST_F(RegisterOverSampleServerTest, ANewUserRegistersAndCompletesTheProfile) {
     auto crop = shootIntoCrop(*nav);
     ASSERT_TRUE(crop);
     tap(crop->chooseButton());
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return profile->uploadImage() != nullptr; }, 30));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return profile->uploadImage() != nullptr; }, kHangGuardSeconds));
     host->advance(1);
 
     tap(profile->headerView()->okBtn());

@@ -22,8 +22,8 @@
 #include "basicframework/device/QVSSystemInfo.h"
 #include "basicframework/network/QVSNetworkManager.h"
 #include "business/diary/QVSLiveBiz.h"
-#include "business/frame/QVSBasicBiz.h"
 #include "business/diary/QVSLivePostBean.h"
+#include "business/frame/QVSBasicBiz.h"
 #include "business/photo/QVSPhotoBiz.h"
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
@@ -33,11 +33,12 @@
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
-#include "platform/ui/input/Keyboard.h"
 #include "platform/media/CameraPictureSource.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/panels/AlertPanel.h"
 #include "tests/app/SampleServerSupport.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 
 namespace qvs::test {
@@ -107,7 +108,7 @@ protected:
                 opening->done = true;
             },
             [opening](long, const QVSNetworkError*) { opening->done = true; });
-        RunLoop::main().runUntil([&opening] { return opening->done; }, 10, RunLoop::ManualTime::Holds);
+        RunLoop::main().runUntil([&opening] { return opening->done; }, kHangGuardSeconds, RunLoop::ManualTime::Holds);
         return opening->gid;
     }
 

@@ -28,6 +28,7 @@
 #include "platform/media/CameraPictureSource.h"
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/view/Application.h"
+#include "tests/support/RunLoopPump.h"
 #include "tools/sample-server/SampleDataGenerator.h"
 #include "tools/sample-server/SampleServer.h"
 
@@ -143,7 +144,7 @@ inline std::shared_ptr<QVSUserInfoBean> signInSample(const std::string& phone) {
             login->done = true;
         },
         [login](long, const QVSNetworkError*) { login->done = true; });
-    RunLoop::main().runUntil([&login] { return login->done; }, 10, RunLoop::ManualTime::Holds);
+    RunLoop::main().runUntil([&login] { return login->done; }, kHangGuardSeconds, RunLoop::ManualTime::Holds);
     return login->user;
 }
 

@@ -19,16 +19,17 @@
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/CameraPictureSource.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/lists/TableView.h"
 #include "platform/ui/input/Keyboard.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
 #include "tests/app/AppWindowTest.h"
 #include "tests/app/SampleServerSupport.h"
-#include "tools/sample-server/SampleDatabase.h"
+#include "tests/support/RunLoopPump.h"
+#include "tests/support/TestData.h"
 #include "tools/sample-server/SampleDataGenerator.h"
+#include "tools/sample-server/SampleDatabase.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SampleStatement.h"
-#include "tests/support/TestData.h"
 
 namespace qvs::test {
 
@@ -91,7 +92,7 @@ protected:
             auto panels = AlertPanel::visiblePanels();
             sheet = panels.empty() ? nullptr : panels.back();
             return sheet && !sheet->isAnimatingWithoutInteraction();
-        }, 20)) << "no sheet";
+        }, kHangGuardSeconds)) << "no sheet";
         pumpFor(0.5);
         for (long i = 0; i < sheet->numberOfButtons(); ++i)
             if (sheet->buttonTitleAtIndex(i) == title) return click(*sheet->buttonAtIndex(i));
@@ -110,10 +111,10 @@ protected:
                 if (auto* row = dynamic_cast<QVSAssetsPickerCell*>(cell); row && !row->picview()[0]->isHidden())
                     tile = row->picview()[0].get();
             return tile != nullptr;
-        }, 30)) << "the album's photos did not show";
+        }, kHangGuardSeconds)) << "the album's photos did not show";
         pumpFor(0.5);
         click(*tile);
-        ASSERT_TRUE(pumpUntil([&] { return grid->selectedImages && grid->selectedImages->size() == 1; }, 10));
+        ASSERT_TRUE(pumpUntil([&] { return grid->selectedImages && grid->selectedImages->size() == 1; }, kHangGuardSeconds));
         click(*grid->bottomView()->okBtn());
     }
     // A composer's "+", "相册" and the album's first photo, until `arrived` says the composer has it.
@@ -121,7 +122,7 @@ protected:
         click(plus);
         clickSheetButton("相册");
         pickFirstAlbumPhoto();
-        ASSERT_TRUE(pumpUntil([&] { return !nav().presentedViewController() && arrived(); }, 30))
+        ASSERT_TRUE(pumpUntil([&] { return !nav().presentedViewController() && arrived(); }, kHangGuardSeconds))
             << "the photo did not reach the composer";
         pumpFor(1);
     }

@@ -15,6 +15,7 @@
 #include "platform/ui/lists/ScrollView.h"
 #include "tests/app/SampleServerWindowTest.h"
 #include "tests/support/PixelCount.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(TitleFieldInWindowTest, ATitleTypedPastTheFieldShowsItsEndAndGoesOutWhole
     const Point titleSeen = middleOf(title);
 
     click(title);
-    ASSERT_TRUE(pumpUntil([&] { return title.isFirstResponder(); }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return title.isFirstResponder(); }, kHangGuardSeconds));
     pumpFor(0.5);
     EXPECT_EQ(middleOf(title), titleSeen) << "the form moved with the title in sight above the keyboard";
 
@@ -53,7 +54,7 @@ TEST_F(TitleFieldInWindowTest, ATitleTypedPastTheFieldShowsItsEndAndGoesOutWhole
     const std::string whole = "鼻综合术后第七天拆线消肿恢复得很好啊";
     ASSERT_EQ(utf16::length(whole), 18u);
     type(whole);
-    ASSERT_TRUE(pumpUntil([&] { return title.text() == whole; }, 20)) << title.text();
+    ASSERT_TRUE(pumpUntil([&] { return title.text() == whole; }, kHangGuardSeconds)) << title.text();
     pumpFor(0.3);
     const Rect area = textArea(title);
     EXPECT_GT(title.textScrollOffset(), 0) << "the field still shows the start of the title";
@@ -65,23 +66,23 @@ TEST_F(TitleFieldInWindowTest, ATitleTypedPastTheFieldShowsItsEndAndGoesOutWhole
 
     // Home shows the start with the caret at it, End the end again.
     x->key("Home");
-    ASSERT_TRUE(pumpUntil([&] { return title.textScrollOffset() == 0; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return title.textScrollOffset() == 0; }, kHangGuardSeconds));
     pumpFor(0.3);
     EXPECT_TRUE(caretShownNear(title, area.minX(), 4)) << "no caret at the field's left end";
     x->key("End");
-    ASSERT_TRUE(pumpUntil([&] { return title.textScrollOffset() > 0; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return title.textScrollOffset() > 0; }, kHangGuardSeconds));
 
     // The body, then "发布": the server stores the title as typed.
     TextView& body = *composer->contentTextView();
     click(body);
-    ASSERT_TRUE(pumpUntil([&] { return body.isFirstResponder(); }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return body.isFirstResponder(); }, kHangGuardSeconds));
     type("正文");
-    ASSERT_TRUE(pumpUntil([&] { return body.text() == "正文"; }, 20)) << body.text();
+    ASSERT_TRUE(pumpUntil([&] { return body.text() == "正文"; }, kHangGuardSeconds)) << body.text();
     click(*composer->sendButton());
     EXPECT_TRUE(pumpUntil([&] {
         return stored("SELECT COUNT(*) FROM articles WHERE userid = ?1 AND title = ?2 AND content = ?3",
                       static_cast<long long>(userid), whole, std::string("正文")) == 1;
-    }, 30)) << "the server did not store the post with its whole title";
+    }, kHangGuardSeconds)) << "the server did not store the post with its whole title";
 }
 
 }  // namespace

@@ -7,8 +7,13 @@
 
 namespace qvs::test {
 
-bool pumpUntil(const std::function<bool()>& done, double boundSeconds = 10);
-bool pumpUntilSet(const bool& flag, double boundSeconds = 10);
+// The real-time bound of a wait for a state that comes in a second or two on a quiet machine (a
+// reply applied, a picture shown, a window drawn): a guard against a hang only, wide enough for a
+// sanitized build on two cores crowded by other tests and busy loops.
+inline constexpr double kHangGuardSeconds = 120;
+
+bool pumpUntil(const std::function<bool()>& done, double boundSeconds = kHangGuardSeconds);
+bool pumpUntilSet(const bool& flag, double boundSeconds = kHangGuardSeconds);
 // Runs the loop for `seconds` of real time (to see that something does NOT happen).
 void pumpFor(double seconds);
 

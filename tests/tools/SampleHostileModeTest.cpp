@@ -173,7 +173,7 @@ TEST_F(SampleHostileModeTest, TheAppsDiaryListRefusesTheDeepPageThenTakesTheHost
                 succeeded = done = true;
             },
             [&](long, const QVSNetworkError*) { done = true; });
-        EXPECT_TRUE(qvs::test::pumpUntilSet(done, 30));
+        EXPECT_TRUE(qvs::test::pumpUntilSet(done, qvs::test::kHangGuardSeconds));
         return lives;
     };
     bool succeeded = false;
@@ -222,7 +222,7 @@ TEST_F(SampleHostileModeTest, ValuesOfTheWrongKindComeInRepliesAndTheAppReadsThe
             done = true;
         },
         [&](long, const QVSNetworkError*) { done = true; });
-    ASSERT_TRUE(qvs::test::pumpUntilSet(done, 30));
+    ASSERT_TRUE(qvs::test::pumpUntilSet(done, qvs::test::kHangGuardSeconds));
     ASSERT_EQ(lives.size(), obj["listData"].size());
     for (const auto& live : lives) EXPECT_GT(live->aid.value_or(0), 0) << "an id as a text reads as its number";
     EXPECT_EQ(QVSBasicBiz::hasNextPage(*params), qvs::JsonField::flag(&obj, "hasNext").value_or(false));

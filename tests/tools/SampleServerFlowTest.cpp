@@ -92,7 +92,7 @@ protected:
     Outcome await(Start start) {
         auto outcome = std::make_shared<Outcome>();
         start(*outcome);
-        EXPECT_TRUE(qvs::test::pumpUntil([&] { return outcome->done; }, 30));
+        EXPECT_TRUE(qvs::test::pumpUntil([&] { return outcome->done; }, qvs::test::kHangGuardSeconds));
         return *outcome;
     }
 

@@ -55,7 +55,7 @@ TEST_F(SampleWebPagesLayoutTest, HonestPagesKeepTheirStyleAndCostLittleOfTheBudg
     const long long record = firstId("SELECT aid FROM articles WHERE kind = 2 AND deleted = 0 AND isPrivate = 0 LIMIT 1");
     const long long post = firstId("SELECT aid FROM articles WHERE kind <> 2 AND deleted = 0 LIMIT 1");
     const long long series = firstId("SELECT gid FROM articles WHERE kind = 2 AND deleted = 0 AND isPrivate = 0 LIMIT 1");
-    for (const std::string path : {std::string("/m/agreement"), std::string("/m/privacy"),
+    for (const std::string& path : {std::string("/m/agreement"), std::string("/m/privacy"),
                                    "/m/beautify/" + std::to_string(record), "/m/article/" + std::to_string(post),
                                    "/m/series/" + std::to_string(series)}) {
         SCOPED_TRACE(path);

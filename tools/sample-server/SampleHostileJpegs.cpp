@@ -67,7 +67,11 @@ const std::string& SampleHostileJpegs::hugeProgressive() {
         // A picture that large must be at least a byte per 1,024 pixels long: comments fill it.
         std::string comments;
         const std::size_t least = std::size_t(kHugeProgressiveSide) * kHugeProgressiveSide / 1024 + 4096;
-        while (comments.size() < least) comments += std::string("\xFF\xFE\xFF\xF0", 4) + std::string(0xFFF0 - 2, 'q');
+        comments.reserve(least + 0xFFF2);
+        while (comments.size() < least) {
+            comments.append("\xFF\xFE\xFF\xF0", 4);  // a comment marker and its length
+            comments.append(0xFFF0 - 2, 'q');
+        }
         return bytes.insert(2, comments);
     }();
     return jpeg;

@@ -17,6 +17,7 @@
 #include "tools/sample-server/HomeRoutes.h"
 #include "tools/sample-server/ListRoutes.h"
 #include "tools/sample-server/SampleAccounts.h"
+#include "tools/sample-server/SampleCall.h"
 #include "tools/sample-server/SampleContext.h"
 #include "tools/sample-server/SampleDataGenerator.h"
 #include "tools/sample-server/SampleDatabase.h"

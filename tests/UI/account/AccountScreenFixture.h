@@ -28,6 +28,7 @@
 #include "tests/UI/ScreenTestFixture.h"
 #include "tests/support/ApiIdle.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 
 namespace qvs::test {
@@ -108,7 +109,7 @@ protected:
     }
     // Waits with the clock held (a toast shown on the answer is still there afterwards).
     bool waitHeld(const std::function<bool()>& done) {
-        return RunLoop::main().runUntil(done, 30, RunLoop::ManualTime::Holds);
+        return RunLoop::main().runUntil(done, kHangGuardSeconds, RunLoop::ManualTime::Holds);
     }
     bool waitForToast(const std::string& text) {
         return waitHeld([&] { return lastToast() == text; });

@@ -15,6 +15,7 @@
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/TextFrame.h"
+#include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/ActionSheet.h"

@@ -152,8 +152,8 @@ TEST_F(MineTabTest, EachSelectionOfTheTabRefreshesTheProfileOfTheSignedInUser) {
                 FixtureReply::json(R"({"code":0,"obj":{"userid":501,"type":1,"user":{"nickname":"新名字",
                     "headUrl":"http://pic/n.jpg","age":25,"sex":1,"province":"浙江","city":"宁波","level":4}}})"));
     openMineTab();
-    ASSERT_TRUE(pumpUntil([&] { return requestsTo("/api/home/501") == 1; }, 30));
-    ASSERT_TRUE(pumpUntil([&] { return mine().userInfoBean && mine().userInfoBean->nickname == "新名字"; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return requestsTo("/api/home/501") == 1; }, kHangGuardSeconds));
+    ASSERT_TRUE(pumpUntil([&] { return mine().userInfoBean && mine().userInfoBean->nickname == "新名字"; }, kHangGuardSeconds));
     host().settle();
     EXPECT_NE(cellAt(0, 0)->userNameLabel->visibleText().find("新名字"), std::string::npos);
     // The account fields stay those of the signed-in user.
@@ -163,7 +163,7 @@ TEST_F(MineTabTest, EachSelectionOfTheTabRefreshesTheProfileOfTheSignedInUser) {
     EXPECT_EQ(stored->fromCity, "宁波");
 
     tapTab(3);
-    EXPECT_TRUE(pumpUntil([&] { return requestsTo("/api/home/501") == 2; }, 30));
+    EXPECT_TRUE(pumpUntil([&] { return requestsTo("/api/home/501") == 2; }, kHangGuardSeconds));
 }
 
 TEST_F(MineTabTest, ADoctorsRowNamesTheDoctorsOwnHospitalAndTitle) {
@@ -173,7 +173,7 @@ TEST_F(MineTabTest, ADoctorsRowNamesTheDoctorsOwnHospitalAndTitle) {
                     "headUrl":"http://pic/d.jpg","age":40,"sex":1,"province":"浙江","city":"杭州",
                     "hospitalName":"杭州丽人医院","position":"主任医师"}}})"));
     openMineTab();
-    ASSERT_TRUE(pumpUntil([&] { return mine().personInfo != nullptr; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return mine().personInfo != nullptr; }, kHangGuardSeconds));
     host().settle();
     EXPECT_EQ(cellAt(0, 0)->userDetailLabel->text(), "杭州丽人医院，主任医师");
     EXPECT_EQ(mine().tableView()->rectForRowAtIndexPath({0, 0}).height(), 86);

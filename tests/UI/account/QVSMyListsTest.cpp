@@ -9,12 +9,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "UI/account/QVSMyMessageCell.h"
 #include "UI/account/QVSMyMessageViewController.h"
+#include "UI/account/QVSMyReplyCell.h"
 #include "UI/account/QVSMyReplyViewController.h"
 #include "UI/basicUI/QVSNodataView.h"
 #include "UI/basicUI/VexRichLabel.h"
+#include "UI/frame/QVSNavigationController.h"
 #include "business/user/QVSMyMessageBean.h"
 #include "business/user/QVSMyReplyBean.h"
+#include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/input/Pasteboard.h"
 #include "platform/ui/panels/MenuController.h"

@@ -123,7 +123,7 @@ TEST_F(OtherSettingsTest, OpensWhileTheCacheIsBusyReadingAPictureBack) {
     finished.notify_all();
     guard.join();
     release();
-    EXPECT_TRUE(pumpUntilSet(answered, 20));
+    EXPECT_TRUE(pumpUntilSet(answered, kHangGuardSeconds));
 }
 
 TEST_F(OtherSettingsTest, TheSizeIsReadAtEachOpeningInTheSandboxFormat) {
@@ -162,9 +162,9 @@ TEST_F(OtherSettingsTest, ClearingRunsOnceAndShowsAGreyZero) {
     EXPECT_TRUE(host().findViewWithText("正在清理"));
     // The screen takes no touches until the clearing is done.
     EXPECT_FALSE(settings.view()->isUserInteractionEnabled());
-    ASSERT_TRUE(pumpUntil([&] { return heldAnswer != nullptr; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return heldAnswer != nullptr; }, kHangGuardSeconds));
     heldAnswer();
-    ASSERT_TRUE(pumpUntil([&] { return settings.view()->isUserInteractionEnabled(); }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return settings.view()->isUserInteractionEnabled(); }, kHangGuardSeconds));
     host().settle();
     EXPECT_TRUE(host().findViewWithText("清理完成"));
     EXPECT_EQ(settings.cacheCapacity(), "0KB");
@@ -200,7 +200,7 @@ TEST_F(OtherSettingsTest, SigningOutLeavesNoUnreadCountForTheNextUser) {
     signIn(userRecord());
     server_->on("GET", "/api/my/message/num", FixtureReply::json(R"({"code":0,"obj":{"msgNum":3}})"));
     openMineTab();
-    ASSERT_TRUE(pumpUntil([&] { return !app().mineTips->isHidden(); }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return !app().mineTips->isHidden(); }, kHangGuardSeconds));
     host().advance(5);
     server_->on("GET", "/api/my/message/num", FixtureReply::json(R"({"code":0,"obj":{"msgNum":0}})"));
 

@@ -138,7 +138,7 @@ protected:
     // The requests that reached the server, as "path body".
     std::vector<std::string> sent(std::size_t expected) {
         EXPECT_TRUE(server.waitForRequests(expected));
-        pumpUntil([&] { return liker->likeOperateDic().empty() && liker->likeCommentOperateDic().empty(); }, 5);
+        pumpUntil([&] { return liker->likeOperateDic().empty() && liker->likeCommentOperateDic().empty(); }, kHangGuardSeconds);
         std::vector<std::string> out;
         for (std::size_t i = 0; i < server.requestCount(); ++i)
             out.push_back(server.request(i).path + " " + nlohmann::json::parse(server.request(i).body).dump());

@@ -68,7 +68,7 @@ protected:
     }
     // Pumps until the screen's web view has no load under way.
     void waitForLoad(const QVSWebViewController& web) {
-        EXPECT_TRUE(pumpUntil([&] { return !web.webView()->isLoading(); }, 20));
+        EXPECT_TRUE(pumpUntil([&] { return !web.webView()->isLoading(); }, kHangGuardSeconds));
         host->settle();
     }
     static std::vector<std::string> loaded(const QVSWebViewController& web) {
@@ -292,13 +292,13 @@ TEST_F(QVSWebScreensTest, BackWalksThePagesFollowedAndTheTitleFollowsThePage) {
         if (run.text.find("隐私政策") != std::string::npos) link = &run;
     ASSERT_TRUE(link);
     driver->tap(web->webView()->pageView()->convertPointToView({link->rect.midX(), link->rect.midY()}, nullptr));
-    ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("/second").size() == 1 && !web->webView()->isLoading(); }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("/second").size() == 1 && !web->webView()->isLoading(); }, kHangGuardSeconds));
     host->settle();
     EXPECT_EQ(web->navigationBar->titleView()->text(), "隐私政策");
     EXPECT_EQ(server.requestTo("/second").headers.get("Cookie"), std::nullopt) << "a link to another host";
 
     ASSERT_TRUE(driver->tap(*web->navigationBar->backBtn()));
-    ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("/first").size() == 2 && !web->webView()->isLoading(); }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("/first").size() == 2 && !web->webView()->isLoading(); }, kHangGuardSeconds));
     host->advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 2u) << "still on the web screen";
     EXPECT_EQ(web->webView()->request()->url, url("/first"));
@@ -348,7 +348,7 @@ protected:
     // The text of the toast shown after tapping "检查更新", or "" when none came.
     std::string toastAfterUpdateTap() {
         EXPECT_TRUE(driver->tap(*about->updateButton()));
-        bool shown = pumpUntil([&] { return !host->findViewsOfClass("QVSServerErrorView").empty(); }, 5);
+        bool shown = pumpUntil([&] { return !host->findViewsOfClass("QVSServerErrorView").empty(); }, kHangGuardSeconds);
         if (!shown) return "";
         auto* toast = dynamic_cast<QVSServerErrorView*>(host->findViewsOfClass("QVSServerErrorView").front());
         return toast->titlsLable()->text();

@@ -64,7 +64,7 @@ protected:
         return pumpUntil([&] {
             host().settle();
             return done();
-        }, 10);
+        }, kHangGuardSeconds);
     }
     std::size_t requestsTo(const std::string& path) { return server_->requestsTo(path).size(); }
     std::size_t screens() { return app().rootViewController->viewControllers().size(); }

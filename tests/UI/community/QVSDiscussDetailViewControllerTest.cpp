@@ -85,7 +85,7 @@ protected:
         return pumpUntil([&] {
             host().settle();
             return done();
-        }, 10);
+        }, kHangGuardSeconds);
     }
     std::size_t requestsTo(const std::string& path) { return server_->requestsTo(path).size(); }
     void pullForMore() {

@@ -29,6 +29,7 @@
 #include "tests/UI/composer/ComposerTestSupport.h"
 #include "tests/UI/diary/FloorTestSupport.h"
 #include "tests/UI/frame/AppFrameFixture.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -416,7 +417,7 @@ TEST_F(PostComposerTest, PublishHandsThePostAsTypedAndItsPicturesToANewPostPage)
     EXPECT_EQ(nav->viewControllers()[nav->viewControllers().size() - 2], composer) << "the form stays beneath";
 
     advance(1);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !post->_isSending; }, 10, RunLoop::ManualTime::Holds));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !post->_isSending; }, kHangGuardSeconds, RunLoop::ManualTime::Holds));
     EXPECT_EQ(server.requestsTo("/api/imgupload").size(), 3u);
     auto sent = nlohmann::json::parse(server.requestTo("/api/article/publish").body);
     EXPECT_EQ(sent["title"], " 鼻综合三个月 ");
@@ -434,7 +435,7 @@ TEST_F(PostComposerTest, APostWithoutPhotosHandsNoPicturesAndBackDiscardsTheForm
     EXPECT_FALSE(page->sendImage.has_value());
     EXPECT_EQ(page->discussBean->userid.value_or(0), 0) << "nobody signed in";
     advance(1);
-    RunLoop::main().runUntil([&] { return !page->discussBean->_isSending; }, 10, RunLoop::ManualTime::Holds);
+    RunLoop::main().runUntil([&] { return !page->discussBean->_isSending; }, kHangGuardSeconds, RunLoop::ManualTime::Holds);
     advance(2);
     nav->popViewControllerAnimated(false);
     nav->popViewControllerAnimated(false);

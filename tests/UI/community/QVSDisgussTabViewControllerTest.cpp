@@ -18,6 +18,7 @@
 #include "platform/ui/lists/TableView.h"
 #include "tests/UI/community/CommunityListTestSupport.h"
 #include "tests/support/ApiIdle.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -34,7 +35,7 @@ protected:
     void loadAll(QVSDisgussTabViewController& list, long rows) {
         for (int i = 0; i < 8 && list.rowCount() < rows; ++i) {
             flickUp();
-            pumpUntil([&] { return !list.isLoadingMore(); }, 30);
+            pumpUntil([&] { return !list.isLoadingMore(); }, kHangGuardSeconds);
         }
         host->advance(1);
     }

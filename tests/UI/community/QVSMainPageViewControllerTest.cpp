@@ -19,6 +19,7 @@
 #include "platform/ui/controls/ImageView.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
 #include "tests/support/ApiIdle.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -74,7 +75,7 @@ protected:
     void loadAll(QVSMainPageViewController& home, long rows) {
         for (int i = 0; i < 10 && home.rowCount() < rows; ++i) {
             flickUp();
-            pumpUntil([&] { return !home.isLoadingMore(); }, 30);
+            pumpUntil([&] { return !home.isLoadingMore(); }, kHangGuardSeconds);
         }
         host->advance(1);
     }

@@ -35,6 +35,7 @@
 #include "platform/ui/panels/AlertView.h"
 #include "tests/UI/composer/PhotoPickingFixture.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TempDatabase.h"
 #include "tests/support/TestData.h"
 
@@ -385,10 +386,10 @@ TEST_F(OperationInfoTest, UpdateRoadKeepsServerOrderResendsOnlyWhatIsMissingAndO
     auto step = topAs<OprInfoStepTwo>();
     ASSERT_TRUE(step);
     EXPECT_FALSE(step->skipButton());
-    ASSERT_TRUE(pumpUntil([&] { return step->photos().size() == 3 && step->photos()[2].bigImage; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return step->photos().size() == 3 && step->photos()[2].bigImage; }, kHangGuardSeconds));
     EXPECT_TRUE(step->strip()->isHidden()) << "hidden until every present photo has answered";
     firstPhotoOut.release();
-    ASSERT_TRUE(pumpUntil([&] { return !step->strip()->isHidden(); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return !step->strip()->isHidden(); }, kHangGuardSeconds));
     ASSERT_EQ(step->photos().size(), 3u);
     EXPECT_EQ(step->photos()[0].url, server.url("/pic/a.jpg")) << "the server's order, not the arrival order";
     EXPECT_TRUE(step->photos()[0].bigImage);
@@ -425,21 +426,21 @@ TEST_F(OperationInfoTest, UpdateRoadKeepsServerOrderResendsOnlyWhatIsMissingAndO
     ASSERT_TRUE(driver->tap(*step->doneButton()));
     EXPECT_TRUE(bean->isSending);
     EXPECT_EQ(alertMessage(), "正在发送请求");
-    ASSERT_TRUE(pumpUntil([&] { return step->isAlerting(); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return step->isAlerting(); }, kHangGuardSeconds));
     EXPECT_EQ(alertMessage(), "帖子发布失败，是否要重新发布?");
     EXPECT_EQ(updatesSeen(), 0u);
     EXPECT_EQ(uploadsSeen(), 2u);
 
     // Resend: only the photo still missing is uploaded; then the update fails.
     ASSERT_TRUE(answerAlert(0));
-    ASSERT_TRUE(pumpUntil([&] { return updatesSeen() == 1 && step->isAlerting(); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return updatesSeen() == 1 && step->isAlerting(); }, kHangGuardSeconds));
     EXPECT_EQ(uploadsSeen(), 4u) << "the answers of the stopped batch were kept: two more, not three";
     EXPECT_EQ(alertMessage(), "帖子发布失败，是否要重新发布?") << "a second failure asks again";
 
     // Resend again: the update goes out at once.
     updateFails = false;
     ASSERT_TRUE(answerAlert(0));
-    ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }, kHangGuardSeconds));
     EXPECT_EQ(uploadsSeen(), 4u);
     ASSERT_EQ(updatesSeen(), 2u);
     auto body = nlohmann::json::parse(server.requestsTo("/api/beautify/301/operation/update").back().body);
@@ -478,7 +479,7 @@ TEST_F(OperationInfoTest, AlbumPicksFollowThePresentPhotosInTheRoomTheyLeave) {
     step->postBean = diaryWithPhotos({"/pic/a.jpg", "/pic/b.jpg"});
     step->isUpdateInfo = true;
     show(step);
-    ASSERT_TRUE(pumpUntil([&] { return !step->strip()->isHidden(); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return !step->strip()->isHidden(); }, kHangGuardSeconds));
     EXPECT_EQ(step->countLabel()->text(), "(共可添加2张)");
 
     ASSERT_TRUE(driver->tap(*step->addButton()));
@@ -523,7 +524,7 @@ TEST_F(OperationInfoTest, LeavingWhileSendingAsksFirst) {
     step->isUpdateInfo = true;
     show(step);
     ASSERT_TRUE(driver->tap(*step->doneButton()));
-    ASSERT_TRUE(pumpUntil([&] { return updatesSeen() == 1; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return updatesSeen() == 1; }, kHangGuardSeconds));
     EXPECT_TRUE(server.requestsTo("/api/imgupload").empty()) << "no photos, no uploads";
 
     // The sending alert covers the bar; Back is reached through its action first.

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "UI/basicUI/QVSNavigationBar.h"
+#include "UI/composer/QVSAssetsBottomView.h"
 #include "UI/composer/QVSAssetsPickerCell.h"
 #include "UI/composer/QVSAssetsPickerImageView.h"
-#include "UI/composer/QVSAssetsBottomView.h"
 #include "UI/composer/QVSCreateSecStepController.h"
 #include "UI/composer/QVSDayPickerSheet.h"
 #include "UI/composer/QVSImagePickerController.h"
@@ -19,8 +19,8 @@
 #include "UI/composer/QVSPainSelectViewController.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
 #include "business/diary/QVSPickerImageBean.h"
-#include "platform/host/WheelTurning.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/host/WheelTurning.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/input/Keyboard.h"
@@ -28,6 +28,7 @@
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/panels/ImagePickerController.h"
 #include "tests/UI/composer/ComposerTestSupport.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(RecordComposerTest, AlbumPhotosChosenByTapsComeBackAsOneList) {
     ASSERT_TRUE(driver->tap(*tiles[0]));
     ASSERT_TRUE(driver->tap(*tiles[1]));
     ASSERT_TRUE(driver->tap(*grid->bottomView()->okBtn()));
-    ASSERT_TRUE(pumpUntil([&] { return composer->bigPics().size() == 2; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return composer->bigPics().size() == 2; }, kHangGuardSeconds));
     RunLoop::main().runUntil([&] { return nav->presentedViewController() == nullptr; }, 30);
     EXPECT_EQ(composer->picBeans()->size(), 2u);
     EXPECT_EQ(composer->uploadPics().size(), 2u);

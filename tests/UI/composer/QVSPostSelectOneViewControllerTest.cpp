@@ -19,6 +19,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/DatePicker.h"
 #include "tests/UI/composer/ComposerTestSupport.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -179,7 +180,7 @@ TEST_F(NewOperationTest, CreateSendsMidnightAndIdsOncePushesOneComposer) {
     tapNext();
     tapNext();
     creating.release();
-    ASSERT_TRUE(pumpUntil([&] { return !screenUnderTest->isCreating(); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return !screenUnderTest->isCreating(); }, kHangGuardSeconds));
     host->advance(1);
     pumpFor(0.2);
     ASSERT_EQ(server.requestCount(), 1u) << "one diary however often 下一步 was tapped";
@@ -207,12 +208,12 @@ TEST_F(NewOperationTest, FailedCreateIsToldAndMayBeTriedAgain) {
     pickDay("2026-03-08 15:00:00");
     pickItems({{510002, "双眼皮"}});
     tapNext();
-    ASSERT_TRUE(pumpUntil([&] { return !screenUnderTest->isCreating(); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return !screenUnderTest->isCreating(); }, kHangGuardSeconds));
     host->settle();
     EXPECT_EQ(lastToast(), "请求失败咯");
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     tapNext();
-    ASSERT_TRUE(pumpUntil([&] { return !screenUnderTest->isCreating(); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return !screenUnderTest->isCreating(); }, kHangGuardSeconds));
     EXPECT_EQ(server.requestCount(), 2u);
 }
 

@@ -68,7 +68,7 @@ protected:
         return pumpUntil([&] {
             host().settle();
             return done();
-        }, 20);
+        }, kHangGuardSeconds);
     }
     std::size_t requestsTo(const std::string& path) {
         std::size_t n = 0;

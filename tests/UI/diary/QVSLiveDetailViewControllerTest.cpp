@@ -90,7 +90,7 @@ protected:
         return pumpUntil([&] {
             host().settle();
             return done();
-        }, 30);
+        }, kHangGuardSeconds);
     }
     std::size_t requestsTo(const std::string& path) {
         std::size_t n = 0;
@@ -158,7 +158,7 @@ TEST_F(RecordPageTest, AFailedRefreshKeepsPagingAfterTheFloorsShown) {
     ASSERT_TRUE(pumpUntil([&] {
         host().advance(0.1);
         return requestsTo("/api/beautify/one/77") == 2 && !page->isRefreshing();
-    }, 10));
+    }, kHangGuardSeconds));
     EXPECT_EQ(page->floorCount(), 20);
 
     pullForMore();

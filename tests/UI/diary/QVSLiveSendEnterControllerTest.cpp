@@ -13,6 +13,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/view/Layer.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(QVSLiveSendEnterControllerTest, HeadOverTheUsersDiariesPagedWhileTheServe
 
     for (int i = 0; i < 6 && screen->rowCount() < 4; ++i) {
         flickUp();
-        pumpUntil([&] { return !screen->isLoadingMore(); }, 30);
+        pumpUntil([&] { return !screen->isLoadingMore(); }, kHangGuardSeconds);
     }
     EXPECT_EQ(screen->rowCount(), 4);
     EXPECT_FALSE(screen->morePages());

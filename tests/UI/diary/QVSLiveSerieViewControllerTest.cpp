@@ -17,6 +17,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/panels/AlertView.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(SeriePageTest, HeadThenPagesEndingWithTheTip) {
 
     for (int i = 0; i < 8 && page->rowCount() < 4; ++i) {
         flickUp();
-        pumpUntil([&] { return !page->isLoadingMore(); }, 30);
+        pumpUntil([&] { return !page->isLoadingMore(); }, kHangGuardSeconds);
     }
     ASSERT_EQ(page->rowCount(), 4);
     EXPECT_FALSE(page->hasNextPage());

@@ -21,6 +21,7 @@
 #include "platform/ui/view/Window.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
 #include "tests/support/ApiIdle.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -52,7 +53,7 @@ protected:
     void loadAll(QVSLiveViewController& list, long rows) {
         for (int i = 0; i < 8 && list.rowCount() < rows; ++i) {
             flickUp();
-            pumpUntil([&] { return !list.isLoadingMore(); }, 30);
+            pumpUntil([&] { return !list.isLoadingMore(); }, kHangGuardSeconds);
         }
         host->advance(1);
     }

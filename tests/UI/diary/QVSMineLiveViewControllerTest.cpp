@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "UI/basicUI/QVSNodataView.h"
 #include "UI/basicUI/QVSNavigationBar.h"
+#include "UI/basicUI/QVSNodataView.h"
 #include "UI/diary/QVSLiveSendButton.h"
 #include "UI/diary/QVSMineLiveViewController.h"
 #include "business/diary/QVSLiveBean.h"
@@ -16,6 +16,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/panels/AlertView.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(QVSMineLiveViewControllerTest, PagesWhileTheServerHasMoreWithoutALoadMore
 
     for (int i = 0; i < 6 && mine->rowCount() < 7; ++i) {
         flickUp();
-        pumpUntil([&] { return !mine->isLoadingMore(); }, 30);
+        pumpUntil([&] { return !mine->isLoadingMore(); }, kHangGuardSeconds);
     }
     EXPECT_EQ(mine->rowCount(), 7);
     EXPECT_EQ(mine->table().numberOfRowsInSection(0), 7);

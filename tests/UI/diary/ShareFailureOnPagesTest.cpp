@@ -65,7 +65,7 @@ protected:
         return pumpUntil([&] {
             if (apiIdle()) host().advance(0.05);
             return done();
-        }, 30);
+        }, kHangGuardSeconds);
     }
     bool toastShows(const std::string& text) {
         return waitFor([&] { return host().findViewWithText(text, true) != nullptr; });

@@ -291,7 +291,7 @@ TEST_F(AppFrameTest, ASignedInUserGetsTheLikedIdsAtLaunchThePollAfterTheSplashAn
         return n;
     };
     auto reaches = [&](const std::string& path, std::size_t n) {
-        return pumpUntil([&] { return countOf(path) >= n; }, 5);
+        return pumpUntil([&] { return countOf(path) >= n; }, kHangGuardSeconds);
     };
     // Storing the user started both already; the launch is what is watched.
     ASSERT_TRUE(reaches("/api/my/message/num", 1));

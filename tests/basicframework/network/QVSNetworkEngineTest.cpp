@@ -223,7 +223,7 @@ TEST_F(EngineTest, ALongReplyComesParsedOnceAndSharedWithoutACopy) {
                       seen->shared = QVSNetworkEngine::sharedReply(*reply).get() == reply;
                   },
                   [seen](const QVSNetworkError&, const qvs::HttpResponse*) { seen->done = true; });
-    ASSERT_TRUE(qvs::test::pumpUntilSet(seen->done, 60));
+    ASSERT_TRUE(qvs::test::pumpUntilSet(seen->done, qvs::test::kHangGuardSeconds));
     ASSERT_TRUE(seen->received);
     EXPECT_EQ(*seen->received, json::parse(body));
     EXPECT_TRUE(seen->shared);

@@ -129,7 +129,7 @@ TEST_F(DiscussRequestTest, EachOperationSendsItsMethodPathAndBody) {
                 EXPECT_NE(response, nullptr);
             },
             [&](const QVSNetworkError&, const qvs::HttpResponse*) { answered = true; });
-        ASSERT_TRUE(qvs::test::pumpUntilSet(answered, 20));
+        ASSERT_TRUE(qvs::test::pumpUntilSet(answered, qvs::test::kHangGuardSeconds));
         EXPECT_EQ(reply, json::parse(R"({"code":0,"obj":{"id":1}})"));  // handed back as received
 
         ASSERT_EQ(server.requestCount(), 1u);
@@ -161,7 +161,7 @@ TEST_F(DiscussRequestTest, EngineErrorsAreHandedBackUnchanged) {
             failed = true;
             code = error.code();
         });
-    ASSERT_TRUE(qvs::test::pumpUntilSet(failed, 20));
+    ASSERT_TRUE(qvs::test::pumpUntilSet(failed, qvs::test::kHangGuardSeconds));
     EXPECT_EQ(code, 503);
 }
 

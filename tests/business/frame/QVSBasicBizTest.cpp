@@ -64,7 +64,7 @@ protected:
             "/api/t", nullptr, nullptr,
             [&](const json* r, const qvs::HttpResponse* h) { wrapper(r, h), finished = true; },
             [&](const QVSNetworkError& e, const qvs::HttpResponse* h) { failure(e, h), finished = true; });
-        ASSERT_TRUE(qvs::test::pumpUntilSet(finished, 20));
+        ASSERT_TRUE(qvs::test::pumpUntilSet(finished, qvs::test::kHangGuardSeconds));
     }
     void guarded(const FixtureReply& reply, QVSBasicBiz::ObjShape shape = QVSBasicBiz::ObjShape::Any) {
         run(reply, biz.guardedReply(accept(), fail(), shape), biz.reportingFailure(fail()));

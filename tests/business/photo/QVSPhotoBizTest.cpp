@@ -12,6 +12,7 @@
 #include "basicframework/ImageExtension.h"
 #include "business/community/QVSPicBean.h"
 #include "tests/business/photo/PhotoUploadFixture.h"
+#include "tests/support/RunLoopPump.h"
 
 using nlohmann::json;
 using qvs::test::FixtureReply;
@@ -47,7 +48,7 @@ protected:
     Batch runJob(const QVSPhotoList& photos) {
         Batch batch;
         biz().uploadPhotos(photos, batchSuccess(batch), batchFail(batch));
-        EXPECT_TRUE(qvs::test::pumpUntil([&] { return !batch.events.empty(); }, 30));
+        EXPECT_TRUE(qvs::test::pumpUntil([&] { return !batch.events.empty(); }, qvs::test::kHangGuardSeconds));
         qvs::test::pumpFor(0.2);
         return batch;
     }
@@ -205,7 +206,7 @@ TEST_F(PhotoBizTest, UploadsAskedForDuringAJobWaitTheirTurn) {
     biz().uploadPhotos({photo("Landscape_1"), photo("Portrait_1")}, batchSuccess(first), batchFail(first));
     biz().uploadPhoto(photo("Portrait_6"), keep(avatar), fail());
     biz().uploadPhotos({photo("Landscape_6")}, batchSuccess(second), batchFail(second));
-    ASSERT_TRUE(qvs::test::pumpUntil([&] { return !second.events.empty(); }, 30));
+    ASSERT_TRUE(qvs::test::pumpUntil([&] { return !second.events.empty(); }, qvs::test::kHangGuardSeconds));
     qvs::test::pumpFor(0.2);
 
     EXPECT_EQ(first.events, std::vector<std::string>{"success"});
@@ -242,7 +243,7 @@ TEST_F(PhotoBizTest, AFailureCallbackMayStartTheNextJob) {
         biz().uploadPhotos({photo("Landscape_1")}, batchSuccess(retried), batchFail(retried));
         EXPECT_EQ(results, json::array());  // the caller's list stays as handed over
     });
-    ASSERT_TRUE(qvs::test::pumpUntil([&] { return !retried.events.empty(); }, 30));
+    ASSERT_TRUE(qvs::test::pumpUntil([&] { return !retried.events.empty(); }, qvs::test::kHangGuardSeconds));
     qvs::test::pumpFor(0.2);
     EXPECT_EQ(first.events, std::vector<std::string>{"failure"});
     EXPECT_EQ(retried.events, std::vector<std::string>{"success"});

@@ -22,6 +22,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/RunLoopPump.h"
 
 using nlohmann::json;
 using qvs::test::FixtureReply;
@@ -63,7 +64,7 @@ protected:
         start();
         auto& client = *QVSNetworkManager::defaultManager().shareNetworkEngine().networkEngine;
         ASSERT_TRUE(qvs::test::pumpUntil(
-            [&] { return server.requestCount() >= before + requests && client.operationCount() == 0; }, 20));
+            [&] { return server.requestCount() >= before + requests && client.operationCount() == 0; }, qvs::test::kHangGuardSeconds));
     }
     void checkItems() { check([this] { biz().checkProjectItemUpdate(); }); }
     void checkTitles() { check([this] { biz().checkDoctorHospitalTitleUpdate(); }); }

@@ -5,13 +5,13 @@
 #include <set>
 #include <thread>
 
-#include "basicframework/network/QVSNetworkEngine.h"
-#include "basicframework/network/QVSNetworkManager.h"
 #include "basicframework/QVSBeanConverter.h"
 #include "basicframework/QVSDBFramework/QVSDBHelper.h"
 #include "basicframework/QVSDBFramework/QVSDatabaseFactory.h"
 #include "basicframework/QVSDBFramework/QVSDoctorService.h"
 #include "basicframework/QVSDBFramework/QVSHospitalService.h"
+#include "basicframework/network/QVSNetworkEngine.h"
+#include "basicframework/network/QVSNetworkManager.h"
 #include "business/reference/QVSDoctorBean.h"
 #include "business/reference/QVSDoctorBiz.h"
 #include "business/reference/QVSDoctorRequest.h"
@@ -23,6 +23,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TempDatabase.h"
 
 using nlohmann::json;
@@ -54,7 +55,7 @@ protected:
         start();
         auto& client = *QVSNetworkManager::defaultManager().shareNetworkEngine().networkEngine;
         ASSERT_TRUE(qvs::test::pumpUntil(
-            [&] { return server.requestCount() > before && client.operationCount() == 0; }, 20));
+            [&] { return server.requestCount() > before && client.operationCount() == 0; }, qvs::test::kHangGuardSeconds));
         qvs::WorkQueue::global().waitIdle();
     }
 

@@ -39,7 +39,7 @@ protected:
                 answered = true;
             },
             [&](const QVSNetworkError&, const qvs::HttpResponse*) { answered = true; });
-        return qvs::test::pumpUntilSet(answered, 20);
+        return qvs::test::pumpUntilSet(answered, qvs::test::kHangGuardSeconds);
     }
 
     static Call post(void (QVSUserRequest::*method)(const json&, QVSResponseBlock, QVSErrorBlock), json params) {
@@ -225,7 +225,7 @@ TEST_F(UserRequestTest, RepliesAndFailuresPassThroughUnchanged) {
                                          code = error.code();
                                          failed = true;
                                      });
-    ASSERT_TRUE(qvs::test::pumpUntilSet(failed, 20));
+    ASSERT_TRUE(qvs::test::pumpUntilSet(failed, qvs::test::kHangGuardSeconds));
     EXPECT_EQ(code, 503);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 
@@ -99,7 +100,7 @@ protected:
         std::size_t before = server.requestCount();
         operation();
         if (callbackExpected) {
-            ASSERT_TRUE(pumpUntil([&] { return !seen.events.empty(); }, 20));
+            ASSERT_TRUE(pumpUntil([&] { return !seen.events.empty(); }, kHangGuardSeconds));
         } else {
             ASSERT_TRUE(server.waitForRequests(before + 1));
         }

@@ -23,6 +23,7 @@
 #include "platform/ui/input/TextInput.h"
 #include "platform/ui/lists/PickerView.h"
 #include "platform/ui/view/Window.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/XTestClient.h"
 
@@ -140,11 +141,11 @@ TEST_F(WindowHostTest, ClickOnAButtonRepaintsAndTypingReachesTheFirstResponder) 
     x_->key("a");
     x_->key("b");
     x_->key("BackSpace");
-    EXPECT_TRUE(pumpUntil([&] { return field->text == "a"; }, 30)) << "typed: " << field->text;
+    EXPECT_TRUE(pumpUntil([&] { return field->text == "a"; }, test::kHangGuardSeconds)) << "typed: " << field->text;
     // Characters the keyboard has no key for (Chinese, capitals) come on keys mapped to them,
     // which the window turns into text input.
     x_->type("美丽Qq", [this] { pumpUntil([] { return false; }, 0.3); });
-    EXPECT_TRUE(pumpUntil([&] { return field->text == "a美丽Qq"; }, 30)) << "typed: " << field->text;
+    EXPECT_TRUE(pumpUntil([&] { return field->text == "a美丽Qq"; }, test::kHangGuardSeconds)) << "typed: " << field->text;
 }
 
 // xdotool types a character the keyboard lacks on a free key mapped to it for that one press.
@@ -163,11 +164,11 @@ TEST_F(WindowHostTest, CharactersOnKeysMappedForOnePressArriveWhenReadAfterTheKe
     pumpUntil([] { return false; }, 0.2);
 
     x_->typeMappingEachKeyInTurn("北京a", 0.2);
-    EXPECT_TRUE(pumpUntil([&] { return field->text == "北京a"; }, 30)) << "typed: " << field->text;
+    EXPECT_TRUE(pumpUntil([&] { return field->text == "北京a"; }, test::kHangGuardSeconds)) << "typed: " << field->text;
 
     // Keys of the keyboard's own, read in time, type once.
     x_->key("b");
-    EXPECT_TRUE(pumpUntil([&] { return field->text == "北京ab"; }, 30)) << "typed: " << field->text;
+    EXPECT_TRUE(pumpUntil([&] { return field->text == "北京ab"; }, test::kHangGuardSeconds)) << "typed: " << field->text;
     pumpUntil([] { return false; }, 0.3);
     EXPECT_EQ(field->text, "北京ab");
 }
@@ -230,7 +231,7 @@ TEST_F(WindowHostTest, ADragThroughTheXServerTurnsAPickerWheel) {
     }
     pumpUntil([] { return false; }, 0.3);
     x_->button(host_.nativeWindowId(), int(from.x), int(from.y - 3 * row), false);
-    EXPECT_TRUE(pumpUntil([&] { return !months.selected.empty(); }, 30));
+    EXPECT_TRUE(pumpUntil([&] { return !months.selected.empty(); }, test::kHangGuardSeconds));
     pumpUntil([] { return false; }, 1);
     EXPECT_EQ(months.selected, (std::vector<long>{3}));
     EXPECT_EQ(picker->selectedRowInComponent(0), 3);

@@ -14,6 +14,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -128,7 +129,7 @@ TEST(HttpClientQueue, NoMoreThanTheLimitRunAtOnceAndAllFinish) {
         recordOutcome(*operation, outcome);
         client.enqueue(operation);
     }
-    ASSERT_TRUE(pumpUntil([&] { return outcome->handlerCalls == total; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return outcome->handlerCalls == total; }, kHangGuardSeconds));
     EXPECT_EQ(outcome->kind, Outcome::Completed);
     EXPECT_LE(most.load(), HttpClient::kMaxConcurrentTransfers);
     EXPECT_GE(most.load(), 2);
@@ -247,7 +248,7 @@ TEST(HttpClientQueue, LoopbackHostIsReachableOverWifiAndAnUnknownHostIsNot) {
     std::vector<ReachabilityStatus> loopbackReports, unknownReports;
     loopback.setReachabilityHandler([&](ReachabilityStatus status) { loopbackReports.push_back(status); });
     unknown.setReachabilityHandler([&](ReachabilityStatus status) { unknownReports.push_back(status); });
-    ASSERT_TRUE(pumpUntil([&] { return !loopbackReports.empty() && !unknownReports.empty(); }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return !loopbackReports.empty() && !unknownReports.empty(); }, kHangGuardSeconds));
     EXPECT_EQ(loopbackReports.front(), ReachabilityStatus::ReachableViaWiFi);
     EXPECT_EQ(unknownReports.front(), ReachabilityStatus::NotReachable);
     EXPECT_TRUE(loopback.isReachable());

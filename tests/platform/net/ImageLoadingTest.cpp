@@ -255,18 +255,18 @@ TEST_F(ImageLoadingTest, AQueuedDecodeHoldsItsBodyUntilNoOneWantsThePicture) {
     auto downloadedAwaitingDecode = [&] {
         return downloader.runningDownloadCount() == 0 && downloader.currentDownloadCount() == 1;
     };
-    ASSERT_TRUE(pumpUntil(downloadedAwaitingDecode, 20));
+    ASSERT_TRUE(pumpUntil(downloadedAwaitingDecode, kHangGuardSeconds));
 
     auto refused = start(server.url("/b.jpg"));
-    ASSERT_TRUE(pumpUntil([&] { return refused->calls > 0; }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return refused->calls > 0; }, kHangGuardSeconds));
     EXPECT_FALSE(refused->image);
     EXPECT_TRUE(refused->error);
 
     shownA->cancel();
     auto b = start(server.url("/b.jpg"));
-    ASSERT_TRUE(pumpUntil(downloadedAwaitingDecode, 20)) << "the cancelled picture's body is let go";
+    ASSERT_TRUE(pumpUntil(downloadedAwaitingDecode, kHangGuardSeconds)) << "the cancelled picture's body is let go";
     busy.release();
-    ASSERT_TRUE(pumpUntil([&] { return b->calls > 0; }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return b->calls > 0; }, kHangGuardSeconds));
     EXPECT_TRUE(b->image);
     EXPECT_EQ(a->calls, 0);
 }

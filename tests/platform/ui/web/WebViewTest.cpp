@@ -120,7 +120,7 @@ protected:
     void load(const std::string& address) {
         recorder.calls.clear();
         web->loadRequest({address});
-        ASSERT_TRUE(test::pumpUntil([&] { return recorder.ended(); }, 20)) << address;
+        ASSERT_TRUE(test::pumpUntil([&] { return recorder.ended(); }, test::kHangGuardSeconds)) << address;
         host->settle();
     }
     const WebPage::DrawnText* drawn(const std::string& text) const {
