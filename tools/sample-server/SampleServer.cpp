@@ -44,7 +44,9 @@ json settings(const SampleOptions& options) {
     json merged = readSettings(options.resourcesDir + "/settings.json");
     for (const std::string& file : {options.settingsFile, std::string(std::getenv("QVS_SETTINGS") ? std::getenv("QVS_SETTINGS") : "")}) {
         if (file.empty()) continue;
-        for (const auto& [key, value] : readSettings(file).items()) merged[key] = value;
+        // Held by name: a range over items() of a temporary outlives the temporary.
+        const json overrides = readSettings(file);
+        for (const auto& [key, value] : overrides.items()) merged[key] = value;
     }
     return merged;
 }
