@@ -6,6 +6,7 @@
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/ShapedText.h"
+#include "platform/graphics/TextAttributes.h"
 #include "platform/graphics/TextEngine.h"
 
 namespace qvs {
