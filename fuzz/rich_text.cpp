@@ -4,14 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "UI/basicUI/VexLabelImageSizes.h"
 #include "UI/basicUI/VexRichLabel.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/foundation/RunLoop.h"
+#include "fuzz/LabelInputEnd.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/graphics/Framesetter.h"
-#include "platform/graphics/ShapedText.h"
-#include "platform/graphics/TextLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -46,13 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)label.visibleText();
     (void)VexRichLabel::isAllowedLink(markup);
     (void)VexRichLabel::stripURL(markup);
-    // What the label left for the run loop runs now, as on screen.
-    qvs::RunLoop::main().runUntilIdle();
-    // Each input starts from empty text caches, so that it frees what it allocates: the leak
-    // check after an input that keeps memory scans the whole heap and would dominate the run.
-    qvs::Framesetter::clearCache();
-    qvs::text::ShapedText::clearCache();
-    qvs::TextLayout::clearCache();
-    VexLabelImageSizes::shared().resetForTesting();
+    qvs::fuzz::endLabelInput();
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/foundation/InputLimits.h"
@@ -10,9 +12,20 @@ namespace VexLabelStyle {
 
 namespace {
 
-int vexStyleInt(const std::string& value) { return static_cast<int>(std::strtol(value.c_str(), nullptr, 10)); }
+// The most a stroke's width is, in percent of the font's size: an outline as wide as the font's
+// size hides the letters already.
+constexpr int kMostStrokePercent = 100;
 
 }  // namespace
+
+int intValue(const std::string& value) {
+    const long long v = std::strtoll(value.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+double markupLength(double points) {
+    return std::isnan(points) ? 0 : std::clamp(points, 0.0, qvs::limits::kMaxMarkupLength);
+}
 
 qvs::TextAlignment alignmentFromNumber(int alignment) {
     switch (alignment) {
@@ -66,7 +79,7 @@ qvs::ParagraphStyle paragraphStyle(int alignment, const VexLabelComponent::Attri
             if (it->second == kModes[mode]) style.lineBreakMode = lineBreakModeFromNumber(mode);
     }
     if (auto it = attributes.find("indent"); it != attributes.end())
-        style.firstLineHeadIndent = std::strtod(it->second.c_str(), nullptr);
+        style.firstLineHeadIndent = markupLength(std::strtod(it->second.c_str(), nullptr));
     return style;
 }
 
@@ -78,12 +91,12 @@ qvs::TextAttributes fontAttributes(const VexLabelComponent::Attributes& attribut
         if (name == "color") {
             if (auto color = colorFromValue(value)) out.foregroundColor = *color;
         } else if (name == "stroke") {
-            out.strokeWidth = vexStyleInt(value);
+            out.strokeWidth = std::clamp(intValue(value), -kMostStrokePercent, kMostStrokePercent);
         } else if (name == "kern") {
-            const int kern = vexStyleInt(value);
+            const int kern = intValue(value);
             if (std::abs(kern) <= qvs::limits::kMaxMarkupFontSize) out.kern = kern;
         } else if (name == "underline") {
-            int u = vexStyleInt(value);
+            int u = intValue(value);
             if (u == 1) out.underlineStyle = qvs::UnderlineStyle::Single;
             if (u == 2) out.underlineStyle = qvs::UnderlineStyle::Double;
         } else if (name == "style") {
@@ -96,7 +109,7 @@ qvs::TextAttributes fontAttributes(const VexLabelComponent::Attributes& attribut
         }
     }
     if (face || size) {
-        double points = size ? vexStyleInt(*size) : base.pointSize();
+        double points = size ? intValue(*size) : base.pointSize();
         // A size of nothing or less names no font, nor does one past the bound of other
         // users' markup.
         if (points > 0 && points <= qvs::limits::kMaxMarkupFontSize) {

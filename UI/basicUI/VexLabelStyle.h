@@ -18,6 +18,13 @@ qvs::TextAlignment alignmentFromNumber(int alignment);
 qvs::LineBreakMode lineBreakModeFromNumber(int mode);
 bool isTruncating(int mode);
 
+// The leading integer of a value, as the platform's string reads it ("20.5" is 20, "x" is 0),
+// within int's range.
+int intValue(const std::string& value);
+// A length markup asks for (an indent, a picture's side) as the label takes it: from 0 up to
+// qvs::limits::kMaxMarkupLength, a shorter or longer one as the nearer end; 0 for not a number.
+double markupLength(double points);
+
 // "#rrggbb" (after every "#" is dropped and the rest trimmed) or a named colour; nothing for
 // anything else.
 std::optional<qvs::Color> colorFromValue(const std::string& value);
@@ -25,8 +32,8 @@ std::optional<qvs::Color> colorFromValue(const std::string& value);
 std::string withoutSingleQuotes(std::string value);
 
 // The paragraph style of the label: the label's alignment and character wrap, unless the
-// attributes say otherwise ("align", "indent", "linebreakmode", values compared as written);
-// line spacing 5.
+// attributes say otherwise ("align", "indent", "linebreakmode", values compared as written; the
+// indent a markup length); line spacing 5.
 qvs::ParagraphStyle paragraphStyle(int alignment, const VexLabelComponent::Attributes& attributes);
 
 // The "font" tag's attributes over the base font.

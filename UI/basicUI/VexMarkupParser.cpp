@@ -1,13 +1,12 @@
 #include "UI/basicUI/VexMarkupParser.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include "UI/basicUI/VexLabelImageSizes.h"
+#include "UI/basicUI/VexLabelStyle.h"
 #include "UI/basicUI/VexRichLabel.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
@@ -65,14 +64,6 @@ void vexMarkupCollapseEquals(U16& s) {
     s = std::move(out);
 }
 
-// The leading integer of a value, as the platform's string reads it ("20.5" is 20, "x" is 0).
-int vexMarkupIntValue(const std::string& value) {
-    const char* p = value.c_str();
-    while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
-    long long v = std::strtoll(p, nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
-}
-
 // A picture's own attributes: its name stripped, a package picture loaded, its size noted.
 void vexMarkupPicture(VexLabelComponent& component) {
     auto src = component.attribute("src");
@@ -83,8 +74,8 @@ void vexMarkupPicture(VexLabelComponent& component) {
     auto width = component.attribute("width");
     auto height = component.attribute("height");
     if (width && height) {
-        VexLabelImageSizes::shared().setSize(picture, {double(std::max(0, vexMarkupIntValue(*width))),
-                                                       double(std::max(0, vexMarkupIntValue(*height)))});
+        VexLabelImageSizes::shared().setSize(picture, {VexLabelStyle::markupLength(VexLabelStyle::intValue(*width)),
+                                                       VexLabelStyle::markupLength(VexLabelStyle::intValue(*height))});
     }
 }
 

@@ -82,6 +82,10 @@ inline constexpr std::size_t kMaxPageLayoutSteps = 1'000'000;
 // a few characters fill a line and one tag can make a row several screens tall, so a size or a
 // spacing beyond it is ignored, as a size of nothing is.
 inline constexpr double kMaxMarkupFontSize = 48;
+// A length that markup in another user's text asks for, in points: a paragraph's indent, a
+// picture's side. The screen is 320 points wide, so no more shows of either; a longer one is
+// taken as this, a negative one (or one that is not a number) as none.
+inline constexpr double kMaxMarkupLength = 320;
 
 // A cookie the server sets, as browsers bound it: its name and value at most 4 KB, its
 // attributes at most 1 KB together, at most 50 of them from one reply. The kept cookie goes

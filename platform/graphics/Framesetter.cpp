@@ -6,6 +6,7 @@
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/ShapedText.h"
+#include "platform/graphics/TextAttributes.h"
 #include "platform/graphics/TextEngine.h"
 
 namespace qvs {
@@ -52,6 +53,25 @@ double alignmentOffset(TextAlignment alignment, double room, double width) {
     case TextAlignment::Right: return std::fmax(0, room - width);
     default: return 0;
     }
+}
+
+// A length of a paragraph's style as a layout takes it: finite, within [low, high].
+double bounded(double v, double low, double high) { return std::isfinite(v) ? std::clamp(v, low, high) : 0; }
+
+// A paragraph's style with its numbers in bounds for a layout at `width` (0: no limit). The first
+// line starts from the frame's edge up to where a character (an em of the paragraph's font) still
+// fits before the other edge: never out of the frame, never with less room than a character.
+// Spacings and line heights stay finite and within what Pango's units hold.
+ParagraphStyle boundedStyle(ParagraphStyle style, double width, double em) {
+    constexpr double most = text::kLargestLength;
+    style.firstLineHeadIndent = bounded(style.firstLineHeadIndent, 0, width > 0 ? std::fmax(0, width - em) : most);
+    style.lineSpacing = bounded(style.lineSpacing, -most, most);
+    style.paragraphSpacing = bounded(style.paragraphSpacing, -most, most);
+    style.paragraphSpacingBefore = bounded(style.paragraphSpacingBefore, -most, most);
+    style.lineHeightMultiple = bounded(style.lineHeightMultiple, 0, most);
+    style.minimumLineHeight = bounded(style.minimumLineHeight, 0, most);
+    style.maximumLineHeight = bounded(style.maximumLineHeight, 0, most);
+    return style;
 }
 
 // How far a line's baseline sits below its top, with the style's line height rules.
@@ -137,7 +157,9 @@ std::shared_ptr<const TextFrame> Framesetter::layOut(TextRange range, const Rect
     double y = 0;
     for (std::size_t p = range.location; p < range.end() && !cut;) {
         ParagraphEnd end = paragraphEnd(s, p, range.end());
-        const ParagraphStyle style = s.attributesAt(p).paragraphStyle.value_or(ParagraphStyle{});
+        const TextAttributes& first = s.attributesAt(p);
+        const ParagraphStyle style = boundedStyle(first.paragraphStyle.value_or(ParagraphStyle{}), width,
+                                                  (first.font ? *first.font : defaultTextFont()).pointSize());
         const bool oneLine = isTruncating(style.lineBreakMode) || style.lineBreakMode == LineBreakMode::Clip;
         const TextRange content{p, end.contentEnd - p};
         auto shaped = text::ShapedText::make(s.substring(content), {{0, content.length, p, false}},

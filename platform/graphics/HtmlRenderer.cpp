@@ -101,7 +101,10 @@ std::optional<double> fontSizeOf(std::string_view value, double base) {
     return base * scale[n - 1];
 }
 
-// A picture side from an attribute: whole points, 0 to 4096; nothing when not a number.
+// The longest side a picture in markup takes, in points.
+constexpr double kLargestPictureSide = 4096;
+
+// A picture side from an attribute: 0 to the longest side; nothing when not a number.
 std::optional<double> lengthOf(const std::optional<std::string>& value) {
     if (!value) return std::nullopt;
     std::string_view v = trimmed(*value);
@@ -109,7 +112,7 @@ std::optional<double> lengthOf(const std::optional<std::string>& value) {
     std::string copy(v);
     double n = std::strtod(copy.c_str(), &end);
     if (end == copy.c_str() || !std::isfinite(n) || n < 0) return std::nullopt;
-    return std::min(n, 4096.0);
+    return std::min(n, kLargestPictureSide);
 }
 
 class Builder {
@@ -192,8 +195,11 @@ public:
                 h = *w * natural.height / natural.width;
             }
         }
-        // Without a size there is nothing to make room for.
-        if (!w || !h || *w <= 0 || *h <= 0) return;
+        // Without a size there is nothing to make room for. A side the picture's own shape
+        // gives from the other is bounded as a written one is.
+        if (!w || !h || !(*w > 0) || !(*h > 0)) return;
+        w = std::min(*w, kLargestPictureSide);
+        h = std::min(*h, kLargestPictureSide);
         auto delegate = std::make_shared<RunDelegate>();
         delegate->ascent = *h;
         delegate->width = *w;

@@ -84,7 +84,10 @@ std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRo
     // Greedy, as Pango goes: a line takes characters while they fit and ends at the last place
     // it may end (between words; between characters when breaking so, or when a word is longer
     // than the line). A white space ending a line takes no room: one that does not fit still
-    // ends it. A character wider than the line keeps a line to itself.
+    // ends it. A character wider than the line keeps a line to itself, also where a line has no
+    // room at all: every line takes at least one character, so that the walk always moves on.
+    room.first = std::max(room.first, 0);
+    room.other = std::max(room.other, 0);
     std::vector<LineEnd> ends;
     bool first = true;
     std::size_t lineStart = 0, wordEnd = 0, charEnd = 0;  // 0: none on this line
@@ -96,8 +99,8 @@ std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRo
         }
         x += widths[i];
         // More than once when what the new line holds does not fit either (a word longer than
-        // a line goes on between characters).
-        for (long long limit = first ? room.first : room.other; x > limit; limit = room.other) {
+        // a line goes on between characters); never once the new line holds nothing.
+        for (long long limit = first ? room.first : room.other; x > limit && lineStart <= i; limit = room.other) {
             // Right after a white space that would fit but for its own width; at the text's end
             // such a space ends the last line; before a forced break it goes to a line of its own.
             const bool hangs = attrs[i].is_white && x - widths[i] <= limit;

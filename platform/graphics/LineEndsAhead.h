@@ -21,6 +21,7 @@ namespace qvs::text {
 // Paragraphs shorter than this (in bytes) are left to Pango: a few lines cost little either way.
 inline constexpr std::size_t kLineEndsAheadFrom = 2048;
 
+// Less than none is none: a line then holds one character.
 struct LineRoom {
     int first = 0;  // Pango units: the first line's room, after a positive indent
     int other = 0;  // every other line's, after a negative one

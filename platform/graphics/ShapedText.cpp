@@ -17,9 +17,6 @@ namespace qvs::text {
 
 namespace {
 
-// Lengths beyond this (in points) are taken as this, so that Pango's integer units never overflow.
-constexpr double kLargestLength = 100000;
-
 guint16 channel(double v) { return guint16(std::lround(std::fmin(1, std::fmax(0, v)) * 65535)); }
 
 void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t from, std::size_t to) {
@@ -229,7 +226,9 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
                                                    LineBreakMode wrap, bool justify, double indent) {
     if (!(width > 0) || !std::isfinite(width)) width = 0;
     width = std::fmin(width, kLargestLength);
-    indent = std::isfinite(indent) ? std::clamp(indent, -kLargestLength, kLargestLength) : 0;
+    // The first line starts at most the width in; an indent out (a hanging one, to Pango) would
+    // leave the other lines less than no room.
+    indent = std::isfinite(indent) ? std::clamp(indent, 0.0, width) : 0;
     if (width == 0) {
         // Without a width nothing wraps: one key for every way of asking, so that a line cut
         // short finds the shaping of its own paragraph.

@@ -37,7 +37,7 @@ public:
     };
 
     // Shaped at `width` (0: no wrapping) with the wrapping mode; `justify` stretches all lines
-    // but the last; `indent` moves the first line right.
+    // but the last; `indent` moves the first line right (by 0 up to the width).
     static std::shared_ptr<const ShapedText> make(AttributedString piece, std::vector<Segment> segments, double width,
                                                   LineBreakMode wrap, bool justify, double indent);
     static CacheStats cacheStats();

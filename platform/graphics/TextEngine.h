@@ -16,6 +16,10 @@ class Font;
 
 namespace text {
 
+// Lengths beyond this (in points: widths, indents, spacings) are taken as this, so that Pango's
+// integer units never overflow.
+inline constexpr double kLargestLength = 100000;
+
 std::recursive_mutex& lock();
 // The shared context; use it with lock() held.
 PangoContext* context();

@@ -51,8 +51,9 @@ struct TextLayout::Impl {
 
 namespace {
 
+// Wider than Pango's units hold is as good as no limit.
 double normalizedWidth(double width) {
-    return (width > 0 && std::isfinite(width)) ? width : 0;
+    return (width > 0 && std::isfinite(width)) ? std::fmin(width, text::kLargestLength) : 0;
 }
 
 struct Key {
@@ -303,7 +304,10 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
     if (width > 0) pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
     const int wrap = text::wrapModeFor(options.lineBreakMode == LineBreakMode::CharWrap, stretches);
     pango_layout_set_wrap(layout, PangoWrapMode(wrap));
-    pango_layout_set_spacing(layout, int(std::lround(options.lineSpacing * PANGO_SCALE)));
+    const double spacing = std::isfinite(options.lineSpacing)
+                               ? std::clamp(options.lineSpacing, -text::kLargestLength, text::kLargestLength)
+                               : 0;
+    pango_layout_set_spacing(layout, int(std::lround(spacing * PANGO_SCALE)));
     switch (options.alignment) {
     case TextAlignment::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
     case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;

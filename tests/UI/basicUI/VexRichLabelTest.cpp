@@ -22,6 +22,7 @@
 #include "tests/UI/ScreenTestFixture.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/RepeatedText.h"
+#include "tests/support/ReturnsWithin.h"
 
 using namespace qvs;
 using qvs::test::repeated;
@@ -142,6 +143,34 @@ TEST_F(RichLabelTest, AnOutsizedFontSizeOrSpacingInMarkupKeepsTheLabelsFont) {
         } else {
             EXPECT_GT(l->frame().height(), plain);
             EXPECT_LT(l->frame().height(), 568) << "within a screen";
+        }
+    }
+}
+
+// Another user's comment whose paragraph is indented out of the label, long enough that its line
+// ends are found ahead of Pango: every reader's list lays it out, at the comment label's width and
+// beside a picture's, with its lines inside the label.
+TEST_F(RichLabelTest, AParagraphIndentedPastTheWidthLaysOutInsideTheLabel) {
+    const std::string body = "术术术" + repeated("\u3000", 700);
+    for (const char* indent : {"-260", "-253", "-267", "-245", "260", "99999"}) {
+        for (double width : {252.0, 238.0}) {
+            SCOPED_TRACE(testing::Message() << "indent " << indent << " at " << width);
+            std::shared_ptr<VexRichLabel> l;
+            test::returnsWithin(60, "the comment's layout", [&] {
+                l = std::make_shared<VexRichLabel>(Rect{0, 0, width, 0});
+                l->setFont(Font::systemFont(15));
+                l->setComponentsAndPlainText(
+                    VexRichLabel::extractTextStyle(std::string("<p indent=") + indent + ">" + body + "</p>"));
+                l->sizeToFit();
+            });
+            const TextFrame& frame = *l->textFrame();
+            ASSERT_GT(frame.lines().size(), 1u);
+            EXPECT_EQ(frame.lines().back()->stringRange().end(), l->styledText().length());
+            for (std::size_t i = 0; i < frame.lines().size(); ++i) {
+                EXPECT_GE(frame.lineOrigins()[i].x, 0);
+                EXPECT_LE(frame.lineOrigins()[i].x, width - 15);
+            }
+            EXPECT_LE(l->frame().width(), width);
         }
     }
 }

@@ -1,12 +1,19 @@
 #include "platform/graphics/HtmlRenderer.h"
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/StepWatch.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Framesetter.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageCodec.h"
+#include "tests/support/TempSandbox.h"
 
 using namespace qvs;
 
@@ -189,4 +196,32 @@ TEST(HtmlRenderer, HostileFragmentsRenderWhatTheyCan) {
             EXPECT_LE(p.size.height, 4096);
         }
     }
+}
+
+// A package picture given one side takes the other from its shape: a long, thin picture at the
+// largest height would be thousands of times wider.
+TEST(HtmlRenderer, APictureSidedByItsShapeIsBoundedAsAWrittenSideIs) {
+    test::TempSandbox temp;
+    const auto dir = temp.root() / "resources";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(writeFileAtomically(dir / "thin.png", *ImageCodec::encodePNG(*Image::make(Bitmap::create(400, 1, PixelFormat::RGBA)))));
+    Bundle::main().setResourcePath(dir);
+    Image::clearNamedCache();
+    const struct {
+        const char* html;
+        Size size;
+    } cases[] = {
+        {"<img src='thin.png' height='4096'>", {4096, 4096}},
+        {"<img src='thin.png' width='4096'>", {4096, 4096.0 / 400}},
+        {"<img src='thin.png' height='2'>", {800, 2}},
+        {"<img src='thin.png'>", {400, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        RenderedHtml r = HtmlRenderer::render(c.html);
+        ASSERT_EQ(r.pictures.size(), 1u);
+        EXPECT_EQ(r.pictures[0].size, c.size);
+    }
+    Bundle::main().setResourcePath({});
+    Image::clearNamedCache();
 }
