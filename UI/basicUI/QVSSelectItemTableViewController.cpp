@@ -108,9 +108,11 @@ std::optional<double> QVSSelectItemTableViewController::heightForRowAtIndexPath(
 
 void QVSSelectItemTableViewController::didSelectRowAtIndexPath(qvs::TableView&, const qvs::IndexPath& indexPath) {
     const auto& item = dataSource.at(static_cast<std::size_t>(indexPath.row));
-    if (item->isSelect) {
+    // A chosen item is cleared by its tap; an item without sub-items is chosen by it too, as a
+    // card of nothing to tick could never choose it.
+    if (item->isSelect || item->subTitle->empty()) {
         for (const auto& sub : *item->subTitle) sub->isSelect = false;
-        item->isSelect = false;
+        item->isSelect = !item->isSelect;
         reloadVisibleRows();
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The second level of the operation-item picker: the items of one category. A tap on an item
-// opens the card of its sub-items (or, on a chosen item, clears its choice); "完成" posts the
-// chosen items with their chosen sub-items as new copies and closes the picker.
+// opens the card of its sub-items (or, on a chosen item, clears its choice; on an item without
+// sub-items, chooses or clears it); "完成" posts the chosen items with their chosen sub-items
+// as new copies and closes the picker.
 
 #include <memory>
 #include <vector>
@@ -20,7 +21,7 @@ class QVSSelectItemCell;
 
 // Posted by "完成" on the default centre. Its context holds a
 // std::shared_ptr<QVSSelectItemResult>: new beans of the chosen items only, in list order, each
-// with new beans of its chosen sub-items only.
+// with new beans of its chosen sub-items only (none for an item that has none).
 inline constexpr char kQVSSelectItemTableViewControllerFinish[] = "kQVSSelectItemTableViewControllerFinish";
 using QVSSelectItemResult = std::vector<std::shared_ptr<QVSSelectItemBean>>;
 

@@ -18,6 +18,7 @@
 #include "business/diary/QVSLiveBiz.h"
 #include "business/diary/QVSLivePostBean.h"
 #include "business/reference/QVSSelectItemBean.h"
+#include "business/reference/QVSSelectSubItemBean.h"
 #include "platform/foundation/JsonField.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
@@ -176,14 +177,24 @@ void QVSPostSelectOneViewController::selectFinish(const qvs::Notification& notif
     items->clear();
     itemIDs_.clear();
     itemNames_.clear();
+    auto add = [&](const std::shared_ptr<QVSSelectSubItemBean>& sub) {
+        items->push_back(sub);
+        itemIDs_.push_back(sub->itemid.value_or(0));
+        itemNames_.push_back(sub->titile.value_or(""));
+    };
     for (const auto& group : **result) {
-        if (!group || !group->subTitle) continue;
-        for (const auto& sub : *group->subTitle) {
-            if (!sub) continue;
-            items->push_back(sub);
-            itemIDs_.push_back(sub->itemid.value_or(0));
-            itemNames_.push_back(sub->titile.value_or(""));
+        if (!group) continue;
+        // An item without sub-items was chosen by itself: it stands for what it would hold.
+        if (!group->subTitle || group->subTitle->empty()) {
+            auto itself = std::make_shared<QVSSelectSubItemBean>();
+            itself->titile = group->title;
+            itself->itemid = group->itemid;
+            itself->isSelect = true;
+            add(itself);
+            continue;
         }
+        for (const auto& sub : *group->subTitle)
+            if (sub) add(sub);
     }
     _tableView->reloadData();
 }

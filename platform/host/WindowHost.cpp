@@ -1,7 +1,12 @@
 #include "platform/host/WindowHost.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StepWatch.h"
@@ -9,6 +14,8 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/X11KeyListener.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/view/Application.h"
 #include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/input/TextInput.h"
@@ -31,7 +38,37 @@ TextInput* focusedInput(const std::shared_ptr<Window>& window) {
     return window ? dynamic_cast<TextInput*>(window->firstResponder()) : nullptr;
 }
 
+// Set from outside the loop (a signal handler, Xlib's error handler on whichever thread made
+// the failed request) and taken by the loop's next turn.
+std::atomic<int> signalsReceived{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler only touches a lock-free counter");
+std::atomic<std::uint64_t> watchedWindow{0};
+std::atomic<bool> watchedWindowGone{false};
+
+void noteEndingSignal(int) { signalsReceived.fetch_add(1, std::memory_order_relaxed); }
+
+bool isInput(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return true;
+    default: return false;
+    }
+}
+
+void installXHandlers();
+
 }  // namespace
+
+struct WindowHost::PreviousSignals {
+    struct sigaction term {};
+    struct sigaction interrupt {};
+};
 
 WindowHost::WindowHost() = default;
 
@@ -44,6 +81,10 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
         error_ = "no window to show";
         return false;
     }
+    // SIGTERM and SIGINT are the host's (installSignalHandlers), and a closed window is a close,
+    // not SDL's quit as well.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
         return false;
@@ -83,12 +124,18 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
         return false;
     }
     router_ = std::make_unique<TouchRouter>(window);
+    quit_ = false;
+    finishing_ = false;
+    windowGone_ = false;
+    watchedWindowGone = false;
+    watchedWindow = nativeWindowId();
+    if (watchedWindow != 0) installXHandlers();
+    installSignalHandlers();
     SDL_StartTextInput();
     // The X events come along with SDL's (key presses, to be matched with what was heard).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     keys_ = std::make_unique<X11KeyListener>();
     if (!keys_->start(nativeWindowId())) keys_.reset();
-    quit_ = false;
     frames_ = 0;
     // The first frame goes up at once: a window mapped without one shows black until the work
     // waiting on the run loop (replies, pictures the launch asked for) has all run.
@@ -114,6 +161,7 @@ void WindowHost::close() {
     sdlWindow_ = nullptr;
     backing_.reset();
     mouseDown_ = false;
+    restoreSignalHandlers();
     // SDL's video stays up until the process ends: shutting it down leaves D-Bus state behind
     // that nothing can free, and a later host starts faster.
 }
@@ -132,13 +180,61 @@ std::uint64_t WindowHost::nativeWindowId() const {
 bool WindowHost::pumpOnce() {
     if (!isOpen() || quit_) return false;
     StepWatch::Step step;  // one turn: the events, what they posted and the drawing
+    takeOutsideEnds();
     SDL_Event event;
     while (isOpen() && !quit_ && SDL_PollEvent(&event)) handle(event);
+    takeOutsideEnds();
     settlePress();
     RunLoop::main().runUntilIdle();
+    if (finishing_ && (HttpClient::operationsQueuedAfter(finishMark_) == 0 ||
+                       RunLoop::main().now() >= finishDeadline_))
+        quit_ = true;
     if (!isOpen() || quit_) return false;
     redrawIfNeeded();
     return true;
+}
+
+void WindowHost::requestClose() {
+    if (finishing_) {
+        quit_ = true;
+        return;
+    }
+    finishing_ = true;
+    if (router_) router_->cancelAll();
+    mouseDown_ = false;
+    pressText_.reset();
+    finishMark_ = HttpClient::lastQueuedMark();
+    finishDeadline_ = RunLoop::main().now() + kFinishBound;
+    Application::shared().terminate();
+}
+
+void WindowHost::takeOutsideEnds() {
+    if (!windowGone_ && watchedWindowGone.load()) {
+        windowGone_ = true;
+        if (!finishing_) requestClose();
+    }
+    for (int n = signalsReceived.exchange(0); n > 0 && !quit_; --n) requestClose();
+}
+
+void WindowHost::installSignalHandlers() {
+    if (signalsInstalled_) return;
+    previousSignals_ = std::make_unique<PreviousSignals>();
+    struct sigaction action {};
+    action.sa_handler = noteEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    signalsReceived = 0;
+    sigaction(SIGTERM, &action, &previousSignals_->term);
+    sigaction(SIGINT, &action, &previousSignals_->interrupt);
+    signalsInstalled_ = true;
+}
+
+void WindowHost::restoreSignalHandlers() {
+    if (!signalsInstalled_) return;
+    sigaction(SIGTERM, &previousSignals_->term, nullptr);
+    sigaction(SIGINT, &previousSignals_->interrupt, nullptr);
+    previousSignals_.reset();
+    signalsInstalled_ = false;
 }
 
 int WindowHost::run() {
@@ -152,11 +248,17 @@ int WindowHost::run() {
 
 void WindowHost::handle(const SDL_Event& event) {
     std::shared_ptr<Window> window = window_.lock();
+    // An app being ended takes no more touches or keys.
+    if (finishing_ && isInput(event)) return;
     switch (event.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT: requestClose(); break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && router_) {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) requestClose();
+        else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            if (!finishing_) Application::shared().enterBackground();
+        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+            Application::shared().enterForeground();
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && router_) {
             router_->cancelAll();
             mouseDown_ = false;
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && window) {
@@ -194,6 +296,8 @@ void WindowHost::handle(const SDL_Event& event) {
             // SDL puts the text of a press right after the press itself.
             settlePress();
             if (x.type == KeyPress) notePress(x.xkey.keycode, x.xkey.time);
+            else if (x.type == DestroyNotify && std::uint64_t(x.xdestroywindow.window) == watchedWindow.load())
+                watchedWindowGone = true;
         }
 #endif
         break;
@@ -271,7 +375,7 @@ void WindowHost::liftWheel() {
 
 bool WindowHost::redrawIfNeeded() {
     std::shared_ptr<Window> window = window_.lock();
-    if (!window || !renderer_) return false;
+    if (!window || !renderer_ || windowGone_ || watchedWindowGone.load()) return false;
     window->layoutTree();
     if (!window->needsRedraw()) return false;
     window->clearNeedsRedraw();
@@ -290,5 +394,44 @@ bool WindowHost::redrawIfNeeded() {
     ++frames_;
     return true;
 }
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's own handlers end the process from inside whatever call met the error (a frame put on a
+// window another client destroyed, say), running the exit-time destructors under the loop's
+// feet. Here an error on the host's window means the window is gone, and is taken as a close;
+// other errors are told and passed over.
+int onXError(Display*, XErrorEvent* error) {
+    const bool ours = error->resourceid != 0 && std::uint64_t(error->resourceid) == watchedWindow.load();
+    if (ours && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        watchedWindowGone = true;
+        return 0;
+    }
+    if (!ours)
+        std::fprintf(stderr, "X error %d on request %d.%d (resource 0x%lx), passed over\n", int(error->error_code),
+                     int(error->request_code), int(error->minor_code), error->resourceid);
+    return 0;
+}
+
+// Nothing of the display can be used any more, the loop's events included: the process ends at
+// once, without its exit-time destructors, which would still talk to it.
+int onXConnectionLost(Display*) {
+    static const char message[] = "the connection to the X display was lost\n";
+    ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+    (void)written;
+    ::_exit(1);
+}
+#endif
+
+void installXHandlers() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // SDL's own error handler, installed as its video started, passes errors on to Xlib's.
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onXConnectionLost);
+#endif
+}
+
+}  // namespace
 
 }  // namespace qvs

@@ -6,6 +6,15 @@
 // that lifts when the wheel rests, and typed keys and input-method text go to the first
 // responder. The run loop keeps the steady clock and runs between events.
 //
+// The window's life is the application's (Application.h), as the phone's system gives it: the
+// window minimised is the app in the background, restored the app back in the foreground.
+// Closing the window, SIGTERM or SIGINT, the window system's quit, or the window destroyed by
+// another client end the app the phone's way: it enters the background (its work there, such
+// as sending what was batched, starts), will terminate, and the loop runs on without drawing
+// input until the requests queued since have ended or kFinishBound seconds have passed. A
+// second close (or signal) meanwhile ends it at once. X errors do not end the process; a lost
+// X connection ends it at once.
+//
 // Under X a key press the window reads after its key was mapped to something else (a key
 // mapped for one character only, read late by a busy window) types what it had when pressed,
 // as heard by an X11KeyListener; any other press types what SDL makes of it.
@@ -41,6 +50,9 @@ public:
     static constexpr double kWheelStep = 40;
     // The wheel's finger lifts after this many seconds without a notch.
     static constexpr double kWheelRest = 0.15;
+    // Seconds the loop runs on after a close, at most, for the requests that the app's going
+    // to the background started (on the run loop's clock).
+    static constexpr double kFinishBound = 5;
     static constexpr int kMouseFinger = 0;
     static constexpr int kWheelFinger = 1;
 
@@ -62,7 +74,15 @@ public:
     bool pumpOnce();
     // Pumps until closed, waiting for events in between; answers 0 (the app's exit code).
     int run();
+    // Ends the loop at once, with no ending of the app.
     void quit() { quit_ = true; }
+    // What closing the window does: the first time the app is ended and the loop finishes its
+    // requests; while it does, the loop ends at once.
+    void requestClose();
+    // A close was asked for and the loop is finishing.
+    bool isFinishing() const { return finishing_; }
+    // The X window was destroyed by someone else: nothing is drawn any more.
+    bool isWindowGone() const { return windowGone_; }
 
     double zoom() const { return zoom_; }
     // How many times the window was drawn.
@@ -83,6 +103,10 @@ private:
     void wheel(double dx, double dy);
     void liftWheel();
     bool redrawIfNeeded();
+    // Signals and a window destroyed under the host, noticed since the last turn.
+    void takeOutsideEnds();
+    void installSignalHandlers();
+    void restoreSignalHandlers();
 
     std::weak_ptr<Window> window_;
     std::unique_ptr<TouchRouter> router_;
@@ -98,6 +122,14 @@ private:
     Size size_;
     std::string error_;
     bool quit_ = false;
+    bool finishing_ = false;
+    bool windowGone_ = false;
+    std::uint64_t finishMark_ = 0;
+    double finishDeadline_ = 0;
+    bool signalsInstalled_ = false;
+    // The handlers in place before open(), given back by close().
+    struct PreviousSignals;
+    std::unique_ptr<PreviousSignals> previousSignals_;
     bool mouseDown_ = false;
     Point mouse_;
     Point wheelPoint_;

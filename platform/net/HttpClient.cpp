@@ -215,7 +215,6 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     // Main thread only.
     std::unordered_map<std::uint64_t, std::shared_ptr<HttpOperation>> inFlight;
     std::unordered_map<std::uint64_t, RunLoop::TimerId> deadlines;  // of operations in flight
-    std::uint64_t nextId = 1;
     bool wifiOnly = false;
     ReachabilityStatus status = ReachabilityStatus::NotReachable;
     bool statusReported = false;
@@ -277,6 +276,10 @@ std::set<HttpClient::Impl*>& registry() {
     static auto* clients = new std::set<HttpClient::Impl*>;
     return *clients;
 }
+
+// Operation ids count across every client, in the order the operations were queued (main
+// thread only): what was queued after a moment is what has a larger id.
+std::uint64_t lastOperationId = 0;
 
 }  // namespace
 
@@ -346,7 +349,7 @@ void HttpClient::Impl::send(Command command) {
 
 void HttpClient::Impl::enqueue(const std::shared_ptr<HttpOperation>& operation) {
     if (!operation || operation->state_ != HttpOperation::State::Ready) return;
-    std::uint64_t id = nextId++;
+    std::uint64_t id = ++lastOperationId;
     operation->state_ = HttpOperation::State::Queued;
     std::weak_ptr<Impl> weak = shared_from_this();
     operation->cancelHook_ = [weak, id] {
@@ -943,6 +946,21 @@ void HttpClient::cancelOperationsWithURLContaining(const std::string& text) {
     for (auto& client : clients)
         client->cancelWhere([&](const HttpOperation& operation) { return operation.url().find(text) != std::string::npos; },
                             false);
+}
+
+std::uint64_t HttpClient::lastQueuedMark() { return lastOperationId; }
+
+std::size_t HttpClient::operationsQueuedAfter(std::uint64_t mark) {
+    std::vector<std::shared_ptr<Impl>> clients;
+    {
+        std::lock_guard lock(registryMutex);
+        for (Impl* client : registry()) clients.push_back(client->shared_from_this());
+    }
+    std::size_t count = 0;
+    for (const auto& client : clients)
+        for (const auto& [id, operation] : client->inFlight)
+            if (id > mark) ++count;
+    return count;
 }
 
 void HttpClient::setWifiOnly(bool wifiOnly) { impl_->wifiOnly = wifiOnly; }

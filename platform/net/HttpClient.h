@@ -7,6 +7,7 @@
 // still runs.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,12 @@ public:
     void enqueue(const std::shared_ptr<HttpOperation>& operation);
     // Operations queued or running.
     std::size_t operationCount() const;
+
+    // A mark of the moment, for operationsQueuedAfter(): what every client has queued so far.
+    static std::uint64_t lastQueuedMark();
+    // Operations of any client queued after `mark` and neither finished nor cancelled yet: the
+    // requests some piece of work started (the application going to the background, say).
+    static std::size_t operationsQueuedAfter(std::uint64_t mark);
 
     void cancelAllOperations();
     // Cancels the operations of every client whose URL contains `text`.

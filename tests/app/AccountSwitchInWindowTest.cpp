@@ -24,46 +24,16 @@
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/ui/controls/TextField.h"
-#include "tests/app/SampleServerWindowTest.h"
+#include "tests/app/NewestInWindowTest.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
 
-class AccountSwitchInWindowTest : public SampleServerWindowTest {
+class AccountSwitchInWindowTest : public NewestInWindowTest {
 protected:
-    AccountSwitchInWindowTest() : SampleServerWindowTest("accountswitch") {}
+    AccountSwitchInWindowTest() : NewestInWindowTest("accountswitch") {}
 
-    void clickTab(int index) {
-        click(*app->mainController->tabbar()->tabbarButtons.at(static_cast<std::size_t>(index)));
-        pumpFor(0.3);
-    }
-    QVSDisgussTabViewController& newest() {
-        auto community = std::dynamic_pointer_cast<QVSDiscussViewController>(app->mainController->controllers.at(2));
-        return *community->newViewController;
-    }
-    // The 最新 list with its replies in and its header closed.
-    bool newestSettled() {
-        return pumpUntil([&] { return newest().rowCount() > 0 && !newest().isRefreshing(); }, kHangGuardSeconds);
-    }
-    // Whether the post's row is on screen with a red heart.
-    bool heartShown(long long aid) {
-        QVSDiscussCell* cell = cellOf(aid);
-        return cell && QVSHeartAnimation::isLiked(*cell->bottom()->likeButton());
-    }
-    // The cell on screen for the post, or null.
-    QVSDiscussCell* cellOf(long long aid) {
-        for (auto* cell : newest().table().visibleCells()) {
-            auto* row = dynamic_cast<QVSDiscussCell*>(cell);
-            auto path = row ? newest().table().indexPathForCell(*row) : std::nullopt;
-            auto post = path ? newest().postAt(path->row) : nullptr;
-            if (post && post->aid && *post->aid == aid) return row;
-        }
-        return nullptr;
-    }
-    long long likes(long long user, long long aid) {
-        return stored("SELECT COUNT(*) FROM likes WHERE kind = 'a' AND userid = ?1 AND targetId = ?2", user, aid);
-    }
     std::shared_ptr<QVSMineMainViewController> mine() {
         return std::dynamic_pointer_cast<QVSMineMainViewController>(app->mainController->controllers.at(3));
     }
@@ -71,25 +41,15 @@ protected:
 
 TEST_F(AccountSwitchInWindowTest, TheNextAccountSeesNoHeartOfTheLastOne) {
     // 社区, then 最新 by its strip.
-    clickTab(2);
-    click(*newest().scrollTopButton);
-    ASSERT_TRUE(newestSettled()) << "最新 did not load";
-    pumpFor(0.5);
+    ASSERT_TRUE(openNewest()) << "最新 did not load";
     auto first = newest().postAt(0);
     ASSERT_TRUE(first && first->aid);
     const long long aid = *first->aid;
     const long long mine0 = userid;
 
     // She likes the first post by its heart, unless she already does; leaving the tab sends it.
-    QVSDiscussCell* cell = cellOf(aid);
+    QVSDiscussCell* cell = heartInReach(aid);
     ASSERT_TRUE(cell);
-    // A tall post keeps its heart below the window until the list is dragged up.
-    for (int drags = 0; drags < 4 && !reachable(*cellOf(aid)->bottom()->likeButton()); ++drags) {
-        drag({160, 440}, {160, 240});
-        pumpFor(1);
-        cell = cellOf(aid);
-        ASSERT_TRUE(cell);
-    }
     if (!QVSHeartAnimation::isLiked(*cell->bottom()->likeButton())) click(*cell->bottom()->likeButton());
     ASSERT_TRUE(pumpUntil([&] { return heartShown(aid); }, kHangGuardSeconds));
     clickTab(3);

@@ -57,6 +57,37 @@ void XTestClient::clicks(std::uint64_t window, int x, int y, int count) {
     XSync(dpy(display_), False);
 }
 
+void XTestClient::askToClose(std::uint64_t window) {
+    if (!display_) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = ::Window(window);
+    event.xclient.message_type = XInternAtom(dpy(display_), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(dpy(display_), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy(display_), ::Window(window), False, NoEventMask, &event);
+    XSync(dpy(display_), False);
+}
+
+void XTestClient::unmap(std::uint64_t window) {
+    if (!display_) return;
+    XUnmapWindow(dpy(display_), ::Window(window));
+    XSync(dpy(display_), False);
+}
+
+void XTestClient::map(std::uint64_t window) {
+    if (!display_) return;
+    XMapWindow(dpy(display_), ::Window(window));
+    XSync(dpy(display_), False);
+}
+
+void XTestClient::destroy(std::uint64_t window) {
+    if (!display_) return;
+    XDestroyWindow(dpy(display_), ::Window(window));
+    XSync(dpy(display_), False);
+}
+
 void XTestClient::key(const std::string& keysymName) {
     if (!display_) return;
     KeyCode code = XKeysymToKeycode(dpy(display_), XStringToKeysym(keysymName.c_str()));

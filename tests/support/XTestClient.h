@@ -47,6 +47,14 @@ public:
     // has read the press by then.
     void typeMappingEachKeyInTurn(const std::string& utf8, double holdSeconds);
 
+    // What a window manager does to a window: asks it to close (WM_DELETE_WINDOW, as its close
+    // box does), iconifies it (unmaps it) and shows it again (maps it).
+    void askToClose(std::uint64_t window);
+    void unmap(std::uint64_t window);
+    void map(std::uint64_t window);
+    // Destroys the window as another client may (xdotool windowclose, a desktop ending badly).
+    void destroy(std::uint64_t window);
+
 private:
     void* display_ = nullptr;
 };

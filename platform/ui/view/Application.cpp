@@ -158,7 +158,7 @@ void Application::enterBackground() {
 }
 
 void Application::enterForeground() {
-    if (state_ != ApplicationState::Background) return;
+    if (state_ != ApplicationState::Background || terminating_) return;
     auto keep = delegate_;
     state_ = ApplicationState::Inactive;
     if (keep) keep->applicationWillEnterForeground(*this);
@@ -176,6 +176,9 @@ void Application::receiveMemoryWarning() {
 }
 
 void Application::terminate() {
+    if (terminating_) return;
+    terminating_ = true;
+    enterBackground();
     auto keep = delegate_;
     if (keep) keep->applicationWillTerminate(*this);
     post(kApplicationWillTerminateNotification);
@@ -207,6 +210,7 @@ void Application::resetForTesting() {
     networkActivityIndicatorVisible_ = false;
     badgeNumber_ = 0;
     ignoringInteraction_ = 0;
+    terminating_ = false;
     openedURLs_.clear();
     installedSchemes_.clear();
     runner_ = nullptr;

@@ -109,7 +109,11 @@ public:
     void enterForeground();
     // The delegate, every screen in every window (didReceiveMemoryWarning), then the notification.
     void receiveMemoryWarning();
+    // The app is being ended: as on the phone, where an app is always in the background before
+    // it ends, it enters the background first (resigning active) unless it is there, then will
+    // terminate. Once: later calls do nothing.
     void terminate();
+    bool isTerminating() const { return terminating_; }
 
     // ---- Running ----
     using Runner = std::function<int()>;
@@ -144,6 +148,7 @@ private:
     bool networkActivityIndicatorVisible_ = false;
     long badgeNumber_ = 0;
     int ignoringInteraction_ = 0;
+    bool terminating_ = false;
     std::vector<std::string> openedURLs_;
     std::set<std::string> installedSchemes_;
     Runner runner_;

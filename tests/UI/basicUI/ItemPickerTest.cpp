@@ -21,6 +21,7 @@
 #include "business/reference/QVSProjectItemBiz.h"
 #include "business/reference/QVSSelectItemBean.h"
 #include "business/reference/QVSSelectSubItemBean.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/ScrollView.h"
@@ -259,14 +260,6 @@ TEST_F(ItemPickerTest, CardCancelUntickAndClearingAChosenItem) {
     for (const auto& sub : *list->dataSource[0]->subTitle) EXPECT_FALSE(sub->isSelect);
     EXPECT_EQ(row(*list, 0).subtitleLabel->text(), "");
 
-    // An item without sub-items opens an empty card that cannot choose it.
-    ASSERT_TRUE(list->dataSource[3]->subTitle->empty());
-    tapRow(*list, 3);
-    ASSERT_TRUE(cardShown(*list));
-    EXPECT_DOUBLE_EQ(list->subViewController->contentView->frame().height(), 81);
-    tapOn(*list->subViewController->okbtn);
-    EXPECT_FALSE(list->dataSource[3]->isSelect);
-
     // Nothing chosen: "完成" posts an empty list and still closes.
     tapOn(*list->rightView);
     ASSERT_EQ(results.size(), 1u);
@@ -274,6 +267,44 @@ TEST_F(ItemPickerTest, CardCancelUntickAndClearingAChosenItem) {
     advance(0.7);
     host->settle();
     EXPECT_FALSE(pickerShown());
+}
+
+// An item without sub-items (鼻综合, 鼻头缩小) is chosen and cleared by its tap alone, with no
+// card, and goes into the result beside an item chosen on its card; one with sub-items (隆鼻)
+// still opens its card.
+TEST_F(ItemPickerTest, AnItemWithoutSubItemsIsChosenAndClearedByItsTap) {
+    open();
+    auto list = openCategory(1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(row(*list, 1).titleLabel->text(), "鼻综合");
+    ASSERT_TRUE(list->dataSource[1]->subTitle->empty());
+    ASSERT_TRUE(list->dataSource[2]->subTitle->empty());
+
+    tapRow(*list, 1);
+    EXPECT_FALSE(list->subViewController) << "no card for an item without sub-items";
+    EXPECT_TRUE(list->dataSource[1]->isSelect);
+    EXPECT_EQ(row(*list, 1).selectLayer->contents(), Image::named(QVSSelectItemCell::kTickOn));
+    tapRow(*list, 2);
+    EXPECT_TRUE(list->dataSource[2]->isSelect);
+    tapRow(*list, 2);
+    EXPECT_FALSE(list->dataSource[2]->isSelect) << "a second tap clears it";
+    EXPECT_EQ(row(*list, 2).selectLayer->contents(), Image::named(QVSSelectItemCell::kTickOff));
+    EXPECT_FALSE(list->subViewController);
+
+    tapRow(*list, 0);
+    ASSERT_TRUE(cardShown(*list)) << "隆鼻 has sub-items: its card opens";
+    tick(*list->subViewController, 0);
+    tapOn(*list->subViewController->okbtn);
+    advance(0.4);
+    host->settle();
+    EXPECT_TRUE(list->dataSource[0]->isSelect);
+
+    tapOn(*list->rightView);
+    ASSERT_EQ(results.size(), 1u);
+    const std::string sub = *list->dataSource[0]->subTitle->at(0)->titile;
+    EXPECT_EQ(namesOf(*results[0]), (Picked{{"隆鼻", {sub}}, {"鼻综合", {}}}));
+    EXPECT_EQ(results[0]->at(1)->itemid, 510024);
+    EXPECT_TRUE(results[0]->at(1)->isSelect);
 }
 
 TEST_F(ItemPickerTest, CancelSlidesDownWithoutAResultAndGoingBackForgetsChoices) {

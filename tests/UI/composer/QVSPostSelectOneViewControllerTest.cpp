@@ -77,6 +77,14 @@ protected:
         auto* cell = dynamic_cast<QVSPostSelectOneCell*>(screenUnderTest->tableView()->cellForRowAtIndexPath({0, row}));
         return cell ? cell->selectLabel()->text() : "<no cell>";
     }
+    // The item picker the screen slid up, or null.
+    QVSSelectItemViewController* picker() {
+        for (const auto& child : screenUnderTest->childViewControllers())
+            if (auto* container = dynamic_cast<QVSNavigationController*>(child.get()))
+                if (auto* root = dynamic_cast<QVSSelectItemViewController*>(container->rootViewController().get()))
+                    return root;
+        return nullptr;
+    }
     void tapNext() {
         ASSERT_TRUE(driver->tap(*screenUnderTest->nextButton()));
         host->settle();
@@ -126,13 +134,6 @@ TEST_F(NewOperationTest, DayPanelSlidesUpOffersNothingLaterAndCancelKeepsTheRow)
 TEST_F(NewOperationTest, ItemPickerResultReplacesTheEarlierChoice) {
     tapRow(1);
     advance(0.3);
-    auto picker = [&]() -> QVSSelectItemViewController* {
-        for (const auto& child : screenUnderTest->childViewControllers())
-            if (auto* container = dynamic_cast<QVSNavigationController*>(child.get()))
-                if (auto* root = dynamic_cast<QVSSelectItemViewController*>(container->rootViewController().get()))
-                    return root;
-        return nullptr;
-    };
     auto pickerOpen = [&] { return picker() != nullptr; };
     EXPECT_TRUE(pickerOpen()) << "no items yet: the picker slides up";
     pickItems({{510002, "双眼皮"}, {510003, "开眼角"}});
@@ -201,6 +202,44 @@ TEST_F(NewOperationTest, CreateSendsMidnightAndIdsOncePushesOneComposer) {
     EXPECT_EQ((*bean->releateItems)[1]->itemId, 510003);
     EXPECT_EQ((*bean->releateItems)[1]->itemName, "开眼角");
     EXPECT_EQ(bean->getOperationItemIds(), (std::vector<long>{510002, 510003}));
+}
+
+// 鼻综合 has no sub-items: tapped in the picker it is chosen by itself, shows in the row and
+// goes to the server as the diary's item.
+TEST_F(NewOperationTest, AnItemWithoutSubItemsTappedInThePickerIsTheDiarysItem) {
+    server.on("POST", "/api/beautify/add", FixtureReply::json(json{{"code", 0}, {"obj", {{"gid", 78}}}}.dump()));
+    pickDay("2026-03-08 15:00:00");
+    tapRow(1);
+    advance(0.3);
+    host->settle();
+    QVSSelectItemViewController* grid = picker();
+    ASSERT_TRUE(grid);
+    View* nose = nullptr;
+    for (const auto& sub : grid->scrollView->subviews())
+        if (dynamic_cast<Button*>(sub.get()) && sub->tag() == 1) nose = sub.get();
+    ASSERT_TRUE(nose);
+    ASSERT_TRUE(driver->tap(*nose));
+    advance(0.6);
+    host->settle();
+    auto* container = dynamic_cast<QVSNavigationController*>(grid->parentViewController());
+    ASSERT_TRUE(container);
+    auto list = std::dynamic_pointer_cast<QVSSelectItemTableViewController>(container->topViewController());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->dataSource.at(1)->title, "鼻综合");
+    ASSERT_TRUE(driver->tap(*list->tableView->cellForRowAtIndexPath({0, 1})));
+    advance(0.4);
+    host->settle();
+    ASSERT_TRUE(driver->tap(*list->rightView));
+    advance(1);
+    host->settle();
+    EXPECT_FALSE(picker());
+    EXPECT_EQ(rowValue(1), "鼻综合");
+    EXPECT_EQ(screenUnderTest->itemIDs(), (std::vector<long>{510024}));
+
+    tapNext();
+    ASSERT_TRUE(pumpUntil([&] { return !screenUnderTest->isCreating(); }, kHangGuardSeconds));
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(json::parse(server.request(0).body)["itemIds"], json({510024}));
 }
 
 TEST_F(NewOperationTest, FailedCreateIsToldAndMayBeTriedAgain) {

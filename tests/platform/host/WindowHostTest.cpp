@@ -15,14 +15,25 @@
 #include <memory>
 #include <thread>
 
+#include <signal.h>
+
+#include <SDL.h>
+
+#include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/WindowHost.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpOperation.h"
+#include "platform/ui/view/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/input/TextInput.h"
 #include "platform/ui/lists/PickerView.h"
 #include "platform/ui/view/Window.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/ReplyLatch.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/XTestClient.h"
@@ -237,6 +248,191 @@ TEST_F(WindowHostTest, ADragThroughTheXServerTurnsAPickerWheel) {
     EXPECT_EQ(picker->selectedRowInComponent(0), 3);
     picker->setDataSource(nullptr);
     picker->setDelegate(nullptr);
+}
+
+// The window's life is the app's: a close, SIGTERM or SIGINT end the app through the
+// background, and the loop runs on until the request its going to the background queued has
+// its answer; minimising and restoring the window are the background and the foreground.
+using test::FixtureReply;
+using test::FixtureServer;
+using test::ReplyLatch;
+
+class WindowHostLifeTest : public WindowHostTest {
+protected:
+    void SetUp() override {
+        WindowHostTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Application::shared().resetForTesting();
+        for (const char* name : {kApplicationDidBecomeActiveNotification, kApplicationWillResignActiveNotification,
+                                 kApplicationDidEnterBackgroundNotification,
+                                 kApplicationWillEnterForegroundNotification, kApplicationWillTerminateNotification}) {
+            std::string n = name;
+            NotificationCenter::defaultCenter().addObserver(n, [this, n](const auto&) { log.push_back(n); }, this);
+        }
+        // What a screen does as the app enters the background: it sends what it batched.
+        NotificationCenter::defaultCenter().addObserver(
+            kApplicationDidEnterBackgroundNotification,
+            [this](const auto&) {
+                if (!client) return;
+                auto operation = client->operationWithPath(batchPath, nlohmann::json{{"like", 1}}, "POST");
+                operation->setCompletionHandler([this](HttpOperation&) { answered = true; });
+                client->enqueue(operation);
+            },
+            &client);
+        window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+        window->setBackgroundColor(Color::whiteColor());
+    }
+    void TearDown() override {
+        held.release();
+        NotificationCenter::defaultCenter().removeObserver(this);
+        NotificationCenter::defaultCenter().removeObserver(&client);
+        WindowHostTest::TearDown();
+        client.reset();
+        Application::shared().resetForTesting();
+        RunLoop::main().setClock(std::make_shared<SteadyClock>());
+    }
+    // The app launched (active) in the window.
+    void launch() {
+        Application::shared().finishLaunching(nlohmann::json::object());
+        ASSERT_TRUE(show(window)) << host_.error();
+        log.clear();
+    }
+    // The batch the app sends on its way to the background waits for `held`.
+    void holdTheBatch() {
+        server.on("POST", batchPath, FixtureReply::json("{}").heldBy(held));
+        client = std::make_unique<HttpClient>(server.baseURL());
+    }
+    bool pumpsOn() { return host_.pumpOnce(); }
+
+    const std::vector<std::string> ended{kApplicationWillResignActiveNotification,
+                                         kApplicationDidEnterBackgroundNotification,
+                                         kApplicationWillTerminateNotification};
+    std::vector<std::string> log;
+    std::shared_ptr<Window> window;
+    FixtureServer server;
+    ReplyLatch held;
+    std::unique_ptr<HttpClient> client;
+    std::string batchPath = "/batch";
+    bool answered = false;
+};
+
+TEST_F(WindowHostLifeTest, ACloseOrASignalEndsTheAppThroughTheBackgroundOnceItsRequestsAreAnswered) {
+    const struct {
+        const char* name;
+        std::function<void()> end;
+    } ways[] = {
+        {"the window's close box", [this] { x_->askToClose(host_.nativeWindowId()); }},
+        {"SIGTERM", [] { ::raise(SIGTERM); }},
+        {"SIGINT", [] { ::raise(SIGINT); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Application::shared().resetForTesting();
+        batchPath = "/batch/" + std::to_string(&way - &ways[0]);
+        held = ReplyLatch();
+        answered = false;
+        holdTheBatch();
+        launch();
+        Closing closing{host_};
+        const std::size_t before = server.requestCount();
+        way.end();
+        ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
+        EXPECT_EQ(log, ended);
+        EXPECT_TRUE(Application::shared().isTerminating());
+        EXPECT_EQ(Application::shared().applicationState(), ApplicationState::Background);
+        ASSERT_TRUE(server.waitForRequests(before + 1, 60));
+        // The loop goes on while the answer is held.
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn());
+        EXPECT_FALSE(answered);
+        held.release();
+        ASSERT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds)) << "the loop did not end";
+        EXPECT_TRUE(answered) << "the loop ended before the answer came";
+        EXPECT_EQ(log, ended) << "nothing after will terminate";
+        host_.close();
+    }
+}
+
+TEST_F(WindowHostLifeTest, WithNothingToSendACloseEndsTheLoopInItsTurn) {
+    launch();
+    Closing closing{host_};
+    x_->askToClose(host_.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
+    EXPECT_FALSE(host_.pumpOnce());
+    EXPECT_EQ(log, ended);
+}
+
+TEST_F(WindowHostLifeTest, ASecondCloseOrTheBoundEndsTheWaitForAnAnswer) {
+    holdTheBatch();
+    launch();
+    Closing closing{host_};
+    x_->askToClose(host_.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
+    ASSERT_TRUE(pumpsOn());
+    ::raise(SIGTERM);
+    EXPECT_FALSE(host_.pumpOnce()) << "the second close ends it at once";
+    EXPECT_FALSE(answered);
+    host_.close();
+
+    // The bound, on the run loop's clock.
+    Application::shared().resetForTesting();
+    RunLoop::main().useManualClock(0);
+    launch();
+    x_->askToClose(host_.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
+    ASSERT_TRUE(server.waitForRequests(2, 60));
+    RunLoop::main().advance(WindowHost::kFinishBound - 0.01);
+    ASSERT_TRUE(pumpsOn());
+    RunLoop::main().advance(0.01);
+    EXPECT_FALSE(host_.pumpOnce());
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(WindowHostLifeTest, MinimisedIsTheBackgroundAndRestoredTheForeground) {
+    launch();
+    Closing closing{host_};
+    x_->unmap(host_.nativeWindowId());  // as a window manager iconifies it
+    ASSERT_TRUE(pumpUntil([] { return Application::shared().applicationState() == ApplicationState::Background; }, test::kHangGuardSeconds));
+    x_->map(host_.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([] { return Application::shared().applicationState() == ApplicationState::Active; }, test::kHangGuardSeconds));
+    EXPECT_EQ(log, (std::vector<std::string>{kApplicationWillResignActiveNotification,
+                                             kApplicationDidEnterBackgroundNotification,
+                                             kApplicationWillEnterForegroundNotification,
+                                             kApplicationDidBecomeActiveNotification}));
+    EXPECT_FALSE(host_.isFinishing());
+    EXPECT_TRUE(pumpsOn());
+
+    // Closed while minimised: only will terminate is left.
+    x_->unmap(host_.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([] { return Application::shared().applicationState() == ApplicationState::Background; }, test::kHangGuardSeconds));
+    log.clear();
+    x_->askToClose(host_.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds));
+    EXPECT_EQ(log, (std::vector<std::string>{kApplicationWillTerminateNotification}));
+}
+
+// Another client destroys the X window (xdotool windowclose): the host hears of it by the
+// window's destruction, or by the error of a frame put on it, and takes it as a close; the
+// process goes on, and nothing more is drawn.
+TEST_F(WindowHostLifeTest, AWindowDestroyedByAnotherClientIsAClose) {
+    for (const bool hearsTheDestruction : {true, false}) {
+        SCOPED_TRACE(hearsTheDestruction ? "told of the destruction" : "an error while drawing");
+        Application::shared().resetForTesting();
+        launch();
+        Closing closing{host_};
+        // Without the window system's events the host learns it only from the failed frame.
+        if (!hearsTheDestruction) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        x_->destroy(host_.nativeWindowId());
+        std::size_t frames = host_.framesDrawn();
+        ASSERT_TRUE(pumpUntil([&] {
+            window->setNeedsRedraw();
+            return !host_.pumpOnce();
+        }, test::kHangGuardSeconds)) << "the loop did not end";
+        EXPECT_TRUE(host_.isWindowGone());
+        EXPECT_LE(host_.framesDrawn(), frames + 1) << "at most the frame that met the error";
+        EXPECT_EQ(log, ended);
+        host_.close();
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
 }
 
 }  // namespace

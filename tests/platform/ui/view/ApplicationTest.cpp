@@ -60,7 +60,12 @@ TEST_F(ApplicationTest, LifeEventsCallTheDelegateThenPost) {
     app.enterBackground();  // already there: nothing
     app.enterForeground();
     app.receiveMemoryWarning();
+    EXPECT_FALSE(app.isTerminating());
     app.terminate();
+    EXPECT_TRUE(app.isTerminating());
+    EXPECT_EQ(app.applicationState(), ApplicationState::Background);
+    app.terminate();  // once
+    app.enterForeground();  // an ending app stays in the background
     EXPECT_EQ(log, (std::vector<std::string>{
                        "didFinishLaunching", kApplicationDidFinishLaunchingNotification, "didBecomeActive",
                        kApplicationDidBecomeActiveNotification, "willResignActive",
@@ -68,8 +73,20 @@ TEST_F(ApplicationTest, LifeEventsCallTheDelegateThenPost) {
                        kApplicationDidEnterBackgroundNotification, "willEnterForeground",
                        kApplicationWillEnterForegroundNotification, "didBecomeActive",
                        kApplicationDidBecomeActiveNotification, "memoryWarning",
-                       kApplicationDidReceiveMemoryWarningNotification, "willTerminate",
+                       kApplicationDidReceiveMemoryWarningNotification,
+                       // Ended while active: through the background, as on the phone.
+                       "willResignActive", kApplicationWillResignActiveNotification, "didEnterBackground",
+                       kApplicationDidEnterBackgroundNotification, "willTerminate",
                        kApplicationWillTerminateNotification}));
+}
+
+TEST_F(ApplicationTest, EndedFromTheBackgroundOnlyWillTerminate) {
+    app.setDelegate(std::make_shared<RecordingDelegate>(&log));
+    app.finishLaunching(nlohmann::json::object());
+    app.enterBackground();
+    log.clear();
+    app.terminate();
+    EXPECT_EQ(log, (std::vector<std::string>{"willTerminate", kApplicationWillTerminateNotification}));
 }
 
 class UrlDelegate : public ApplicationDelegate {

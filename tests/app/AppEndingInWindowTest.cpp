@@ -1,0 +1,57 @@
+// A like made in the app's real window and then the app ended as a desktop user ends it: the
+// window's close box, or SIGTERM. Likes wait in a batch for the screen to go or the app to enter
+// the background; ending the app passes through the background, so the batch is sent and the
+// loop runs on until the server has it.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/view/Application.h"
+#include "tests/app/NewestInWindowTest.h"
+#include "tests/support/RunLoopPump.h"
+
+namespace qvs::test {
+namespace {
+
+class AppEndingInWindowTest : public NewestInWindowTest {
+protected:
+    AppEndingInWindowTest() : NewestInWindowTest("ending") {}
+
+    // Likes a post of 最新 she does not like yet, ends the app by `end` and waits for the loop
+    // to end.
+    void likeThenEnd(const std::function<void()>& end) {
+        ASSERT_TRUE(openNewest()) << "最新 did not load";
+        long long aid = 0;
+        for (long row = 0; row < newest().rowCount() && !aid; ++row) {
+            auto post = newest().postAt(row);
+            if (post && post->aid && likes(userid, *post->aid) == 0 && cellOf(*post->aid)) aid = *post->aid;
+        }
+        ASSERT_GT(aid, 0) << "no post on screen that she does not like";
+        QVSDiscussCell* cell = heartInReach(aid);
+        ASSERT_TRUE(cell);
+        click(*cell->bottom()->likeButton());
+        ASSERT_TRUE(pumpUntil([&] { return heartShown(aid); }, kHangGuardSeconds));
+        pumpFor(0.5);
+        EXPECT_EQ(likes(userid, aid), 0) << "the like waits in its batch";
+
+        end();
+        ASSERT_TRUE(pumpUntil([&] { return !host.pumpOnce(); }, kHangGuardSeconds)) << "the app did not end";
+        EXPECT_TRUE(Application::shared().isTerminating());
+        EXPECT_EQ(likes(userid, aid), 1) << "the server holds the like";
+    }
+};
+
+TEST_F(AppEndingInWindowTest, ALikeReachesTheServerWhenTheWindowIsClosed) {
+    likeThenEnd([&] { x->askToClose(host.nativeWindowId()); });
+}
+
+TEST_F(AppEndingInWindowTest, ALikeReachesTheServerWhenTheAppGetsSigterm) {
+    likeThenEnd([] { ::raise(SIGTERM); });
+}
+
+}  // namespace
+}  // namespace qvs::test
