@@ -13,7 +13,7 @@
 void diaryCardsTour(HeadlessTour& tour) {
     auto screen = std::make_shared<DiaryCardsTourScreen>();
     tour.push(screen);
-    qvs::RunLoop::main().runUntil([&] { return screen->isSettled(); }, 5, qvs::RunLoop::ManualTime::Holds);
+    qvs::RunLoop::main().runUntil([&] { return screen->isSettled(); }, kTourReplyWait, qvs::RunLoop::ManualTime::Holds);
     // Let the photos and avatars arrive.
     qvs::RunLoop::main().runUntil([] { return false; }, 1, qvs::RunLoop::ManualTime::Holds);
     tour.advance(HeadlessTour::kSettle);

@@ -22,7 +22,7 @@
 namespace {
 
 void floorTourWait(const std::function<bool()>& done) {
-    qvs::RunLoop::main().runUntil(done, 5, qvs::RunLoop::ManualTime::Holds);
+    qvs::RunLoop::main().runUntil(done, kTourReplyWait, qvs::RunLoop::ManualTime::Holds);
 }
 
 // The sample server's first diary record.

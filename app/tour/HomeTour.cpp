@@ -16,7 +16,7 @@
 namespace {
 
 // Replies come from the server's thread: wait for them with the clock held.
-bool homeTourWait(const std::function<bool()>& done, double bound = 5) {
+bool homeTourWait(const std::function<bool()>& done, double bound = kTourReplyWait) {
     return qvs::RunLoop::main().runUntil(done, bound, qvs::RunLoop::ManualTime::Holds);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 // Replies come from the server's thread: wait for them with the clock held.
 void listsTourWait(const std::function<bool()>& done) {
-    qvs::RunLoop::main().runUntil(done, 5, qvs::RunLoop::ManualTime::Holds);
+    qvs::RunLoop::main().runUntil(done, kTourReplyWait, qvs::RunLoop::ManualTime::Holds);
 }
 
 }  // namespace

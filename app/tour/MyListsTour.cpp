@@ -42,7 +42,7 @@ namespace {
 constexpr char kMyListsTourUser[] = "13800000001";
 constexpr char kMyListsTourHospital[] = "13900001000";
 
-bool myListsTourWait(const std::function<bool()>& done, double bound = 5) {
+bool myListsTourWait(const std::function<bool()>& done, double bound = kTourReplyWait) {
     return qvs::RunLoop::main().runUntil(done, bound, qvs::RunLoop::ManualTime::Holds);
 }
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-bool personTourWait(HeadlessTour& tour, const std::function<bool()>& done, double rounds = 25) {
+bool personTourWait(HeadlessTour& tour, const std::function<bool()>& done, double rounds = kTourReplyWait / 0.2) {
     for (int round = 0; round < rounds && !done(); ++round) {
         qvs::RunLoop::main().runUntil(done, 0.2, qvs::RunLoop::ManualTime::Holds);
         tour.advance(0.2);

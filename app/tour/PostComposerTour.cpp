@@ -89,7 +89,7 @@ void postComposerTour(HeadlessTour& tour) {
     tour.shoot("post-sending");
     auto post = page->discussBean;
     tour.advance(0.5);
-    qvs::RunLoop::main().runUntil([&] { return !post->_isSending || page->isAlerting(); }, 5,
+    qvs::RunLoop::main().runUntil([&] { return !post->_isSending || page->isAlerting(); }, kTourReplyWait,
                                   qvs::RunLoop::ManualTime::Holds);
     tour.advance(HeadlessTour::kSettle);
     if (page->isAlerting())

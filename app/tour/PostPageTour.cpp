@@ -24,7 +24,7 @@
 namespace {
 
 void postTourWait(const std::function<bool()>& done) {
-    qvs::RunLoop::main().runUntil(done, 5, qvs::RunLoop::ManualTime::Holds);
+    qvs::RunLoop::main().runUntil(done, kTourReplyWait, qvs::RunLoop::ManualTime::Holds);
 }
 
 // A photo as a phone would take it: sky over a sea, with the sun.

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool seriesTourWait(const std::function<bool()>& done, double bound = 5) {
+bool seriesTourWait(const std::function<bool()>& done, double bound = kTourReplyWait) {
     return qvs::RunLoop::main().runUntil(done, bound, qvs::RunLoop::ManualTime::Holds);
 }
 

@@ -8,6 +8,11 @@
 
 class HeadlessTour;
 
+// How long a scene waits for the replies it shows, in real seconds with the clock held: twice the
+// requests' own 15-second deadline, so that a busy machine's late reply is still awaited. A wait
+// ends as soon as its reply is in (or its failure shown).
+inline constexpr double kTourReplyWait = 30;
+
 using TourScene = void (*)(HeadlessTour&);
 
 void photoViewerTour(HeadlessTour& tour);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/tour/TourAnswer.h"
+#include "app/tour/TourScenes.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/community/QVSDiscussBiz.h"
 #include "business/diary/QVSLiveBiz.h"
@@ -20,7 +21,7 @@ Result askTwice(const std::function<void(TourAnswerPtr<Result>)>& ask, const std
     for (int attempt = 0; attempt < 2 && !good(result); ++attempt) {
         auto answer = std::make_shared<TourAnswer<Result>>();
         ask(answer);
-        qvs::RunLoop::main().runUntil([&answer] { return answer->answered; }, 5, qvs::RunLoop::ManualTime::Holds);
+        qvs::RunLoop::main().runUntil([&answer] { return answer->answered; }, kTourReplyWait, qvs::RunLoop::ManualTime::Holds);
         result = answer->value;
     }
     return result;
