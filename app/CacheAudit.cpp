@@ -89,7 +89,8 @@ void auditListCaches(CacheAuditReport& report) {
 void auditPictures(CacheAuditReport& report) {
     for (const auto& file : filesIn(qvs::ImageCache::shared().diskFolder())) {
         auto bytes = qvs::readWholeFile(file);
-        if (bytes && qvs::ImageCodec::decodeWithin(*bytes, qvs::limits::kMaxPictureSide))
+        if (bytes && qvs::ImageCodec::decodeWithin(*bytes, qvs::limits::kMaxPictureSide, 1,
+                                                    qvs::ImageCodec::DecodeBudget::Kept))
             report.read.push_back(file.string());
         else
             report.problems.push_back(file.string() + ": a cached picture that does not decode");
