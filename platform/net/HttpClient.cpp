@@ -214,7 +214,11 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
 
     // Main thread only.
     std::unordered_map<std::uint64_t, std::shared_ptr<HttpOperation>> inFlight;
-    std::unordered_map<std::uint64_t, RunLoop::TimerId> deadlines;  // of operations in flight
+    struct Deadline {
+        RunLoop::TimerId timer;
+        double at;  // on the main run loop's clock
+    };
+    std::unordered_map<std::uint64_t, Deadline> deadlines;  // of operations in flight
     std::uint64_t nextId = 1;
     bool wifiOnly = false;
     ReachabilityStatus status = ReachabilityStatus::NotReachable;
@@ -317,7 +321,7 @@ void HttpClient::Impl::stop() {
     }
     auto operations = std::move(inFlight);
     inFlight.clear();
-    for (const auto& [id, timer] : deadlines) RunLoop::main().cancel(timer);
+    for (const auto& [id, deadline] : deadlines) RunLoop::main().cancel(deadline.timer);
     deadlines.clear();
     for (auto& [id, operation] : operations) {
         operation->cancelHook_ = nullptr;
@@ -364,9 +368,11 @@ void HttpClient::Impl::enqueue(const std::shared_ptr<HttpOperation>& operation) 
     }
 
     if (double deadline = operation->deadline(); deadline > 0) {
-        deadlines[id] = RunLoop::main().postDelayed(deadline, [weak, id] {
-            if (auto self = weak.lock()) self->expire(id);
-        });
+        deadlines[id] = {RunLoop::main().postDelayed(deadline,
+                                                     [weak, id] {
+                                                         if (auto self = weak.lock()) self->expire(id);
+                                                     }),
+                         RunLoop::main().now() + deadline};
     }
     auto transfer = std::make_unique<HttpClientTransfer>();
     transfer->id = id;
@@ -400,7 +406,7 @@ void HttpClient::Impl::expire(std::uint64_t id) {
 void HttpClient::Impl::dropDeadline(std::uint64_t id) {
     auto found = deadlines.find(id);
     if (found == deadlines.end()) return;
-    RunLoop::main().cancel(found->second);
+    RunLoop::main().cancel(found->second.timer);
     deadlines.erase(found);
 }
 
@@ -943,6 +949,19 @@ void HttpClient::cancelOperationsWithURLContaining(const std::string& text) {
     for (auto& client : clients)
         client->cancelWhere([&](const HttpOperation& operation) { return operation.url().find(text) != std::string::npos; },
                             false);
+}
+
+double HttpClient::lastDeadline() {
+    std::vector<std::shared_ptr<Impl>> clients;
+    {
+        std::lock_guard lock(registryMutex);
+        for (Impl* client : registry())
+            if (auto alive = client->weak_from_this().lock()) clients.push_back(std::move(alive));
+    }
+    double last = 0;
+    for (const auto& client : clients)
+        for (const auto& [id, deadline] : client->deadlines) last = std::max(last, deadline.at);
+    return last;
 }
 
 void HttpClient::setWifiOnly(bool wifiOnly) { impl_->wifiOnly = wifiOnly; }
