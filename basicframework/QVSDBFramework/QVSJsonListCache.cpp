@@ -167,8 +167,9 @@ void QVSJsonListCache::readLater(int type, ReadBlock done) const
             --readsUnanswered;
             if (done)
                 done(*document);
-            // Megabytes of parsed list are freed off the main thread too.
-            reader().async([document = std::move(document)] {});
+            // Megabytes of parsed list are freed off the main thread too, at once: not behind the
+            // next reads, whose documents would then be held beside it.
+            qvs::WorkQueue::global().async([document = std::move(document)] {});
         });
     });
 }

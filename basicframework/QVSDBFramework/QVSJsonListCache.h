@@ -30,7 +30,7 @@ public:
     nlohmann::json read(int type) const;
     // read() off the main thread: the list caches' reading thread reads and parses the file (a
     // hostile list of megabytes takes most of a second) and `done` gets the document on the main
-    // loop, reads in the order they were asked for. The document is let go on the reading thread
+    // loop, reads in the order they were asked for. The document is let go off the main thread
     // after `done` returns. The folder is the one of the sandbox when asked.
     using ReadBlock = std::function<void(const nlohmann::json& document)>;
     void readLater(int type, ReadBlock done) const;
