@@ -68,6 +68,7 @@ void auditListCaches(CacheAuditReport& report) {
         bool usable = false;
         QVSLiveBiz::shareInstance().getLiveCacheData(std::make_shared<nlohmann::json>(nlohmann::json::object()),
                                                      [&](long, const auto* lives) { usable = lives != nullptr; });
+        QVSJsonListCache::finishReads();  // read off the main thread as in the app
         const fs::path file = fs::path(*folder) / "live.json";
         auditListFile(file, !QVSLiveService::shareInstance().getLiveBeansInFile(0).is_null(), usable, report);
     }
@@ -78,6 +79,7 @@ void auditListCaches(CacheAuditReport& report) {
             auto params = std::make_shared<nlohmann::json>(nlohmann::json{{"type", type}});
             QVSDiscussBiz::shareInstance().requestDiscussCacheData(
                 params, [&](long, const auto* posts) { usable = posts != nullptr; });
+            QVSJsonListCache::finishReads();
             auditListFile(fs::path(*folder) / names[type],
                           !QVSDiscussService::shareInstance().getDiscussBeansInFile(type).is_null(), usable, report);
         }
@@ -89,7 +91,8 @@ void auditListCaches(CacheAuditReport& report) {
 void auditPictures(CacheAuditReport& report) {
     for (const auto& file : filesIn(qvs::ImageCache::shared().diskFolder())) {
         auto bytes = qvs::readWholeFile(file);
-        if (bytes && qvs::ImageCodec::decodeWithin(*bytes, qvs::limits::kMaxPictureSide))
+        if (bytes && qvs::ImageCodec::decodeWithin(*bytes, qvs::limits::kMaxPictureSide, 1,
+                                                    qvs::ImageCodec::DecodeBudget::Kept))
             report.read.push_back(file.string());
         else
             report.problems.push_back(file.string() + ": a cached picture that does not decode");

@@ -1,5 +1,6 @@
 #include "app/HeadlessTour.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "platform/foundation/StepWatch.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/view/Window.h"
 
@@ -76,9 +78,18 @@ void HeadlessTour::watchLoading(const std::string& where) {
     if (!watchLoading_) return;
     auto atRest = [] { return appLoadingIndicators().empty(); };
     // Replies arrive on the transfer threads in real time; the screens' timers (a header
-    // closing, a retry) run on the manual clock, moved on between the waits.
-    for (double clock = 0; clock < kLoadingBound && !atRest(); clock += 0.5) {
-        qvs::RunLoop::main().runUntil(atRest, 0.5, qvs::RunLoop::ManualTime::Holds);
+    // closing, a retry) and the requests' deadlines run on the manual clock, moved on between the
+    // waits. A reply that trickles in is cut only at its request's deadline: the wait runs past
+    // the last deadline of what is in flight (asked again each turn, as a failure may send a
+    // retry), so that a screen is called stuck for the app's sake, not for the tour's.
+    auto& loop = qvs::RunLoop::main();
+    const double start = loop.now();
+    auto waitEnds = [&] {
+        const double deadlines = std::min(qvs::HttpClient::lastDeadline() + kSettle, start + kMostLoadingWait);
+        return std::max(start + kLoadingBound, deadlines);
+    };
+    while (loop.now() < waitEnds() && !atRest()) {
+        loop.runUntil(atRest, 0.5, qvs::RunLoop::ManualTime::Holds);
         host_->advance(0.5);
     }
     const auto left = appLoadingIndicators();

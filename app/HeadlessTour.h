@@ -36,7 +36,7 @@ public:
     const std::vector<std::string>& failures() const { return failures_; }
 
     // With the watch on, after each scene and again back on the home tab the tour lets every
-    // reply come back and the clock run past the requests' timeouts; a loading indicator
+    // reply come back and the clock run past the requests' deadlines; a loading indicator
     // still showing then is a screen that would wait for ever: a failure, also listed in
     // stuckScreens(). Against a failing server the scenes' own steps may fail; this may not.
     void setWatchLoading(bool watch) { watchLoading_ = watch; }
@@ -53,9 +53,12 @@ public:
     const std::vector<SceneFigure>& sceneFigures() const { return figures_; }
     // The process's peak resident memory so far, in bytes (0 where the system does not say).
     static std::size_t peakResidentBytes();
-    // Real seconds the watch waits for replies at most, and clock seconds it runs: past the
-    // API requests' timeout.
+    // While a screen still loads, the watch runs the clock kLoadingBound seconds (about as many
+    // real seconds as it waits for replies, past the API requests' idle time-out), and further up
+    // to the last deadline of the requests in flight (HttpClient::lastDeadline), never past
+    // kMostLoadingWait.
     static constexpr double kLoadingBound = 20;
+    static constexpr double kMostLoadingWait = 300;
 
     // The steps scenes are made of.
     // Writes "NN-name.png", NN counting the pictures of the whole tour.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "basicframework/QVSDBFramework/QVSCacheManager.h"
+#include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 #include "business/community/QVSDiscussBiz.h"
 #include "business/diary/QVSLiveBiz.h"
 #include "business/home/QVSHomePageBiz.h"
@@ -72,6 +73,7 @@ void readListCaches(std::string_view bytes)
     QVSLiveBiz::shareInstance().getLiveCacheData(params, nullptr);
     QVSDiscussBiz::shareInstance().requestDiscussCacheData(params, nullptr);
     QVSHomePageBiz::shareInstance().requestHomePageCache(*params, nullptr);
+    QVSJsonListCache::finishReads();  // read off the main thread: before the next input's files
 }
 
 void readArchive(std::string_view bytes)

@@ -11,6 +11,7 @@
 
 #include "basicframework/QVSBeanConverter.h"
 #include "basicframework/QVSDBFramework/QVSCacheManager.h"
+#include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 #include "basicframework/QVSDBFramework/QVSDiscussService.h"
 #include "basicframework/QVSDBFramework/QVSLiveService.h"
 #include "basicframework/network/QVSServerEnvelope.h"
@@ -124,6 +125,7 @@ void keepAndReadBack(const json& reply)
     QVSLiveBiz::shareInstance().getLiveCacheData(params, nullptr);
     QVSDiscussBiz::shareInstance().requestDiscussCacheData(params, nullptr);
     QVSHomePageBiz::shareInstance().requestHomePageCache(*params, nullptr);
+    QVSJsonListCache::finishReads();  // read off the main thread: before the next input's files
     static QVSCacheManager* cache = new QVSCacheManager;
     cache->saveRequestDataToCacheWithObject(reply, "reply");
     (void)cache->getRequestDataForKey("reply");

@@ -47,6 +47,17 @@ protected:
     // page again, read with the liked ids of the account now signed in, and page 1 is asked for.
     void reloadForAnotherAccount(const std::function<void()>& showKept);
 
+    // A kept first page is read and parsed off the main thread and may come after the server's
+    // page 1, asked for just after it: it is shown only while no page of the server has been
+    // shown since it was asked for. keptPageAsked() when asking, keptPageStale() when it comes,
+    // serverPageShown() when a first page of the server is shown.
+    long keptPageAsked() const { return serverPagesShown_; }
+    bool keptPageStale(long asked) const { return serverPagesShown_ != asked; }
+    void serverPageShown() { ++serverPagesShown_; }
+
     std::unique_ptr<QVSCacheManager> _cellHeigthCache;
     std::shared_ptr<QVSAutoFitTableViewCell> _calHeightCell;
+
+private:
+    long serverPagesShown_ = 0;
 };

@@ -101,10 +101,11 @@ void QVSDisgussTabViewController::viewDidLoad() {
 void QVSDisgussTabViewController::readCache() {
     if (!isCommunityPage()) return;
     std::weak_ptr<int> alive = alive_;
+    const long asked = keptPageAsked();
     QVSDiscussBiz::shareInstance().requestDiscussCacheData(
         std::make_shared<nlohmann::json>(nlohmann::json{{"type", type}}),
-        [this, alive](long, const QVSDiscussBiz::DiscussList* posts) {
-            if (!alive.lock() || !posts) return;
+        [this, alive, asked](long, const QVSDiscussBiz::DiscussList* posts) {
+            if (!alive.lock() || !posts || keptPageStale(asked)) return;
             hasNext = false;
             showPosts(*posts);
         });
@@ -185,6 +186,7 @@ bool QVSDisgussTabViewController::fetchNewData() {
             if (!alive.lock() || sent != generation_) return;
             hasNext = QVSBasicBiz::hasNextPage(*params);
             ++currentPage;
+            serverPageShown();
             showPosts(posts);
             resumeHeader();
         },

@@ -92,17 +92,19 @@ void QVSMainPageViewController::showCards(const Cards& cards, bool more) {
 
 void QVSMainPageViewController::readCache() {
     std::weak_ptr<int> alive = alive_;
+    const long asked = keptPageAsked();
     biz_->requestHomePageCache({{"type", QVSHomePageBiz::kFeedFile}},
-                               [this, alive](long, const std::optional<Cards>& cards) {
-                                   if (!alive.lock()) return;
+                               [this, alive, asked](long, const std::optional<Cards>& cards) {
+                                   if (!alive.lock() || keptPageStale(asked)) return;
                                    if (cards) {
                                        showCards(*cards, false);
                                        showNodataIfEmpty();
                                    }
                                    biz_->requestHomePageCache(
                                        {{"type", QVSHomePageBiz::kAdvFile}},
-                                       [this, alive](long, const std::optional<Cards>& adverts) {
-                                           if (alive.lock() && adverts) placeAdverts(*adverts);
+                                       [this, alive, asked](long, const std::optional<Cards>& adverts) {
+                                           if (alive.lock() && !keptPageStale(asked) && adverts)
+                                               placeAdverts(*adverts);
                                        });
                                });
 }
@@ -127,6 +129,7 @@ bool QVSMainPageViewController::fetchNewData() {
             if (!alive.lock()) return;
             if (sent != generation_) return resumeHeader();
             ++currentPage;
+            serverPageShown();
             showCards(cards, homeFeedHasNext(*params));
             resumeHeader();
             showNodataIfEmpty();

@@ -53,7 +53,10 @@ void QVSDiaryPagedListController::requestFirstPage(const ListCall& call, nlohman
 
 void QVSDiaryPagedListController::showFirstPage(long code, const LiveList& lives, bool more) {
     hasNext = more;
-    if (code == 0) ++currentPage;
+    if (code == 0) {
+        ++currentPage;
+        serverPageShown();
+    }
     clearData();
     for (const auto& live : lives) _dataSource.emplace_back(live);
     _tableView->reloadData();

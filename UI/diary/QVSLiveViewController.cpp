@@ -99,9 +99,10 @@ void QVSLiveViewController::readCache() {
     // The kept page is of all diaries: under an item filter it would show rows of other items.
     if (liveControllerType != AllDiaries || liveItemId_ != 0) return;
     std::weak_ptr<int> alive = alive_;
+    const long asked = keptPageAsked();
     QVSLiveBiz::shareInstance().getLiveCacheData(std::make_shared<nlohmann::json>(nlohmann::json::object()),
-                                                 [this, alive](long code, const LiveList* lives) {
-                                                     if (!alive.lock() || !lives) return;
+                                                 [this, alive, asked](long code, const LiveList* lives) {
+                                                     if (!alive.lock() || !lives || keptPageStale(asked)) return;
                                                      showFirstPage(code, *lives, false);
                                                  });
 }

@@ -2,7 +2,7 @@
 // photos goes into her newest diary; the page is shot as it starts, mid-way with the strip at
 // the publishing step, with the leave question, and when it is done. Against a server that
 // knows neither her nor her diaries the send fails: the resend question is shown and answered
-// by giving up.
+// by giving up. The scene ends signed out, whatever the replies were.
 
 #include <functional>
 #include <memory>
@@ -119,5 +119,7 @@ void recordSendingTour(HeadlessTour& tour) {
         if (auto back = page->navigationBar ? page->navigationBar->backBtn() : nullptr) tour.tap(*back, "back after the send");
     }
     tour.advance(HeadlessTour::kSettle);
-    if (gid != 0) QVSUserBiz::shareInstance().loginOut();
+    // Whatever the server said (a sign-in kept with no diary found, a reply that made no sense),
+    // the scenes after this one start signed out, as they expect.
+    QVSUserBiz::shareInstance().loginOut();
 }

@@ -1,7 +1,10 @@
 #include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -13,15 +16,26 @@
 
 namespace {
 
-// One writer for every list cache; it lives until exit, as saves may still be under way then,
-// and writes what was handed to it before the process ends.
+// A thread for every list cache, living until exit, as work may still be under way then. At
+// exit it finishes what was handed to it (`drain`) or only what it is doing.
+qvs::WorkQueue* listQueue(bool drain)
+{
+    auto* queue = new qvs::WorkQueue(1);
+    queue->stopAtExit(drain);
+    return queue;
+}
+
+// Saves are written before the process ends.
 qvs::WorkQueue& writer()
 {
-    static auto* queue = [] {
-        auto* writer = new qvs::WorkQueue(1);
-        writer->stopAtExit(true);
-        return writer;
-    }();
+    static auto* queue = listQueue(true);
+    return *queue;
+}
+
+// Reads not yet started are dropped at exit: nobody waits for their lists any more.
+qvs::WorkQueue& reader()
+{
+    static auto* queue = listQueue(false);
     return *queue;
 }
 
@@ -116,9 +130,10 @@ void QVSJsonListCache::waitForSaves()
     writer().waitIdle();
 }
 
-nlohmann::json QVSJsonListCache::read(int type) const
+namespace {
+
+nlohmann::json readDocument(const std::optional<std::string>& file)
 {
-    auto file = fileFor(type);
     if (file)
         pendingSaves().waitFor(*file);
     auto bytes = file ? qvs::readWholeFile(*file) : std::nullopt;
@@ -129,4 +144,41 @@ nlohmann::json QVSJsonListCache::read(int type) const
     if (document.is_discarded() || !(document.is_object() || document.is_array()))
         return nullptr;
     return document;
+}
+
+}  // namespace
+
+nlohmann::json QVSJsonListCache::read(int type) const
+{
+    return readDocument(fileFor(type));
+}
+
+namespace {
+// Reads asked for whose callbacks have not run yet (main thread).
+int readsUnanswered = 0;
+}  // namespace
+
+void QVSJsonListCache::readLater(int type, ReadBlock done) const
+{
+    ++readsUnanswered;
+    reader().async([file = fileFor(type), done = std::move(done)]() mutable {
+        auto document = std::make_shared<nlohmann::json>(readDocument(file));
+        qvs::RunLoop::main().post([document = std::move(document), done = std::move(done)]() mutable {
+            --readsUnanswered;
+            if (done)
+                done(*document);
+            // Megabytes of parsed list are freed off the main thread too, at once: not behind the
+            // next reads, whose documents would then be held beside it.
+            qvs::WorkQueue::global().async([document = std::move(document)] {});
+        });
+    });
+}
+
+void QVSJsonListCache::finishReads()
+{
+    // A callback may ask for another list (the home page's adverts after its cards).
+    while (readsUnanswered > 0) {
+        reader().waitIdle();
+        qvs::RunLoop::main().runUntilIdle();
+    }
 }

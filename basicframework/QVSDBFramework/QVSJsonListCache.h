@@ -4,6 +4,7 @@
 // rename; the folder and the file carry the do-not-back-up mark. A missing, truncated or
 // corrupt file reads as nothing.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,15 @@ public:
     static void waitForSaves();
     // The file's JSON document (a dictionary or a list); null when there is none.
     nlohmann::json read(int type) const;
+    // read() off the main thread: the list caches' reading thread reads and parses the file (a
+    // hostile list of megabytes takes most of a second) and `done` gets the document on the main
+    // loop, reads in the order they were asked for. The document is let go off the main thread
+    // after `done` returns. The folder is the one of the sandbox when asked.
+    using ReadBlock = std::function<void(const nlohmann::json& document)>;
+    void readLater(int type, ReadBlock done) const;
+    // Main thread: waits until every read asked so far is parsed, then runs the main loop's
+    // posted work (their callbacks among it): for a reader that must have the answers now.
+    static void finishReads();
 
     // The documents folder + the folder name, created and marked; nothing when it cannot be.
     std::optional<std::string> folder() const;

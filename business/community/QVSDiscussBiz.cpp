@@ -117,24 +117,27 @@ void QVSDiscussBiz::requestDiscussCacheData(QVSPagedParams params, CachedDiscuss
     const json none;
     const json& dic = params ? *params : none;
     const auto listType = listTypeOf(dic);
-    const json document =
-        QVSDiscussService::shareInstance().getDiscussBeansInFile(static_cast<int>(listType.value_or(0)));
-    // A kept list is a reply object; anything else reads as no list.
-    if (!document.is_object()) {
-        if (success) success(1, nullptr);
-        return;
-    }
-    if (const json* code = DictionaryExtension::objectForKey(document, "code"); code && qvs::looseInteger(*code) != 0)
-        return;
-    const json* listData = DictionaryExtension::objectAtPath(document, "obj.listData");
-    if (params) {
-        if (!params->is_object()) *params = json::object();
-        (*params)["hasNext"] = true;
-    }
-    DiscussList discusses;
-    if (listData && listData->is_array()) discusses = convertBeanList(*listData, &QVSDiscussBiz::convertDiscussBean);
-    for (const auto& discuss : discusses) discuss->type = listType;
-    if (success) success(1, &discusses);
+    auto answer = [listType, params = std::move(params), success = std::move(success)](const json& document) {
+        // A kept list is a reply object; anything else reads as no list.
+        if (!document.is_object()) {
+            if (success) success(1, nullptr);
+            return;
+        }
+        if (const json* code = DictionaryExtension::objectForKey(document, "code");
+            code && qvs::looseInteger(*code) != 0)
+            return;
+        const json* listData = DictionaryExtension::objectAtPath(document, "obj.listData");
+        if (params) {
+            if (!params->is_object()) *params = json::object();
+            (*params)["hasNext"] = true;
+        }
+        DiscussList discusses;
+        if (listData && listData->is_array())
+            discusses = convertBeanList(*listData, &QVSDiscussBiz::convertDiscussBean);
+        for (const auto& discuss : discusses) discuss->type = listType;
+        if (success) success(1, &discusses);
+    };
+    QVSDiscussService::listCache().readLater(static_cast<int>(listType.value_or(0)), std::move(answer));
 }
 
 void QVSDiscussBiz::requestDiscuss(QVSPagedParams params, long type, DiscussListBlock success, QVSFailBlock fail) {

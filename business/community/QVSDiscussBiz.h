@@ -58,7 +58,8 @@ public:
 
     // --- Reading ---
 
-    // The kept first page of list "type" (0 to 3), answered at once: success(1, posts) with
+    // The kept first page of list "type" (0 to 3), read and parsed off the main thread, then
+    // answered on the main thread: success(1, posts) with
     // "hasNext" true in `params`, or success(1, nothing) when no list is kept. A kept reply the
     // server had refused gives no callback.
     void requestDiscussCacheData(QVSPagedParams params, CachedDiscussBlock success);

@@ -160,24 +160,26 @@ void QVSLiveBiz::getLiveDetail(const json& params, long /*type*/, LiveDetailBloc
 }
 
 void QVSLiveBiz::getLiveCacheData(QVSPagedParams params, CachedLiveListBlock success) {
-    const json document = QVSLiveService::shareInstance().getLiveBeansInFile(kLiveCacheType);
-    auto envelope = QVSServerEnvelope::read(&document);
-    auto nothing = [&] {
-        if (success) success(1, nullptr);
-    };
-    if (envelope.missing) return nothing();  // no file, or not a reply
-    if (envelope.malformed || envelope.code != 0) return;
-    // A kept reply without a list to show counts as no cache.
-    if (!envelope.obj || !envelope.obj->is_object()) return nothing();
-    const json& list = listDataOf(envelope.obj);
-    if (!list.is_array()) return nothing();
+    auto answer = [params = std::move(params), success = std::move(success)](const json& document) {
+        auto envelope = QVSServerEnvelope::read(&document);
+        auto nothing = [&] {
+            if (success) success(1, nullptr);
+        };
+        if (envelope.missing) return nothing();  // no file, or not a reply
+        if (envelope.malformed || envelope.code != 0) return;
+        // A kept reply without a list to show counts as no cache.
+        if (!envelope.obj || !envelope.obj->is_object()) return nothing();
+        const json& list = listDataOf(envelope.obj);
+        if (!list.is_array()) return nothing();
 
-    if (params) {
-        if (!params->is_object()) *params = json::object();
-        (*params)["hasNext"] = true;
-    }
-    auto lives = convertBeanList(list, &convertLiveBean);
-    if (success) success(1, &lives);
+        if (params) {
+            if (!params->is_object()) *params = json::object();
+            (*params)["hasNext"] = true;
+        }
+        auto lives = convertBeanList(list, &convertLiveBean);
+        if (success) success(1, &lives);
+    };
+    QVSLiveService::listCache().readLater(kLiveCacheType, std::move(answer));
 }
 
 // --- Writing ---

@@ -66,7 +66,8 @@ public:
     void getLiveSerieHeader(const nlohmann::json& params, LiveSerieHeadBlock success, QVSFailBlock fail);
     // {"aid"}: one record page; `type` is not used.
     void getLiveDetail(const nlohmann::json& params, long type, LiveDetailBlock success, QVSFailBlock fail);
-    // The cached diary list, read at once: success(1, cards) with "hasNext" set true in
+    // The cached diary list, read and parsed off the main thread, then answered on the main
+    // thread: success(1, cards) with "hasNext" set true in
     // `params`, or success(1, nullptr) when there is no usable file. A file the server refused
     // ("code" not 0) calls nothing.
     void getLiveCacheData(QVSPagedParams params, CachedLiveListBlock success);

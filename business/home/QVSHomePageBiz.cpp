@@ -69,18 +69,23 @@ QVSResponseBlock QVSHomePageBiz::cardsReply(QVSPagedParams params, long keepAs, 
 
 void QVSHomePageBiz::requestHomePageCache(const json& params, const CacheBlock& success)
 {
-    json kept = getHomePageDataInFile(integerOf(params, "type"));
-    if (kept.is_null()) {
+    const long type = integerOf(params, "type");
+    // A type without a file reads as no file: the reading thread answers it as it does the others.
+    const int file = type == kFeedFile || type == kAdvFile ? static_cast<int>(type) : -1;
+    homeFiles().readLater(file, [this, success](const json& document) {
+        const json* kept = document.is_object() ? &document : nullptr;
+        if (!kept) {
+            if (success)
+                success(1, std::nullopt);
+            return;
+        }
+        if (integerOf(*kept, "code") != 0)
+            return;
+        const json* obj = DictionaryExtension::objectForKey(*kept, "obj");
+        const json* listData = obj ? DictionaryExtension::objectForKey(*obj, "listData") : nullptr;
         if (success)
-            success(1, std::nullopt);
-        return;
-    }
-    if (integerOf(kept, "code") != 0)
-        return;
-    const json* obj = DictionaryExtension::objectForKey(kept, "obj");
-    const json* listData = obj ? DictionaryExtension::objectForKey(*obj, "listData") : nullptr;
-    if (success)
-        success(1, cards(listData && listData->is_array() ? *listData : json::array()));
+            success(1, cards(listData && listData->is_array() ? *listData : json::array()));
+    });
 }
 
 json QVSHomePageBiz::getHomePageDataInFile(long type)

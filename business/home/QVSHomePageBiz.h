@@ -35,12 +35,13 @@ public:
     void requestHomePage(QVSPagedParams params, CardsBlock success, QVSFailBlock fail);
     // The banner; the parameters are not used. The accepted reply is kept as the banner file.
     void requestAdv(const nlohmann::json& params, CardsBlock success, QVSFailBlock fail);
-    // The kept copy of the type ("type" 0 feed, 1 banner), before returning: success(1, cards)
-    // for a copy whose "code" is 0, success(1, nothing) when there is none, nothing at all for a
-    // copy with another code.
+    // The kept copy of the type ("type" 0 feed, 1 banner), read and parsed off the main thread,
+    // then on the main thread: success(1, cards) for a copy whose "code" is 0, success(1,
+    // nothing) when there is none, nothing at all for a copy with another code.
     void requestHomePageCache(const nlohmann::json& params, const CacheBlock& success);
 
-    // The kept copy of the type as a dictionary; null when there is none (or it is not one).
+    // The kept copy of the type as a dictionary, read on the calling thread; null when there is
+    // none (or it is not one).
     nlohmann::json getHomePageDataInFile(long type);
     // Writes the text as the copy of the type (0 or 1); false for another type or a failed write.
     bool saveHomeInFile(const std::string& text, long type);

@@ -61,24 +61,30 @@ double threadCpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// The processor time one decode may take. The sanitized Debug build (the tests and fuzzing)
-// decodes about ten times slower: the same pictures pass there as in the app.
-double decodeCpuBudget() {
+}  // namespace
+
+// The sanitized Debug build (the tests and fuzzing) decodes about ten times slower: the same
+// pictures pass there as in the app.
+double decodeSeconds(DecodeBudget budget) {
+    const double kept = budget == DecodeBudget::Kept ? kKeptDecodeMargin : 1;
 #if defined(__SANITIZE_ADDRESS__)
-    return limits::kMaxPictureDecodeSeconds * 10;
+    return limits::kMaxPictureDecodeSeconds * kept * 10;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    return limits::kMaxPictureDecodeSeconds * 10;
+    return limits::kMaxPictureDecodeSeconds * kept * 10;
 #endif
 #endif
-    return limits::kMaxPictureDecodeSeconds;
+    return limits::kMaxPictureDecodeSeconds * kept;
 }
+
+namespace {
 
 // Stops a decode past the scans or the processor time one picture may cost. libjpeg calls the
 // monitor between scans and rows, through which every long decode passes.
 struct JpegBudget {
     jpeg_progress_mgr mgr;
     double startCpu;
+    double seconds;
 };
 
 void jpegStopWith(j_common_ptr cinfo, const char* reason) {
@@ -91,7 +97,7 @@ void jpegProgress(j_common_ptr cinfo) {
     auto* budget = reinterpret_cast<JpegBudget*>(cinfo->progress);
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > limits::kMaxJpegScans) jpegStopWith(cinfo, "too many scans");
-    if (threadCpuSeconds() - budget->startCpu > decodeCpuBudget())
+    if (threadCpuSeconds() - budget->startCpu > budget->seconds)
         jpegStopWith(cinfo, "picture too slow to decode");
 }
 
@@ -179,6 +185,7 @@ struct JpegDecodeState {
     int minUprightWidth = 0;  // 0: the full size
     int minShorterSide = 0;   // 0: the full size
     int maxSide = 0;          // 0: no bound on the longer side
+    DecodeBudget budget = DecodeBudget::Received;
 };
 
 // Only the halving steps: libjpeg-turbo vectorises those reduced transforms.
@@ -226,6 +233,7 @@ std::string decodeJpegInto(std::string_view bytes, JpegDecodeState& state) {
     JpegBudget budget{};
     budget.mgr.progress_monitor = jpegProgress;
     budget.startCpu = threadCpuSeconds();
+    budget.seconds = decodeSeconds(state.budget);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         state.bitmap.reset();
@@ -377,7 +385,7 @@ struct PngReducedState {
     int storedWidth = 0, storedHeight = 0;
 };
 
-std::string decodePngReducedInto(std::string_view bytes, int maxSide, PngReducedState& out) {
+std::string decodePngReducedInto(std::string_view bytes, int maxSide, DecodeBudget budget, PngReducedState& out) {
     PngReadState io{};
     io.data = reinterpret_cast<const unsigned char*>(bytes.data());
     io.size = bytes.size();
@@ -439,8 +447,9 @@ std::string decodePngReducedInto(std::string_view bytes, int maxSide, PngReduced
         }
     };
     const double startCpu = threadCpuSeconds();
+    const double seconds = decodeSeconds(budget);
     for (png_uint_32 y = 0; y < height; ++y) {
-        if (y % 32 == 0 && threadCpuSeconds() - startCpu > decodeCpuBudget())
+        if (y % 32 == 0 && threadCpuSeconds() - startCpu > seconds)
             png_error(png, "picture too slow to decode");
         png_read_row(png, out.row.data(), nullptr);
         for (png_uint_32 x = 0; x < width; ++x) {
@@ -518,11 +527,12 @@ Decoded decodeCovering(std::string_view bytes, int minSide) {
             state.storedHeight};
 }
 
-Decoded decodeWithin(std::string_view bytes, int maxSide, double scale) {
+Decoded decodeWithin(std::string_view bytes, int maxSide, double scale, DecodeBudget budget) {
     Decoded decoded;
     if (sniff(bytes) == Format::JPEG) {
         JpegDecodeState state;
         state.maxSide = maxSide;
+        state.budget = budget;
         std::string error = decodeJpegInto(bytes, state);
         if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
         // The reduced pixels keep the picture's size in points.
@@ -531,7 +541,7 @@ Decoded decodeWithin(std::string_view bytes, int maxSide, double scale) {
                    state.storedWidth, state.storedHeight};
     } else if (sniff(bytes) == Format::PNG && maxSide > 0 && pngLongerSide(bytes) > std::uint32_t(maxSide)) {
         PngReducedState state;
-        std::string error = decodePngReducedInto(bytes, maxSide, state);
+        std::string error = decodePngReducedInto(bytes, maxSide, budget, state);
         if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "PNG: no picture" : error};
         double reducedScale = scale * state.bitmap->width() / std::max(state.storedWidth, 1);
         decoded = {Image::make(std::move(state.bitmap), reducedScale), {}, state.storedWidth, state.storedHeight};

@@ -37,12 +37,23 @@ Decoded decodePNG(std::string_view bytes, double scale = 1);
 // is reduced as it is decoded (a half, a quarter or an eighth) as far as that allows; other
 // pictures come at their full size. The pixels are at scale 1.
 Decoded decodeCovering(std::string_view bytes, int minSide);
+// The processor time a decode may take, on the thread that decodes: a picture from outside has
+// limits::kMaxPictureDecodeSeconds, past which it is refused. One that decoded within that once
+// and was kept (the picture cache) is read back with kKeptDecodeMargin times as much: it was
+// judged already, and the same work takes longer on a busy machine (another thread on the same
+// core, a lower clock), which must not turn a picture shown once into one refused.
+enum class DecodeBudget { Received, Kept };
+inline constexpr double kKeptDecodeMargin = 2;
+// The processor seconds of that budget in this build.
+double decodeSeconds(DecodeBudget budget);
+
 // decode with the longer side at most `maxSide` pixels: a JPEG is reduced as it is decoded (a
 // half, a quarter or an eighth), a larger PNG is averaged in blocks as its rows are read (an
 // interlaced one that large is refused), then anything still larger is resampled down. Only the
 // reduced picture is ever held. The image keeps the size in points of the full picture (its
 // scale is lowered instead).
-Decoded decodeWithin(std::string_view bytes, int maxSide, double scale = 1);
+Decoded decodeWithin(std::string_view bytes, int maxSide, double scale = 1,
+                     DecodeBudget budget = DecodeBudget::Received);
 
 // The EXIF orientation tag (1 to 8) of a JPEG; 0 when it has none.
 int exifOrientation(std::string_view jpegBytes);

@@ -214,7 +214,11 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
 
     // Main thread only.
     std::unordered_map<std::uint64_t, std::shared_ptr<HttpOperation>> inFlight;
-    std::unordered_map<std::uint64_t, RunLoop::TimerId> deadlines;  // of operations in flight
+    struct Deadline {
+        RunLoop::TimerId timer;
+        double at;  // on the main run loop's clock
+    };
+    std::unordered_map<std::uint64_t, Deadline> deadlines;  // of operations in flight
     bool wifiOnly = false;
     ReachabilityStatus status = ReachabilityStatus::NotReachable;
     bool statusReported = false;
@@ -281,6 +285,16 @@ std::set<HttpClient::Impl*>& registry() {
 // thread only): what was queued after a moment is what has a larger id.
 std::uint64_t lastOperationId = 0;
 
+// Every client alive now, kept alive while the caller walks them; a client being destroyed is
+// left out (it can no longer be shared).
+std::vector<std::shared_ptr<HttpClient::Impl>> liveClients() {
+    std::vector<std::shared_ptr<HttpClient::Impl>> clients;
+    std::lock_guard lock(registryMutex);
+    for (HttpClient::Impl* client : registry())
+        if (auto alive = client->weak_from_this().lock()) clients.push_back(std::move(alive));
+    return clients;
+}
+
 }  // namespace
 
 HttpClient::Impl::Impl(std::string hostName_, int port_, std::string apiPath_, HttpHeaders customHeaders_)
@@ -320,7 +334,7 @@ void HttpClient::Impl::stop() {
     }
     auto operations = std::move(inFlight);
     inFlight.clear();
-    for (const auto& [id, timer] : deadlines) RunLoop::main().cancel(timer);
+    for (const auto& [id, deadline] : deadlines) RunLoop::main().cancel(deadline.timer);
     deadlines.clear();
     for (auto& [id, operation] : operations) {
         operation->cancelHook_ = nullptr;
@@ -367,9 +381,11 @@ void HttpClient::Impl::enqueue(const std::shared_ptr<HttpOperation>& operation) 
     }
 
     if (double deadline = operation->deadline(); deadline > 0) {
-        deadlines[id] = RunLoop::main().postDelayed(deadline, [weak, id] {
-            if (auto self = weak.lock()) self->expire(id);
-        });
+        deadlines[id] = {RunLoop::main().postDelayed(deadline,
+                                                     [weak, id] {
+                                                         if (auto self = weak.lock()) self->expire(id);
+                                                     }),
+                         RunLoop::main().now() + deadline};
     }
     auto transfer = std::make_unique<HttpClientTransfer>();
     transfer->id = id;
@@ -403,7 +419,7 @@ void HttpClient::Impl::expire(std::uint64_t id) {
 void HttpClient::Impl::dropDeadline(std::uint64_t id) {
     auto found = deadlines.find(id);
     if (found == deadlines.end()) return;
-    RunLoop::main().cancel(found->second);
+    RunLoop::main().cancel(found->second.timer);
     deadlines.erase(found);
 }
 
@@ -938,12 +954,7 @@ void HttpClient::cancelAllOperations() {
 }
 
 void HttpClient::cancelOperationsWithURLContaining(const std::string& text) {
-    std::vector<std::shared_ptr<Impl>> clients;
-    {
-        std::lock_guard lock(registryMutex);
-        for (Impl* client : registry()) clients.push_back(client->shared_from_this());
-    }
-    for (auto& client : clients)
+    for (auto& client : liveClients())
         client->cancelWhere([&](const HttpOperation& operation) { return operation.url().find(text) != std::string::npos; },
                             false);
 }
@@ -951,16 +962,18 @@ void HttpClient::cancelOperationsWithURLContaining(const std::string& text) {
 std::uint64_t HttpClient::lastQueuedMark() { return lastOperationId; }
 
 std::size_t HttpClient::operationsQueuedAfter(std::uint64_t mark) {
-    std::vector<std::shared_ptr<Impl>> clients;
-    {
-        std::lock_guard lock(registryMutex);
-        for (Impl* client : registry()) clients.push_back(client->shared_from_this());
-    }
     std::size_t count = 0;
-    for (const auto& client : clients)
+    for (const auto& client : liveClients())
         for (const auto& [id, operation] : client->inFlight)
             if (id > mark) ++count;
     return count;
+}
+
+double HttpClient::lastDeadline() {
+    double last = 0;
+    for (const auto& client : liveClients())
+        for (const auto& [id, deadline] : client->deadlines) last = std::max(last, deadline.at);
+    return last;
 }
 
 void HttpClient::setWifiOnly(bool wifiOnly) { impl_->wifiOnly = wifiOnly; }

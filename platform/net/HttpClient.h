@@ -74,6 +74,10 @@ public:
     void cancelAllOperations();
     // Cancels the operations of every client whose URL contains `text`.
     static void cancelOperationsWithURLContaining(const std::string& text);
+    // The time on the main run loop's clock (RunLoop::now) by which every operation in flight now,
+    // of every client, has ended or failed at its deadline; 0 when none has a deadline. Main
+    // thread only.
+    static double lastDeadline();
 
     void setWifiOnly(bool wifiOnly);
     bool isWifiOnly() const;

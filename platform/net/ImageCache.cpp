@@ -1,5 +1,6 @@
 #include "platform/net/ImageCache.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <list>
@@ -8,6 +9,7 @@
 #include <system_error>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -52,9 +54,12 @@ std::uint64_t pixelsOf(const Image& image) {
     return static_cast<std::uint64_t>(image.pixelWidth()) * static_cast<std::uint64_t>(image.pixelHeight());
 }
 
+// Only what decoded when it came is kept, so a read-back has the margin of a picture judged once.
 ImagePtr decodeBytes(const std::optional<std::string>& bytes, const std::string& key) {
     if (!bytes || bytes->empty()) return nullptr;
-    return ImageCodec::decodeWithin(*bytes, limits::kMaxPictureSide, imageScaleForKey(key)).image;
+    return ImageCodec::decodeWithin(*bytes, limits::kMaxPictureSide, imageScaleForKey(key),
+                                    ImageCodec::DecodeBudget::Kept)
+        .image;
 }
 
 ImagePtr decodeFile(const fs::path& path, const std::string& key) { return decodeBytes(readWholeFile(path), key); }
@@ -89,6 +94,56 @@ struct ImageCache::State {
     WorkQueue io{1};
     // Pictures read back are decoded apart, so that a slow one holds up no write or count.
     WorkQueue decoding{1};
+
+    // The look-ups on their way through the disk, by key: a key asked for again meanwhile (a list
+    // of the same picture) waits for the same read instead of reading and decoding it once more.
+    std::unordered_map<std::string, std::vector<QueryHandler>> reading;
+    std::uint64_t bytesHeld = 0;
+    std::uint64_t mostBytesHeld = 0;
+
+    // False when the key is on its way already; `done` then waits for that read.
+    bool startReading(const std::string& key, QueryHandler done) {
+        std::lock_guard lock(mutex);
+        auto [waiting, first] = reading.try_emplace(key);
+        waiting->second.push_back(std::move(done));
+        return first;
+    }
+
+    // On the decoding thread. The file is read only when the decoder is ready for it: pictures
+    // asked for faster than they decode (a screen of hostile ones takes seconds each) wait as
+    // names, never as their bytes.
+    void readBack(const std::string& key, const fs::path& path) {
+        ImagePtr image = get(key);  // stored meanwhile, or read back by an earlier look-up
+        ImageCacheType type = image ? ImageCacheType::Memory : ImageCacheType::Disk;
+        if (!image) {
+            auto bytes = readWholeFile(path);
+            const std::uint64_t size = bytes ? bytes->size() : 0;
+            hold(std::int64_t(size));
+            image = decodeBytes(bytes, key);
+            bytes.reset();
+            hold(-std::int64_t(size));
+            if (image) put(key, image);
+        }
+        std::vector<QueryHandler> handlers;
+        {
+            std::lock_guard lock(mutex);
+            auto waiting = reading.find(key);
+            if (waiting != reading.end()) {
+                handlers = std::move(waiting->second);
+                reading.erase(waiting);
+            }
+        }
+        if (!image) type = ImageCacheType::None;
+        postToMain([image, type, handlers = std::move(handlers)] {
+            for (const auto& done : handlers) done(image, type);
+        });
+    }
+
+    void hold(std::int64_t bytes) {
+        std::lock_guard lock(mutex);
+        bytesHeld = std::uint64_t(std::int64_t(bytesHeld) + bytes);
+        mostBytesHeld = std::max(mostBytesHeld, bytesHeld);
+    }
 
     fs::path folder() const {
         if (explicitFolder) return *explicitFolder;
@@ -216,12 +271,10 @@ void ImageCache::queryDiskCache(const std::string& key, QueryHandler done) {
         return;
     }
     State* state = state_.get();
-    state->io.async([state, key, path = diskPathForKey(key), done = std::move(done)]() mutable {
-        state->decoding.async([state, key, bytes = readWholeFile(path), done = std::move(done)]() mutable {
-            ImagePtr image = decodeBytes(bytes, key);
-            if (image) state->put(key, image);
-            postToMain([image, done = std::move(done)] { done(image, image ? ImageCacheType::Disk : ImageCacheType::None); });
-        });
+    if (!state->startReading(key, std::move(done))) return;
+    // Through the I/O thread, so that the file is looked for after the writes asked for before.
+    state->io.async([state, key, path = diskPathForKey(key)] {
+        state->decoding.async([state, key, path] { state->readBack(key, path); });
     });
 }
 
@@ -298,6 +351,11 @@ std::size_t ImageCache::diskCount() const {
 void ImageCache::waitForDiskWork() const {
     state_->io.waitIdle();
     state_->decoding.waitIdle();
+}
+
+ImageCache::ReadBackStats ImageCache::readBackStats() const {
+    std::lock_guard lock(state_->mutex);
+    return {state_->reading.size(), state_->bytesHeld, state_->mostBytesHeld};
 }
 
 std::size_t ImageCache::memoryCount() const {

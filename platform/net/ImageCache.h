@@ -4,10 +4,10 @@
 // on disk, one file per key, in Library/Caches/ImageCache of the sandbox (it follows the
 // sandbox when tests move it). Keys are the pictures' addresses as text.
 //
-// Disk writes, the asynchronous look-up and the clearing run on the cache's own I/O thread (a
-// picture read back is decoded on a thread of its own); their completions come back on the main
-// run loop. The memory cache and the synchronous
-// look-ups may be used from any thread.
+// Disk writes and the clearing run on the cache's own I/O thread, in the order asked; an
+// asynchronous look-up passes through it and is then read and decoded on a thread of its own.
+// Completions come back on the main run loop. The memory cache and the synchronous look-ups may
+// be used from any thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -67,8 +67,9 @@ public:
     // on disk is kept in memory too. Nothing when neither has it.
     ImagePtr imageFromDiskCache(const std::string& key);
     bool diskImageExists(const std::string& key) const;
-    // Memory hits answer at once, on the calling thread; otherwise the disk is read on the I/O
-    // thread and `done` runs on the main loop (with no image and None when not cached).
+    // Memory hits answer at once, on the calling thread; otherwise the disk is read and decoded on
+    // the decoding thread and `done` runs on the main loop (with no image and None when not
+    // cached; Memory when the picture reached memory meanwhile).
     void queryDiskCache(const std::string& key, QueryHandler done);
 
     void removeImage(const std::string& key, bool fromDisk = true, DoneHandler done = {});
@@ -86,6 +87,15 @@ public:
     // Blocks until the disk work and decodes queued so far are done (tests, and before the
     // sandbox moves).
     void waitForDiskWork() const;
+
+    // The asynchronous look-ups that go to the disk. A file is read only when the decoding thread
+    // comes to it, and a key asked for again while on its way waits for the same read.
+    struct ReadBackStats {
+        std::size_t keysWaiting = 0;      // keys asked for and not yet answered
+        std::uint64_t bytesHeld = 0;      // of files read and not yet decoded, now
+        std::uint64_t mostBytesHeld = 0;  // the most of those at once, since the cache was made
+    };
+    ReadBackStats readBackStats() const;
 
     std::size_t memoryCount() const;
     std::uint64_t memoryPixels() const;

@@ -7,18 +7,23 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "UI/frame/QVSAppDelegate.h"
 #include "app/HeadlessTour.h"
+#include "app/tour/TourScenes.h"
 #include "basicframework/network/QVSNetworkManager.h"
 #include "business/user/QVSGetMessageCountHandler.h"
 #include "business/user/QVSMyLikeHandler.h"
+#include "business/user/QVSUserDataCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/view/Window.h"
+#include "tests/business/user/UserBizTestFixture.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TempSandbox.h"
@@ -123,6 +128,36 @@ TEST_F(HeadlessTourTest, WritesEveryStepAndThePicturesShowTheScreens) {
 TEST_F(HeadlessTourShard1Test, ScenesRunAndWriteTheirPictures) { runShard(1); }
 TEST_F(HeadlessTourShard2Test, ScenesRunAndWriteTheirPictures) { runShard(2); }
 TEST_F(HeadlessTourShard3Test, ScenesRunAndWriteTheirPictures) { runShard(3); }
+
+// The record-sending scene signs a user in to find her newest diary. A server that signs her in
+// but shows no diary of hers (none, a failure, a list that makes no sense) must not leave the
+// scenes after it signed in: the composer's button would cover the tab bar they tap.
+TEST_F(HeadlessTourTest, TheRecordSendingSceneEndsSignedOutWhateverTheServerSaid) {
+    const std::string user = nlohmann::json{{"code", 0}, {"obj", completeUser()}}.dump();
+    struct Case {
+        const char* name;
+        std::optional<FixtureReply> diaries;  // of her diaries; nothing: not found
+    };
+    const Case cases[] = {
+        {"no such list", std::nullopt},
+        {"an empty list", FixtureReply::json(R"({"code":0,"obj":{"listData":[]}})")},
+        {"a failure", FixtureReply::json(R"({"code":500,"msg":"x"})")},
+        {"a list of nonsense", FixtureReply::json(R"({"code":0,"obj":{"listData":[7,"x",null]}})")},
+    };
+    auto app = std::make_shared<QVSAppDelegate>();
+    Application::shared().setDelegate(app);
+    ASSERT_TRUE(Application::shared().finishLaunching(nlohmann::json::object()));
+    HeadlessTour tour(app->window, sandbox.root() / "tour");
+    server.on("POST", "/api/user/login", FixtureReply::json(user));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.diaries) server.onPrefix("GET", "/api/my/beautify/", *c.diaries);
+        recordSendingTour(tour);
+        EXPECT_EQ(QVSUserDataCenter::shareInstance().getCurrentUser(), nullptr);
+        tour.backToHome();
+    }
+    EXPECT_GE(server.requestCount(), std::size(cases)) << "each case signed in";
+}
 
 TEST_F(HeadlessTourTest, AFolderThatCannotBeWrittenFailsTheTour) {
     auto app = std::make_shared<QVSAppDelegate>();

@@ -85,12 +85,13 @@ TEST_F(CommunityTabTest, EachListShowsItsKeptPageThenRefreshesFromItsPath) {
     host->settle();
     tab.reset();
 
-    // The next start shows each kept first page at once, with no next page, then the server's.
+    // The next start shows each kept first page first (read off the main thread), with no next
+    // page, then the server's.
     ReplyLatch allOut, newestOut;
     server.on("GET", kCommunityPaths[0], FixtureReply::json(communityPage({7, 8, 9, 10}, true)).heldBy(allOut));
     server.on("GET", kCommunityPaths[1], FixtureReply::json(communityPage({11}, false)).heldBy(newestOut));
     auto again = openTab();
-    EXPECT_EQ(list(*again, 0).rowCount(), 3);
+    waitFor([&] { return list(*again, 0).rowCount() == 3; });
     EXPECT_EQ(list(*again, 0).postAt(0)->aid, 1);
     EXPECT_FALSE(list(*again, 0).morePages());
     allOut.release();
@@ -99,6 +100,7 @@ TEST_F(CommunityTabTest, EachListShowsItsKeptPageThenRefreshesFromItsPath) {
     EXPECT_TRUE(list(*again, 0).morePages());
     EXPECT_EQ(list(*again, 0).page(), 2);
     showPage(*again, 1);
+    waitFor([&] { return list(*again, 1).rowCount() > 0; });
     EXPECT_EQ(list(*again, 1).postAt(0)->aid, 4) << "the kept newest page first";
     newestOut.release();
     waitFor([&] { return list(*again, 1).rowCount() == 1; });

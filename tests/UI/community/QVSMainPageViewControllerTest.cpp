@@ -127,13 +127,13 @@ TEST_F(MainPageViewControllerTest, KeptPageFirstThenPageOneWithTheBannerUnderThe
     nav->popViewControllerAnimated(false);
     host->settle();
 
-    // The next start shows the kept page and banner at once, with no next page until the
-    // server answers.
+    // The next start shows the kept page and banner first (read off the main thread), with no
+    // next page until the server answers.
     ReplyLatch firstPageOut;
     server.on("GET", "/api/index/1", FixtureReply::json(homeFeedPage({3, 3}, 20, false)).heldBy(firstPageOut));
     server.on("GET", "/api/index/ad", FixtureReply::json(homeFeedPage({}, 60, false)));
     auto again = openHome();
-    ASSERT_EQ(again->rowCount(), 5);
+    waitFor([&] { return again->rowCount() == 5 && again->cardAt(0)->advArray.size() == 3; });
     EXPECT_EQ(again->cardAt(0)->aid, 1001);
     EXPECT_EQ(again->cardAt(0)->advArray.size(), 3u);
     EXPECT_FALSE(again->morePages());

@@ -133,11 +133,12 @@ TEST_F(QVSLiveViewControllerTest, DiaryTabShowsTheCachedListFirstThenTheServersP
     nav->pop2RootViewControllerAnimated(false);
     host->settle();
 
-    // The next start shows the kept page at once, with no next page until the server answers.
+    // The next start shows the kept page first (read off the main thread), with no next page
+    // until the server answers.
     ReplyLatch firstPageOut;
     server.on("GET", "/api/beautify/list/1", FixtureReply::json(diaryPage({4, 5, 6, 7}, false)).heldBy(firstPageOut));
     auto again = openMode(QVSLiveViewController::AllDiaries);
-    EXPECT_EQ(again->rowCount(), 3);
+    waitFor([&] { return again->rowCount() == 3; });
     EXPECT_FALSE(again->morePages());
     EXPECT_EQ(again->page(), 1);
     EXPECT_EQ(again->liveAt(0)->aid, 1);

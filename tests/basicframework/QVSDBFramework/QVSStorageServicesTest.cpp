@@ -4,6 +4,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "basicframework/QVSDBFramework/QVSDBHelper.h"
 #include "basicframework/QVSDBFramework/QVSDatabaseFactory.h"
@@ -324,6 +327,60 @@ TEST_F(QVSStorageServicesTest, SavesOffTheMainThreadAreReadBackInTheOrderTheyWer
     QVSJsonListCache::waitForSaves();
     EXPECT_EQ(readFile(fs::path(QVSSandbox::docPath()) / "discuss" / "discussall.json"), page(21)->dump());
     EXPECT_TRUE(qvs::Device::isExcludedFromBackup(fs::path(QVSSandbox::docPath()) / "discuss" / "discussall.json"));
+}
+
+// The lists the screens show first are read and parsed on the list caches' reading thread: each
+// answer comes on the main loop, none before it runs, in the order asked, and a read sees the
+// saves asked before it.
+TEST_F(QVSStorageServicesTest, ReadsLaterAnswerOnTheMainLoopInOrderAfterTheSavesAskedBefore)
+{
+    const QVSJsonListCache& cache = QVSDiscussService::listCache();
+    const fs::path docs = QVSSandbox::docPath();
+    const json kept = {{"code", 0}, {"obj", {{"listData", json::array({{{"aid", 7}}})}}}};
+    // A large save still on its way when the read is asked.
+    auto large = std::make_shared<json>(kept);
+    (*large)["filler"] = std::string(200000, 'x');
+    cache.saveLater(large, 0);
+    ASSERT_TRUE(cache.save("{\"code\":0,", 1));  // cut short
+
+    struct Answer {
+        std::string name;
+        json document;
+        bool onMainThread;
+    };
+    std::vector<Answer> answers;
+    const auto mainThread = std::this_thread::get_id();
+    auto keep = [&](std::string name) {
+        return [&answers, mainThread, name](const json& document) {
+            answers.push_back({name, document, std::this_thread::get_id() == mainThread});
+        };
+    };
+    cache.readLater(0, keep("saved"));
+    cache.readLater(1, keep("corrupt"));
+    cache.readLater(2, keep("missing"));
+    cache.readLater(9, keep("a type without a file"));
+    EXPECT_TRUE(answers.empty()) << "nothing is read on the asking thread";
+    ASSERT_TRUE(qvs::RunLoop::main().runUntil([&] { return answers.size() == 4; }, 60, qvs::RunLoop::ManualTime::Holds));
+
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0].name, "saved");
+    EXPECT_EQ(answers[0].document, *large);
+    for (std::size_t i = 1; i < answers.size(); ++i) {
+        SCOPED_TRACE(answers[i].name);
+        EXPECT_TRUE(answers[i].document.is_null());
+    }
+    EXPECT_EQ(answers[1].name, "corrupt");
+    EXPECT_EQ(answers[3].name, "a type without a file");
+    for (const auto& answer : answers)
+        EXPECT_TRUE(answer.onMainThread) << answer.name;
+    EXPECT_TRUE(fs::is_directory(docs / "discuss"));
+
+    // finishReads() hands over every answer asked so far, those asked by an answer included.
+    answers.clear();
+    cache.readLater(0, [&](const json&) { cache.readLater(2, keep("asked by an answer")); });
+    QVSJsonListCache::finishReads();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].name, "asked by an answer");
 }
 
 TEST_F(QVSStorageServicesTest, TypesWithoutAFileStillMakeTheFolder)

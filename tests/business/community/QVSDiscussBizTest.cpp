@@ -108,6 +108,7 @@ TEST_F(DiscussBizTest, PostListsMarkTheirFirstPageAndKeepItForTheCache) {
             EXPECT_EQ(d->type, 1);
         }
     });
+    QVSJsonListCache::finishReads();
     EXPECT_EQ(code, 1);
     EXPECT_NE(cached, nullptr);
     EXPECT_EQ(aids, (std::vector<long>{1, 2}));
@@ -134,7 +135,7 @@ TEST_F(DiscussBizTest, ListRepliesFailOrEndAsForEveryList) {
     EXPECT_EQ(QVSDiscussService::shareInstance().getDiscussBeansInFile(0), discussListReply({post(5)}, true));
 }
 
-TEST_F(DiscussBizTest, CacheReadAnswersAtOnce) {
+TEST_F(DiscussBizTest, CacheReadAnswersOnTheMainLoop) {
     struct Case {
         const char* name;
         std::optional<std::string> file;  // what list 3's file holds
@@ -167,7 +168,9 @@ TEST_F(DiscussBizTest, CacheReadAnswersAtOnce) {
                 for (const auto& d : *list) EXPECT_EQ(d->type, 3);
             }
         });
-        EXPECT_EQ(answers, c.events);  // no pumping: the answer is synchronous
+        EXPECT_TRUE(answers.empty()) << "read off the main thread, answered on the main loop";
+        QVSJsonListCache::finishReads();
+        EXPECT_EQ(answers, c.events);
         EXPECT_EQ(count.has_value(), c.list);
         EXPECT_EQ(params->contains("hasNext"), c.list);
         EXPECT_EQ(server.requestCount(), 0u);

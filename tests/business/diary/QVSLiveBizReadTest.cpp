@@ -269,6 +269,7 @@ TEST_F(LiveBizReadTest, CachedListIsReadAtOnce) {
         ids.clear();
         cachedNothing = false;
         liveBiz().getLiveCacheData(params, keepCached());
+        QVSJsonListCache::finishReads();
         EXPECT_EQ(seen.events, c.events);
         if (!c.events.empty()) {
             EXPECT_EQ(seen.code, 1);
@@ -294,11 +295,12 @@ TEST_F(LiveBizReadTest, CachedFirstPageComesFirstWithCodeOneThenTheServersWithCo
         shown.emplace_back(code, aids);
     };
 
-    // The diary tab: the kept list at once, then page 1 from the server.
+    // The diary tab: the kept list first, then page 1 from the server.
     liveBiz().getLiveCacheData(params, [&](long code, const std::vector<std::shared_ptr<QVSLiveBean>>* lives) {
         ASSERT_NE(lives, nullptr);
         show(code, *lives);
     });
+    QVSJsonListCache::finishReads();
     EXPECT_EQ((*params)["hasNext"], true);
     liveBiz().getLives(params, 0, show, fail());
     ASSERT_TRUE(qvs::test::pumpUntil([&] { return shown.size() == 2 || !seen.events.empty(); }));
@@ -313,6 +315,7 @@ TEST_F(LiveBizReadTest, CachedFirstPageComesFirstWithCodeOneThenTheServersWithCo
         ASSERT_NE(lives, nullptr);
         show(code, *lives);
     });
+    QVSJsonListCache::finishReads();
     EXPECT_EQ(shown, (Shown{{1, {71, 72, 73}}}));
 }
 
@@ -375,5 +378,6 @@ TEST_F(LiveBizReadTest, HostileFirstPageFailsAndLeavesTheKeptList) {
     writeCache(nested);
     cachedNothing = false;
     liveBiz().getLiveCacheData(paged({{"page", 1}}), keepCached());
+    QVSJsonListCache::finishReads();
     EXPECT_TRUE(cachedNothing);
 }

@@ -240,7 +240,8 @@ TEST_F(HomePageBizTest, FirstPageAndBannerAreKeptAndReadBackBeforeTheServer)
             r.code = code;
             r.cards = cards;
         });
-        return r;  // answered before returning
+        QVSJsonListCache::finishReads();
+        return r;
     };
     Read feed = read(QVSHomePageBiz::kFeedFile);
     EXPECT_EQ(feed.calls, 1);
@@ -285,6 +286,7 @@ TEST_F(HomePageBizTest, CacheReadsOfMissingOddOrRefusedFiles)
             code = got;
             cards = list;
         });
+        QVSJsonListCache::finishReads();
         std::string label = c.file.value_or("(no file)");
         EXPECT_EQ(calls, c.calls) << label;
         if (!c.calls)

@@ -44,6 +44,7 @@ TEST_F(HttpDeadline, TricklingRepliesAndThoseQueuedBehindThemFailAtTheirDeadline
         outcomes.push_back(outcome);
     }
     EXPECT_EQ(operations.front()->deadline(), 60);
+    EXPECT_EQ(HttpClient::lastDeadline(), 60) << "what a wait for every reply in flight must reach";
     ASSERT_TRUE(server.waitForRequests(HttpClient::kMaxConcurrentTransfers));
     pumpFor(0.5);  // bytes keep arriving: the idle time-out never comes
     EXPECT_EQ(server.requestCount(), std::size_t(HttpClient::kMaxConcurrentTransfers));
@@ -65,6 +66,7 @@ TEST_F(HttpDeadline, TricklingRepliesAndThoseQueuedBehindThemFailAtTheirDeadline
         EXPECT_EQ(outcomes[i]->handlerCalls, 1);
     }
     EXPECT_EQ(client.operationCount(), 0u);
+    EXPECT_EQ(HttpClient::lastDeadline(), 0);
 }
 
 TEST_F(HttpDeadline, APromptReplyLeavesNoDeadlineBehind) {
@@ -76,6 +78,7 @@ TEST_F(HttpDeadline, APromptReplyLeavesNoDeadlineBehind) {
     operation->setTimeout(15);
     ASSERT_EQ(run(client, operation).kind, Outcome::Completed);
     EXPECT_EQ(RunLoop::main().pendingTimerCount(), timersBefore);
+    EXPECT_EQ(HttpClient::lastDeadline(), 0);
     RunLoop::main().advance(120);
     EXPECT_TRUE(operation->isFinished());
     EXPECT_FALSE(operation->error());

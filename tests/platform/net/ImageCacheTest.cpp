@@ -5,8 +5,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -111,6 +116,69 @@ TEST_F(ImageCacheTest, BrokenOrMissingFilesAreNoPicture) {
     });
     ASSERT_TRUE(pumpUntilSet(answered));
     EXPECT_EQ(type, ImageCacheType::None);
+}
+
+// Noise does not compress: a PNG of it is about as large as its pixels.
+std::string noisePng(int side, unsigned seed) {
+    auto bitmap = Bitmap::create(side, side, PixelFormat::RGBA);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            bitmap->setPixel(x, y, Rgba8{std::uint8_t(seed >> 24), std::uint8_t(seed >> 16), std::uint8_t(seed >> 8), 255});
+        }
+    return *ImageCodec::encodePNG(*Image::make(std::move(bitmap)));
+}
+
+// A screen of pictures asked for at once, each key three times, every one on disk only: the files
+// wait as names for the decoder, one file is held at a time, and a key asked for again shares the
+// read of the first.
+TEST_F(ImageCacheTest, LookUpsHoldOneFileAtATimeAndShareTheReadOfAKey) {
+    constexpr int kKeys = 16;
+    std::uint64_t largest = 0, total = 0;
+    for (int i = 0; i < kKeys; ++i) {
+        std::string png = noisePng(200, unsigned(i) + 1);
+        largest = std::max<std::uint64_t>(largest, png.size());
+        total += png.size();
+        cache.storeImage(ImageCodec::decode(png).image, png, "http://h/" + std::to_string(i) + ".png");
+    }
+    cache.waitForDiskWork();
+    cache.clearMemory();
+
+    std::map<std::string, std::vector<std::pair<ImagePtr, ImageCacheType>>> answers;
+    int answered = 0;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < kKeys; ++i) {
+            std::string key = "http://h/" + std::to_string(i) + ".png";
+            cache.queryDiskCache(key, [&, key](ImagePtr image, ImageCacheType type) {
+                answers[key].emplace_back(std::move(image), type);
+                ++answered;
+            });
+        }
+    ASSERT_TRUE(pumpUntil([&] { return answered == 3 * kKeys; }, 120));
+
+    const auto stats = cache.readBackStats();
+    EXPECT_EQ(stats.keysWaiting, 0u);
+    EXPECT_EQ(stats.bytesHeld, 0u);
+    EXPECT_GT(stats.mostBytesHeld, 0u);
+    EXPECT_LE(stats.mostBytesHeld, largest) << "of " << total << " bytes of files asked for at once";
+    for (const auto& [key, got] : answers) {
+        ASSERT_EQ(got.size(), 3u) << key;
+        for (const auto& [image, type] : got) {
+            ASSERT_TRUE(image) << key;
+            EXPECT_EQ(image, got.front().first) << key << ": one read for the three look-ups";
+            // A key read back before the last round asked answers that one from memory.
+            EXPECT_NE(type, ImageCacheType::None) << key;
+            EXPECT_EQ(image->pixelWidth(), 200) << key;
+        }
+    }
+}
+
+// A kept picture is read back with a margin over the budget it passed when it came: the same
+// decode on a busier machine must not refuse it.
+TEST(ImageCodecBudget, AKeptPictureHasAMarginOverTheBudgetItPassed) {
+    EXPECT_GE(ImageCodec::decodeSeconds(ImageCodec::DecodeBudget::Kept),
+              ImageCodec::kKeptDecodeMargin * ImageCodec::decodeSeconds(ImageCodec::DecodeBudget::Received));
+    EXPECT_GE(ImageCodec::kKeptDecodeMargin, 2);
 }
 
 TEST_F(ImageCacheTest, RemoveTakesOnePictureOutOfBoth) {
