@@ -39,7 +39,7 @@ bool sendingTourRun(HeadlessTour& tour, const std::function<bool()>& done, doubl
 }
 
 bool sendingTourWait(const std::function<bool()>& done) {
-    return qvs::RunLoop::main().runUntil(done, 5, qvs::RunLoop::ManualTime::Holds);
+    return qvs::RunLoop::main().runUntil(done, kTourReplyWait, qvs::RunLoop::ManualTime::Holds);
 }
 
 // The sample user's newest diary; 0 when she cannot sign in or keeps none.
