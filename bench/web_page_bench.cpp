@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchGoals.h"
 #include "platform/foundation/StepWatch.h"
 #include "platform/ui/panels/WebView.h"
 #include "platform/ui/web/WebPage.h"
@@ -78,6 +79,24 @@ void BM_WebPageManyFloats(benchmark::State& state) {
     readAndLayOut(state, page + "</body></html>");
 }
 BENCHMARK(BM_WebPageManyFloats)->Unit(benchmark::kMillisecond);
+
+// Table parts outside a table, which the engine wraps in tables of its own: a lone cell
+// spanning 30,000,000 columns (86 bytes), 2,000 and 7,900 rows, and 3,900 rows of one cell
+// spanning 30,000,000 columns each (refused).
+void BM_WebPageTablePartsOutsideATable(benchmark::State& state) {
+    const std::string row = "<div style=\"display:table-row\">行</div>";
+    const std::string wide = "<div style=\"display:table-cell\" colspan=\"30000000\">宽</div>";
+    std::string page = "<body>";
+    switch (state.range(0)) {
+    case 0: page += wide; break;
+    case 1: for (int i = 0; i < 2000; ++i) page += row; break;
+    case 2: for (int i = 0; i < 7900; ++i) page += row; break;
+    default: for (int i = 0; i < 3900; ++i) page += "<div style=\"display:table-row\">" + wide + "</div>";
+    }
+    readAndLayOut(state, page + "</body>");
+    state.counters["peak_mb"] = qvs::bench::peakResidentMegabytes();
+}
+BENCHMARK(BM_WebPageTablePartsOutsideATable)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 double threadCpuSeconds() {
     timespec now{};

@@ -1,9 +1,12 @@
 #include "platform/ui/web/CountedElement.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include <litehtml/el_anchor.h>
 #include <litehtml/el_base.h>
@@ -23,6 +26,7 @@
 
 #include "platform/ui/web/ListItemElement.h"
 #include "platform/ui/web/PageBudget.h"
+#include "platform/ui/web/WebPageMarkup.h"
 
 namespace qvs {
 namespace {
@@ -41,13 +45,9 @@ constexpr std::size_t kFloatsPerStep = 256;
 // layout of the table: a cell of the grid costs its memory once, counted as this many steps, and
 // one step on each layout.
 constexpr std::size_t kStepsPerGridCell = 8;
-// A colspan or rowspan read as the engine reads it, held where sums of them cannot overflow.
-constexpr long kLargestSpan = 1 << 20;
-
 std::size_t spanOf(const litehtml::element& cell, const char* name) {
     const char* value = cell.get_attr(name);
-    long span = value ? std::strtol(value, nullptr, 10) : 1;
-    return std::size_t(std::clamp(span, 1L, kLargestSpan));
+    return std::size_t(WebPageMarkup::tableSpan(name, value ? value : ""));
 }
 
 bool isTable(const litehtml::element& el) {
@@ -60,34 +60,87 @@ bool isRowGroup(const litehtml::element& el) {
            display == litehtml::display_table_footer_group;
 }
 
-// The cells of the grid the engine will build for `table`: its rows (in row groups or not) times
-// the widest row, widened by the columns that cells spanning down from the rows above push
-// aside. An upper bound, read from the elements before the engine allocates anything.
-std::size_t gridCells(const litehtml::element& table) {
-    std::size_t rows = 0, widest = 0, pushed = 0;
-    auto row = [&](const litehtml::element& tr) {
-        ++rows;
-        std::size_t width = 0;
-        for (std::size_t i = 0, n = tr.get_children_count(); i < n; ++i) {
-            auto cell = tr.get_child(int(i));
-            if (!cell || cell->get_display() != litehtml::display_table_cell) continue;
-            std::size_t span = spanOf(*cell, "colspan");
-            width += span;
-            if (spanOf(*cell, "rowspan") > 1) pushed += span;
-        }
-        widest = std::max(widest, width);
-    };
-    for (std::size_t i = 0, n = table.get_children_count(); i < n; ++i) {
-        auto child = table.get_child(int(i));
-        if (!child) continue;
-        if (child->get_display() == litehtml::display_table_row) row(*child);
-        if (!isRowGroup(*child)) continue;
-        for (std::size_t j = 0, m = child->get_children_count(); j < m; ++j) {
-            auto tr = child->get_child(int(j));
-            if (tr && tr->get_display() == litehtml::display_table_row) row(*tr);
+// Calls `visit` with each descendant of `from`, depth first, going into those it returns true
+// for; on its own stack, whatever the depth.
+template <class Visit>
+void walkBelow(const litehtml::element& from, Visit&& visit) {
+    std::vector<const litehtml::element*> open{&from};
+    while (!open.empty()) {
+        const litehtml::element* el = open.back();
+        open.pop_back();
+        for (std::size_t i = 0, n = el->get_children_count(); i < n; ++i) {
+            auto child = el->get_child(int(i));
+            if (child && visit(*child)) open.push_back(child.get());
         }
     }
+}
+
+// Calls `found` with each of the descendants of `from` laid out as `display`, looking inside row
+// groups (at any depth) and nowhere else, as the engine looks for a table's rows and a row's
+// cells.
+template <class Found>
+void eachInsideGroups(const litehtml::element& from, litehtml::style_display display, Found&& found) {
+    walkBelow(from, [&](const litehtml::element& el) {
+        if (el.get_display() != display) return isRowGroup(el);
+        found(el);
+        return false;
+    });
+}
+
+// The cells of the grid the engine will build for `table`: its rows times the widest row,
+// widened by the columns that cells spanning down from the rows above push aside. An upper
+// bound, read from the elements before the engine allocates anything.
+std::size_t gridCells(const litehtml::element& table) {
+    std::size_t rows = 0, widest = 0, pushed = 0;
+    eachInsideGroups(table, litehtml::display_table_row, [&](const litehtml::element& row) {
+        ++rows;
+        std::size_t width = 0;
+        eachInsideGroups(row, litehtml::display_table_cell, [&](const litehtml::element& cell) {
+            std::size_t span = spanOf(cell, "colspan");
+            width += span;
+            if (spanOf(cell, "rowspan") > 1) pushed += span;
+        });
+        widest = std::max(widest, width);
+    });
     return rows * (widest + pushed);
+}
+
+// Whether the element counts its own work: every element of the page's markup does, and so do
+// the boxes the engine wraps around table parts that stand outside a table, once the root has
+// made them counted; text, ::before and ::after do not.
+struct Counted {
+    virtual ~Counted() = default;
+};
+
+bool isCounted(const litehtml::element& el) { return dynamic_cast<const Counted*>(&el) != nullptr; }
+
+// The grid cells of `el`, when it is a table, and of the tables under it that count nothing
+// themselves (a ::before laid out as one) with no counted element between: the engine builds
+// those grids too, and lays them out whenever it lays `el` out.
+std::size_t ownedGridCells(const litehtml::element& el) {
+    std::size_t cells = isTable(el) ? gridCells(el) : 0;
+    walkBelow(el, [&](const litehtml::element& below) {
+        if (isCounted(below)) return false;
+        if (isTable(below)) cells += gridCells(below);
+        return true;
+    });
+    return cells;
+}
+
+// The engine's own list of an element's children, which it keeps out of reach of other
+// elements: named through a class of its own, as a pointer to the member.
+struct ChildrenOf : litehtml::element {
+    static constexpr litehtml::elements_vector litehtml::element::*kChildren = &ChildrenOf::m_children;
+};
+
+// The name the engine's style reads for a `display`.
+std::string displayName(litehtml::style_display display) {
+    std::string_view names = style_display_strings;
+    for (int i = 0; i < int(display) && !names.empty(); ++i) {
+        std::size_t semicolon = names.find(';');
+        names.remove_prefix(semicolon == std::string_view::npos ? names.size() : semicolon + 1);
+    }
+    return std::string(names.substr(0, names.find(';')));
 }
 
 // The engine's element class `Base`, counting on the page's style budget every compound selector
@@ -99,7 +152,7 @@ std::size_t gridCells(const litehtml::element& table) {
 // floats an element holds are looked over again for every line and box placed beside them (a
 // few thousand floats cost seconds), so each of those walks is counted too.
 template <class Base>
-class CountedElement final : public Base {
+class CountedElement final : public Base, public Counted {
 public:
     CountedElement(const std::shared_ptr<litehtml::document>& document, PageBudget& style, PageBudget& layout)
         : Base(document), budget_(style), layout_(layout) {}
@@ -153,9 +206,13 @@ public:
         }
     }
 
-    // A table's grid is counted before the engine builds it, and refused past the budget.
+    // A table's grid, and those of the engine's own tables under the element, are counted before
+    // the engine builds them, and refused past the budget. The engine initialises the tree from
+    // its root once it has wrapped the table parts that stand outside a table in the parts they
+    // lack: the root first makes those boxes counted elements too.
     void init() override {
-        gridCells_ = isTable(*this) ? gridCells(*this) : 0;
+        if (!this->parent()) countBoxesOfTheEngine();
+        gridCells_ = ownedGridCells(*this);
         layout_.spend(gridCells_ * kStepsPerGridCell);
         Base::init();
     }
@@ -213,6 +270,34 @@ public:
     }
 
 private:
+    // The engine's boxes around table parts are bare html_tags, laid out with no count: a page of
+    // rows nested in rows, which the engine lays out as tables nested in their cells, would run
+    // for minutes. Each is replaced by a counted element of the same display, which takes its
+    // place among its parent's children and takes its children, before anything is laid out.
+    void countBoxesOfTheEngine() {
+        auto document = this->get_document();
+        std::vector<litehtml::element::ptr> open{this->shared_from_this()};
+        while (!open.empty()) {
+            litehtml::element::ptr el = std::move(open.back());
+            open.pop_back();
+            auto& children = (*el).*ChildrenOf::kChildren;
+            for (auto& child : children) {
+                if (!child) continue;
+                const litehtml::element& made = *child;
+                if (typeid(made) == typeid(litehtml::html_tag)) {
+                    auto counted = std::make_shared<CountedElement<litehtml::html_tag>>(document, budget_, layout_);
+                    counted->add_style("display:" + displayName(child->get_display()), "");
+                    counted->parent(el);
+                    counted->parse_styles();
+                    for (std::size_t i = 0, n = child->get_children_count(); i < n; ++i)
+                        counted->appendChild(child->get_child(int(i)));
+                    child = counted;
+                }
+                open.push_back(child);
+            }
+        }
+    }
+
     void spendOnFloats() const {
         std::size_t floats = 0;
         if constexpr (std::is_base_of_v<litehtml::html_tag, Base>)
@@ -222,7 +307,7 @@ private:
 
     PageBudget& budget_;
     PageBudget& layout_;
-    std::size_t gridCells_ = 0;  // of the table's grid, when this element is a table
+    std::size_t gridCells_ = 0;  // of the grids the element owns (ownedGridCells)
 };
 
 template <class Base>

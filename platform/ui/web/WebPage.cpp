@@ -86,13 +86,16 @@ struct PageFont {
 }  // namespace
 
 struct WebPage::Impl final : litehtml::document_container {
+    explicit Impl(const Budgets& budgets)
+        : styleBudget(budgets.styleSteps, abandoned), layoutBudget(budgets.layoutSteps, abandoned) {}
+
     std::string url;
     std::string baseUrl;
     std::string title;
     ImageRequest requestImage;
     std::atomic<bool> abandoned{false};
-    PageBudget styleBudget{limits::kMaxPageStyleSteps, abandoned};
-    PageBudget layoutBudget{limits::kMaxPageLayoutSteps, abandoned};
+    PageBudget styleBudget;
+    PageBudget layoutBudget;
     bool overBudget = false;
     bool engineFailed = false;
     litehtml::context context;
@@ -406,15 +409,16 @@ void WebPage::guarded(Step&& step) const {
     }
 }
 
-WebPage::WebPage(std::string url, ImageRequest requestImage) : impl_(std::make_unique<Impl>()) {
+WebPage::WebPage(std::string url, ImageRequest requestImage, Budgets budgets)
+    : impl_(std::make_unique<Impl>(budgets)) {
     impl_->url = url;
     impl_->baseUrl = std::move(url);
     impl_->requestImage = std::move(requestImage);
     impl_->context.load_master_stylesheet(kMasterCss);
 }
 
-WebPage::WebPage(std::string_view html, std::string url, ImageRequest requestImage)
-    : WebPage(std::move(url), std::move(requestImage)) {
+WebPage::WebPage(std::string_view html, std::string url, ImageRequest requestImage, Budgets budgets)
+    : WebPage(std::move(url), std::move(requestImage), budgets) {
     load(html);
 }
 

@@ -17,12 +17,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/InputLimits.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
 namespace qvs {
 
 class Canvas;
+
+// The steps reading a page's style and laying it out may each take on one pass: the app's own
+// limits, or smaller ones where many pages are tried one after another.
+struct WebPageBudgets {
+    std::size_t styleSteps = limits::kMaxPageStyleSteps;
+    std::size_t layoutSteps = limits::kMaxPageLayoutSteps;
+};
 
 class WebPage {
 public:
@@ -34,10 +42,12 @@ public:
         Rect rect;  // in page coordinates
     };
 
+    using Budgets = WebPageBudgets;
+
     // An empty page of this address, to load().
-    WebPage(std::string url, ImageRequest requestImage);
+    WebPage(std::string url, ImageRequest requestImage, Budgets budgets = {});
     // A page read from `html`.
-    WebPage(std::string_view html, std::string url, ImageRequest requestImage);
+    WebPage(std::string_view html, std::string url, ImageRequest requestImage, Budgets budgets = {});
     ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;

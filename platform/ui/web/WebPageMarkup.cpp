@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <libxml/HTMLparser.h>
@@ -85,6 +86,7 @@ public:
             std::string v = value ? reinterpret_cast<const char*>(value) : "";
             xmlFree(value);
             if ((attr == "href" || attr == "src" || attr == "background") && !LinkAddress::isOpenable(v)) continue;
+            if (attr == "colspan" || attr == "rowspan") v = std::to_string(WebPageMarkup::tableSpan(attr, v));
             out += ' ';
             out += attr;
             out += "=\"";
@@ -102,6 +104,16 @@ public:
 };
 
 }  // namespace
+
+long WebPageMarkup::tableSpan(std::string_view attribute, std::string_view value) {
+    const long most = attribute == "rowspan" ? kMaxRowSpan : kMaxColumnSpan;
+    std::size_t at = value.find_first_not_of(" \t\n\r\f");
+    if (at == std::string_view::npos) return 1;
+    if (value[at] == '+') ++at;
+    long span = 0;
+    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at) span = std::min(most, span * 10 + (value[at] - '0'));
+    return std::max(1L, span);
+}
 
 std::string WebPageMarkup::bounded(std::string_view html) {
     if (html.size() > kMaxPageBytes) html = html.substr(0, kMaxPageBytes);

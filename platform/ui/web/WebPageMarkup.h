@@ -4,7 +4,9 @@
 // to anything but http, https and in-page anchors, and at most kMaxDepth levels of elements
 // (deeper elements give up their tags and keep their text) and kMaxElements elements, so that
 // the engine, which recurses over the tree, never meets a hostile depth or size. Style sheets are
-// bounded too (WebPageStyle).
+// bounded too (WebPageStyle). Every element's colspan and rowspan is written as the number a
+// browser reads from it (tableSpan): the engine reads them unchecked into a table's grid on any
+// element it lays out as a cell, in the tables it makes itself around cells that stand alone too.
 
 #include <cstddef>
 #include <string>
@@ -20,8 +22,16 @@ struct WebPageMarkup {
     // Bytes of text kept; a page with more shows its beginning.
     static constexpr std::size_t kMaxTextBytes = 256 * 1024;
 
+    // The most columns and rows one cell spans, as in browsers.
+    static constexpr long kMaxColumnSpan = 1000;
+    static constexpr long kMaxRowSpan = 65534;
+
     // The bounded markup of `html` (any bytes; invalid UTF-8 is replaced).
     static std::string bounded(std::string_view html);
+
+    // The span a browser reads from a cell's `attribute` ("colspan" or "rowspan") of `value`: its
+    // leading number, 1 when there is none or it is 0, at most kMaxColumnSpan or kMaxRowSpan.
+    static long tableSpan(std::string_view attribute, std::string_view value);
 };
 
 }  // namespace qvs

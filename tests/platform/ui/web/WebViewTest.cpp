@@ -357,8 +357,13 @@ TEST_F(WebViewTest, HostilePagesRenderWhatTheyCan) {
     std::string huge = "<h1>很大的页面</h1>";
     while (huge.size() < 5 * 1024 * 1024) huge += "<p>一段重复的文字，让页面变得非常非常大。</p>";
     std::string broken = "<p>未闭合<b><i><a href='javascript:alert(1)'>坏链接</a><img src=x onerror=alert(1)><<<>>>&&&\xff\xfe";
+    // Table parts outside a table, which the engine wraps in tables of its own.
+    std::string wideCell = "<body><div style=\"display:table-cell\" colspan=\"30000000\">宽</div></body>";
+    std::string rows;
+    for (int i = 0; i < 2000; ++i) rows += "<div style=\"display:table-row\">行</div>";
     const std::vector<std::pair<std::string, std::string>> pages = {
-        {"/nested", nested}, {"/mixed", mixed}, {"/huge", huge}, {"/broken", broken}};
+        {"/nested", nested}, {"/mixed", mixed},     {"/huge", huge},
+        {"/broken", broken}, {"/wide-cell", wideCell}, {"/rows", rows}};
     for (const auto& [path, body] : pages) {
         SCOPED_TRACE(path);
         server.on("GET", path, FixtureReply::text(body).header("Content-Type", "text/html"));
@@ -405,6 +410,38 @@ TEST(WebPageMarkupTest, DropsScriptsAndHandlersAndBoundsDepth) {
     EXPECT_LE(deepest, WebPageMarkup::kMaxDepth);
 }
 
+// Every element's spans are written as the numbers a browser reads from them, whatever the
+// element: the layout engine reads them on any element it lays out as a cell.
+TEST(WebPageMarkupTest, WritesEverySpanAsABrowserReadsIt) {
+    struct Case {
+        std::string attribute;
+        std::string value;
+        long span;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"colspan", "2", 2},
+             {"colspan", "30000000", 1000},
+             {"colspan", "99999999999999999999999", 1000},
+             {"colspan", "1000", 1000},
+             {"colspan", "1001", 1000},
+             {"colspan", " +3列", 3},
+             {"colspan", "0", 1},
+             {"colspan", "-5", 1},
+             {"colspan", "", 1},
+             {"colspan", "宽", 1},
+             {"rowspan", "70000", 65534},
+             {"rowspan", "65534", 65534},
+             {"rowspan", "3", 3},
+         }) {
+        SCOPED_TRACE(c.attribute + "=" + c.value);
+        EXPECT_EQ(WebPageMarkup::tableSpan(c.attribute, c.value), c.span);
+    }
+    std::string out = WebPageMarkup::bounded(
+        "<div style=\"display:table-cell\" COLSPAN=\"30000000\" rowspan=\"-1\">宽</div><td colspan=\"2\">二</td>");
+    EXPECT_NE(out.find("colspan=\"1000\" rowspan=\"1\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("30000000"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace qvs
 
@@ -440,7 +477,11 @@ TEST_F(WebViewTest, APageOverItsStyleOrLayoutBudgetFailsToLoad) {
     server.on("GET", "/deep", FixtureReply::text(deepSelectorPage(8)).header("Content-Type", "text/html"));
     server.on("GET", "/classes", FixtureReply::text(classRulesPage()).header("Content-Type", "text/html"));
     server.on("GET", "/tables", FixtureReply::text(test::nestedTables(15)).header("Content-Type", "text/html"));
-    for (const std::string path : {"/deep", "/classes", "/tables"}) {
+    // Rows in rows, which the engine lays out as tables in the cells it makes around them.
+    server.on("GET", "/rows-in-rows",
+              FixtureReply::text(test::nestedMarkup("<div style=\"display:table-row\">", "深", "</div>", 20))
+                  .header("Content-Type", "text/html"));
+    for (const std::string path : {"/deep", "/classes", "/tables", "/rows-in-rows"}) {
         load(url(path));
         EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start 5 " + url(path), "start",
                                                             "fail -1016 " + url(path)}));
