@@ -45,7 +45,7 @@ TEST_F(PhotoViewerZoomInWindowTest, APhotoZoomedByDoubleTapAndDraggedDownGoesBac
         doubleClick(middle);
         ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() > 1; }, kHangGuardSeconds)) << "no zoom";
         if (waits) ASSERT_TRUE(pumpUntil([&] { return zoom.zoomScale() == 2; }, kHangGuardSeconds)) << "no zoom: " << zoom.zoomScale();
-        drag({160, 60}, {160, 560}, kHangGuardSeconds);
+        drag({160, 60}, {160, 560}, 20);
         // The photo moves back on its own after the drag: wait until it rests where it belongs.
         Rect shown;
         const bool rests = pumpUntil([&] {
