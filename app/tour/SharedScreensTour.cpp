@@ -100,7 +100,7 @@ void sharedScreensTour(HeadlessTour& tour) {
     tour.push(web);
     // The page and its pictures come over the network: wait for them (bounded), then draw.
     auto loaded = [&] { return !web->webView()->isLoading() && !qvs::ImageManager::shared().isRunning(); };
-    qvs::RunLoop::main().runUntil(loaded, kTourReplyWait, qvs::RunLoop::ManualTime::Holds);
+    qvs::RunLoop::main().runUntil(loaded, 2 * kTourReplyWait, qvs::RunLoop::ManualTime::Holds);
     tour.advance(HeadlessTour::kSettle);
     tour.shoot("web-page");
     web->webView()->scrollView().setContentOffset({0, 900});

@@ -8,10 +8,11 @@
 
 class HeadlessTour;
 
-// How long a scene waits for the replies it shows, in real seconds with the clock held: twice the
-// requests' own 15-second deadline, so that a busy machine's late reply is still awaited. A wait
-// ends as soon as its reply is in (or its failure shown).
-inline constexpr double kTourReplyWait = 30;
+// How long a scene waits for what it pictures, in real seconds with the clock held. Many of these
+// waits end only as the clock moves (a list's refresh header closes in an animation), so they are
+// pauses before a picture rather than hang guards, and a longer one only slows every tour; whether
+// a screen was left loading is judged after each scene, up to the requests' own deadlines.
+inline constexpr double kTourReplyWait = 5;
 
 using TourScene = void (*)(HeadlessTour&);
 
