@@ -13,7 +13,6 @@
 #include "business/community/QVSDiscussBiz.h"
 #include "business/diary/QVSLiveBiz.h"
 #include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/JsonReading.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -91,7 +90,7 @@ void auditListCaches(CacheAuditReport& report) {
 void auditPictures(CacheAuditReport& report) {
     for (const auto& file : filesIn(qvs::ImageCache::shared().diskFolder())) {
         auto bytes = qvs::readWholeFile(file);
-        if (bytes && qvs::ImageCodec::decodeWithin(*bytes, qvs::limits::kMaxPictureSide, 1,
+        if (bytes && qvs::ImageCodec::decodeWithin(*bytes, qvs::ImageCodec::kShownPictureBounds, 1,
                                                     qvs::ImageCodec::DecodeBudget::Kept))
             report.read.push_back(file.string());
         else

@@ -29,6 +29,13 @@ inline constexpr std::size_t kMaxPictureBytesInFlight = std::size_t(24) << 20;
 // pixels) shows no more, even zoomed in twofold; larger pictures are scaled down as they are
 // decoded and keep their size in points.
 inline constexpr int kMaxPictureSide = 2048;
+// The box, in pixels, that a downloaded picture as displayed is fitted into when decoded, besides
+// the longer side: the portrait screen (640 x 1136 pixels) zoomed in twofold. A panorama
+// 30000 x 4000 comes 1280 wide (under a megabyte of pixels) rather than 2048 (twice that, and
+// every picture on screen or on a screen below it is held); a tall strip keeps up to the longer
+// side's bound in height; an upload 800 pixels wide is left as it is.
+inline constexpr int kMaxPictureBoxWidth = 1280;
+inline constexpr int kMaxPictureBoxHeight = 2272;
 
 // The coefficients a JPEG decode keeps for the whole picture, whatever the output scale: a
 // progressive (or otherwise multi-scan) file is held as 2 bytes per sample of every component,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
@@ -177,6 +178,21 @@ void cmykRowToRgb(const unsigned char* src, std::uint32_t* dst, int width, bool 
     }
 }
 
+// The longer side, in pixels, of a picture stored `width` x `height` once brought within the
+// bounds (its proportions kept; `swapped` when it is displayed turned a quarter); its own longer
+// side when it is within them already.
+unsigned longerSideWithin(unsigned width, unsigned height, bool swapped, const PictureBounds& bounds) {
+    const std::uint64_t longer = std::max(width, height);
+    const std::uint64_t shownWidth = swapped ? height : width, shownHeight = swapped ? width : height;
+    std::uint64_t side = longer;
+    if (bounds.maxSide > 0) side = std::min<std::uint64_t>(side, unsigned(bounds.maxSide));
+    if (bounds.boxWidth > 0 && shownWidth > unsigned(bounds.boxWidth))
+        side = std::min(side, longer * unsigned(bounds.boxWidth) / shownWidth);
+    if (bounds.boxHeight > 0 && shownHeight > unsigned(bounds.boxHeight))
+        side = std::min(side, longer * unsigned(bounds.boxHeight) / shownHeight);
+    return unsigned(std::max<std::uint64_t>(side, 1));
+}
+
 struct JpegDecodeState {
     std::shared_ptr<Bitmap> bitmap;
     std::vector<unsigned char> scratch;
@@ -184,17 +200,20 @@ struct JpegDecodeState {
     int storedWidth = 0, storedHeight = 0;
     int minUprightWidth = 0;  // 0: the full size
     int minShorterSide = 0;   // 0: the full size
-    int maxSide = 0;          // 0: no bound on the longer side
+    PictureBounds bounds;     // none: the full size
     DecodeBudget budget = DecodeBudget::Received;
 };
 
 // Only the halving steps: libjpeg-turbo vectorises those reduced transforms.
 void chooseReduction(jpeg_decompress_struct& cinfo, const JpegDecodeState& state) {
-    if (state.maxSide > 0) {
-        // The least reduction that brings the longer side within the bound (at most an eighth).
+    const PictureBounds& bounds = state.bounds;
+    if (bounds.maxSide > 0 || bounds.boxWidth > 0 || bounds.boxHeight > 0) {
+        // The least reduction that brings the picture within the bounds (at most an eighth).
         unsigned longer = std::max(cinfo.image_width, cinfo.image_height);
+        unsigned within = longerSideWithin(cinfo.image_width, cinfo.image_height,
+                                           Image::swapsSides(orientationFromExif(state.orientation)), bounds);
         for (unsigned denom : {1u, 2u, 4u, 8u}) {
-            if ((longer + denom - 1) / denom <= unsigned(state.maxSide) || denom == 8) {
+            if ((longer + denom - 1) / denom <= within || denom == 8) {
                 cinfo.scale_num = 1;
                 cinfo.scale_denom = denom;
                 return;
@@ -367,11 +386,12 @@ void pngReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
     state->offset += length;
 }
 
-// The longer side the header declares; 0 when there is no header.
-std::uint32_t pngLongerSide(std::string_view bytes) {
-    if (bytes.size() < 24) return 0;
+// Whether the size the header declares is past the bounds; false when there is no header.
+bool pngPastBounds(std::string_view bytes, const PictureBounds& bounds) {
+    if (bytes.size() < 24) return false;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    return std::max(read32(p + 16, true), read32(p + 20, true));
+    std::uint32_t width = read32(p + 16, true), height = read32(p + 20, true);
+    return longerSideWithin(width, height, false, bounds) < std::max(width, height);
 }
 
 // The rows of a PNG read one at a time and averaged in blocks of `factor` x `factor` pixels
@@ -385,7 +405,8 @@ struct PngReducedState {
     int storedWidth = 0, storedHeight = 0;
 };
 
-std::string decodePngReducedInto(std::string_view bytes, int maxSide, DecodeBudget budget, PngReducedState& out) {
+std::string decodePngReducedInto(std::string_view bytes, const PictureBounds& bounds, DecodeBudget budget,
+                                 PngReducedState& out) {
     PngReadState io{};
     io.data = reinterpret_cast<const unsigned char*>(bytes.data());
     io.size = bytes.size();
@@ -419,7 +440,7 @@ std::string decodePngReducedInto(std::string_view bytes, int maxSide, DecodeBudg
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
 
-    const int factor = std::max(1, int(std::max(width, height) / unsigned(maxSide)));
+    const int factor = std::max(1, int(std::max(width, height) / longerSideWithin(width, height, false, bounds)));
     const int outWidth = int((width + unsigned(factor) - 1) / unsigned(factor));
     const int outHeight = int((height + unsigned(factor) - 1) / unsigned(factor));
     PixelFormat format = alpha ? PixelFormat::RGBA : colour ? PixelFormat::RGB : PixelFormat::Gray;
@@ -527,11 +548,11 @@ Decoded decodeCovering(std::string_view bytes, int minSide) {
             state.storedHeight};
 }
 
-Decoded decodeWithin(std::string_view bytes, int maxSide, double scale, DecodeBudget budget) {
+Decoded decodeWithin(std::string_view bytes, PictureBounds bounds, double scale, DecodeBudget budget) {
     Decoded decoded;
     if (sniff(bytes) == Format::JPEG) {
         JpegDecodeState state;
-        state.maxSide = maxSide;
+        state.bounds = bounds;
         state.budget = budget;
         std::string error = decodeJpegInto(bytes, state);
         if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
@@ -539,9 +560,9 @@ Decoded decodeWithin(std::string_view bytes, int maxSide, double scale, DecodeBu
         double reducedScale = scale * state.bitmap->width() / std::max(state.storedWidth, 1);
         decoded = {Image::make(std::move(state.bitmap), reducedScale, orientationFromExif(state.orientation)), {},
                    state.storedWidth, state.storedHeight};
-    } else if (sniff(bytes) == Format::PNG && maxSide > 0 && pngLongerSide(bytes) > std::uint32_t(maxSide)) {
+    } else if (sniff(bytes) == Format::PNG && pngPastBounds(bytes, bounds)) {
         PngReducedState state;
-        std::string error = decodePngReducedInto(bytes, maxSide, budget, state);
+        std::string error = decodePngReducedInto(bytes, bounds, budget, state);
         if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "PNG: no picture" : error};
         double reducedScale = scale * state.bitmap->width() / std::max(state.storedWidth, 1);
         decoded = {Image::make(std::move(state.bitmap), reducedScale), {}, state.storedWidth, state.storedHeight};
@@ -551,9 +572,11 @@ Decoded decodeWithin(std::string_view bytes, int maxSide, double scale, DecodeBu
     if (!decoded) return decoded;
     // What the reduced decode could not reach (a PNG between whole blocks, or a JPEG over eight
     // times the bound) is resampled down, still keeping the size in points.
-    int longer = std::max(decoded.image->pixelWidth(), decoded.image->pixelHeight());
-    if (maxSide > 0 && longer > maxSide) {
-        double fraction = double(maxSide) / longer;
+    const unsigned width = unsigned(decoded.image->pixelWidth()), height = unsigned(decoded.image->pixelHeight());
+    const unsigned longer = std::max(width, height);
+    const unsigned within = longerSideWithin(width, height, Image::swapsSides(decoded.image->orientation()), bounds);
+    if (within < longer) {
+        double fraction = double(within) / longer;
         if (auto smaller = decoded.image->drawnUpright(decoded.image->size(), decoded.image->scale() * fraction))
             decoded.image = smaller;
         else

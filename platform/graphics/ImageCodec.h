@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/InputLimits.h"
 #include "platform/graphics/Image.h"
 
 namespace qvs::ImageCodec {
@@ -47,13 +48,28 @@ inline constexpr double kKeptDecodeMargin = 2;
 // The processor seconds of that budget in this build.
 double decodeSeconds(DecodeBudget budget);
 
-// decode with the longer side at most `maxSide` pixels: a JPEG is reduced as it is decoded (a
-// half, a quarter or an eighth), a larger PNG is averaged in blocks as its rows are read (an
+// The most pixels a picture is decoded to: the longer side at most `maxSide`, and the picture as
+// displayed (its orientation applied) within `boxWidth` x `boxHeight`. A bound of 0 is none.
+struct PictureBounds {
+    int maxSide = 0;
+    int boxWidth = 0, boxHeight = 0;
+};
+// What a downloaded picture is decoded within: as much as the screen shows of it zoomed in.
+inline constexpr PictureBounds kShownPictureBounds{limits::kMaxPictureSide, limits::kMaxPictureBoxWidth,
+                                                   limits::kMaxPictureBoxHeight};
+
+// decode within the bounds, the picture's proportions kept: a JPEG is reduced as it is decoded
+// (a half, a quarter or an eighth), a larger PNG is averaged in blocks as its rows are read (an
 // interlaced one that large is refused), then anything still larger is resampled down. Only the
 // reduced picture is ever held. The image keeps the size in points of the full picture (its
 // scale is lowered instead).
-Decoded decodeWithin(std::string_view bytes, int maxSide, double scale = 1,
+Decoded decodeWithin(std::string_view bytes, PictureBounds bounds, double scale = 1,
                      DecodeBudget budget = DecodeBudget::Received);
+// decodeWithin, the longer side at most `maxSide` pixels.
+inline Decoded decodeWithin(std::string_view bytes, int maxSide, double scale = 1,
+                            DecodeBudget budget = DecodeBudget::Received) {
+    return decodeWithin(bytes, PictureBounds{maxSide}, scale, budget);
+}
 
 // The EXIF orientation tag (1 to 8) of a JPEG; 0 when it has none.
 int exifOrientation(std::string_view jpegBytes);

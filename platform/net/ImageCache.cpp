@@ -16,7 +16,6 @@
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Date.h"
-#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -57,7 +56,7 @@ std::uint64_t pixelsOf(const Image& image) {
 // Only what decoded when it came is kept, so a read-back has the margin of a picture judged once.
 ImagePtr decodeBytes(const std::optional<std::string>& bytes, const std::string& key) {
     if (!bytes || bytes->empty()) return nullptr;
-    return ImageCodec::decodeWithin(*bytes, limits::kMaxPictureSide, imageScaleForKey(key),
+    return ImageCodec::decodeWithin(*bytes, ImageCodec::kShownPictureBounds, imageScaleForKey(key),
                                     ImageCodec::DecodeBudget::Kept)
         .image;
 }

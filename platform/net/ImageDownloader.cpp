@@ -197,7 +197,7 @@ void ImageDownloader::State::decode(const std::shared_ptr<Transfer>& transfer, s
         // Dropped while it waited: nobody shows the picture any more.
         auto data = body->take();
         if (!data) return;
-        auto decoded = ImageCodec::decodeWithin(*data, limits::kMaxPictureSide, imageScaleForKey(url));
+        auto decoded = ImageCodec::decodeWithin(*data, ImageCodec::kShownPictureBounds, imageScaleForKey(url));
         body->release();
         RunLoop::main().post([weakState, weakTransfer, decoded, data = std::move(*data)]() mutable {
             auto state = weakState.lock();

@@ -63,20 +63,28 @@ TEST(ImageCodecReduced, DecodedWithinABoundKeepsTheSizeInPoints) {
     struct Case {
         const char* name;
         std::string bytes;
-        int maxSide;
+        qvs::ImageCodec::PictureBounds bounds;
         int width, height;  // pixels decoded
     };
     const Case cases[] = {
-        {"jpeg within", plainJpeg(), 1600, 1600, 1200},
-        {"jpeg halved", plainJpeg(), 800, 800, 600},
-        {"jpeg a quarter", plainJpeg(), 799, 400, 300},
-        {"jpeg an eighth then resampled", jpeg(4000, 400), 100, 100, 10},
-        {"png within", png(300, 200), 300, 300, 200},
-        {"png resampled", png(3000, 1500), 1000, 1000, 500},
+        {"jpeg within", plainJpeg(), {1600}, 1600, 1200},
+        {"jpeg halved", plainJpeg(), {800}, 800, 600},
+        {"jpeg a quarter", plainJpeg(), {799}, 400, 300},
+        {"jpeg an eighth then resampled", jpeg(4000, 400), {100}, 100, 10},
+        {"png within", png(300, 200), {300}, 300, 200},
+        {"png resampled", png(3000, 1500), {1000}, 1000, 500},
+        // A box: the side it bounds may be the shorter one.
+        {"png within a box", png(1200, 600), {0, 1200, 600}, 1200, 600},
+        {"png to a box's width", png(1200, 600), {2000, 600, 2000}, 600, 300},
+        {"png to a box's height", png(600, 1200), {2000, 2000, 600}, 300, 600},
+        {"png to the side within a box", png(600, 1200), {300, 2000, 2000}, 150, 300},
+        // Shown turned a quarter, 1200 x 1600: the box's width bounds the stored height.
+        {"jpeg turned to a box's width", qvs::test::withExifOrientation(plainJpeg(), 6), {0, 600, 2000}, 800, 600},
+        {"jpeg turned within a box", qvs::test::withExifOrientation(plainJpeg(), 6), {0, 1200, 1600}, 1600, 1200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto decoded = qvs::ImageCodec::decodeWithin(c.bytes, c.maxSide, 2);
+        auto decoded = qvs::ImageCodec::decodeWithin(c.bytes, c.bounds, 2);
         ASSERT_TRUE(decoded) << decoded.error;
         EXPECT_EQ(decoded.image->pixelWidth(), c.width);
         EXPECT_EQ(decoded.image->pixelHeight(), c.height);

@@ -17,6 +17,7 @@
 #include "platform/net/ImageDownloader.h"
 #include "platform/net/ImageManager.h"
 #include "tests/support/BusyWorkers.h"
+#include "tests/support/CameraPicture.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
@@ -175,15 +176,52 @@ TEST_F(ImageLoadingTest, FailedDownloadsReportWhyAndCacheNothing) {
     EXPECT_EQ(cache.diskCount(), 0u);
 }
 
-// A picture larger than the screen can show is decoded smaller and keeps its size in points.
-TEST_F(ImageLoadingTest, LargePictureIsDecodedWithinTheSideBound) {
-    const int side = limits::kMaxPictureSide * 2;
-    server.on("GET", "/large.jpg", picture(smallJpeg(side, side / 4)));
-    auto loaded = load(server.url("/large.jpg"));
-    ASSERT_TRUE(loaded->image);
-    EXPECT_EQ(loaded->image->pixelWidth(), limits::kMaxPictureSide);
-    EXPECT_EQ(loaded->image->pixelHeight(), limits::kMaxPictureSide / 4);
-    EXPECT_DOUBLE_EQ(loaded->image->size().width, side);
+// A picture larger than the screen can show, zoomed in twofold, is decoded no larger than that
+// (as displayed, within the portrait screen's box and the longer side's bound), downloaded and
+// read back from the disk alike, and keeps its size in points: its scale is lowered instead.
+TEST_F(ImageLoadingTest, LargePicturesAreDecodedWithinTheShownBox) {
+    auto png = [](int width, int height) {
+        return *ImageCodec::encodePNG(*Image::make(Bitmap::create(width, height, PixelFormat::RGB)));
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        double pointsWidth, pointsHeight;  // as displayed
+        int pixelWidth, pixelHeight;       // as stored
+    };
+    const Case cases[] = {
+        // Blocks of 5 x 5 bring it to the box's width.
+        {"panorama.png", png(6400, 800), 6400, 800, limits::kMaxPictureBoxWidth, 160},
+        // Blocks of 2 x 2, then resampled to the box's width.
+        {"landscape.png", png(3000, 1000), 3000, 1000, limits::kMaxPictureBoxWidth, 427},
+        // The box is taller than the longer side's bound, which holds.
+        {"strip.png", png(400, 4096), 400, 4096, 200, limits::kMaxPictureSide},
+        // Halved as it is decoded: exactly the box's width.
+        {"photo.jpg", smallJpeg(2560, 1920), 2560, 1920, limits::kMaxPictureBoxWidth, 960},
+        // Stored wide, shown tall (turned a quarter): the box's height applies to its stored width.
+        {"sideways.jpg", withExifOrientation(smallJpeg(3600, 600), 6), 600, 3600, 1800, 300},
+        // An upload, 800 wide, fits as it is.
+        {"upload.jpg", smallJpeg(800, 1067), 800, 1067, 800, 1067},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string url = server.url(std::string("/") + c.name);
+        server.on("GET", std::string("/") + c.name, picture(c.bytes));
+        auto loaded = load(url);
+        ASSERT_TRUE(loaded->image) << (loaded->error ? loaded->error->description : "");
+        cache.waitForDiskWork();
+        cache.clearMemory();
+        ImagePtr fromDisk = cache.imageFromDiskCache(url);
+        ASSERT_TRUE(fromDisk);
+        for (const ImagePtr& image : {loaded->image, fromDisk}) {
+            EXPECT_EQ(image->pixelWidth(), c.pixelWidth);
+            EXPECT_EQ(image->pixelHeight(), c.pixelHeight);
+            // Within one of its pixels: a resampled side is rounded up to whole pixels.
+            EXPECT_NEAR(image->size().width, c.pointsWidth, 1 / image->scale());
+            EXPECT_NEAR(image->size().height, c.pointsHeight, 1 / image->scale());
+            EXPECT_LT(image->scale(), c.pixelWidth == int(c.pointsWidth) ? 1.01 : 0.99);
+        }
+    }
 }
 
 TEST_F(ImageLoadingTest, AddressesOtherThanHttpFailAtOnceWithoutARequest) {
