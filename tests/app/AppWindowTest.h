@@ -54,7 +54,7 @@ protected:
         Settings::shared().resetForTesting();
     }
     // Runs the window until `done` holds: a hang guard of real seconds, not a wait for a time.
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 10) {
+    bool pumpUntil(const std::function<bool()>& done, double seconds = kHangGuardSeconds) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
             host.pumpOnce();

@@ -78,6 +78,21 @@ protected:
         if (waitForTop<QVSDiscussDetailViewController>() != page) return nullptr;
         return web;
     }
+    // What the page shows of its post, and what the server answered for it, when a wait fails.
+    std::string shownPost(const QVSDiscussDetailViewController& page) const {
+        std::string out;
+        if (const auto& post = page.discussBean) {
+            out += "post " + std::to_string(post->aid.value_or(0)) + " with " +
+                   std::to_string(post->_bigUrls ? post->_bigUrls->size() : 0) + " photos";
+            out += post->_isSending ? ", sending" : "";
+        }
+        out += "; " + std::to_string(page.mainCell()->photoView()->imgViews().size()) + " pictures shown; bar ";
+        out += page.bottomView()->isUserInteractionEnabled() ? "open" : "closed";
+        out += "; the server answered for posts:";
+        for (const auto& path : server->answeredPaths())
+            if (path.starts_with("/api/article")) out += " " + path;
+        return out;
+    }
     long pageRequests() const {
         const auto paths = server->answeredPaths();
         return std::count(paths.begin(), paths.end(), kPage);
@@ -144,7 +159,8 @@ TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     ASSERT_TRUE(page) << "the post did not open";
     ASSERT_TRUE(pumpUntil([&] { return page->discussBean && page->bottomView()->isUserInteractionEnabled(); }, kHangGuardSeconds))
         << "the post did not load";
-    ASSERT_TRUE(pumpUntil([&] { return page->mainCell()->photoView()->imgViews().size() == 1; }, kHangGuardSeconds)) << "no photo";
+    ASSERT_TRUE(pumpUntil([&] { return page->mainCell()->photoView()->imgViews().size() == 1; }, kHangGuardSeconds))
+        << "no photo: " << shownPost(*page);
     // Once every reply is in (the floors reload the table under the head) the link stays put.
     ASSERT_TRUE(pumpUntil([&] { return apiIdle() && !nav().isMoving() && !(places = linkPlaces(*page)).empty(); }, kHangGuardSeconds))
         << "the address is no link: " << page->mainCell()->contentLabel()->html();

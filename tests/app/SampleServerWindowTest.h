@@ -80,7 +80,7 @@ protected:
     }
     // Waits for `Screen` on top of the navigation container with nothing moving; null after the
     // hang guard.
-    template <class Screen> std::shared_ptr<Screen> waitForTop(double seconds = 30) {
+    template <class Screen> std::shared_ptr<Screen> waitForTop(double seconds = kHangGuardSeconds) {
         pumpUntil([&] { return top<Screen>() && !nav().isMoving() && !top<Screen>()->view()->isAnimatingWithoutInteraction(); }, seconds);
         pumpFor(0.2);
         return top<Screen>();

@@ -75,7 +75,7 @@ protected:
     }
 
     // Pumps the host (real time: the X server answers when it does) until `done`.
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 10) {
+    bool pumpUntil(const std::function<bool()>& done, double seconds = test::kHangGuardSeconds) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
             host_.pumpOnce();
