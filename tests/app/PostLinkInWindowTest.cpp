@@ -149,8 +149,12 @@ TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     auto newest = community->newViewController;
     pumpFor(1);
     drag({160, 150}, {160, 400});
-    ASSERT_TRUE(pumpUntil([&] { return newest->rowCount() > 0 && newest->postAt(0) && newest->postAt(0)->aid.value_or(0) == aid; }, kHangGuardSeconds))
-        << "the new post is not first among the newest";
+    // The tab's first page and the pull's page both in, the header closed and the rows still: a
+    // page that comes later reloads the rows and moves them under the pointer.
+    ASSERT_TRUE(pumpUntil([&] {
+        return apiIdle() && !newest->isRefreshing() && !newest->isRefreshOpening() && !newest->table().isDecelerating() &&
+               newest->rowCount() > 0 && newest->postAt(0) && newest->postAt(0)->aid.value_or(0) == aid;
+    }, kHangGuardSeconds)) << "the new post is not first among the newest";
     pumpFor(1.5);
     auto* cell = dynamic_cast<QVSDiscussCell*>(newest->table().cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(cell);
@@ -159,6 +163,7 @@ TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     ASSERT_TRUE(page) << "the post did not open";
     ASSERT_TRUE(pumpUntil([&] { return page->discussBean && page->bottomView()->isUserInteractionEnabled(); }, kHangGuardSeconds))
         << "the post did not load";
+    ASSERT_EQ(page->discussBean->aid.value_or(0), aid) << "another post opened: " << shownPost(*page);
     ASSERT_TRUE(pumpUntil([&] { return page->mainCell()->photoView()->imgViews().size() == 1; }, kHangGuardSeconds))
         << "no photo: " << shownPost(*page);
     // Once every reply is in (the floors reload the table under the head) the link stays put.
