@@ -72,7 +72,7 @@ TEST_F(AccountSwitchInWindowTest, TheNextAccountSeesNoHeartOfTheLastOne) {
             return !QVSUserDataCenter::shareInstance().getCurrentUser() && nav().viewControllers().size() == 1 &&
                    !nav().isMoving();
         },
-        20));
+        kHangGuardSeconds));
 
     // Another ordinary account, who does not like the post, signs in on the login screen.
     std::string phone;

@@ -135,7 +135,7 @@ TEST_F(MineTabTest, ThePolledCountReachesTheMessagesRowAndTheTabButton) {
             auto* cell = cellAt(1, 1);
             return cell && !cell->messageNumLabel->isHidden();
         },
-        5));
+        kHangGuardSeconds));
     EXPECT_EQ(cellAt(1, 1)->messageNumLabel->text(), "3");
     EXPECT_EQ(app().mineTips->text(), "3");
 }
