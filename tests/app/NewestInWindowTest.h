@@ -14,6 +14,7 @@
 #include "UI/frame/QVSTabbarController.h"
 #include "business/community/QVSDiscussBean.h"
 #include "tests/app/SampleServerWindowTest.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -30,9 +31,12 @@ protected:
         auto community = std::dynamic_pointer_cast<QVSDiscussViewController>(app->mainController->controllers.at(2));
         return *community->newViewController;
     }
-    // The 最新 list with its replies in and its header closed.
+    // The 最新 list with its replies in and its header closed: no page still on its way to reload
+    // the rows under the pointer.
     bool newestSettled() {
-        return pumpUntil([&] { return newest().rowCount() > 0 && !newest().isRefreshing(); }, kHangGuardSeconds);
+        return pumpUntil([&] {
+            return apiIdle() && newest().rowCount() > 0 && !newest().isRefreshing() && !newest().isRefreshOpening();
+        }, kHangGuardSeconds);
     }
     // 社区, then 最新 by its strip, loaded.
     bool openNewest() {

@@ -25,6 +25,7 @@
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
 #include "tests/app/SampleServerWindowTest.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TestData.h"
 
@@ -47,7 +48,10 @@ TEST_F(RecordSwipeBackInWindowTest, ASwipeBackAfterASentRecordLeadsToTheDiariesA
     clickRow(*mine->view(), {2, 0});
     auto diaries = waitForTop<QVSMineLiveViewController>();
     ASSERT_TRUE(diaries) << "no diaries";
-    ASSERT_TRUE(pumpUntil([&] { return diaries->rowCount() > 0; }, kHangGuardSeconds))
+    // Every page in and the header closed: a page still on its way reloads the rows under the pointer.
+    ASSERT_TRUE(pumpUntil([&] {
+        return apiIdle() && diaries->rowCount() > 0 && !diaries->isRefreshing() && !diaries->isRefreshOpening();
+    }, kHangGuardSeconds))
         << stored("SELECT COUNT(*) FROM series WHERE userid = ?1", static_cast<long long>(userid)) << " diaries stored";
     pumpFor(1);
     const long gid = diaries->liveAt(0)->gid.value_or(0);
