@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+
+#include "tests/support/RunLoopPump.h"
 
 extern char** environ;
 
@@ -55,15 +58,26 @@ bool VirtualDisplay::start(const std::string& program) {
         close(fds[0]);
         return false;
     }
+    // Xvfb writes its display number once it listens. On a crowded machine its start (keymaps
+    // compiled, fonts read) takes far longer than on a quiet one: the bound is a hang guard.
     std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangGuardSeconds);
     pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
         char c;
         if (read(fds[0], &c, 1) != 1 || c == '\n') break;
         number += c;
     }
     close(fds[0]);
-    if (number.empty()) return false;
+    if (number.empty()) {
+        // No display: nothing is left running behind the failed start.
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+        return false;
+    }
     name_ = ":" + number;
     return true;
 }
