@@ -78,12 +78,19 @@ protected:
         pumpUntil([&] { return reachable(view); }, kHangGuardSeconds);
         click(middleOf(view));
     }
+    // A view that takes no touches itself (a label) is reached through the nearest view above it
+    // that does: a finger at its middle lands there, and the touch goes on from there (a row's
+    // selection).
     bool reachable(const View& view) {
         Window* window = view.window();
         if (!window) return false;
         window->layoutTree();
         View* hit = window->hitTest(middleOf(view), nullptr);
-        return hit && (hit == &view || hit->isDescendantOfView(&view));
+        if (!hit) return false;
+        if (hit == &view || hit->isDescendantOfView(&view)) return true;
+        const View* taker = &view;
+        while (taker && !taker->isUserInteractionEnabled()) taker = taker->superview();
+        return taker == hit;
     }
     // Two quick clicks at one place. The window host stamps each touch with the clock when it
     // takes the event in, so the four button events go to the window at once and it takes them
