@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
@@ -75,7 +76,13 @@ protected:
     // takes no touches (a screen sliding in) drops clicks, and on a busy machine it can outlast
     // any fixed pause.
     void click(const View& view) {
-        pumpUntil([&] { return reachable(view); }, kHangGuardSeconds);
+        if (!pumpUntil([&] { return reachable(view); }, kHangGuardSeconds)) {
+            const Point middle = middleOf(view);
+            View* hit = view.window() ? view.window()->hitTest(middle, nullptr) : nullptr;
+            ADD_FAILURE() << "no finger reaches the " << typeid(view).name() << " at " << middle.x << "," << middle.y
+                          << ": " << (hit ? typeid(*hit).name() : "nothing") << " is there";
+            return;
+        }
         click(middleOf(view));
     }
     // A view that takes no touches itself (a label) is reached through the nearest view above it

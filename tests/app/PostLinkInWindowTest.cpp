@@ -158,12 +158,16 @@ TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     pumpFor(1.5);
     auto* cell = dynamic_cast<QVSDiscussCell*>(newest->table().cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(cell);
+    // Where the pages of 社区 stand when the row is clicked, for a failure below.
+    const auto& pager = *community->scrollViewController;
+    const std::string pagerState = "the pager at " + std::to_string(pager.insetScroller().contentOffset().x) +
+                                   " showing tab " + std::to_string(pager.currentSelect()) + "; ";
     click(*cell->titleLabel());
     page = waitForTop<QVSDiscussDetailViewController>();
     ASSERT_TRUE(page) << "the post did not open";
     ASSERT_TRUE(pumpUntil([&] { return page->discussBean && page->bottomView()->isUserInteractionEnabled(); }, kHangGuardSeconds))
         << "the post did not load";
-    ASSERT_EQ(page->discussBean->aid.value_or(0), aid) << "another post opened: " << shownPost(*page);
+    ASSERT_EQ(page->discussBean->aid.value_or(0), aid) << "another post opened: " << pagerState << shownPost(*page);
     ASSERT_TRUE(pumpUntil([&] { return page->mainCell()->photoView()->imgViews().size() == 1; }, kHangGuardSeconds))
         << "no photo: " << shownPost(*page);
     // Once every reply is in (the floors reload the table under the head) the link stays put.
