@@ -56,7 +56,7 @@ TEST_F(AccountSwitchInWindowTest, TheNextAccountSeesNoHeartOfTheLastOne) {
     ASSERT_TRUE(pumpUntil([&] { return likes(mine0, aid) == 1; }, kHangGuardSeconds)) << "the server holds her like";
 
     // 我的 → 其他设置 → 退出登录.
-    drag({160, 420}, {160, 120});
+    drag(*mine()->tableView(), {160, 420}, {160, 120});
     pumpFor(1);
     QVSMineMainViewCell* settingsRow = nullptr;
     ASSERT_TRUE(pumpUntil([&] {

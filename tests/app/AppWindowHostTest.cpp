@@ -113,7 +113,7 @@ TEST_F(AppWindowHostTest, APersonDragsTheGuideTapsItsButtonAndTypesLatinAndChine
     auto guide = app->guideVC;
     ScrollView& pages = *guide->scrollerView;
     for (int page = 1; page < QVSGuideViewController::kPageCount; ++page) {
-        drag({260, 300}, {40, 300});
+        drag(pages, {260, 300}, {40, 300});
         ASSERT_TRUE(pumpUntil([&] { return !pages.isDecelerating() && pages.contentOffset().x == 320.0 * page; }, kHangGuardSeconds))
             << "page " << page << " at " << pages.contentOffset().x;
     }

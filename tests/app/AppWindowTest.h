@@ -76,28 +76,32 @@ protected:
     // takes no touches (a screen sliding in) drops clicks, and on a busy machine it can outlast
     // any fixed pause.
     void click(const View& view) {
-        if (!pumpUntil([&] { return reachable(view); }, kHangGuardSeconds)) {
-            const Point middle = middleOf(view);
-            View* hit = view.window() ? view.window()->hitTest(middle, nullptr) : nullptr;
-            ADD_FAILURE() << "no finger reaches the " << typeid(view).name() << " at " << middle.x << "," << middle.y
-                          << ": " << (hit ? typeid(*hit).name() : "nothing") << " is there";
-            return;
-        }
-        click(middleOf(view));
+        if (waitToReach(view, [&] { return middleOf(view); })) click(middleOf(view));
     }
     // A view that takes no touches itself (a label) is reached through the nearest view above it
     // that does: a finger at its middle lands there, and the touch goes on from there (a row's
     // selection).
-    bool reachable(const View& view) {
+    bool reachable(const View& view) { return reachable(view, middleOf(view)); }
+    bool reachable(const View& view, Point place) {
         Window* window = view.window();
         if (!window) return false;
         window->layoutTree();
-        View* hit = window->hitTest(middleOf(view), nullptr);
+        View* hit = window->hitTest(place, nullptr);
         if (!hit) return false;
         if (hit == &view || hit->isDescendantOfView(&view)) return true;
         const View* taker = &view;
         while (taker && !taker->isUserInteractionEnabled()) taker = taker->superview();
         return taker == hit;
+    }
+    // Waits until a finger at `place` (where the view is meant to be touched) reaches the view;
+    // after the hang guard, fails naming what is there instead.
+    bool waitToReach(const View& view, const std::function<Point()>& place) {
+        if (pumpUntil([&] { return reachable(view, place()); }, kHangGuardSeconds)) return true;
+        const Point at = place();
+        View* hit = view.window() ? view.window()->hitTest(at, nullptr) : nullptr;
+        ADD_FAILURE() << "no finger reaches the " << typeid(view).name() << " at " << at.x << "," << at.y << ": "
+                      << (hit ? typeid(*hit).name() : "nothing") << " is there";
+        return false;
     }
     // Two quick clicks at one place. The window host stamps each touch with the clock when it
     // takes the event in, so the four button events go to the window at once and it takes them
@@ -105,6 +109,11 @@ protected:
     // double-tap interval, would make two single taps of them.
     void doubleClick(Point p) {
         x->clicks(host.nativeWindowId(), int(p.x * host.zoom()), int(p.y * host.zoom()), 2);
+    }
+    // A drag meant for a view starts once a finger at `from` reaches it: a list that animates
+    // its header takes no touches meanwhile, and the drag would go to whatever lies beneath.
+    void drag(const View& on, Point from, Point to, int steps = 12) {
+        if (waitToReach(on, [&] { return from; })) drag(from, to, steps);
     }
     // The left button held from `from` to `to` in even steps of a real 20 ms each.
     void drag(Point from, Point to, int steps = 12) {

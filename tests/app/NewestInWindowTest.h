@@ -66,7 +66,7 @@ protected:
     QVSDiscussCell* heartInReach(long long aid) {
         QVSDiscussCell* cell = cellOf(aid);
         for (int drags = 0; drags < 4 && cell && !reachable(*cell->bottom()->likeButton()); ++drags) {
-            drag({160, 440}, {160, 240});
+            drag(newest().table(), {160, 440}, {160, 240});
             pumpFor(1);
             cell = cellOf(aid);
         }

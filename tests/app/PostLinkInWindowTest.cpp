@@ -147,15 +147,23 @@ TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     auto& strip = *community->scrollViewController->topBar();
     click(*strip.buttons()[1]);
     auto newest = community->newViewController;
-    pumpFor(1);
-    drag({160, 150}, {160, 400});
-    // The tab's first page and the pull's page both in, the header closed and the rows still: a
-    // page that comes later reloads the rows and moves them under the pointer.
-    ASSERT_TRUE(pumpUntil([&] {
+    // The header closed and the rows still: a page that comes later reloads the rows and moves
+    // them under the pointer, and a pull while the header moves goes to the pages beneath.
+    const auto settled = [&] {
         return apiIdle() && !newest->isRefreshing() && !newest->isRefreshOpening() && !newest->table().isDecelerating() &&
-               newest->rowCount() > 0 && newest->postAt(0) && newest->postAt(0)->aid.value_or(0) == aid;
-    }, kHangGuardSeconds)) << "the new post is not first among the newest";
-    pumpFor(1.5);
+               newest->rowCount() > 0;
+    };
+    ASSERT_TRUE(pumpUntil(settled, kHangGuardSeconds)) << "the newest posts did not load";
+    const auto newestPages = [&] {
+        const auto paths = server->answeredPaths();
+        return std::count_if(paths.begin(), paths.end(), [](const std::string& path) { return path.starts_with("/api/article/listnewest/"); });
+    };
+    const long pagesBefore = newestPages();
+    drag(newest->table(), {160, 150}, {160, 400});
+    ASSERT_TRUE(pumpUntil([&] {
+        return newestPages() > pagesBefore && settled() && newest->postAt(0) && newest->postAt(0)->aid.value_or(0) == aid;
+    }, kHangGuardSeconds)) << "the pull brought no page with the new post first";
+    pumpFor(0.5);
     auto* cell = dynamic_cast<QVSDiscussCell*>(newest->table().cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(cell);
     // Where the pages of 社区 stand when the row is clicked, for a failure below.

@@ -87,7 +87,7 @@ TEST_F(RecordSwipeBackInWindowTest, ASwipeBackAfterASentRecordLeadsToTheDiariesA
     ASSERT_EQ(stored(records, static_cast<long long>(gid)), 1);
 
     // The swipe from the left edge: the diaries, not the composer filled in.
-    drag({4, 300}, {300, 300}, 16);
+    drag(*page->view(), {4, 300}, {300, 300}, 16);
     ASSERT_TRUE(pumpUntil([&] { return !nav().isMoving() && nav().topViewController() != page; }, kHangGuardSeconds)) << "no swipe";
     pumpFor(0.5);
     EXPECT_EQ(nav().topViewController(), diaries) << "the swipe leads where the back button leads";

@@ -37,14 +37,14 @@ void XTestClient::move(std::uint64_t window, int x, int y) {
     ::Window child;
     XTranslateCoordinates(dpy(display_), ::Window(window), DefaultRootWindow(dpy(display_)), x, y, &rx, &ry, &child);
     XTestFakeMotionEvent(dpy(display_), -1, rx, ry, CurrentTime);
-    XFlush(dpy(display_));
+    XSync(dpy(display_), False);
 }
 
 void XTestClient::button(std::uint64_t window, int x, int y, bool down, unsigned number) {
     if (!display_) return;
     move(window, x, y);
     XTestFakeButtonEvent(dpy(display_), number, down ? True : False, CurrentTime);
-    XFlush(dpy(display_));
+    XSync(dpy(display_), False);
 }
 
 void XTestClient::clicks(std::uint64_t window, int x, int y, int count) {

@@ -24,7 +24,9 @@ public:
     // A pixel of the window, in its own pixel coordinates.
     Rgb pixel(std::uint64_t window, int x, int y);
     // Moves the pointer over the window's pixel and presses or releases a button (1 the left
-    // one; 4 and 5 are the wheel's notches up and down).
+    // one; 4 and 5 are the wheel's notches up and down). Like every pointer call here, it
+    // returns once the server has queued the events to the window: a test that waits for a
+    // state next waits for what the events did, not for a server the machine has not run yet.
     void button(std::uint64_t window, int x, int y, bool down, unsigned number = 1);
     // Presses and releases the left button `count` times over the window's pixel, all in one go:
     // the server has queued every event to the window when this returns, so a window that reads
