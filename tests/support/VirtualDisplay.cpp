@@ -31,11 +31,13 @@ std::optional<std::string> findProgram(const std::string& name) {
     return std::nullopt;
 }
 
-VirtualDisplay::~VirtualDisplay() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+VirtualDisplay::~VirtualDisplay() { stop(); }
+
+void VirtualDisplay::stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
 }
 
 bool VirtualDisplay::start(const std::string& program) {
@@ -73,9 +75,7 @@ bool VirtualDisplay::start(const std::string& program) {
     close(fds[0]);
     if (number.empty()) {
         // No display: nothing is left running behind the failed start.
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = 0;
+        stop();
         return false;
     }
     name_ = ":" + number;

@@ -24,6 +24,7 @@ public:
     static VirtualDisplay* shared();
 
 private:
+    void stop();
     pid_t pid_ = 0;
     std::string name_;
 };
