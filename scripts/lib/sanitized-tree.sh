@@ -1,4 +1,4 @@
-# Sourced by scripts/test, scripts/fuzz and scripts/monkey: the one sanitized tree (clang,
+# Sourced by scripts/test, scripts/soak, scripts/fuzz and scripts/monkey: the one sanitized tree (clang,
 # AddressSanitizer, UndefinedBehaviorSanitizer) that serves both the tests and the fuzz programs,
 # configured the same way from each script so that none rebuilds what another built.
 # QVS_TEST_BUILD_DIR (default build-test); QVS_UNITY_BATCH: sources per unity batch (larger
@@ -17,4 +17,15 @@ configure_sanitized_tree() {
   cmake -S . -B "$sanitized_tree" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DQVS_FUZZ=ON "${batch[@]}" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
+}
+
+# How the sanitized programs run, unless the caller says otherwise: a leak or the first error
+# fails the program. intercept_tls_get_addr=0: this compiler's runtime (LLVM before 17) takes a
+# dynamic TLS block that a shared library's thread-local happens to get at a certain address
+# for one of an old glibc, and LeakSanitizer's check at exit then reads past it ("Tracer caught
+# signal 11"), failing a program whose tests all passed. Without the interception those blocks
+# are no roots of the leak check; the program's own thread-locals are static TLS, still scanned.
+export_sanitizer_options() {
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 }
