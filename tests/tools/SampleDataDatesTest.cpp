@@ -167,15 +167,14 @@ TEST_F(SampleDataDatesTest, FreshRemakesTheSampleForItsDayAndARestartKeepsIt) {
 }
 
 TEST_F(SampleDataDatesTest, APublishedRecordKeepsItsTitleAndIsDatedWhenItArrives) {
-    httplib::Client client(server->baseURL());
-    client.set_read_timeout(20, 0);
+    auto client = qvs::test::clientOf(server->baseURL());
     const json login = {{"loginCode", SampleDataGenerator::samplePhone(0)},
                         {"password", qvs::sample::SampleAccounts::md5Upper(SampleDataGenerator::kSamplePassword)}};
-    auto signedIn = client.Post("/api/user/login", login.dump(), "application/json");
+    auto signedIn = client->Post("/api/user/login", login.dump(), "application/json");
     ASSERT_TRUE(signedIn);
     const httplib::Headers cookie = {{"Cookie", signedIn->get_header_value("Set-Cookie")}};
     auto post = [&](const std::string& path, const json& body) {
-        auto reply = client.Post(path, cookie, body.dump(), "application/json");
+        auto reply = client->Post(path, cookie, body.dump(), "application/json");
         EXPECT_TRUE(reply);
         const json value = reply ? json::parse(reply->body, nullptr, false) : json();
         EXPECT_EQ(value.value("code", -1), 0) << (reply ? reply->body : "no reply");
@@ -213,7 +212,7 @@ TEST_F(SampleDataDatesTest, APublishedRecordKeepsItsTitleAndIsDatedWhenItArrives
         EXPECT_LE(record.value("createTime", 0LL), after);
         EXPECT_EQ(record["beautify"].value("day", -1), 2) << "the photos' day still counts the days";
         // The copy read back later is the same.
-        auto again = client.Get("/api/beautify/one/" + std::to_string(record.value("aid", 0LL)), cookie);
+        auto again = client->Get("/api/beautify/one/" + std::to_string(record.value("aid", 0LL)), cookie);
         ASSERT_TRUE(again);
         const json read = json::parse(again->body, nullptr, false);
         EXPECT_EQ(read["obj"]["article"].value("title", ""), c.expected);

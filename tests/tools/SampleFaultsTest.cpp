@@ -62,10 +62,9 @@ TEST_F(SampleFaultsTest, EachKindReachesTheClientAsThatFailure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(qvs::sample::sampleFaultName(c.fault)) + " " + c.path);
         restartFailing(c.fault);
-        httplib::Client client(server->baseURL());
-        client.set_read_timeout(10, 0);
+        auto client = qvs::test::clientOf(server->baseURL());
         const auto start = std::chrono::steady_clock::now();
-        auto reply = client.Get(c.path);
+        auto reply = client->Get(c.path);
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (c.transportFails) {
             EXPECT_FALSE(reply) << "a whole reply came: " << (reply ? reply->body : "");

@@ -68,8 +68,6 @@ protected:
     }
 
     std::string get(httplib::Client& client, const std::string& path) {
-        // A deep reply takes a busy machine seconds to build: the read bound only guards against a hang.
-        client.set_read_timeout(60, 0);
         auto reply = client.Get(path);
         EXPECT_TRUE(reply) << path;
         return reply ? reply->body : std::string();
@@ -108,15 +106,15 @@ TEST_F(SampleHostileModeTest, ShownTextsBecomeEveryKindOfHostileTextAndNothingEl
     options.fresh = false;
     qvs::sample::SampleServer normal(options);
     normal.start();
-    httplib::Client hostileClient(server->baseURL()), normalClient(normal.baseURL());
+    auto hostileClient = qvs::test::clientOf(server->baseURL()), normalClient = qvs::test::clientOf(normal.baseURL());
 
     std::set<std::string> kinds;
     for (const char* path : {"/api/beautify/list/2", "/api/article/list/2", "/api/index/1", "/api/article/listnewest/1",
                              "/api/hospital/all"}) {
         SCOPED_TRACE(path);
-        const std::string hostileBody = get(hostileClient, path);
+        const std::string hostileBody = get(*hostileClient, path);
         // Addresses name the server's own port.
-        std::string normalBody = get(normalClient, path);
+        std::string normalBody = get(*normalClient, path);
         for (std::size_t at; (at = normalBody.find(normal.baseURL())) != std::string::npos;)
             normalBody.replace(at, normal.baseURL().size(), server->baseURL());
         // The app takes the hostile reply in whole: its screens meet the texts.
@@ -140,11 +138,11 @@ TEST_F(SampleHostileModeTest, ShownTextsBecomeEveryKindOfHostileTextAndNothingEl
 }
 
 TEST_F(SampleHostileModeTest, FirstListPagesComeTooDeepEveryOtherTime) {
-    httplib::Client client(server->baseURL());
+    auto client = qvs::test::clientOf(server->baseURL());
     for (const char* path : {"/api/beautify/list/1", "/api/article/list/1"}) {
         SCOPED_TRACE(path);
         for (int ask = 0; ask < 4; ++ask) {
-            const std::string body = get(client, path);
+            const std::string body = get(*client, path);
             const bool deep = ask % 2 == 0;
             EXPECT_EQ(body.find(std::string(SampleHostile::kDeepLevels, '[')) != std::string::npos, deep);
             EXPECT_EQ(qvs::withinJsonLimits(body), !deep);
@@ -190,8 +188,8 @@ TEST_F(SampleHostileModeTest, TheAppsDiaryListRefusesTheDeepPageThenTakesTheHost
 }
 
 TEST_F(SampleHostileModeTest, ValuesOfTheWrongKindComeInRepliesAndTheAppReadsThemAsMeant) {
-    httplib::Client client(server->baseURL());
-    const json reply = qvs::parseJson(get(client, "/api/beautify/list/2"));
+    auto client = qvs::test::clientOf(server->baseURL());
+    const json reply = qvs::parseJson(get(*client, "/api/beautify/list/2"));
     ASSERT_TRUE(reply.contains("obj"));
     const json& obj = reply["obj"];
     EXPECT_FALSE(obj["hasNext"].is_boolean()) << "hasNext as a number or a text";
@@ -236,18 +234,18 @@ TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) 
         names.emplace(SampleHostilePictures::kindOf(name), name);
     }
     ASSERT_EQ(names.size(), 7u);
-    httplib::Client client(server->baseURL());
+    auto client = qvs::test::clientOf(server->baseURL());
 
     // The endless stream: still going past the app's picture limit.
     std::size_t received = 0;
-    client.Get("/pic/" + names[SampleHostilePicture::Endless], [&](const char*, std::size_t length) {
+    client->Get("/pic/" + names[SampleHostilePicture::Endless], [&](const char*, std::size_t length) {
         received += length;
         return received <= qvs::limits::kMaxPictureBytes + (1 << 20);
     });
     EXPECT_GT(received, qvs::limits::kMaxPictureBytes);
 
     std::string declared;
-    client.Get(
+    client->Get(
         "/pic/" + names[SampleHostilePicture::HugeDeclared],
         [&](const httplib::Response& response) {
             declared = response.get_header_value("Content-Length");
@@ -257,7 +255,7 @@ TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) 
     EXPECT_EQ(declared, std::to_string(SampleHostilePictures::kDeclaredBytes));
 
     // A valid PNG of 30000 x 30000 pixels in well under a megabyte.
-    const std::string png = get(client, "/pic/" + names[SampleHostilePicture::Enormous]);
+    const std::string png = get(*client, "/pic/" + names[SampleHostilePicture::Enormous]);
     ASSERT_GT(png.size(), 24u);
     EXPECT_LT(png.size(), std::size_t(1) << 20);
     EXPECT_EQ(png.substr(1, 3), "PNG");
@@ -272,18 +270,18 @@ TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) 
     // of thousands of times: the app refuses both from what it reads first.
     for (auto [kind, refusal] : {std::pair{SampleHostilePicture::HugeProgressive, "too large"},
                                  std::pair{SampleHostilePicture::ManyScans, "too many scans"}}) {
-        const std::string jpeg = get(client, "/pic/" + names[kind]);
+        const std::string jpeg = get(*client, "/pic/" + names[kind]);
         EXPECT_LT(jpeg.size(), std::size_t(1) << 20);
         auto decoded = qvs::ImageCodec::decodeWithin(jpeg, qvs::limits::kMaxPictureSide);
         EXPECT_FALSE(decoded);
         EXPECT_NE(decoded.error.find(refusal), std::string::npos) << decoded.error;
     }
-    const std::string slow = get(client, "/pic/" + names[SampleHostilePicture::SlowPng]);
+    const std::string slow = get(*client, "/pic/" + names[SampleHostilePicture::SlowPng]);
     EXPECT_EQ(slow.substr(1, 3), "PNG");
     EXPECT_LT(slow.size(), std::size_t(1) << 20);
 
     // Other names are the sample's pictures.
-    auto plain = client.Get("/pic/" + names[SampleHostilePicture::None]);
+    auto plain = client->Get("/pic/" + names[SampleHostilePicture::None]);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->status, 200);
     EXPECT_EQ(plain->body.substr(0, 2), "\xFF\xD8");

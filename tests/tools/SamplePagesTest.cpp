@@ -16,7 +16,7 @@ using qvs::sample::SampleStatement;
 
 class SamplePagesTest : public qvs::test::SampleServerFixture {
 protected:
-    void serverStarted() override { client = std::make_unique<httplib::Client>(server->baseURL()); }
+    void serverStarted() override { client = qvs::test::clientOf(server->baseURL()); }
 
     long long firstId(const std::string& sql) {
         auto& db = server->database();
@@ -87,8 +87,8 @@ TEST_F(SampleWebHostTest, TextsLinkTheServedPagesUnderTheWebHost) {
     ASSERT_TRUE(feed);
     EXPECT_NE(feed->body.find("\"link\":\"" + web + "/m/agreement\""), std::string::npos);
 
-    httplib::Client site(web);
-    auto page = site.Get("/m/agreement");
+    auto site = qvs::test::clientOf(web);
+    auto page = site->Get("/m/agreement");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("用户协议"), std::string::npos);

@@ -3,15 +3,28 @@
 // fixed SMS code, and the app's engines pointed at it. restart() brings the server back on the
 // same data file (on a new port), the way a restarted server would be found.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include "tests/support/RunLoopPump.h"
 #include "tools/sample-server/SampleServer.h"
 
 namespace qvs::test {
+
+// A client of a server on this machine. It waits for a reply as long as the tests' hang guard:
+// httplib's own 5 s is less than a crowded machine takes to build a page or a deep reply.
+inline std::unique_ptr<httplib::Client> clientOf(const std::string& baseURL) {
+    auto client = std::make_unique<httplib::Client>(baseURL);
+    const auto guard = std::chrono::seconds(static_cast<long>(kHangGuardSeconds));
+    client->set_read_timeout(guard);
+    client->set_write_timeout(guard);
+    return client;
+}
 
 class SampleServerFixture : public ::testing::Test {
 protected:

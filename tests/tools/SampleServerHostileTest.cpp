@@ -35,8 +35,7 @@ struct HostileCase {
 class SampleServerHostileTest : public qvs::test::SampleServerFixture {
 protected:
     void serverStarted() override {
-        client = std::make_unique<httplib::Client>(server->baseURL());
-        client->set_read_timeout(20, 0);
+        client = qvs::test::clientOf(server->baseURL());
         const json login = {{"loginCode", qvs::sample::SampleDataGenerator::samplePhone(0)},
                             {"password", qvs::sample::SampleAccounts::md5Upper(
                                              qvs::sample::SampleDataGenerator::kSamplePassword)}};

@@ -21,7 +21,7 @@ namespace limits = qvs::limits;
 
 class SampleWebPagesLayoutTest : public qvs::test::SampleServerFixture {
 protected:
-    void serverStarted() override { client = std::make_unique<httplib::Client>(server->baseURL()); }
+    void serverStarted() override { client = qvs::test::clientOf(server->baseURL()); }
 
     std::string get(const std::string& path) {
         auto reply = client->Get(path);
