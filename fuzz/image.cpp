@@ -1,5 +1,6 @@
 // Pictures from the network and the album: JPEG and PNG decoding with the EXIF orientation,
-// at full size and through the reduced decodes the lists, downloads and thumbnails use.
+// at full size and through the reduced decodes the lists, downloads, thumbnails and picked
+// photos use, and the size read from the header alone.
 
 #include <algorithm>
 
@@ -38,5 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         within && std::max(within.image->pixelWidth(), within.image->pixelHeight()) > 16)
         __builtin_trap();
     (void)ImageCodec::decodeCovering(bytes, 8);
+    // A picked photo: the header's size, then the decode covering a box of it, which must come
+    // at least as large as the box (within the stored size) and never larger than stored.
+    if (auto stored = ImageCodec::headerSize(bytes)) {
+        const int boxWidth = int(std::min(16.0, stored->width)), boxHeight = int(std::min(16.0, stored->height));
+        if (auto covering = ImageCodec::decodeCoveringBox(bytes, boxWidth, boxHeight);
+            covering && (covering.image->pixelWidth() < boxWidth || covering.image->pixelHeight() < boxHeight ||
+                         covering.image->pixelWidth() > covering.storedWidth ||
+                         covering.image->pixelHeight() > covering.storedHeight))
+            __builtin_trap();
+    }
     return 0;
 }

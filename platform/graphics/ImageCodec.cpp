@@ -154,6 +154,38 @@ int orientationFromApp1(const unsigned char* data, std::size_t size) {
     return 0;
 }
 
+// Calls `visit(marker, payload, payloadSize)` for each marker segment of a JPEG before its first
+// scan until one returns true; stops at the first broken or cut segment.
+template <class Visit>
+void visitJpegSegments(std::string_view jpeg, Visit visit) {
+    if (jpeg.size() < 3 || static_cast<unsigned char>(jpeg[0]) != 0xFF || static_cast<unsigned char>(jpeg[1]) != 0xD8)
+        return;
+    const auto* p = reinterpret_cast<const unsigned char*>(jpeg.data());
+    std::size_t n = jpeg.size(), i = 2;
+    while (i + 4 <= n) {
+        if (p[i] != 0xFF) return;
+        unsigned char marker = p[i + 1];
+        if (marker == 0xFF) { ++i; continue; }
+        if (marker == 0xDA || marker == 0xD9) return;
+        std::size_t len = (std::size_t(p[i + 2]) << 8) | p[i + 3];
+        if (len < 2 || i + 2 + len > n) return;
+        if (visit(marker, p + i + 4, len - 2)) return;
+        i += 2 + len;
+    }
+}
+
+// The largest block side whose averages still cover `box` pixels of `side` (the last block may
+// be narrower, so the reduced side is rounded up); 1 when the box is the whole side or more.
+int coveringBlocks(double side, int box) {
+    if (box <= 1) return int(std::min(side, double(Bitmap::kMaxSide)));
+    return std::max(1, int(std::min((side - 1) / double(box - 1), double(Bitmap::kMaxSide))));
+}
+
+// Whether a PNG's header says its rows come interlaced (in passes over the whole picture).
+bool pngInterlaced(std::string_view png) {
+    return png.size() > 28 && static_cast<unsigned char>(png[28]) != 0;
+}
+
 // A picture cannot hold more pixels than its data can describe, so a file of a few bytes that
 // declares a giant picture is refused before memory and time go into it. Huffman-coded JPEG
 // spends at least one bit on every 8 x 8 block of every component (at most 512 pixels a byte,
@@ -200,12 +232,25 @@ struct JpegDecodeState {
     int storedWidth = 0, storedHeight = 0;
     int minUprightWidth = 0;  // 0: the full size
     int minShorterSide = 0;   // 0: the full size
+    int coverWidth = 0, coverHeight = 0;  // stored pixels; 0: the full size
     PictureBounds bounds;     // none: the full size
     DecodeBudget budget = DecodeBudget::Received;
 };
 
 // Only the halving steps: libjpeg-turbo vectorises those reduced transforms.
 void chooseReduction(jpeg_decompress_struct& cinfo, const JpegDecodeState& state) {
+    if (state.coverWidth > 0 || state.coverHeight > 0) {
+        // The most reduction whose picture (each side rounded up, as libjpeg does) still covers the box.
+        for (unsigned denom : {8u, 4u, 2u}) {
+            if ((cinfo.image_width + denom - 1) / denom >= unsigned(state.coverWidth) &&
+                (cinfo.image_height + denom - 1) / denom >= unsigned(state.coverHeight)) {
+                cinfo.scale_num = 1;
+                cinfo.scale_denom = denom;
+                return;
+            }
+        }
+        return;
+    }
     const PictureBounds& bounds = state.bounds;
     if (bounds.maxSide > 0 || bounds.boxWidth > 0 || bounds.boxHeight > 0) {
         // The least reduction that brings the picture within the bounds (at most an eighth).
@@ -405,8 +450,9 @@ struct PngReducedState {
     int storedWidth = 0, storedHeight = 0;
 };
 
+// `blocks`, when given, is the side of the blocks instead of what the bounds ask.
 std::string decodePngReducedInto(std::string_view bytes, const PictureBounds& bounds, DecodeBudget budget,
-                                 PngReducedState& out) {
+                                 PngReducedState& out, int blocks = 0) {
     PngReadState io{};
     io.data = reinterpret_cast<const unsigned char*>(bytes.data());
     io.size = bytes.size();
@@ -440,7 +486,8 @@ std::string decodePngReducedInto(std::string_view bytes, const PictureBounds& bo
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
 
-    const int factor = std::max(1, int(std::max(width, height) / longerSideWithin(width, height, false, bounds)));
+    const int factor = blocks > 0 ? std::min(blocks, int(std::max(width, height)))
+                                  : std::max(1, int(std::max(width, height) / longerSideWithin(width, height, false, bounds)));
     const int outWidth = int((width + unsigned(factor) - 1) / unsigned(factor));
     const int outHeight = int((height + unsigned(factor) - 1) / unsigned(factor));
     PixelFormat format = alpha ? PixelFormat::RGBA : colour ? PixelFormat::RGB : PixelFormat::Gray;
@@ -585,25 +632,64 @@ Decoded decodeWithin(std::string_view bytes, PictureBounds bounds, double scale,
     return decoded;
 }
 
-int exifOrientation(std::string_view jpegBytes) {
-    // Walk the markers up to the first scan.
-    const auto* p = reinterpret_cast<const unsigned char*>(jpegBytes.data());
-    std::size_t n = jpegBytes.size(), i = 2;
-    if (sniff(jpegBytes) != Format::JPEG) return 0;
-    while (i + 4 <= n) {
-        if (p[i] != 0xFF) return 0;
-        unsigned char marker = p[i + 1];
-        if (marker == 0xFF) { ++i; continue; }
-        if (marker == 0xDA || marker == 0xD9) return 0;
-        std::size_t len = (std::size_t(p[i + 2]) << 8) | p[i + 3];
-        if (len < 2 || i + 2 + len > n) return 0;
-        if (marker == 0xE1) {
-            int o = orientationFromApp1(p + i + 4, len - 2);
-            if (o) return o;
-        }
-        i += 2 + len;
+Decoded decodeCoveringBox(std::string_view bytes, int boxWidth, int boxHeight, DecodeBudget budget) {
+    boxWidth = std::max(boxWidth, 1);
+    boxHeight = std::max(boxHeight, 1);
+    if (sniff(bytes) == Format::JPEG) {
+        JpegDecodeState state;
+        state.coverWidth = boxWidth;
+        state.coverHeight = boxHeight;
+        state.budget = budget;
+        std::string error = decodeJpegInto(bytes, state);
+        if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
+        return {Image::make(std::move(state.bitmap), 1, orientationFromExif(state.orientation)), {},
+                state.storedWidth, state.storedHeight};
     }
-    return 0;
+    // The widest blocks whose averages still cover the box; an interlaced PNG cannot be read a
+    // row at a time and comes whole.
+    const std::optional<Size> stored = headerSize(bytes);
+    if (sniff(bytes) == Format::PNG && stored && !pngInterlaced(bytes)) {
+        const int blocks = std::min(coveringBlocks(stored->width, boxWidth), coveringBlocks(stored->height, boxHeight));
+        if (blocks > 1) {
+            PngReducedState state;
+            std::string error = decodePngReducedInto(bytes, PictureBounds{}, budget, state, blocks);
+            if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "PNG: no picture" : error};
+            return {Image::make(std::move(state.bitmap)), {}, state.storedWidth, state.storedHeight};
+        }
+    }
+    return decode(bytes);
+}
+
+int exifOrientation(std::string_view jpegBytes) {
+    int found = 0;
+    visitJpegSegments(jpegBytes, [&](unsigned char marker, const unsigned char* data, std::size_t size) {
+        if (marker == 0xE1) found = orientationFromApp1(data, size);
+        return found != 0;
+    });
+    return found;
+}
+
+std::optional<Size> headerSize(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::uint32_t width = 0, height = 0;
+    if (sniff(bytes) == Format::PNG) {
+        if (bytes.size() < 24 || std::memcmp(p + 12, "IHDR", 4) != 0) return std::nullopt;
+        width = read32(p + 16, true);
+        height = read32(p + 20, true);
+    } else {
+        visitJpegSegments(bytes, [&](unsigned char marker, const unsigned char* data, std::size_t size) {
+            // Every start-of-frame marker (0xC0 to 0xCF but the tables 0xC4, 0xC8 and 0xCC): the
+            // sample precision, then the height and the width.
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (!frame || size < 5) return false;
+            height = read16(data + 1, true);
+            width = read16(data + 3, true);
+            return true;
+        });
+    }
+    if (width == 0 || height == 0 || width > unsigned(Bitmap::kMaxSide) || height > unsigned(Bitmap::kMaxSide))
+        return std::nullopt;
+    return Size{double(width), double(height)};
 }
 
 Decoded decodePNG(std::string_view bytes, double scale) {

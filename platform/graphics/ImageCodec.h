@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/foundation/InputLimits.h"
+#include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
 namespace qvs::ImageCodec {
@@ -71,9 +72,22 @@ inline Decoded decodeWithin(std::string_view bytes, int maxSide, double scale = 
     return decodeWithin(bytes, PictureBounds{maxSide}, scale, budget);
 }
 
+// decode at the least size that still covers `boxWidth` x `boxHeight` pixels as they are stored
+// (a caller that shows the picture turned a quarter swaps the box's sides), the proportions kept
+// and nothing resampled: a JPEG is reduced as it is decoded (a half, a quarter or an eighth), a
+// PNG averaged in whole blocks as its rows are read (an interlaced one comes whole). The full
+// size when the box asks for it. The pixels are at scale 1, the EXIF orientation read.
+Decoded decodeCoveringBox(std::string_view bytes, int boxWidth, int boxHeight,
+                          DecodeBudget budget = DecodeBudget::Received);
+
 // The EXIF orientation tag (1 to 8) of a JPEG; 0 when it has none.
 int exifOrientation(std::string_view jpegBytes);
 ImageOrientation orientationFromExif(int value);
+// The stored size in pixels that a JPEG's frame header or a PNG's IHDR declares, read without
+// decoding any pixel (no orientation applied); nothing when the bytes hold no such header (before
+// the first scan of a JPEG) or it declares no pixels or a side no picture is decoded at
+// (Bitmap::kMaxSide).
+std::optional<Size> headerSize(std::string_view bytes);
 
 // The picture as displayed (orientation applied) at its pixel size. `quality` from 0.0 to 1.0
 // maps to the encoder's 0 to 100. Nothing when the image cannot be encoded.

@@ -21,9 +21,6 @@ using nlohmann::json;
 
 namespace {
 
-// The EXIF block sits at the start of a JPEG; this much is always enough for it.
-constexpr std::size_t kExifReadLimit = 256 * 1024;
-
 std::string lowercase(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -161,13 +158,17 @@ bool recordInManifest(const fs::path& folder, const std::string& fileName, doubl
     return writeFileAtomically(folder / kManifestName, manifest.dump(2));
 }
 
-ImageOrientation fileOrientation(const fs::path& path) {
+std::string fileHead(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return ImageOrientation::Up;
-    std::string head(kExifReadLimit, '\0');
+    if (!in) return {};
+    std::string head(kHeadBytes, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    return ImageCodec::orientationFromExif(ImageCodec::exifOrientation(head));
+    return head;
+}
+
+ImageOrientation fileOrientation(const fs::path& path) {
+    return ImageCodec::orientationFromExif(ImageCodec::exifOrientation(fileHead(path)));
 }
 
 }  // namespace qvs::AlbumFolder

@@ -10,6 +10,7 @@
 // follow by name. Without a manifest date a file's date is its modification time; without a
 // manifest orientation a JPEG's EXIF orientation counts. A broken manifest is ignored.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -52,6 +53,10 @@ std::optional<AlbumFile> file(const std::filesystem::path& folder, const std::st
 bool recordInManifest(const std::filesystem::path& folder, const std::string& fileName, double date,
                       ImageOrientation orientation);
 
+// A picture file's first bytes: where a JPEG keeps its EXIF block and, nearly always, its frame
+// header, and a PNG its IHDR. Fewer for a shorter file; empty when it cannot be read.
+inline constexpr std::size_t kHeadBytes = 256 * 1024;
+std::string fileHead(const std::filesystem::path& path);
 // The EXIF orientation of a JPEG file (read from its first bytes); up for anything else.
 ImageOrientation fileOrientation(const std::filesystem::path& path);
 

@@ -28,9 +28,10 @@ public:
     // The stored pixels as they are (orientation up); nothing when the file cannot be read.
     ImagePtr fullResolutionImage() const;
     // Upright, scale 1, fitted inside the screen's pixel size with its aspect kept, never
-    // enlarged.
+    // enlarged. Decoded no larger than needed for that (ImageCodec::decodeCoveringBox).
     ImagePtr fullScreenImage() const;
-    // Stored pixel size; zero when the file cannot be read.
+    // Stored pixel size, as the file's header declares it (no pixel decoded); zero when the
+    // file cannot be read or has no such header.
     Size dimensions() const;
 
 private:

@@ -1,8 +1,9 @@
-// Reduced JPEG decoding: the largest halving step that keeps the displayed width.
+// Reduced JPEG and PNG decoding: the largest halving or block that keeps the size asked for.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,4 +217,76 @@ TEST(ImageCodecReduced, HugePngIsNeverHeldAtItsFullSize) {
     // Interlaced rows come in passes over the whole picture: that large, it is refused.
     EXPECT_FALSE(qvs::ImageCodec::decodeWithin(whitePng(10000, 10000, true), 2048));
     EXPECT_TRUE(qvs::ImageCodec::decodeWithin(whitePng(1000, 1000, true), 2048)) << "within the bound";
+}
+
+// A picked photo is decoded no larger than the box it is fitted into needs: the most reduction
+// (JPEG halvings, PNG blocks) whose picture, each side rounded up, still covers the box as the
+// pixels are stored, whatever the EXIF turn.
+TEST(ImageCodecReduced, DecodedCoveringABoxTakesTheLeastThatCoversIt) {
+    auto jpeg = [](int w, int h) {
+        return *qvs::ImageCodec::encodeJPEG(*qvs::Image::make(qvs::Bitmap::create(w, h, qvs::PixelFormat::RGB)), 0.5);
+    };
+    auto png = [](int w, int h) {
+        return *qvs::ImageCodec::encodePNG(*qvs::Image::make(qvs::Bitmap::create(w, h, qvs::PixelFormat::RGB)));
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int boxWidth, boxHeight;
+        int width, height;  // pixels decoded
+    };
+    const Case cases[] = {
+        {"jpeg halved exactly", plainJpeg(), 800, 600, 800, 600},
+        {"jpeg a pixel over a half", plainJpeg(), 801, 600, 1600, 1200},
+        {"jpeg by its height", plainJpeg(), 10, 301, 800, 600},
+        {"jpeg a quarter", plainJpeg(), 400, 300, 400, 300},
+        {"jpeg at most an eighth", plainJpeg(), 1, 1, 200, 150},
+        {"jpeg at its size", plainJpeg(), 3000, 3000, 1600, 1200},
+        {"jpeg sides rounded up", jpeg(1001, 751), 501, 376, 501, 376},
+        {"jpeg turned: the box as stored", qvs::test::withExifOrientation(plainJpeg(), 6), 800, 600, 800, 600},
+        {"jpeg turned, box not turned", qvs::test::withExifOrientation(plainJpeg(), 6), 600, 800, 1600, 1200},
+        {"png in blocks of three", png(1200, 600), 400, 200, 400, 200},
+        {"png last block narrower", png(1000, 1000), 333, 333, 334, 334},
+        {"png at its size", png(300, 200), 300, 200, 300, 200},
+        {"png interlaced comes whole", whitePng(2000, 1000, true), 100, 50, 2000, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto decoded = qvs::ImageCodec::decodeCoveringBox(c.bytes, c.boxWidth, c.boxHeight);
+        ASSERT_TRUE(decoded) << decoded.error;
+        EXPECT_EQ(decoded.image->pixelWidth(), c.width);
+        EXPECT_EQ(decoded.image->pixelHeight(), c.height);
+        EXPECT_EQ(decoded.image->scale(), 1);
+        auto stored = qvs::ImageCodec::headerSize(c.bytes);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(*stored, (qvs::Size{double(decoded.storedWidth), double(decoded.storedHeight)}));
+    }
+    EXPECT_FALSE(qvs::ImageCodec::decodeCoveringBox("not a picture", 100, 100));
+    EXPECT_FALSE(qvs::ImageCodec::decodeCoveringBox(plainJpeg().substr(0, plainJpeg().size() / 2), 100, 100));
+}
+
+// The stored size comes from the header alone: a file cut after it still tells it, one cut
+// before it, without pixels or past the largest side decoded does not.
+TEST(ImageCodecReduced, HeaderSizeIsReadWithoutThePixels) {
+    const std::string png = whitePng(30000, 3);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<qvs::Size> size;
+    };
+    const Case cases[] = {
+        {"jpeg", plainJpeg(), qvs::Size{1600, 1200}},
+        {"jpeg turned: as stored", qvs::test::withExifOrientation(plainJpeg(), 8), qvs::Size{1600, 1200}},
+        {"jpeg cut after the frame header", plainJpeg().substr(0, 700), qvs::Size{1600, 1200}},
+        {"jpeg cut before it", plainJpeg().substr(0, 20), std::nullopt},
+        {"png", png, qvs::Size{30000, 3}},
+        {"png header only", png.substr(0, 33), qvs::Size{30000, 3}},
+        {"png wider than any picture decoded", whitePng(30001, 3), std::nullopt},
+        {"png cut in its header", png.substr(0, 20), std::nullopt},
+        {"not a picture", "not a picture at all, not even close", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qvs::ImageCodec::headerSize(c.bytes), c.size);
+    }
 }
