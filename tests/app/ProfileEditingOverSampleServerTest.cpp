@@ -46,6 +46,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
 #include "platform/media/AssetsLibrary.h"
@@ -60,8 +61,10 @@
 #include "tests/app/CameraShotSupport.h"
 #include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/PictureCompare.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
+#include "tests/support/WholeDecodeFit.h"
 #include "tools/sample-server/SampleDataGenerator.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SampleStatement.h"
@@ -370,12 +373,16 @@ TEST_F(ProfileEditingOverSampleServerTest, TheAvatarChangesThroughTheCameraOrThe
     const std::string fromCamera = valueOf(*screen, "头像");
     EXPECT_EQ(screen->personBean()->headurl, fromCamera);
 
-    // Albums: the picker opens on the photos; a pick goes to the crop at most 800 wide.
+    // Albums: the picker opens on the photos; a pick goes to the crop at most 800 wide, as large
+    // as the whole photo fitted to the screen was (one turned a quarter by its EXIF: upright).
     AssetsLibrary::resetForTesting();
     AssetsLibrary::setLibraryFolder(sandbox.root() / "PhotoLibrary");
     std::filesystem::create_directories(AssetsLibrary::libraryFolder() / "相册");
-    std::filesystem::copy_file(testDataPath("exif-orientation/Portrait_3.jpg"),
-                               AssetsLibrary::libraryFolder() / "相册" / "Portrait_3.JPG");
+    std::filesystem::copy_file(testDataPath("exif-orientation/Portrait_5.jpg"),
+                               AssetsLibrary::libraryFolder() / "相册" / "Portrait_5.JPG");
+    ImagePtr whole = Image::fromFile(testDataPath("exif-orientation/Portrait_5.jpg"));
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(Image::swapsSides(whole->orientation()));
     tapRow(*screen, 0, 0);
     answerSheet(screen->avatarSource()->actionSheet()->firstOtherButtonIndex() + 1);
     runUntilIdle();
@@ -396,6 +403,9 @@ TEST_F(ProfileEditingOverSampleServerTest, TheAvatarChangesThroughTheCameraOrThe
         30));
     host->advance(1);
     crop = std::dynamic_pointer_cast<KrelImageCropViewController>(container->topViewController());
+    ASSERT_TRUE(crop->originalImage());
+    EXPECT_EQ(crop->originalImage()->size(), fittedInsideScreen(whole->size()));
+    EXPECT_LT(pictureDifference(*crop->originalImage(), *whole), 8) << "upright";
     ASSERT_TRUE(crop->chooseButton());
     ASSERT_TRUE(driver->tap(*crop->chooseButton()));
     ASSERT_TRUE(waitFor([&] { return valueOf(*screen, "头像") != fromCamera && !screen->isSaving(); })) << lastMessage();

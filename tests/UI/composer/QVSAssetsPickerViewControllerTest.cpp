@@ -28,6 +28,7 @@
 #include "tests/support/BusyWorkers.h"
 #include "tests/support/CameraPicture.h"
 #include "tests/support/PictureCompare.h"
+#include "tests/support/WholeDecodeFit.h"
 
 namespace qvs::test {
 namespace {
@@ -249,6 +250,31 @@ TEST_F(AlbumPickerTest, FinishPreparesThePicksAndHandsThemBackOnTheMainThread) {
     EXPECT_EQ(grid->preparationOverlay()->superview(), nullptr);
     advance(1);
     EXPECT_EQ(nav->presentedViewController(), nullptr) << "styles 0 and 1 close after preparing";
+}
+
+// A pick comes at the size the whole photo, decoded and fitted to the screen, gave: the reduced
+// decode changes no size, photos turned a quarter by their EXIF among them.
+TEST_F(AlbumPickerTest, PicksComeAtTheSizeOfTheWholePhotoFittedToTheScreen) {
+    std::filesystem::path folder = makeAlbum(6);  // EXIF orientations 1 to 6
+    open(0, 0);
+    settleGrid();
+    for (std::size_t i = 0; i < 6; ++i) tapTile(i);
+    finishPicking();
+    ASSERT_EQ(picks->size(), 6u);
+    int turned = 0;
+    for (const auto& bean : *picks) {
+        ASSERT_TRUE(bean->asset);
+        const std::string file = bean->asset->defaultRepresentation().filename();
+        SCOPED_TRACE(file);
+        ImagePtr whole = Image::fromFile(folder / file);
+        ASSERT_TRUE(whole);
+        turned += Image::swapsSides(whole->orientation());
+        ImagePtr expected = wholeDecodeFitted(*whole);
+        ASSERT_TRUE(bean->fullScreenImage);
+        EXPECT_EQ(bean->fullScreenImage->size(), expected->size());
+        EXPECT_LT(pictureDifference(*bean->fullScreenImage, *expected), 3) << "the same picture, upright";
+    }
+    EXPECT_EQ(turned, 2);
 }
 
 TEST_F(AlbumPickerTest, PhotosPreparedAfterTheOpenerWentGoToNoOne) {

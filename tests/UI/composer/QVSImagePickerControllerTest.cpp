@@ -15,6 +15,7 @@
 #include "platform/ui/controls/Button.h"
 #include "tests/UI/composer/PhotoPickingFixture.h"
 #include "tests/support/PictureCompare.h"
+#include "tests/support/WholeDecodeFit.h"
 
 namespace qvs::test {
 namespace {
@@ -66,6 +67,7 @@ TEST_F(CameraScreenTest, StandardShotIsSavedReadBackAndNotifiedAfterTheDismissal
     EXPECT_TRUE(bean.createDate);
     ASSERT_TRUE(bean.fullScreenImage);
     EXPECT_LE(bean.fullScreenImage->size().width, 800);
+    EXPECT_EQ(bean.fullScreenImage->size(), fittedInsideScreen(shot->size())) << "as the whole shot fitted";
     ASSERT_TRUE(bean.url);
     AssetPtr saved = AssetsLibrary::assetAt(*bean.url);
     ASSERT_TRUE(saved);

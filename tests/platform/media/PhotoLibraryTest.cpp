@@ -14,12 +14,15 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/media/AssetsLibrary.h"
 #include "tests/support/BusyWorkers.h"
+#include "tests/support/CameraPicture.h"
 #include "tests/support/PictureCompare.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
+#include "tests/support/WholeDecodeFit.h"
 
 namespace qvs::test {
 namespace {
@@ -207,6 +210,34 @@ TEST_F(PhotoLibraryTest, ThumbnailsAndFullScreenPicturesAreUpright) {
     EXPECT_EQ(stored->size(), (Size{1200, 1800}));
     ASSERT_TRUE(group.posterImage());
     EXPECT_EQ(group.posterImage()->size(), (Size{150, 150}));
+}
+
+// A full-screen picture is decoded only as large as its fitted size needs, yet it comes at the
+// size the whole decode fitted gave, upright by every EXIF turn, its pixels apart only by
+// resampling; the stored size is the header's. A camera-sized PNG is averaged in blocks instead.
+TEST_F(PhotoLibraryTest, FullScreenPicturesMatchTheWholeDecodeFitted) {
+    fs::path folder = album("Turns");
+    for (int turn = 0; turn <= 8; ++turn)
+        for (const char* kind : {"Landscape_", "Portrait_"}) copyPicture(folder, kind + std::to_string(turn) + ".jpg");
+    auto png = ImageCodec::encodePNG(*Image::make(cameraBitmap(1800, 1350)));
+    ASSERT_TRUE(png);
+    std::ofstream(folder / "Screenshot.png", std::ios::binary) << *png;
+    AssetsGroup group("Turns", kAssetsGroupAlbum, folder);
+    auto assets = group.assets();
+    ASSERT_EQ(assets.size(), 19u);
+    for (const AssetPtr& asset : assets) {
+        AssetRepresentation representation = asset->defaultRepresentation();
+        SCOPED_TRACE(representation.filename());
+        ImagePtr whole = Image::fromFile(folder / representation.filename());
+        ASSERT_TRUE(whole);
+        ImagePtr expected = wholeDecodeFitted(*whole);
+        ImagePtr full = representation.fullScreenImage();
+        ASSERT_TRUE(full);
+        EXPECT_EQ(full->size(), expected->size());
+        EXPECT_EQ(full->orientation(), ImageOrientation::Up);
+        EXPECT_GT(picturePSNR(*full, *expected), 30) << "the same picture, resampled";
+        EXPECT_EQ(representation.dimensions(), (Size{double(whole->pixelWidth()), double(whole->pixelHeight())}));
+    }
 }
 
 // The grid makes new asset objects each time it opens: the library keeps the thumbnails, not the
