@@ -40,6 +40,23 @@ inline double peakResidentMegabytes() {
     return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// Starts the high-water mark of the resident memory afresh, at what is resident now (Linux's
+// clear_refs); false when the system does not allow it.
+inline bool resetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return bool(clear.flush());
+}
+
+// The high-water mark of the resident memory since the last resetPeakResident() (VmHWM), in
+// megabytes; 0 when unreadable.
+inline double peakResidentSinceResetMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;  // kB
+    return 0;
+}
+
 // What made the run fail, one line each.
 inline std::vector<std::string>& goalMisses() {
     static std::vector<std::string> misses;

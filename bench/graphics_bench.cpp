@@ -7,34 +7,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "basicframework/ImageExtension.h"
+#include "bench/UploadSizing.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/TextLayout.h"
-#include "tests/support/CameraPicture.h"
 
 namespace {
-
-// A 4032 x 3024 camera photo.
-const std::string& cameraJpeg() {
-    static const std::string jpeg =
-        *qvs::ImageCodec::encodeJPEG(*qvs::Image::make(qvs::test::cameraBitmap(4032, 3024)), 0.92);
-    return jpeg;
-}
 
 // CPU seconds per picture of each way, for the ratios at the end.
 std::map<std::string, double>& cpuPerPicture() {
@@ -56,7 +40,7 @@ void measureUploadSizing(benchmark::State& state, const char* name, Work work) {
 }
 
 void BM_UploadSizing(benchmark::State& state) {
-    const std::string& jpeg = cameraJpeg();
+    const std::string& jpeg = qvs::bench::cameraPhotoJpeg();
     measureUploadSizing(state, "full decode", [&] {
         auto decoded = qvs::ImageCodec::decode(jpeg);
         auto scaled = ImageExtension::imageWithServerSize(decoded.image, ImageExtension::kServerSize);
@@ -66,7 +50,7 @@ void BM_UploadSizing(benchmark::State& state) {
 BENCHMARK(BM_UploadSizing)->Unit(benchmark::kMillisecond);
 
 void BM_UploadSizing_ReducedDecode(benchmark::State& state) {
-    const std::string& jpeg = cameraJpeg();
+    const std::string& jpeg = qvs::bench::cameraPhotoJpeg();
     measureUploadSizing(state, "reduced decode", [&] {
         auto scaled = ImageExtension::imageWithServerSizeFromData(jpeg, ImageExtension::kServerSize);
         return qvs::ImageCodec::encodeJPEG(*scaled, 1.0);
@@ -74,78 +58,46 @@ void BM_UploadSizing_ReducedDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadSizing_ReducedDecode)->Unit(benchmark::kMillisecond);
 
-// The first of $QVS_CONVERT, the system's and the PATH's convert that is ImageMagick itself.
-std::string imageMagickConvert() {
-    std::vector<std::string> candidates;
-    if (const char* given = std::getenv("QVS_CONVERT")) candidates.push_back(given);
-    candidates.insert(candidates.end(), {"/usr/bin/convert", "convert"});
-    for (const auto& candidate : candidates) {
-        std::string command = "'" + candidate + "' -version 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) continue;
-        std::array<char, 64> head{};
-        bool isImageMagick = std::fgets(head.data(), int(head.size()), pipe) &&
-                             std::string(head.data()).rfind("Version: ImageMagick", 0) == 0;
-        pclose(pipe);
-        if (isImageMagick) return candidate;
-    }
-    return {};
-}
-
-// User and system CPU seconds of the children waited for so far.
-double childrenCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 // The whole convert process, start-up included, as a script would run it per photo. The
 // benchmark's time is that CPU time.
 void BM_UploadSizing_ImageMagick(benchmark::State& state) {
-    const std::string convert = imageMagickConvert();
+    const std::string convert = qvs::bench::imageMagickConvert();
     if (convert.empty()) {
         state.SkipWithError("ImageMagick's convert is not installed");
         return;
     }
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("qvs-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path in = dir / "camera.jpg", out = dir / "upload.jpg";
-    std::ofstream(in, std::ios::binary) << cameraJpeg();
-    const std::string command = "'" + convert + "' -define jpeg:size=1600x1200 '" + in.string() +
-                                "' -resize 800x -quality 100 '" + out.string() + "'";
+    const qvs::bench::CameraPhotoFolder folder;
+    const std::string arguments = "-define jpeg:size=1600x1200 " + qvs::bench::shellWord(folder.photo()) +
+                                  " -resize 800x -quality 100 " + qvs::bench::shellWord(folder.dir() / "upload.jpg");
     double total = 0;
     for (auto _ : state) {
-        double before = childrenCpuSeconds();
-        if (std::system(command.c_str()) != 0) {
+        std::optional<double> each = qvs::bench::convertCpuSeconds(convert, arguments);
+        if (!each) {
             state.SkipWithError("convert failed");
             break;
         }
-        double each = childrenCpuSeconds() - before;
-        total += each;
-        state.SetIterationTime(each);
+        total += *each;
+        state.SetIterationTime(*each);
     }
     if (state.iterations() > 0 && total > 0) cpuPerPicture()["ImageMagick"] = total / double(state.iterations());
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_UploadSizing_ImageMagick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_UploadSizing_Decode(benchmark::State& state) {
-    const std::string& jpeg = cameraJpeg();
+    const std::string& jpeg = qvs::bench::cameraPhotoJpeg();
     for (auto _ : state) benchmark::DoNotOptimize(qvs::ImageCodec::decode(jpeg));
 }
 BENCHMARK(BM_UploadSizing_Decode)->Unit(benchmark::kMillisecond);
 
 void BM_UploadSizing_Scale(benchmark::State& state) {
-    auto image = qvs::ImageCodec::decode(cameraJpeg()).image;
+    auto image = qvs::ImageCodec::decode(qvs::bench::cameraPhotoJpeg()).image;
     for (auto _ : state)
         benchmark::DoNotOptimize(ImageExtension::imageWithServerSize(image, ImageExtension::kServerSize));
 }
 BENCHMARK(BM_UploadSizing_Scale)->Unit(benchmark::kMillisecond);
 
 void BM_UploadSizing_Encode(benchmark::State& state) {
-    auto image = qvs::ImageCodec::decode(cameraJpeg()).image;
+    auto image = qvs::ImageCodec::decode(qvs::bench::cameraPhotoJpeg()).image;
     auto scaled = ImageExtension::imageWithServerSize(image, ImageExtension::kServerSize);
     for (auto _ : state) benchmark::DoNotOptimize(qvs::ImageCodec::encodeJPEG(*scaled, 1.0));
 }

@@ -13,6 +13,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/media/AssetRepresentation.h"
 #include "platform/media/AssetsGroup.h"
 #include "platform/media/AssetsLibrary.h"
 #include "platform/ui/animation/AnimationGroup.h"
@@ -44,15 +45,9 @@ PreparedPick preparePick(const std::shared_ptr<QVSPickerImageBean>& bean) {
     PreparedPick prepared{bean};
     const auto asset = bean->asset;
     if (!asset) return prepared;
-    qvs::AssetRepresentation representation = asset->defaultRepresentation();
-    qvs::ImagePtr full = representation.fullScreenImage();
-    if (!full) return prepared;
-    qvs::ImagePtr scaled = ImageExtension::imageWithServerSize(full, ImageExtension::kServerSize);
-    if (scaled && representation.size() > QVSAssetsPickerViewController::kReencodeAbove) {
-        if (auto jpeg = qvs::ImageCodec::encodeJPEG(*scaled, QVSAssetsPickerViewController::kReencodeQuality))
-            if (qvs::ImagePtr decoded = qvs::Image::fromData(*jpeg)) scaled = decoded;
-    }
-    prepared.usable = scaled != nullptr;
+    qvs::ImagePtr scaled = QVSAssetsPickerViewController::pickedPicture(asset->defaultRepresentation());
+    if (!scaled) return prepared;
+    prepared.usable = true;
     prepared.url = asset->url();
     prepared.createDate = DateExtension::stringWithDateFormat(qvs::dateFromSeconds(asset->date()), kGridDateFormat);
     prepared.thumbnail = asset->thumbnail();
@@ -69,6 +64,20 @@ std::shared_ptr<qvs::Button> gridBackButton() {
 }
 
 }  // namespace
+
+qvs::ImagePtr QVSAssetsPickerViewController::pickedPicture(const qvs::AssetRepresentation& representation) {
+    return pickedPicture(representation.fullScreenImage(), representation.size());
+}
+
+qvs::ImagePtr QVSAssetsPickerViewController::pickedPicture(const qvs::ImagePtr& fullScreen, std::uint64_t fileBytes) {
+    if (!fullScreen) return nullptr;
+    qvs::ImagePtr scaled = ImageExtension::imageWithServerSize(fullScreen, ImageExtension::kServerSize);
+    if (scaled && fileBytes > kReencodeAbove) {
+        if (auto jpeg = qvs::ImageCodec::encodeJPEG(*scaled, kReencodeQuality))
+            if (qvs::ImagePtr decoded = qvs::Image::fromData(*jpeg)) scaled = decoded;
+    }
+    return scaled;
+}
 
 QVSAssetsPickerViewController::QVSAssetsPickerViewController() = default;
 

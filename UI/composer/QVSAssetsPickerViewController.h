@@ -8,16 +8,19 @@
 // that replaces the last one and leaves the picker open. "取消" puts the caller's array back
 // as it was when the picker opened.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/composer/QVSAssetsPickerCell.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/animation/Animation.h"
 #include "platform/ui/lists/TableViewDataSource.h"
 
 namespace qvs {
+class AssetRepresentation;
 class AssetsGroup;
 class AssetsLibrary;
 class Layer;
@@ -78,6 +81,13 @@ public:
 
     QVSAssetsPickerViewController();
     ~QVSAssetsPickerViewController() override;
+
+    // The picture a pick hands on, made from its stored file on the calling thread: fitted to the
+    // screen, at most the server's size, re-encoded when the file is above kReencodeAbove;
+    // nothing when the file cannot be read.
+    static qvs::ImagePtr pickedPicture(const qvs::AssetRepresentation& representation);
+    // The same from the file's full-screen picture and its size in bytes.
+    static qvs::ImagePtr pickedPicture(const qvs::ImagePtr& fullScreen, std::uint64_t fileBytes);
 
     QVSPickerImages selectedImages;
     QVSAssetsPickerDelegateRef delegate;
