@@ -155,7 +155,8 @@ int orientationFromApp1(const unsigned char* data, std::size_t size) {
 }
 
 // Calls `visit(marker, payload, payloadSize)` for each marker segment of a JPEG before its first
-// scan until one returns true; stops at the first broken or cut segment.
+// scan until one returns true; stops at a cut segment. Stray bytes between segments are skipped,
+// as the decoder skips them.
 template <class Visit>
 void visitJpegSegments(std::string_view jpeg, Visit visit) {
     if (jpeg.size() < 3 || static_cast<unsigned char>(jpeg[0]) != 0xFF || static_cast<unsigned char>(jpeg[1]) != 0xD8)
@@ -163,9 +164,11 @@ void visitJpegSegments(std::string_view jpeg, Visit visit) {
     const auto* p = reinterpret_cast<const unsigned char*>(jpeg.data());
     std::size_t n = jpeg.size(), i = 2;
     while (i + 4 <= n) {
-        if (p[i] != 0xFF) return;
+        if (p[i] != 0xFF) { ++i; continue; }
         unsigned char marker = p[i + 1];
         if (marker == 0xFF) { ++i; continue; }
+        // A stuffed zero is no marker; TEM and the restarts stand alone, without a length.
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { i += 2; continue; }
         if (marker == 0xDA || marker == 0xD9) return;
         std::size_t len = (std::size_t(p[i + 2]) << 8) | p[i + 3];
         if (len < 2 || i + 2 + len > n) return;

@@ -279,6 +279,9 @@ TEST(ImageCodecReduced, HeaderSizeIsReadWithoutThePixels) {
         {"jpeg turned: as stored", qvs::test::withExifOrientation(plainJpeg(), 8), qvs::Size{1600, 1200}},
         {"jpeg cut after the frame header", plainJpeg().substr(0, 700), qvs::Size{1600, 1200}},
         {"jpeg cut before it", plainJpeg().substr(0, 20), std::nullopt},
+        // Stray bytes after the JFIF segment, which the decoder skips with a warning.
+        {"jpeg with stray bytes before it", plainJpeg().substr(0, 20) + "\x12\x34\xff\x00" + plainJpeg().substr(20),
+         qvs::Size{1600, 1200}},
         {"png", png, qvs::Size{30000, 3}},
         {"png header only", png.substr(0, 33), qvs::Size{30000, 3}},
         {"png wider than any picture decoded", whitePng(30001, 3), std::nullopt},
