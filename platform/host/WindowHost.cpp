@@ -68,6 +68,7 @@ void installXHandlers();
 struct WindowHost::PreviousSignals {
     struct sigaction term {};
     struct sigaction interrupt {};
+    struct sigaction hangup {};
 };
 
 WindowHost::WindowHost() = default;
@@ -81,7 +82,7 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
         error_ = "no window to show";
         return false;
     }
-    // SIGTERM and SIGINT are the host's (installSignalHandlers), and a closed window is a close,
+    // SIGTERM, SIGINT and SIGHUP are the host's (installSignalHandlers), and a closed window is a close,
     // not SDL's quit as well.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -226,6 +227,8 @@ void WindowHost::installSignalHandlers() {
     signalsReceived = 0;
     sigaction(SIGTERM, &action, &previousSignals_->term);
     sigaction(SIGINT, &action, &previousSignals_->interrupt);
+    // The terminal that started the app closed, or the session ended.
+    sigaction(SIGHUP, &action, &previousSignals_->hangup);
     signalsInstalled_ = true;
 }
 
@@ -233,6 +236,7 @@ void WindowHost::restoreSignalHandlers() {
     if (!signalsInstalled_) return;
     sigaction(SIGTERM, &previousSignals_->term, nullptr);
     sigaction(SIGINT, &previousSignals_->interrupt, nullptr);
+    sigaction(SIGHUP, &previousSignals_->hangup, nullptr);
     previousSignals_.reset();
     signalsInstalled_ = false;
 }

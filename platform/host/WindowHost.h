@@ -8,7 +8,7 @@
 //
 // The window's life is the application's (Application.h), as the phone's system gives it: the
 // window minimised is the app in the background, restored the app back in the foreground.
-// Closing the window, SIGTERM or SIGINT, the window system's quit, or the window destroyed by
+// Closing the window, SIGTERM, SIGINT or SIGHUP, the window system's quit, or the window destroyed by
 // another client end the app the phone's way: it enters the background (its work there, such
 // as sending what was batched, starts), will terminate, and the loop runs on without drawing
 // input until the requests queued since have ended or kFinishBound seconds have passed. A

@@ -324,6 +324,7 @@ TEST_F(WindowHostLifeTest, ACloseOrASignalEndsTheAppThroughTheBackgroundOnceItsR
         {"the window's close box", [this] { x_->askToClose(host_.nativeWindowId()); }},
         {"SIGTERM", [] { ::raise(SIGTERM); }},
         {"SIGINT", [] { ::raise(SIGINT); }},
+        {"SIGHUP", [] { ::raise(SIGHUP); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
