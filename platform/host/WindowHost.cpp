@@ -45,7 +45,16 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler only to
 std::atomic<std::uint64_t> watchedWindow{0};
 std::atomic<bool> watchedWindowGone{false};
 
-void noteEndingSignal(int) { signalsReceived.fetch_add(1, std::memory_order_relaxed); }
+// An ending asked for and not over: set by the first signal (before the loop takes it) and by
+// a close the loop took. A signal meanwhile ends the process from the handler itself, as the
+// loop may be held in a long step and never come to it.
+std::atomic<bool> endingAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler only touches lock-free flags");
+
+void noteEndingSignal(int signal) {
+    if (endingAsked.exchange(true)) ::_exit(WindowHost::kForcedExitBase + signal);
+    signalsReceived.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool isInput(const SDL_Event& event) {
     switch (event.type) {
@@ -201,6 +210,7 @@ void WindowHost::requestClose() {
         return;
     }
     finishing_ = true;
+    endingAsked = true;
     if (router_) router_->cancelAll();
     mouseDown_ = false;
     pressText_.reset();
@@ -225,6 +235,7 @@ void WindowHost::installSignalHandlers() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     signalsReceived = 0;
+    endingAsked = false;
     sigaction(SIGTERM, &action, &previousSignals_->term);
     sigaction(SIGINT, &action, &previousSignals_->interrupt);
     // The terminal that started the app closed, or the session ended.

@@ -12,8 +12,10 @@
 // another client end the app the phone's way: it enters the background (its work there, such
 // as sending what was batched, starts), will terminate, and the loop runs on without drawing
 // input until the requests queued since have ended or kFinishBound seconds have passed. A
-// second close (or signal) meanwhile ends it at once. X errors do not end the process; a lost
-// X connection ends it at once.
+// second close meanwhile ends it at once. A second signal, while the first waits for the loop
+// or the loop finishes, ends the process at once from the signal handler, however long a step
+// of the main thread runs, with exit code kForcedExitBase + the signal's number. X errors do
+// not end the process; a lost X connection ends it at once.
 //
 // Under X a key press the window reads after its key was mapped to something else (a key
 // mapped for one character only, read late by a busy window) types what it had when pressed,
@@ -53,6 +55,9 @@ public:
     // Seconds the loop runs on after a close, at most, for the requests that the app's going
     // to the background started (on the run loop's clock).
     static constexpr double kFinishBound = 5;
+    // A process ended by a second signal exits with this plus the signal's number, as a shell
+    // reports a process that signal killed (130 for SIGINT): what was still being sent is lost.
+    static constexpr int kForcedExitBase = 128;
     static constexpr int kMouseFinger = 0;
     static constexpr int kWheelFinger = 1;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,10 @@
 #include <memory>
 #include <thread>
 
+#include <pthread.h>
 #include <signal.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -369,8 +373,8 @@ TEST_F(WindowHostLifeTest, ASecondCloseOrTheBoundEndsTheWaitForAnAnswer) {
     x_->askToClose(host_.nativeWindowId());
     ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
     ASSERT_TRUE(pumpsOn());
-    ::raise(SIGTERM);
-    EXPECT_FALSE(host_.pumpOnce()) << "the second close ends it at once";
+    x_->askToClose(host_.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds)) << "the second close ends it";
     EXPECT_FALSE(answered);
     host_.close();
 
@@ -386,6 +390,53 @@ TEST_F(WindowHostLifeTest, ASecondCloseOrTheBoundEndsTheWaitForAnAnswer) {
     RunLoop::main().advance(0.01);
     EXPECT_FALSE(host_.pumpOnce());
     EXPECT_FALSE(answered);
+}
+
+// A second signal ends the process from its handler while a step of the main thread is held:
+// the first only waits for the loop's turn, which the held step keeps from coming. Each case
+// runs in a process of its own (the test program started again for that case alone, with a
+// display of its own), which the second signal must end within a second, with the code that
+// names that signal (so not the first).
+TEST_F(WindowHostLifeTest, ASecondSignalEndsTheProcessAtOnceWhileTheMainThreadIsHeld) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        int first, second;
+    } cases[] = {{SIGTERM, SIGINT}, {SIGINT, SIGHUP}, {SIGHUP, SIGTERM}};
+    constexpr int kStillRunning = 3;
+    for (const auto& signals : cases) {
+        SCOPED_TRACE(std::string(strsignal(signals.first)) + ", then " + strsignal(signals.second));
+        EXPECT_EXIT(
+            {
+                launch();
+                ReplyLatch never;
+                std::atomic<bool> held{false};
+                RunLoop::main().post([&] {
+                    held = true;
+                    never.wait(test::kHangGuardSeconds);
+                });
+                std::thread signaller([&] {
+                    // The signals go to the other threads, the held main thread among them.
+                    sigset_t ending;
+                    sigemptyset(&ending);
+                    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, s);
+                    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+                    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    ::kill(::getpid(), signals.first);
+                    // Handled (no longer pending) before the second comes, which would otherwise
+                    // merge with it when the two are the same.
+                    for (sigset_t pending; sigpending(&pending) == 0 && sigismember(&pending, signals.first);)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    ::kill(::getpid(), signals.second);
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    ::_exit(kStillRunning);
+                });
+                host_.pumpOnce();
+                signaller.join();
+            },
+            ::testing::ExitedWithCode(WindowHost::kForcedExitBase + signals.second), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(WindowHostLifeTest, MinimisedIsTheBackgroundAndRestoredTheForeground) {
