@@ -196,7 +196,7 @@ bool WindowHost::pumpOnce() {
     takeOutsideEnds();
     settlePress();
     RunLoop::main().runUntilIdle();
-    if (finishing_ && (HttpClient::operationsQueuedAfter(finishMark_) == 0 ||
+    if (finishing_ && (HttpClient::operationsInFlight() == 0 ||
                        RunLoop::main().now() >= finishDeadline_))
         quit_ = true;
     if (!isOpen() || quit_) return false;
@@ -214,7 +214,6 @@ void WindowHost::requestClose() {
     if (router_) router_->cancelAll();
     mouseDown_ = false;
     pressText_.reset();
-    finishMark_ = HttpClient::lastQueuedMark();
     finishDeadline_ = RunLoop::main().now() + kFinishBound;
     Application::shared().terminate();
 }

@@ -10,8 +10,9 @@
 // window minimised is the app in the background, restored the app back in the foreground.
 // Closing the window, SIGTERM, SIGINT or SIGHUP, the window system's quit, or the window destroyed by
 // another client end the app the phone's way: it enters the background (its work there, such
-// as sending what was batched, starts), will terminate, and the loop runs on without drawing
-// input until the requests queued since have ended or kFinishBound seconds have passed. A
+// as sending what was batched, starts), will terminate, and the loop runs on without taking
+// input until every request in flight (those under way when the close came, queued, connecting
+// or mid-transfer, and those the ending queued) has ended, or kFinishBound seconds have passed. A
 // second close meanwhile ends it at once. A second signal, while the first waits for the loop
 // or the loop finishes, ends the process at once from the signal handler, however long a step
 // of the main thread runs, with exit code kForcedExitBase + the signal's number. X errors do
@@ -52,8 +53,8 @@ public:
     static constexpr double kWheelStep = 40;
     // The wheel's finger lifts after this many seconds without a notch.
     static constexpr double kWheelRest = 0.15;
-    // Seconds the loop runs on after a close, at most, for the requests that the app's going
-    // to the background started (on the run loop's clock).
+    // Seconds the loop runs on after a close, at most, for the requests in flight and those the
+    // app's going to the background started (on the run loop's clock).
     static constexpr double kFinishBound = 5;
     // A process ended by a second signal exits with this plus the signal's number, as a shell
     // reports a process that signal killed (130 for SIGINT): what was still being sent is lost.
@@ -129,7 +130,6 @@ private:
     bool quit_ = false;
     bool finishing_ = false;
     bool windowGone_ = false;
-    std::uint64_t finishMark_ = 0;
     double finishDeadline_ = 0;
     bool signalsInstalled_ = false;
     // The handlers in place before open(), given back by close().

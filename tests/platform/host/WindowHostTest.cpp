@@ -23,6 +23,8 @@
 
 #include <SDL.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -390,6 +392,39 @@ TEST_F(WindowHostLifeTest, ASecondCloseOrTheBoundEndsTheWaitForAnAnswer) {
     RunLoop::main().advance(0.01);
     EXPECT_FALSE(host_.pumpOnce());
     EXPECT_FALSE(answered);
+}
+
+// Requests under way when the window closes are waited for too, however far they got: the
+// client's transfers all held by the server, and one more waiting in the client for a free
+// transfer, which reaches the server only once those are answered.
+TEST_F(WindowHostLifeTest, TheWaitCoversTheRequestsUnderWayWhenTheCloseCame) {
+    RunLoop::main().useManualClock(0);  // the bound does not pass while the test looks
+    HttpClient busy(server.baseURL());
+    server.onPrefix("GET", "/held/", FixtureReply::json("{}").heldBy(held));
+    server.on("POST", "/like", FixtureReply::json("{}"));
+    launch();
+    Closing closing{host_};
+    std::size_t answers = 0;
+    for (int i = 0; i < HttpClient::kMaxConcurrentTransfers; ++i) {
+        auto operation = busy.operationWithPath("/held/" + std::to_string(i), nlohmann::json::object());
+        operation->setCompletionHandler([&](HttpOperation&) { ++answers; });
+        busy.enqueue(operation);
+    }
+    ASSERT_TRUE(server.waitForRequests(HttpClient::kMaxConcurrentTransfers, test::kHangGuardSeconds));
+    auto like = busy.operationWithPath("/like", nlohmann::json{{"like", 1}}, "POST");
+    like->setCompletionHandler([&](HttpOperation&) { answered = true; });
+    busy.enqueue(like);
+
+    x_->askToClose(host_.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn()) << "the loop waits while the requests are out";
+    EXPECT_TRUE(server.requestsTo("/like").empty()) << "the like waits in the client for a free transfer";
+    held.release();
+    ASSERT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds)) << "the loop did not end";
+    EXPECT_EQ(server.requestsTo("/like").size(), 1u) << "the like reached the server before the loop ended";
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(answers, std::size_t(HttpClient::kMaxConcurrentTransfers));
+    EXPECT_LT(RunLoop::main().now(), WindowHost::kFinishBound) << "ended by its requests, within the bound";
 }
 
 // A second signal ends the process from its handler while a step of the main thread is held:
