@@ -72,6 +72,9 @@ bool isInput(const SDL_Event& event) {
 
 void installXHandlers();
 
+// The open host, which a lost display ends (main thread only).
+WindowHost* hostOfDisplay = nullptr;
+
 }  // namespace
 
 struct WindowHost::PreviousSignals {
@@ -139,6 +142,7 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
     windowGone_ = false;
     watchedWindowGone = false;
     watchedWindow = nativeWindowId();
+    hostOfDisplay = this;
     if (watchedWindow != 0) installXHandlers();
     installSignalHandlers();
     SDL_StartTextInput();
@@ -155,6 +159,7 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
 }
 
 void WindowHost::close() {
+    if (hostOfDisplay == this) hostOfDisplay = nullptr;
     RunLoop::main().cancelPrevious(this, kWheelAction);
     if (router_) router_->cancelAll();
     router_.reset();
@@ -216,6 +221,19 @@ void WindowHost::requestClose() {
     pressText_.reset();
     finishDeadline_ = RunLoop::main().now() + kFinishBound;
     Application::shared().terminate();
+}
+
+void WindowHost::endWithoutDisplay() {
+    windowGone_ = true;
+    if (!finishing_) requestClose();
+    RunLoop& loop = RunLoop::main();
+    loop.runUntil(
+        [this, &loop] { return quit_ || HttpClient::operationsInFlight() == 0 || loop.now() >= finishDeadline_; },
+        std::max(0.0, finishDeadline_ - loop.now()), RunLoop::ManualTime::Holds);
+    // Without the exit-time destructors: the stack below is still inside an Xlib call of SDL's,
+    // and files are written whole or not at all (a temporary file renamed).
+    std::fflush(nullptr);
+    ::_exit(kDisplayLostExit);
 }
 
 void WindowHost::takeOutsideEnds() {
@@ -428,13 +446,21 @@ int onXError(Display*, XErrorEvent* error) {
     return 0;
 }
 
-// Nothing of the display can be used any more, the loop's events included: the process ends at
-// once, without its exit-time destructors, which would still talk to it.
+// Nothing of the display can be used any more, the loop's events included, but the network
+// still works: on the loop's thread the app is ended from here, without going back to Xlib
+// (whose default would exit at once, dropping what the app was about to send). The key
+// listener's thread, whose connection of its own is lost too, waits for that end.
 int onXConnectionLost(Display*) {
     static const char message[] = "the connection to the X display was lost\n";
     ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
     (void)written;
-    ::_exit(1);
+    if (!RunLoop::main().isLoopThread())
+        for (;;) ::pause();
+    static bool ending = false;
+    // No host to end, or the display met again on the way out.
+    if (ending || !hostOfDisplay) ::_exit(WindowHost::kDisplayLostExit);
+    ending = true;
+    hostOfDisplay->endWithoutDisplay();
 }
 #endif
 

@@ -16,7 +16,10 @@
 // second close meanwhile ends it at once. A second signal, while the first waits for the loop
 // or the loop finishes, ends the process at once from the signal handler, however long a step
 // of the main thread runs, with exit code kForcedExitBase + the signal's number. X errors do
-// not end the process; a lost X connection ends it at once.
+// not end the process. A lost X connection ends the app the same way, without drawing: Xlib
+// tells of the loss from inside a call of the loop's thread, and there, never going back to X
+// or SDL, the app is ended, the loop runs on headless for the same bounded wait, and the
+// process exits with kDisplayLostExit.
 //
 // Under X a key press the window reads after its key was mapped to something else (a key
 // mapped for one character only, read late by a busy window) types what it had when pressed,
@@ -59,6 +62,8 @@ public:
     // A process ended by a second signal exits with this plus the signal's number, as a shell
     // reports a process that signal killed (130 for SIGINT): what was still being sent is lost.
     static constexpr int kForcedExitBase = 128;
+    // The exit code of an app whose X display was lost, once its requests are done.
+    static constexpr int kDisplayLostExit = 1;
     static constexpr int kMouseFinger = 0;
     static constexpr int kWheelFinger = 1;
 
@@ -89,6 +94,10 @@ public:
     bool isFinishing() const { return finishing_; }
     // The X window was destroyed by someone else: nothing is drawn any more.
     bool isWindowGone() const { return windowGone_; }
+    // The display is gone (Xlib's report of the lost connection calls it on the loop's thread):
+    // ends the app as a close does and runs the loop, without SDL or X, until its requests are
+    // done or the bound has passed, then exits with kDisplayLostExit.
+    [[noreturn]] void endWithoutDisplay();
 
     double zoom() const { return zoom_; }
     // How many times the window was drawn.

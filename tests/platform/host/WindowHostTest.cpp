@@ -474,6 +474,29 @@ TEST_F(WindowHostLifeTest, ASecondSignalEndsTheProcessAtOnceWhileTheMainThreadIs
     GTEST_FLAG_SET(death_test_style, style);
 }
 
+// The X server goes away under the window: the app is ended the same way without drawing, and
+// the loop runs on for what it sends. In a process of its own, with an X server of its own,
+// which it ends; the batch goes to this process's server, which must hold it after the exit.
+TEST_F(WindowHostLifeTest, ALostDisplayEndsTheAppThroughTheBackgroundAndItsRequestsAreSent) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    server.on("POST", batchPath, FixtureReply::json("{}"));
+    // Set here, inherited by the other process, where this line keeps it.
+    constexpr char kServerVariable[] = "QVS_TEST_BATCH_SERVER";
+    ::setenv(kServerVariable, server.baseURL().c_str(), 0);
+    EXPECT_EXIT(
+        {
+            client = std::make_unique<HttpClient>(std::getenv(kServerVariable));
+            launch();
+            test::VirtualDisplay::shared()->stop();
+            for (;;) host_.pumpOnce();
+        },
+        ::testing::ExitedWithCode(WindowHost::kDisplayLostExit), "the connection to the X display was lost");
+    ::unsetenv(kServerVariable);
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_EQ(server.requestsTo(batchPath).size(), 1u) << "the batch reached the server before the exit";
+}
+
 TEST_F(WindowHostLifeTest, MinimisedIsTheBackgroundAndRestoredTheForeground) {
     launch();
     Closing closing{host_};
