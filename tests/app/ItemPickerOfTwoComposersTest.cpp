@@ -34,6 +34,7 @@
 #include "tests/app/SampleServerScreenTest.h"
 #include "tests/app/SampleServerSupport.h"
 #include "tools/sample-server/SampleDataGenerator.h"
+#include "tools/sample-server/SampleDatabase.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/SampleStatement.h"
 

@@ -9,6 +9,7 @@
 #include "UI/basicUI/QVSSelectItemTableViewController.h"
 #include "UI/basicUI/QVSSelectItemViewController.h"
 #include "UI/frame/QVSNavigationController.h"
+#include "business/reference/QVSSelectItemBean.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/InputDriver.h"
 #include "platform/ui/controls/Button.h"
