@@ -8,6 +8,7 @@
 #include "UI/basicUI/QVSNavigationBar.h"
 #include "UI/basicUI/QVSSelectItemCell.h"
 #include "UI/basicUI/QVSSelectItemViewController.h"
+#include "UI/frame/QVSNavigationController.h"
 #include "business/reference/QVSProjectItemBean.h"
 #include "business/reference/QVSSelectItemBean.h"
 #include "business/reference/QVSSelectSubItemBean.h"
@@ -160,11 +161,17 @@ void QVSSelectItemTableViewController::clickNext(qvs::View& sender) {
     sender.setAlpha(1);
     std::shared_ptr<QVSSelectItemResult> result = buildResult();
     qvs::NotificationCenter::defaultCenter().post(kQVSSelectItemTableViewControllerFinish, nlohmann::json(),
-                                                  nlohmann::json(), this, std::any(result));
+                                                  nlohmann::json(), openedPicker(), std::any(result));
     std::weak_ptr<QVSSelectItemTableViewController> weak = sharedAs<QVSSelectItemTableViewController>();
     qvs::RunLoop::main().postDelayed(kCloseDelay, [weak] {
         if (auto self = weak.lock()) self->delayDo();
     });
+}
+
+const void* QVSSelectItemTableViewController::openedPicker() const {
+    auto* container = dynamic_cast<QVSNavigationController*>(parentViewController());
+    if (!container || container->viewControllers().empty()) return this;
+    return container->viewControllers().front().get();
 }
 
 void QVSSelectItemTableViewController::delayDo() { QVSSelectItemViewController::slideDownContainer(*this); }

@@ -19,9 +19,11 @@ class QVSProjectItemBean;
 class QVSSelectItemBean;
 class QVSSelectItemCell;
 
-// Posted by "完成" on the default centre. Its context holds a
-// std::shared_ptr<QVSSelectItemResult>: new beans of the chosen items only, in list order, each
-// with new beans of its chosen sub-items only (none for an item that has none).
+// Posted by "完成" on the default centre, with the picker its host opened (the first level,
+// QVSSelectItemViewController::presentIn's) as the sender: a host observes its own picker only,
+// so that a choice made on one screen never lands on another screen open beneath it. Its context
+// holds a std::shared_ptr<QVSSelectItemResult>: new beans of the chosen items only, in list
+// order, each with new beans of its chosen sub-items only (none for an item that has none).
 inline constexpr char kQVSSelectItemTableViewControllerFinish[] = "kQVSSelectItemTableViewControllerFinish";
 using QVSSelectItemResult = std::vector<std::shared_ptr<QVSSelectItemBean>>;
 
@@ -61,4 +63,6 @@ public:
 
 private:
     void reloadVisibleRows();
+    // The sender of the finish: the first screen of the picker's container.
+    const void* openedPicker() const;
 };

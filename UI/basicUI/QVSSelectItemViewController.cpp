@@ -114,6 +114,14 @@ std::shared_ptr<QVSSelectItemViewController> QVSSelectItemViewController::presen
     return picker;
 }
 
+QVSSelectItemViewController* QVSSelectItemViewController::shownIn(const qvs::ViewController& host) {
+    for (const auto& child : host.childViewControllers())
+        if (auto* container = dynamic_cast<QVSNavigationController*>(child.get()); container && !container->viewControllers().empty())
+            if (auto* picker = dynamic_cast<QVSSelectItemViewController*>(container->viewControllers().front().get()))
+                return picker;
+    return nullptr;
+}
+
 void QVSSelectItemViewController::slideDownContainer(qvs::ViewController& screen) {
     qvs::ViewController* parent = screen.parentViewController();
     if (!parent) return;

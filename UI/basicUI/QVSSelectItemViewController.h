@@ -37,6 +37,8 @@ public:
     // Slides the container that holds `screen` down below the screen's view, then takes it
     // from its superview and from its parent screen.
     static void slideDownContainer(qvs::ViewController& screen);
+    // The picker presentIn(host) slid up and host still holds, or null.
+    static QVSSelectItemViewController* shownIn(const qvs::ViewController& host);
 
     std::shared_ptr<qvs::ScrollView> scrollView;
     std::vector<std::shared_ptr<QVSProjectItemBean>> selectItems;

@@ -72,13 +72,6 @@ void QVSPostSelectOneViewController::viewDidLoad() {
     // The table already starts under the bar: the inset the base gave it is undone.
     _tableView->setContentInset({0, 0, 0, 0});
     _tableView->setContentOffset({0, 0});
-    std::weak_ptr<int> alive = alive_;
-    itemToken_ = qvs::NotificationCenter::defaultCenter().addObserver(
-        kQVSSelectItemTableViewControllerFinish,
-        [this, alive](const qvs::Notification& n) {
-            if (!alive.expired()) selectFinish(n);
-        },
-        this);
     addTipLine();
 }
 
@@ -164,7 +157,23 @@ void QVSPostSelectOneViewController::didSelectRowAtIndexPath(qvs::TableView&, co
     alert_->show();
 }
 
-void QVSPostSelectOneViewController::openItemPicker() { QVSSelectItemViewController::presentIn(*this); }
+// Only the answer of the picker opened here is taken: another composer beneath or above this one
+// has a picker of its own. The picker is held weakly and checked as well, since a new one may
+// come where a freed one was.
+void QVSPostSelectOneViewController::openItemPicker() {
+    auto picker = QVSSelectItemViewController::presentIn(*this);
+    auto& center = qvs::NotificationCenter::defaultCenter();
+    if (itemToken_) center.removeObserver(itemToken_);
+    std::weak_ptr<QVSSelectItemViewController> weak = picker;
+    std::weak_ptr<int> alive = alive_;
+    itemToken_ = center.addObserver(
+        kQVSSelectItemTableViewControllerFinish,
+        [this, alive, weak](const qvs::Notification& n) {
+            auto opened = weak.lock();
+            if (!alive.expired() && opened && n.sender == opened.get()) selectFinish(n);
+        },
+        this, picker.get());
+}
 
 void QVSPostSelectOneViewController::alertViewClickedButtonAtIndex(qvs::AlertView& alert, long buttonIndex) {
     if (alert.tag() == kSelectOneItemsTag && buttonIndex == 0) openItemPicker();

@@ -107,11 +107,14 @@ void composerTourFirstStep(HeadlessTour& tour) {
     tour.advance(0.15);
     tour.shoot("composer-item-picker-sliding");
     tour.advance(HeadlessTour::kSettle);
-    for (const auto& child : first->childViewControllers())
-        if (auto* container = dynamic_cast<QVSNavigationController*>(child.get()))
-            QVSSelectItemViewController::slideDownContainer(*container->viewControllers().front());
-    qvs::NotificationCenter::defaultCenter().post(kQVSSelectItemTableViewControllerFinish, nlohmann::json(),
-                                                  nlohmann::json(), nullptr, std::any(composerTourItems()));
+    // The picker answers as its "完成" does, then slides down.
+    if (auto* picker = QVSSelectItemViewController::shownIn(*first)) {
+        qvs::NotificationCenter::defaultCenter().post(kQVSSelectItemTableViewControllerFinish, nlohmann::json(),
+                                                      nlohmann::json(), picker, std::any(composerTourItems()));
+        QVSSelectItemViewController::slideDownContainer(*picker);
+    } else {
+        tour.fail("the item picker did not slide up");
+    }
     tour.advance(HeadlessTour::kSettle);
     tour.shoot("composer-new-operation-filled");
 

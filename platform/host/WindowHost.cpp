@@ -45,7 +45,16 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler only to
 std::atomic<std::uint64_t> watchedWindow{0};
 std::atomic<bool> watchedWindowGone{false};
 
-void noteEndingSignal(int) { signalsReceived.fetch_add(1, std::memory_order_relaxed); }
+// An ending asked for and not over: set by the first signal (before the loop takes it) and by
+// a close the loop took. A signal meanwhile ends the process from the handler itself, as the
+// loop may be held in a long step and never come to it.
+std::atomic<bool> endingAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler only touches lock-free flags");
+
+void noteEndingSignal(int signal) {
+    if (endingAsked.exchange(true)) ::_exit(WindowHost::kForcedExitBase + signal);
+    signalsReceived.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool isInput(const SDL_Event& event) {
     switch (event.type) {
@@ -63,11 +72,15 @@ bool isInput(const SDL_Event& event) {
 
 void installXHandlers();
 
+// The open host, which a lost display ends (main thread only).
+WindowHost* hostOfDisplay = nullptr;
+
 }  // namespace
 
 struct WindowHost::PreviousSignals {
     struct sigaction term {};
     struct sigaction interrupt {};
+    struct sigaction hangup {};
 };
 
 WindowHost::WindowHost() = default;
@@ -81,7 +94,7 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
         error_ = "no window to show";
         return false;
     }
-    // SIGTERM and SIGINT are the host's (installSignalHandlers), and a closed window is a close,
+    // SIGTERM, SIGINT and SIGHUP are the host's (installSignalHandlers), and a closed window is a close,
     // not SDL's quit as well.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -129,6 +142,7 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
     windowGone_ = false;
     watchedWindowGone = false;
     watchedWindow = nativeWindowId();
+    hostOfDisplay = this;
     if (watchedWindow != 0) installXHandlers();
     installSignalHandlers();
     SDL_StartTextInput();
@@ -145,6 +159,7 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
 }
 
 void WindowHost::close() {
+    if (hostOfDisplay == this) hostOfDisplay = nullptr;
     RunLoop::main().cancelPrevious(this, kWheelAction);
     if (router_) router_->cancelAll();
     router_.reset();
@@ -186,7 +201,7 @@ bool WindowHost::pumpOnce() {
     takeOutsideEnds();
     settlePress();
     RunLoop::main().runUntilIdle();
-    if (finishing_ && (HttpClient::operationsQueuedAfter(finishMark_) == 0 ||
+    if (finishing_ && (HttpClient::operationsInFlight() == 0 ||
                        RunLoop::main().now() >= finishDeadline_))
         quit_ = true;
     if (!isOpen() || quit_) return false;
@@ -200,12 +215,25 @@ void WindowHost::requestClose() {
         return;
     }
     finishing_ = true;
+    endingAsked = true;
     if (router_) router_->cancelAll();
     mouseDown_ = false;
     pressText_.reset();
-    finishMark_ = HttpClient::lastQueuedMark();
     finishDeadline_ = RunLoop::main().now() + kFinishBound;
     Application::shared().terminate();
+}
+
+void WindowHost::endWithoutDisplay() {
+    windowGone_ = true;
+    if (!finishing_) requestClose();
+    RunLoop& loop = RunLoop::main();
+    loop.runUntil(
+        [this, &loop] { return quit_ || HttpClient::operationsInFlight() == 0 || loop.now() >= finishDeadline_; },
+        std::max(0.0, finishDeadline_ - loop.now()), RunLoop::ManualTime::Holds);
+    // Without the exit-time destructors: the stack below is still inside an Xlib call of SDL's,
+    // and files are written whole or not at all (a temporary file renamed).
+    std::fflush(nullptr);
+    ::_exit(kDisplayLostExit);
 }
 
 void WindowHost::takeOutsideEnds() {
@@ -224,8 +252,11 @@ void WindowHost::installSignalHandlers() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     signalsReceived = 0;
+    endingAsked = false;
     sigaction(SIGTERM, &action, &previousSignals_->term);
     sigaction(SIGINT, &action, &previousSignals_->interrupt);
+    // The terminal that started the app closed, or the session ended.
+    sigaction(SIGHUP, &action, &previousSignals_->hangup);
     signalsInstalled_ = true;
 }
 
@@ -233,6 +264,7 @@ void WindowHost::restoreSignalHandlers() {
     if (!signalsInstalled_) return;
     sigaction(SIGTERM, &previousSignals_->term, nullptr);
     sigaction(SIGINT, &previousSignals_->interrupt, nullptr);
+    sigaction(SIGHUP, &previousSignals_->hangup, nullptr);
     previousSignals_.reset();
     signalsInstalled_ = false;
 }
@@ -414,13 +446,21 @@ int onXError(Display*, XErrorEvent* error) {
     return 0;
 }
 
-// Nothing of the display can be used any more, the loop's events included: the process ends at
-// once, without its exit-time destructors, which would still talk to it.
+// Nothing of the display can be used any more, the loop's events included, but the network
+// still works: on the loop's thread the app is ended from here, without going back to Xlib
+// (whose default would exit at once, dropping what the app was about to send). The key
+// listener's thread, whose connection of its own is lost too, waits for that end.
 int onXConnectionLost(Display*) {
     static const char message[] = "the connection to the X display was lost\n";
     ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
     (void)written;
-    ::_exit(1);
+    if (!RunLoop::main().isLoopThread())
+        for (;;) ::pause();
+    static bool ending = false;
+    // No host to end, or the display met again on the way out.
+    if (ending || !hostOfDisplay) ::_exit(WindowHost::kDisplayLostExit);
+    ending = true;
+    hostOfDisplay->endWithoutDisplay();
 }
 #endif
 

@@ -8,12 +8,18 @@
 //
 // The window's life is the application's (Application.h), as the phone's system gives it: the
 // window minimised is the app in the background, restored the app back in the foreground.
-// Closing the window, SIGTERM or SIGINT, the window system's quit, or the window destroyed by
+// Closing the window, SIGTERM, SIGINT or SIGHUP, the window system's quit, or the window destroyed by
 // another client end the app the phone's way: it enters the background (its work there, such
-// as sending what was batched, starts), will terminate, and the loop runs on without drawing
-// input until the requests queued since have ended or kFinishBound seconds have passed. A
-// second close (or signal) meanwhile ends it at once. X errors do not end the process; a lost
-// X connection ends it at once.
+// as sending what was batched, starts), will terminate, and the loop runs on without taking
+// input until every request in flight (those under way when the close came, queued, connecting
+// or mid-transfer, and those the ending queued) has ended, or kFinishBound seconds have passed. A
+// second close meanwhile ends it at once. A second signal, while the first waits for the loop
+// or the loop finishes, ends the process at once from the signal handler, however long a step
+// of the main thread runs, with exit code kForcedExitBase + the signal's number. X errors do
+// not end the process. A lost X connection ends the app the same way, without drawing: Xlib
+// tells of the loss from inside a call of the loop's thread, and there, never going back to X
+// or SDL, the app is ended, the loop runs on headless for the same bounded wait, and the
+// process exits with kDisplayLostExit.
 //
 // Under X a key press the window reads after its key was mapped to something else (a key
 // mapped for one character only, read late by a busy window) types what it had when pressed,
@@ -50,9 +56,14 @@ public:
     static constexpr double kWheelStep = 40;
     // The wheel's finger lifts after this many seconds without a notch.
     static constexpr double kWheelRest = 0.15;
-    // Seconds the loop runs on after a close, at most, for the requests that the app's going
-    // to the background started (on the run loop's clock).
+    // Seconds the loop runs on after a close, at most, for the requests in flight and those the
+    // app's going to the background started (on the run loop's clock).
     static constexpr double kFinishBound = 5;
+    // A process ended by a second signal exits with this plus the signal's number, as a shell
+    // reports a process that signal killed (130 for SIGINT): what was still being sent is lost.
+    static constexpr int kForcedExitBase = 128;
+    // The exit code of an app whose X display was lost, once its requests are done.
+    static constexpr int kDisplayLostExit = 1;
     static constexpr int kMouseFinger = 0;
     static constexpr int kWheelFinger = 1;
 
@@ -83,6 +94,10 @@ public:
     bool isFinishing() const { return finishing_; }
     // The X window was destroyed by someone else: nothing is drawn any more.
     bool isWindowGone() const { return windowGone_; }
+    // The display is gone (Xlib's report of the lost connection calls it on the loop's thread):
+    // ends the app as a close does and runs the loop, without SDL or X, until its requests are
+    // done or the bound has passed, then exits with kDisplayLostExit.
+    [[noreturn]] void endWithoutDisplay();
 
     double zoom() const { return zoom_; }
     // How many times the window was drawn.
@@ -124,7 +139,6 @@ private:
     bool quit_ = false;
     bool finishing_ = false;
     bool windowGone_ = false;
-    std::uint64_t finishMark_ = 0;
     double finishDeadline_ = 0;
     bool signalsInstalled_ = false;
     // The handlers in place before open(), given back by close().

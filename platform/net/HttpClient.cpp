@@ -282,7 +282,7 @@ std::set<HttpClient::Impl*>& registry() {
 }
 
 // Operation ids count across every client, in the order the operations were queued (main
-// thread only): what was queued after a moment is what has a larger id.
+// thread only).
 std::uint64_t lastOperationId = 0;
 
 // Every client alive now, kept alive while the caller walks them; a client being destroyed is
@@ -959,13 +959,9 @@ void HttpClient::cancelOperationsWithURLContaining(const std::string& text) {
                             false);
 }
 
-std::uint64_t HttpClient::lastQueuedMark() { return lastOperationId; }
-
-std::size_t HttpClient::operationsQueuedAfter(std::uint64_t mark) {
+std::size_t HttpClient::operationsInFlight() {
     std::size_t count = 0;
-    for (const auto& client : liveClients())
-        for (const auto& [id, operation] : client->inFlight)
-            if (id > mark) ++count;
+    for (const auto& client : liveClients()) count += client->inFlight.size();
     return count;
 }
 

@@ -65,11 +65,9 @@ public:
     // Operations queued or running.
     std::size_t operationCount() const;
 
-    // A mark of the moment, for operationsQueuedAfter(): what every client has queued so far.
-    static std::uint64_t lastQueuedMark();
-    // Operations of any client queued after `mark` and neither finished nor cancelled yet: the
-    // requests some piece of work started (the application going to the background, say).
-    static std::size_t operationsQueuedAfter(std::uint64_t mark);
+    // Operations of every client queued or running (waiting for a transfer, connecting or
+    // mid-transfer): what an app that is ending waits for.
+    static std::size_t operationsInFlight();
 
     void cancelAllOperations();
     // Cancels the operations of every client whose URL contains `text`.

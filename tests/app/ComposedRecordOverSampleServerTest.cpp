@@ -47,6 +47,7 @@
 #include "platform/ui/lists/DatePicker.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
+#include "tests/app/ItemPickerAnswer.h"
 #include "tests/app/SampleServerScreenTest.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/TempSandbox.h"
@@ -95,16 +96,7 @@ TEST_F(ComposedRecordOverSampleServerTest, ARecordComposedFromTheFirstStepShowsO
     ASSERT_TRUE(turnDateWheelsTo(*driver, *first->dateSheet()->datePicker(), now - std::chrono::hours(24 * 10)));
     ASSERT_TRUE(driver->tap(*first->dateSheet()->topView()->okBtn()));
     host->advance(0.3);
-    auto group = std::make_shared<QVSSelectItemBean>();
-    group->itemid = 293401;
-    group->isSelect = true;
-    auto sub = std::make_shared<QVSSelectSubItemBean>();
-    sub->itemid = 510002;
-    sub->titile = "双眼皮";
-    sub->isSelect = true;
-    group->subTitle = std::make_shared<std::vector<std::shared_ptr<QVSSelectSubItemBean>>>(1, sub);
-    NotificationCenter::defaultCenter().post(kQVSSelectItemTableViewControllerFinish, json(), json(), nullptr,
-                                             std::any(std::make_shared<QVSSelectItemResult>(1, group)));
+    ASSERT_TRUE(pickDoubleEyelid(*host, *driver, *first)) << "the item picker did not slide up";
     ASSERT_TRUE(driver->tap(*first->nextButton()));
     ASSERT_TRUE(waitFor([&] { return top<QVSCreateSecStepController>() != nullptr; }));
     host->advance(1);  // the push ends

@@ -67,6 +67,7 @@
 #include "platform/ui/panels/AlertPanel.h"
 #include "platform/ui/view/Application.h"
 #include "platform/ui/view/Window.h"
+#include "tests/app/ItemPickerAnswer.h"
 #include "tests/app/SampleServerSupport.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/RunLoopPump.h"
@@ -260,18 +261,7 @@ TEST_F(NewUserDiaryOverSampleServerTest, ANewUserRegistersAndPublishesTheFirstDi
     ASSERT_TRUE(turnDateWheelsTo(*driver, *first->dateSheet()->datePicker(), now - std::chrono::hours(24 * 10)));
     ASSERT_TRUE(driver->tap(*first->dateSheet()->topView()->okBtn()));
     host->advance(0.3);
-    // The item chooser hands back its choice as its finishing notification.
-    auto group = std::make_shared<QVSSelectItemBean>();
-    group->itemid = 293401;
-    group->isSelect = true;
-    auto sub = std::make_shared<QVSSelectSubItemBean>();
-    sub->itemid = 510002;
-    sub->titile = "双眼皮";
-    sub->isSelect = true;
-    group->subTitle = std::make_shared<std::vector<std::shared_ptr<QVSSelectSubItemBean>>>(1, sub);
-    NotificationCenter::defaultCenter().post(kQVSSelectItemTableViewControllerFinish, json(), json(), nullptr,
-                                             std::any(std::make_shared<QVSSelectItemResult>(1, group)));
-    host->settle();
+    ASSERT_TRUE(pickDoubleEyelid(*host, *driver, *first)) << "the item picker did not slide up";
     tap(first->nextButton());
     ASSERT_TRUE(waitFor([&] { return top<QVSCreateSecStepController>() != nullptr; })) << lastMessage();
     auto composer = top<QVSCreateSecStepController>();

@@ -22,9 +22,10 @@ public:
     // and SDL's video driver pointed at it: SDL keeps its connection to the display it first
     // opened until the process ends. Null when Xvfb is missing or did not start.
     static VirtualDisplay* shared();
+    // Ends the server now (a test of a display lost under its windows does).
+    void stop();
 
 private:
-    void stop();
     pid_t pid_ = 0;
     std::string name_;
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/DatePicker.h"
 #include "tests/UI/composer/ComposerTestSupport.h"
+#include "tests/UI/composer/ItemPickerTaps.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -59,10 +60,24 @@ protected:
         driver->tap(table->convertPointToView({r.midX(), r.midY()}, nullptr));
         host->settle();
     }
-    // As the item picker's "完成" posts it.
+    // The picker's answer, as its "完成" posts it: from the picker open on the screen (slid up
+    // by a tap on the items' row when none is), which then slides down.
     void pickItems(const std::vector<std::pair<long, std::string>>& subs) {
-        NotificationCenter::defaultCenter().post(kQVSSelectItemTableViewControllerFinish, json(), json(), nullptr,
-                                                 std::any(chosenItems(subs)));
+        if (!picker()) {
+            tapRow(1);
+            if (topAlert()) topAlert()->tapButtonAtIndex(0);  // "重选"
+            advance(0.31);
+            host->settle();
+        }
+        ASSERT_TRUE(picker());
+        answer(chosenItems(subs));
+        QVSSelectItemViewController::slideDownContainer(*picker());
+        advance(1);
+        host->settle();
+    }
+    void answer(const std::shared_ptr<QVSSelectItemResult>& result) {
+        NotificationCenter::defaultCenter().post(kQVSSelectItemTableViewControllerFinish, json(), json(), picker(),
+                                                 std::any(result));
         host->settle();
     }
     void pickDay(const std::string& local) {
@@ -78,13 +93,7 @@ protected:
         return cell ? cell->selectLabel()->text() : "<no cell>";
     }
     // The item picker the screen slid up, or null.
-    QVSSelectItemViewController* picker() {
-        for (const auto& child : screenUnderTest->childViewControllers())
-            if (auto* container = dynamic_cast<QVSNavigationController*>(child.get()))
-                if (auto* root = dynamic_cast<QVSSelectItemViewController*>(container->rootViewController().get()))
-                    return root;
-        return nullptr;
-    }
+    QVSSelectItemViewController* picker() { return QVSSelectItemViewController::shownIn(*screenUnderTest); }
     void tapNext() {
         ASSERT_TRUE(driver->tap(*screenUnderTest->nextButton()));
         host->settle();
@@ -137,9 +146,6 @@ TEST_F(NewOperationTest, ItemPickerResultReplacesTheEarlierChoice) {
     auto pickerOpen = [&] { return picker() != nullptr; };
     EXPECT_TRUE(pickerOpen()) << "no items yet: the picker slides up";
     pickItems({{510002, "双眼皮"}, {510003, "开眼角"}});
-    // The picker closes itself after posting.
-    QVSSelectItemViewController::slideDownContainer(*picker());
-    advance(1);
     EXPECT_FALSE(pickerOpen());
     EXPECT_EQ(rowValue(1), "双眼皮，开眼角");
 
@@ -150,9 +156,7 @@ TEST_F(NewOperationTest, ItemPickerResultReplacesTheEarlierChoice) {
     topAlert()->tapButtonAtIndex(0);  // "重选"
     advance(0.3);
     EXPECT_TRUE(pickerOpen());
-    NotificationCenter::defaultCenter().post(kQVSSelectItemTableViewControllerFinish, json(), json(), nullptr,
-                                             std::any(std::make_shared<QVSSelectItemResult>()));
-    host->settle();
+    answer(std::make_shared<QVSSelectItemResult>());
     EXPECT_EQ(rowValue(1), "双眼皮，开眼角") << "an empty result changes nothing";
     pickItems({{510100, "隆鼻"}});
     EXPECT_EQ(rowValue(1), "隆鼻");
@@ -214,24 +218,8 @@ TEST_F(NewOperationTest, AnItemWithoutSubItemsTappedInThePickerIsTheDiarysItem) 
     host->settle();
     QVSSelectItemViewController* grid = picker();
     ASSERT_TRUE(grid);
-    View* nose = nullptr;
-    for (const auto& sub : grid->scrollView->subviews())
-        if (dynamic_cast<Button*>(sub.get()) && sub->tag() == 1) nose = sub.get();
-    ASSERT_TRUE(nose);
-    ASSERT_TRUE(driver->tap(*nose));
-    advance(0.6);
-    host->settle();
-    auto* container = dynamic_cast<QVSNavigationController*>(grid->parentViewController());
-    ASSERT_TRUE(container);
-    auto list = std::dynamic_pointer_cast<QVSSelectItemTableViewController>(container->topViewController());
-    ASSERT_TRUE(list);
-    ASSERT_EQ(list->dataSource.at(1)->title, "鼻综合");
-    ASSERT_TRUE(driver->tap(*list->tableView->cellForRowAtIndexPath({0, 1})));
-    advance(0.4);
-    host->settle();
-    ASSERT_TRUE(driver->tap(*list->rightView));
-    advance(1);
-    host->settle();
+    pickNoseComboByTaps(*host, *driver, *grid);
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(picker());
     EXPECT_EQ(rowValue(1), "鼻综合");
     EXPECT_EQ(screenUnderTest->itemIDs(), (std::vector<long>{510024}));

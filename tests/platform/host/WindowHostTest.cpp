@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,9 +16,14 @@
 #include <memory>
 #include <thread>
 
+#include <pthread.h>
 #include <signal.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <SDL.h>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/Clock.h"
@@ -324,6 +330,7 @@ TEST_F(WindowHostLifeTest, ACloseOrASignalEndsTheAppThroughTheBackgroundOnceItsR
         {"the window's close box", [this] { x_->askToClose(host_.nativeWindowId()); }},
         {"SIGTERM", [] { ::raise(SIGTERM); }},
         {"SIGINT", [] { ::raise(SIGINT); }},
+        {"SIGHUP", [] { ::raise(SIGHUP); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
@@ -368,8 +375,8 @@ TEST_F(WindowHostLifeTest, ASecondCloseOrTheBoundEndsTheWaitForAnAnswer) {
     x_->askToClose(host_.nativeWindowId());
     ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
     ASSERT_TRUE(pumpsOn());
-    ::raise(SIGTERM);
-    EXPECT_FALSE(host_.pumpOnce()) << "the second close ends it at once";
+    x_->askToClose(host_.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds)) << "the second close ends it";
     EXPECT_FALSE(answered);
     host_.close();
 
@@ -385,6 +392,109 @@ TEST_F(WindowHostLifeTest, ASecondCloseOrTheBoundEndsTheWaitForAnAnswer) {
     RunLoop::main().advance(0.01);
     EXPECT_FALSE(host_.pumpOnce());
     EXPECT_FALSE(answered);
+}
+
+// Requests under way when the window closes are waited for too, however far they got: the
+// client's transfers all held by the server, and one more waiting in the client for a free
+// transfer, which reaches the server only once those are answered.
+TEST_F(WindowHostLifeTest, TheWaitCoversTheRequestsUnderWayWhenTheCloseCame) {
+    RunLoop::main().useManualClock(0);  // the bound does not pass while the test looks
+    HttpClient busy(server.baseURL());
+    server.onPrefix("GET", "/held/", FixtureReply::json("{}").heldBy(held));
+    server.on("POST", "/like", FixtureReply::json("{}"));
+    launch();
+    Closing closing{host_};
+    std::size_t answers = 0;
+    for (int i = 0; i < HttpClient::kMaxConcurrentTransfers; ++i) {
+        auto operation = busy.operationWithPath("/held/" + std::to_string(i), nlohmann::json::object());
+        operation->setCompletionHandler([&](HttpOperation&) { ++answers; });
+        busy.enqueue(operation);
+    }
+    ASSERT_TRUE(server.waitForRequests(HttpClient::kMaxConcurrentTransfers, test::kHangGuardSeconds));
+    auto like = busy.operationWithPath("/like", nlohmann::json{{"like", 1}}, "POST");
+    like->setCompletionHandler([&](HttpOperation&) { answered = true; });
+    busy.enqueue(like);
+
+    x_->askToClose(host_.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn()) << "the loop waits while the requests are out";
+    EXPECT_TRUE(server.requestsTo("/like").empty()) << "the like waits in the client for a free transfer";
+    held.release();
+    ASSERT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds)) << "the loop did not end";
+    EXPECT_EQ(server.requestsTo("/like").size(), 1u) << "the like reached the server before the loop ended";
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(answers, std::size_t(HttpClient::kMaxConcurrentTransfers));
+    EXPECT_LT(RunLoop::main().now(), WindowHost::kFinishBound) << "ended by its requests, within the bound";
+}
+
+// A second signal ends the process from its handler while a step of the main thread is held:
+// the first only waits for the loop's turn, which the held step keeps from coming. Each case
+// runs in a process of its own (the test program started again for that case alone, with a
+// display of its own), which the second signal must end within a second, with the code that
+// names that signal (so not the first).
+TEST_F(WindowHostLifeTest, ASecondSignalEndsTheProcessAtOnceWhileTheMainThreadIsHeld) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        int first, second;
+    } cases[] = {{SIGTERM, SIGINT}, {SIGINT, SIGHUP}, {SIGHUP, SIGTERM}};
+    constexpr int kStillRunning = 3;
+    for (const auto& signals : cases) {
+        SCOPED_TRACE(std::string(strsignal(signals.first)) + ", then " + strsignal(signals.second));
+        EXPECT_EXIT(
+            {
+                launch();
+                ReplyLatch never;
+                std::atomic<bool> held{false};
+                RunLoop::main().post([&] {
+                    held = true;
+                    never.wait(test::kHangGuardSeconds);
+                });
+                std::thread signaller([&] {
+                    // The signals go to the other threads, the held main thread among them.
+                    sigset_t ending;
+                    sigemptyset(&ending);
+                    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, s);
+                    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+                    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    ::kill(::getpid(), signals.first);
+                    // Handled (no longer pending) before the second comes, which would otherwise
+                    // merge with it when the two are the same.
+                    for (sigset_t pending; sigpending(&pending) == 0 && sigismember(&pending, signals.first);)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    ::kill(::getpid(), signals.second);
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    ::_exit(kStillRunning);
+                });
+                host_.pumpOnce();
+                signaller.join();
+            },
+            ::testing::ExitedWithCode(WindowHost::kForcedExitBase + signals.second), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// The X server goes away under the window: the app is ended the same way without drawing, and
+// the loop runs on for what it sends. In a process of its own, with an X server of its own,
+// which it ends; the batch goes to this process's server, which must hold it after the exit.
+TEST_F(WindowHostLifeTest, ALostDisplayEndsTheAppThroughTheBackgroundAndItsRequestsAreSent) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    server.on("POST", batchPath, FixtureReply::json("{}"));
+    // Set here, inherited by the other process, where this line keeps it.
+    constexpr char kServerVariable[] = "QVS_TEST_BATCH_SERVER";
+    ::setenv(kServerVariable, server.baseURL().c_str(), 0);
+    EXPECT_EXIT(
+        {
+            client = std::make_unique<HttpClient>(std::getenv(kServerVariable));
+            launch();
+            test::VirtualDisplay::shared()->stop();
+            for (;;) host_.pumpOnce();
+        },
+        ::testing::ExitedWithCode(WindowHost::kDisplayLostExit), "the connection to the X display was lost");
+    ::unsetenv(kServerVariable);
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_EQ(server.requestsTo(batchPath).size(), 1u) << "the batch reached the server before the exit";
 }
 
 TEST_F(WindowHostLifeTest, MinimisedIsTheBackgroundAndRestoredTheForeground) {
