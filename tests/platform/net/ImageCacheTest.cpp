@@ -17,6 +17,7 @@
 
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
@@ -57,11 +58,14 @@ protected:
 };
 
 TEST_F(ImageCacheTest, MemoryBoundDropsTheLeastRecentlyUsedPictures) {
-    cache.setMaxMemoryPixels(300);
+    EXPECT_EQ(cache.maxMemoryBytes(), limits::kMaxPictureCacheBytes);
+    // Bounded by the bytes of the pixels held: four a pixel, grey pictures too.
+    const std::uint64_t one = 10 * 10 * 4;
+    cache.setMaxMemoryBytes(3 * one);
     cache.storeImage(square(10), "a", false);
-    cache.storeImage(square(10), "b", false);
+    cache.storeImage(square(10, PixelFormat::Gray), "b", false);
     cache.storeImage(square(10), "c", false);
-    EXPECT_EQ(cache.memoryPixels(), 300u);
+    EXPECT_EQ(cache.memoryBytes(), 3 * one);
     ASSERT_TRUE(cache.imageFromMemoryCache("a"));  // a is now the most recent
     cache.storeImage(square(10), "d", false);
     EXPECT_TRUE(cache.imageFromMemoryCache("a"));
@@ -75,9 +79,9 @@ TEST_F(ImageCacheTest, MemoryBoundDropsTheLeastRecentlyUsedPictures) {
     EXPECT_TRUE(cache.imageFromMemoryCache("big"));
 
     // Replacing a key does not count it twice.
-    cache.setMaxMemoryPixels(0);
+    cache.setMaxMemoryBytes(0);
     cache.storeImage(square(10), "big", false);
-    EXPECT_EQ(cache.memoryPixels(), 100u);
+    EXPECT_EQ(cache.memoryBytes(), one);
 }
 
 TEST_F(ImageCacheTest, MemoryWarningEmptiesMemoryButNotDisk) {
