@@ -1,5 +1,6 @@
 #include "tools/sample-server/SampleHostilePictures.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -65,8 +66,18 @@ std::string whitePng(std::uint32_t width, std::uint32_t height) {
 
 }  // namespace
 
-SampleHostilePicture SampleHostilePictures::kindOf(const std::string& name) {
-    // Nine names in sixteen: every screen with a few pictures meets some.
+SampleHostilePicture SampleHostilePictures::kindOf(const std::string& name, const std::string& shape) {
+    if (shape == "large") return SampleHostilePicture::LargePng;
+    if (shape == "wide") return SampleHostilePicture::SlowPng;
+    if (shape == "varied") {
+        switch (stableHash(name) % 4) {
+            case 0: return SampleHostilePicture::LargePng;
+            case 1: return SampleHostilePicture::Enormous;
+            case 2: return SampleHostilePicture::HugeProgressive;
+            default: return SampleHostilePicture::HugeDeclared;
+        }
+    }
+    // Ten names in sixteen: every screen with a few pictures meets some.
     switch (stableHash(name) % 16) {
         case 0: case 1: return SampleHostilePicture::Endless;
         case 2: case 3: return SampleHostilePicture::HugeDeclared;
@@ -74,8 +85,26 @@ SampleHostilePicture SampleHostilePictures::kindOf(const std::string& name) {
         case 6: return SampleHostilePicture::HugeProgressive;
         case 7: return SampleHostilePicture::ManyScans;
         case 8: return SampleHostilePicture::SlowPng;
+        case 9: return SampleHostilePicture::LargePng;
         default: return SampleHostilePicture::None;
     }
+}
+
+bool SampleHostilePictures::isShape(const std::string& shape) {
+    return shape.empty() || shape == "large" || shape == "wide" || shape == "varied";
+}
+
+void SampleHostilePictures::varyLinks(nlohmann::json& reply, const std::string& shape) {
+    if (shape != "varied") return;
+    static std::atomic<std::uint64_t> sent{0};
+    if (reply.is_string()) {
+        auto& text = reply.get_ref<std::string&>();
+        if (text.starts_with("http") && text.find("/pic/") != std::string::npos)
+            text += (text.find('?') == std::string::npos ? "?v=" : "&v=") + std::to_string(++sent);
+        return;
+    }
+    if (reply.is_structured())
+        for (auto& value : reply) varyLinks(value, shape);
 }
 
 const std::string& SampleHostilePictures::enormousPng() {
@@ -88,10 +117,15 @@ const std::string& SampleHostilePictures::slowPng() {
     return png;
 }
 
+const std::string& SampleHostilePictures::largePng() {
+    static const std::string png = whitePng(kLargePngSide, kLargePngSide);
+    return png;
+}
+
 bool SampleHostilePictures::serve(const std::string& name, const SamplePicture& picture,
-                                  httplib::Response& response) {
+                                  httplib::Response& response, const std::string& shape) {
     auto bytes = std::make_shared<std::string>(picture.bytes);
-    switch (kindOf(name)) {
+    switch (kindOf(name, shape)) {
         case SampleHostilePicture::None:
             return false;
         case SampleHostilePicture::Endless:
@@ -121,6 +155,9 @@ bool SampleHostilePictures::serve(const std::string& name, const SamplePicture& 
             return true;
         case SampleHostilePicture::SlowPng:
             response.set_content(slowPng(), "image/png");
+            return true;
+        case SampleHostilePicture::LargePng:
+            response.set_content(largePng(), "image/png");
             return true;
     }
     return false;
