@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/ui/controls/ImageView.h"
+#include "platform/ui/view/ContentMode.h"
 #include "platform/ui/view/Screen.h"
 #include "platform/ui/view/View.h"
 

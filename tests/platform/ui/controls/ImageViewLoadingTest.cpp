@@ -13,6 +13,7 @@
 #include "platform/net/ImageCache.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/ImageViewLoading.h"
+#include "platform/ui/view/ContentMode.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
