@@ -194,7 +194,11 @@ unsigned longerSideWithin(unsigned width, unsigned height, bool swapped, const P
         // The side at which both of the picture's sides reach the box's, rounded up.
         const std::uint64_t byWidth = (longer * unsigned(bounds.coverWidth) + shownWidth - 1) / shownWidth;
         const std::uint64_t byHeight = (longer * unsigned(bounds.coverHeight) + shownHeight - 1) / shownHeight;
-        side = std::min(side, std::max(byWidth, byHeight));
+        // A picture much longer than its view shows only a sliver of itself there: past twice the
+        // view's longer side the sliver is enlarged instead (a 30000 x 4000 panorama in a square
+        // thumbnail of 196 pixels is 392 pixels wide, not 1470).
+        const std::uint64_t most = 2 * std::uint64_t(std::max(bounds.coverWidth, bounds.coverHeight));
+        side = std::min({side, std::max(byWidth, byHeight), most});
     }
     return unsigned(std::max<std::uint64_t>(side, 1));
 }

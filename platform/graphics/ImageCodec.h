@@ -51,7 +51,8 @@ double decodeSeconds(DecodeBudget budget);
 // The most pixels a picture is decoded to: the longer side at most `maxSide`, and the picture as
 // displayed (its orientation applied) within `boxWidth` x `boxHeight`, and no larger than it
 // takes to cover `coverWidth` x `coverHeight` (the view it is shown in, as aspect-fill shows
-// it: a thumbnail needs no more). A bound of 0 is none.
+// it: a thumbnail needs no more) nor, for a picture far longer than the view, twice the view's
+// longer side. A bound of 0 is none.
 struct PictureBounds {
     int maxSide = 0;
     int boxWidth = 0, boxHeight = 0;

@@ -106,25 +106,28 @@ TEST_F(ImageViewLoadingTest, APictureIsDecodedForTheViewItIsShownIn) {
     struct Case {
         const char* name;
         FixtureReply reply;
+        double pointsWidth;  // the picture's own
         Size viewSize;
         ContentMode mode;
         int pixelWidth, pixelHeight;
     };
     const Case cases[] = {
         // An eighth as the JPEG is decoded, blocks of 8 x 8 as the PNG's rows are read.
-        {"thumb.jpg", jpeg(1600, 1200), {75, 75}, ContentMode::ScaleAspectFill, 200, 150},
-        {"thumb.png", png(1600, 1200), {75, 75}, ContentMode::ScaleAspectFill, 200, 150},
+        {"thumb.jpg", jpeg(1600, 1200), 1600, {75, 75}, ContentMode::ScaleAspectFill, 200, 150},
+        {"thumb.png", png(1600, 1200), 1600, {75, 75}, ContentMode::ScaleAspectFill, 200, 150},
         // Halved, then resampled to the view's 640 x 480 pixels.
-        {"card.jpg", jpeg(1600, 1200), {320, 240}, ContentMode::ScaleToFill, 640, 480},
-        {"card.png", png(1600, 1200), {320, 240}, ContentMode::ScaleAspectFit, 640, 480},
+        {"card.jpg", jpeg(1600, 1200), 1600, {320, 240}, ContentMode::ScaleToFill, 640, 480},
+        {"card.png", png(1600, 1200), 1600, {320, 240}, ContentMode::ScaleAspectFit, 640, 480},
         // Covers a tall view by its height: cut at the sides by aspect fill.
-        {"tall.png", png(1600, 1200), {50, 225}, ContentMode::ScaleAspectFill, 600, 450},
+        {"tall.png", png(1600, 1200), 1600, {50, 225}, ContentMode::ScaleAspectFill, 600, 450},
+        // A panorama in a square thumbnail shows a sliver: twice the thumbnail's side, no more.
+        {"panorama.png", png(6000, 800), 6000, {75, 75}, ContentMode::ScaleAspectFill, 300, 40},
         // Shown at its own size, or in a view not yet laid out: within the screen zoomed in (the
         // JPEG halved, the least reduction that brings it within).
-        {"centred.jpg", jpeg(1600, 1200), {75, 75}, ContentMode::Center, 800, 600},
-        {"unsized.png", png(1600, 1200), {0, 0}, ContentMode::ScaleAspectFill, 1280, 960},
+        {"centred.jpg", jpeg(1600, 1200), 1600, {75, 75}, ContentMode::Center, 800, 600},
+        {"unsized.png", png(1600, 1200), 1600, {0, 0}, ContentMode::ScaleAspectFill, 1280, 960},
         // A smaller picture than its view is left as it is.
-        {"small.jpg", jpeg(120, 90), {75, 75}, ContentMode::ScaleAspectFill, 120, 90},
+        {"small.jpg", jpeg(120, 90), 120, {75, 75}, ContentMode::ScaleAspectFill, 120, 90},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +141,7 @@ TEST_F(ImageViewLoadingTest, APictureIsDecodedForTheViewItIsShownIn) {
         EXPECT_EQ(done->image->pixelWidth(), c.pixelWidth);
         EXPECT_EQ(done->image->pixelHeight(), c.pixelHeight);
         // Its size in points is the picture's whole size still.
-        EXPECT_NEAR(done->image->size().width, c.name == std::string("small.jpg") ? 120 : 1600, 2);
+        EXPECT_NEAR(done->image->size().width, c.pointsWidth, 1 / done->image->scale());
     }
 }
 
