@@ -103,6 +103,22 @@ struct ImageCache::State {
     std::unordered_map<std::string, std::vector<QueryHandler>> reading;
     std::uint64_t bytesHeld = 0;
     std::uint64_t mostBytesHeld = 0;
+    std::uint64_t bytesWaiting = 0;  // to be written
+    std::uint64_t mostBytesWaiting = 0;
+
+    // False when the bytes would take the writes waiting past their bound.
+    bool startWriting(std::uint64_t size) {
+        std::lock_guard lock(mutex);
+        if (size > 0 && bytesWaiting + size > limits::kMaxPictureBytesInFlight) return false;
+        bytesWaiting += size;
+        mostBytesWaiting = std::max(mostBytesWaiting, bytesWaiting);
+        return true;
+    }
+
+    void finishWriting(std::uint64_t size) {
+        std::lock_guard lock(mutex);
+        bytesWaiting -= size;
+    }
 
     // False when the key is on its way already for the box; `done` then waits for that read.
     bool startReading(const std::string& key, ImageBox box, QueryHandler done) {
@@ -255,9 +271,16 @@ void ImageCache::storeImage(const ImagePtr& image, const std::string& key, bool 
 void ImageCache::storeImage(const ImagePtr& image, std::string data, const std::string& key, bool toDisk,
                             ImageBox box) {
     if (!image || key.empty()) return;
-    state_->put(key, image, data.empty() ? ImageBox{} : box);
-    if (!toDisk) return;
-    state_->io.async([path = diskPathForKey(key), bytes = std::move(data), image]() mutable {
+    state_->put(key, image, data.empty() && toDisk ? ImageBox{} : box);
+    const std::uint64_t size = data.size();
+    if (!toDisk || !state_->startWriting(size)) return;
+    State* state = state_.get();
+    state_->io.async([state, size, path = diskPathForKey(key), bytes = std::move(data), image]() mutable {
+        struct Written {
+            State* state;
+            std::uint64_t size;
+            ~Written() { state->finishWriting(size); }
+        } written{state, size};
         if (bytes.empty()) {
             auto encoded = encodeForDisk(*image);
             if (!encoded) return;
@@ -386,6 +409,11 @@ std::size_t ImageCache::diskCount() const {
 void ImageCache::waitForDiskWork() const {
     state_->io.waitIdle();
     state_->decoding.waitIdle();
+}
+
+ImageCache::DiskWriteStats ImageCache::diskWriteStats() const {
+    std::lock_guard lock(state_->mutex);
+    return {state_->bytesWaiting, state_->mostBytesWaiting};
 }
 
 ImageCache::ReadBackStats ImageCache::readBackStats() const {

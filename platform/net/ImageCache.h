@@ -61,7 +61,7 @@ public:
 
     // Keeps the image in memory, decoded for `box`, and, with `toDisk`, writes `data` (the bytes
     // as downloaded) to disk; without data the image is encoded, PNG when it has alpha, else JPEG
-    // (and kept as decoded whole).
+    // (and kept as decoded whole). Bytes past what may wait for the disk are not written.
     void storeImage(const ImagePtr& image, const std::string& key, bool toDisk = true);
     void storeImage(const ImagePtr& image, std::string data, const std::string& key, bool toDisk = true,
                     ImageBox box = {});
@@ -105,6 +105,15 @@ public:
         std::uint64_t mostBytesHeld = 0;  // the most of those at once, since the cache was made
     };
     ReadBackStats readBackStats() const;
+
+    // The downloaded bytes handed to storeImage and not yet written: pictures of 16 MB arriving
+    // faster than the disk takes them would each wait whole in the I/O queue. Past the bound
+    // (limits::kMaxPictureBytesInFlight) a picture is kept in memory only.
+    struct DiskWriteStats {
+        std::uint64_t bytesWaiting = 0;
+        std::uint64_t mostBytesWaiting = 0;  // since the cache was made
+    };
+    DiskWriteStats diskWriteStats() const;
 
     std::size_t memoryCount() const;
     std::uint64_t memoryBytes() const;

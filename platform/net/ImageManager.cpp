@@ -93,8 +93,14 @@ void ImageManager::State::download(const std::shared_ptr<Load>& load, ImageOptio
         auto l = weakLoad.lock();
         auto state = weakState.lock();
         if (!l || !state || l->isCancelled()) return;
-        if (image)
-            state->cache.storeImage(image, data, cacheKeyForURL(l->url()), !(options & kImageCacheMemoryOnly), box);
+        if (image) {
+            // Loads sharing a download store the one picture once: the others only add their box.
+            const std::string key = cacheKeyForURL(l->url());
+            if (state->cache.imageFromMemoryCache(key) == image)
+                state->cache.storeImage(image, std::string(), key, false, box);
+            else
+                state->cache.storeImage(image, data, key, !(options & kImageCacheMemoryOnly), box);
+        }
         l->finish(image, error, ImageCacheType::None);
     };
     load->setDownload(

@@ -84,6 +84,22 @@ TEST_F(ImageCacheTest, MemoryBoundDropsTheLeastRecentlyUsedPictures) {
     EXPECT_EQ(cache.memoryBytes(), one);
 }
 
+// Downloaded bytes stored faster than the disk takes them wait for it only up to the bound of
+// the pictures under way; past it a picture is kept in memory only.
+TEST_F(ImageCacheTest, BytesWaitingForTheDiskAreBounded) {
+    constexpr int kPictures = 6;
+    const std::string tenMb(std::size_t(10) << 20, 'x');
+    for (int i = 0; i < kPictures; ++i) cache.storeImage(square(4), tenMb, "http://h/" + std::to_string(i) + ".jpg");
+    EXPECT_EQ(cache.memoryCount(), std::size_t(kPictures));
+    cache.waitForDiskWork();
+    const auto stats = cache.diskWriteStats();
+    EXPECT_EQ(stats.bytesWaiting, 0u);
+    EXPECT_GE(stats.mostBytesWaiting, tenMb.size());
+    EXPECT_LE(stats.mostBytesWaiting, limits::kMaxPictureBytesInFlight);
+    EXPECT_GE(cache.diskCount(), 1u);
+    EXPECT_EQ(cache.diskSize(), cache.diskCount() * tenMb.size()) << "a file is written whole or not at all";
+}
+
 TEST_F(ImageCacheTest, MemoryWarningEmptiesMemoryButNotDisk) {
     cache.storeImage(square(8), "http://h/a.jpg");
     cache.waitForDiskWork();
