@@ -327,7 +327,7 @@ TEST_F(SampleHostilePictureShapeTest, EveryPictureLinkIsANewAddressOfAHugePictur
         const std::string name = qvs::sample::SamplePictures::sampleName(seed, 300, 200, 1);
         EXPECT_EQ(huge.count(SampleHostilePictures::kindOf(name, "varied")), 1u) << name;
         EXPECT_EQ(SampleHostilePictures::kindOf(name, "large"), SampleHostilePicture::LargePng);
-        EXPECT_EQ(SampleHostilePictures::kindOf(name, "wide"), SampleHostilePicture::SlowPng);
+        EXPECT_EQ(SampleHostilePictures::kindOf(name, "wide"), SampleHostilePicture::NoisyWidePng);
     }
     EXPECT_FALSE(SampleHostilePictures::isShape("enormous"));
 }

@@ -7,10 +7,11 @@
 // PNG far larger than any view shows it (8000 pixels square).
 //
 // One shape for every picture (the options' hostilePictures) tries one way at a time: "large"
-// (every picture the 8000-pixel PNG), "wide" (the slow 30000 x 4000 PNG) or "varied" (each name
+// (every picture the 8000-pixel PNG), "wide" (a 30000 x 4000 PNG of 8 MB) or "varied" (each name
 // a huge PNG, a progressive JPEG or a declared terabyte, and every picture link in every reply a
 // new address, so that no picture is found in a cache).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,7 +25,9 @@ namespace qvs::sample {
 
 struct SamplePicture;
 
-enum class SampleHostilePicture { None, Endless, HugeDeclared, Enormous, HugeProgressive, ManyScans, SlowPng, LargePng };
+enum class SampleHostilePicture {
+    None, Endless, HugeDeclared, Enormous, HugeProgressive, ManyScans, SlowPng, LargePng, NoisyWidePng
+};
 
 class SampleHostilePictures {
 public:
@@ -33,6 +36,9 @@ public:
     static constexpr std::uint32_t kEnormousSide = 30000;
     // The slow PNG: 120 million pixels, the most the app decodes, a second and more of work.
     static constexpr std::uint32_t kSlowPngWidth = 30000, kSlowPngHeight = 4000;
+    // The "wide" shape's PNG: the slow PNG's size with this much noise a row, 8 MB in all (as a
+    // real picture that size might be), which takes a quarter of a second and more to decode.
+    static constexpr std::size_t kNoisyRowBytes = 2000;
     // The large PNG's side: 64 million pixels, within the bound, for a view of a hundred.
     static constexpr std::uint32_t kLargePngSide = 8000;
 
@@ -50,6 +56,8 @@ public:
     static const std::string& enormousPng();
     // A valid white PNG of kSlowPngWidth x kSlowPngHeight, made once.
     static const std::string& slowPng();
+    // The slow PNG with kNoisyRowBytes of noise a row, made once.
+    static const std::string& noisyWidePng();
     // A valid white PNG of kLargePngSide pixels square, made once.
     static const std::string& largePng();
 };
