@@ -60,7 +60,7 @@ void BM_DiaryScrollResidentMemory(benchmark::State& state) {
         state.counters["drags"] = drags;
         state.counters["start_MB"] = startMegabytes;
         state.counters["peak_MB"] = bench::peakResidentMegabytes();
-        state.counters["image_cache_Mpx"] = double(ImageCache::shared().memoryPixels()) / 1e6;
+        state.counters["image_cache_MB"] = double(ImageCache::shared().memoryBytes()) / (1024.0 * 1024.0);
         state.counters["image_cache_count"] = double(ImageCache::shared().memoryCount());
         // What the heap holds from the system, in use or kept free for reuse.
         state.counters["heap_MB"] = double(mallinfo2().arena) / (1024.0 * 1024.0);

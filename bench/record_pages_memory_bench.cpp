@@ -84,7 +84,7 @@ void BM_RecordPagesResidentMemory(benchmark::State& state) {
         state.counters["resident_MB"] = endMegabytes;
         state.counters["peak_MB"] = bench::peakResidentMegabytes();
         state.counters["unloaded_pages"] = unloaded;
-        state.counters["image_cache_Mpx"] = double(ImageCache::shared().memoryPixels()) / 1e6;
+        state.counters["image_cache_MB"] = double(ImageCache::shared().memoryBytes()) / (1024.0 * 1024.0);
         bench::holdToGoal(state, "pages_alive", double(alive), 0);
         bench::holdToGoal(state, "growth_MB", endMegabytes - warmMegabytes, kGrowthGoalMegabytes);
         if (unloaded > kPages / 10) bench::failBenchmark(state, "record pages did not load");

@@ -274,8 +274,9 @@ std::shared_ptr<ImageView> QVSShowPicAnimationHandler::downloadingPage(int index
     const auto* url = i < bigPicUrls.size() ? std::get_if<std::string>(&bigPicUrls[i]) : nullptr;
     std::weak_ptr<ImageView> weakPage = page;
     std::weak_ptr<qvs::ActivityIndicatorView> weakSpinner = spinner;
-    qvs::setImageWithURL(
-        *page, url ? *url : std::string(), std::move(placeholder), 0,
+    // The page grows to the screen once the picture is in, and zooms in twofold: the whole box.
+    qvs::setImageWithURLInBox(
+        *page, url ? *url : std::string(), qvs::ImageBox{}, std::move(placeholder), 0,
         [weakPage, weakSpinner, w](ImagePtr image, const std::optional<qvs::HttpError>& error, qvs::ImageCacheType,
                                    const std::string&) {
             // A failed load leaves the spinner turning over the placeholder.
@@ -319,7 +320,9 @@ ImagePtr QVSShowPicAnimationHandler::cachedBigPicture(int index) const {
     const auto i = static_cast<std::size_t>(index);
     const auto* url = index >= 0 && i < bigPicUrls.size() ? std::get_if<std::string>(&bigPicUrls[i]) : nullptr;
     if (!url || url->empty()) return nullptr;
-    return qvs::ImageCache::shared().imageFromDiskCache(qvs::ImageManager::cacheKeyForURL(*url));
+    // Memory only: a picture on disk is decoded on the cache's decoding thread by the page that
+    // shows it (downloadingPage), never here on the main thread.
+    return qvs::ImageCache::shared().imageFromMemoryCache(qvs::ImageManager::cacheKeyForURL(*url), qvs::ImageBox{});
 }
 
 const ImageView* QVSShowPicAnimationHandler::returnThumbnail(int index) const {

@@ -37,6 +37,13 @@ inline constexpr int kMaxPictureSide = 2048;
 inline constexpr int kMaxPictureBoxWidth = 1280;
 inline constexpr int kMaxPictureBoxHeight = 2272;
 
+// The decoded pictures kept in memory for reuse (the image cache), in bytes of their pixels: some
+// two hundred of the lists' pictures and avatars at the size they are shown, several screens
+// back. The bitmaps are most of what a scrolled list holds, and the whole app stays within 150 MB
+// with room to spare only at this bound. Pictures shown on screen are held by their views
+// besides.
+inline constexpr std::size_t kMaxPictureCacheBytes = std::size_t(32) << 20;
+
 // The coefficients a JPEG decode keeps for the whole picture, whatever the output scale: a
 // progressive (or otherwise multi-scan) file is held as 2 bytes per sample of every component,
 // counted in whole blocks, until its last scan. A 16-megapixel photo with halved colour takes

@@ -225,8 +225,20 @@ unsigned longerSideWithin(unsigned width, unsigned height, bool swapped, const P
         side = std::min(side, longer * unsigned(bounds.boxWidth) / shownWidth);
     if (bounds.boxHeight > 0 && shownHeight > unsigned(bounds.boxHeight))
         side = std::min(side, longer * unsigned(bounds.boxHeight) / shownHeight);
+    if (bounds.coverWidth > 0 && bounds.coverHeight > 0 && shownWidth > 0 && shownHeight > 0) {
+        // The side at which both of the picture's sides reach the box's, rounded up.
+        const std::uint64_t byWidth = (longer * unsigned(bounds.coverWidth) + shownWidth - 1) / shownWidth;
+        const std::uint64_t byHeight = (longer * unsigned(bounds.coverHeight) + shownHeight - 1) / shownHeight;
+        // A picture much longer than its view shows only a sliver of itself there: past twice the
+        // view's longer side the sliver is enlarged instead (a 30000 x 4000 panorama in a square
+        // thumbnail of 196 pixels is 392 pixels wide, not 1470).
+        const std::uint64_t most = 2 * std::uint64_t(std::max(bounds.coverWidth, bounds.coverHeight));
+        side = std::min({side, std::max(byWidth, byHeight), most});
+    }
     return unsigned(std::max<std::uint64_t>(side, 1));
 }
+
+bool coversABox(const PictureBounds& bounds) { return bounds.coverWidth > 0 && bounds.coverHeight > 0; }
 
 struct JpegDecodeState {
     std::shared_ptr<Bitmap> bitmap;
@@ -260,6 +272,17 @@ void chooseReduction(jpeg_decompress_struct& cinfo, const JpegDecodeState& state
         unsigned longer = std::max(cinfo.image_width, cinfo.image_height);
         unsigned within = longerSideWithin(cinfo.image_width, cinfo.image_height,
                                            Image::swapsSides(orientationFromExif(state.orientation)), bounds);
+        if (coversABox(bounds)) {
+            // The most reduction that still covers the view: what is left is resampled.
+            for (unsigned denom : {8u, 4u, 2u}) {
+                if ((longer + denom - 1) / denom >= within) {
+                    cinfo.scale_num = 1;
+                    cinfo.scale_denom = denom;
+                    return;
+                }
+            }
+            return;
+        }
         for (unsigned denom : {1u, 2u, 4u, 8u}) {
             if ((longer + denom - 1) / denom <= within || denom == 8) {
                 cinfo.scale_num = 1;
@@ -439,7 +462,11 @@ bool pngPastBounds(std::string_view bytes, const PictureBounds& bounds) {
     if (bytes.size() < 24) return false;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::uint32_t width = read32(p + 16, true), height = read32(p + 20, true);
-    return longerSideWithin(width, height, false, bounds) < std::max(width, height);
+    PictureBounds reading = bounds;
+    // An interlaced picture cannot be read in blocks: one the screen may show whole is decoded
+    // whole and resampled to its view.
+    if (bytes.size() > 28 && p[28] != 0) reading.coverWidth = reading.coverHeight = 0;
+    return longerSideWithin(width, height, false, reading) < std::max(width, height);
 }
 
 // The rows of a PNG read one at a time and averaged in blocks of `factor` x `factor` pixels

@@ -50,17 +50,21 @@ inline constexpr double kKeptDecodeMargin = 2;
 double decodeSeconds(DecodeBudget budget);
 
 // The most pixels a picture is decoded to: the longer side at most `maxSide`, and the picture as
-// displayed (its orientation applied) within `boxWidth` x `boxHeight`. A bound of 0 is none.
+// displayed (its orientation applied) within `boxWidth` x `boxHeight`, and no larger than it
+// takes to cover `coverWidth` x `coverHeight` (the view it is shown in, as aspect-fill shows
+// it: a thumbnail needs no more) nor, for a picture far longer than the view, twice the view's
+// longer side. A bound of 0 is none.
 struct PictureBounds {
     int maxSide = 0;
     int boxWidth = 0, boxHeight = 0;
+    int coverWidth = 0, coverHeight = 0;
 };
 // What a downloaded picture is decoded within: as much as the screen shows of it zoomed in.
 inline constexpr PictureBounds kShownPictureBounds{limits::kMaxPictureSide, limits::kMaxPictureBoxWidth,
                                                    limits::kMaxPictureBoxHeight};
 
 // decode within the bounds, the picture's proportions kept: a JPEG is reduced as it is decoded
-// (a half, a quarter or an eighth), a larger PNG is averaged in blocks as its rows are read (an
+// (a half, a quarter or an eighth; for a cover box the most that still covers it), a larger PNG is averaged in blocks as its rows are read (an
 // interlaced one that large is refused), then anything still larger is resampled down. Only the
 // reduced picture is ever held. The image keeps the size in points of the full picture (its
 // scale is lowered instead).

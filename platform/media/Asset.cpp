@@ -19,8 +19,9 @@ constexpr char kAssetURLPrefix[] = "photo-library://asset?";
 ImageCache& keptThumbnails() {
     static ImageCache* cache = [] {
         auto* made = new ImageCache(Sandbox::shared().libraryCaches() / "PhotoThumbnails");
-        made->setMaxMemoryPixels(std::uint64_t(Asset::kKeptThumbnails) * Asset::kThumbnailPixels *
-                                 Asset::kThumbnailPixels);
+        // Four bytes a pixel.
+        made->setMaxMemoryBytes(std::uint64_t(Asset::kKeptThumbnails) * Asset::kThumbnailPixels *
+                                Asset::kThumbnailPixels * 4);
         return made;
     }();
     return *cache;

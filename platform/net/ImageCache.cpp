@@ -16,6 +16,7 @@
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -49,19 +50,20 @@ std::string fileNameForKey(std::string_view key) {
     return text;
 }
 
-std::uint64_t pixelsOf(const Image& image) {
-    return static_cast<std::uint64_t>(image.pixelWidth()) * static_cast<std::uint64_t>(image.pixelHeight());
+std::uint64_t bytesOf(const Image& image) {
+    return static_cast<std::uint64_t>(image.bitmap().stride()) * static_cast<std::uint64_t>(image.pixelHeight());
 }
 
 // Only what decoded when it came is kept, so a read-back has the margin of a picture judged once.
-ImagePtr decodeBytes(const std::optional<std::string>& bytes, const std::string& key) {
+ImagePtr decodeBytes(const std::optional<std::string>& bytes, const std::string& key, ImageBox box) {
     if (!bytes || bytes->empty()) return nullptr;
-    return ImageCodec::decodeWithin(*bytes, ImageCodec::kShownPictureBounds, imageScaleForKey(key),
-                                    ImageCodec::DecodeBudget::Kept)
-        .image;
+    return ImageCodec::decodeWithin(*bytes, box.bounds(), imageScaleForKey(key), ImageCodec::DecodeBudget::Kept).image;
 }
 
-ImagePtr decodeFile(const fs::path& path, const std::string& key) { return decodeBytes(readWholeFile(path), key); }
+// A look-up on its way through the disk: the key and the box it is decoded for.
+std::string readingKey(const std::string& key, ImageBox box) {
+    return key + '\n' + std::to_string(box.width) + 'x' + std::to_string(box.height);
+}
 
 std::optional<std::string> encodeForDisk(const Image& image) {
     return image.hasAlpha() ? ImageCodec::encodePNG(image) : ImageCodec::encodeJPEG(image, 1.0);
@@ -77,7 +79,8 @@ struct ImageCache::State {
     struct Entry {
         std::string key;
         ImagePtr image;
-        std::uint64_t pixels;
+        std::uint64_t bytes;
+        ImageBox box;  // what it was decoded for
     };
 
     std::optional<fs::path> explicitFolder;
@@ -85,8 +88,8 @@ struct ImageCache::State {
     mutable std::mutex mutex;
     std::list<Entry> recent;  // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> index;
-    std::uint64_t pixels = 0;
-    std::uint64_t maxPixels = kDefaultMaxMemoryPixels;
+    std::uint64_t bytes = 0;
+    std::uint64_t maxBytes = kDefaultMaxMemoryBytes;
     double maxAge = kDefaultMaxCacheAge;
 
     // One thread, so that writes, reads and clearing happen in the order they were asked for.
@@ -94,16 +97,33 @@ struct ImageCache::State {
     // Pictures read back are decoded apart, so that a slow one holds up no write or count.
     WorkQueue decoding{1};
 
-    // The look-ups on their way through the disk, by key: a key asked for again meanwhile (a list
-    // of the same picture) waits for the same read instead of reading and decoding it once more.
+    // The look-ups on their way through the disk, by key and box: a key asked for again meanwhile
+    // for the same box (a list of the same picture) waits for the same read instead of reading
+    // and decoding it once more.
     std::unordered_map<std::string, std::vector<QueryHandler>> reading;
     std::uint64_t bytesHeld = 0;
     std::uint64_t mostBytesHeld = 0;
+    std::uint64_t bytesWaiting = 0;  // to be written
+    std::uint64_t mostBytesWaiting = 0;
 
-    // False when the key is on its way already; `done` then waits for that read.
-    bool startReading(const std::string& key, QueryHandler done) {
+    // False when the bytes would take the writes waiting past their bound.
+    bool startWriting(std::uint64_t size) {
         std::lock_guard lock(mutex);
-        auto [waiting, first] = reading.try_emplace(key);
+        if (size > 0 && bytesWaiting + size > limits::kMaxPictureBytesInFlight) return false;
+        bytesWaiting += size;
+        mostBytesWaiting = std::max(mostBytesWaiting, bytesWaiting);
+        return true;
+    }
+
+    void finishWriting(std::uint64_t size) {
+        std::lock_guard lock(mutex);
+        bytesWaiting -= size;
+    }
+
+    // False when the key is on its way already for the box; `done` then waits for that read.
+    bool startReading(const std::string& key, ImageBox box, QueryHandler done) {
+        std::lock_guard lock(mutex);
+        auto [waiting, first] = reading.try_emplace(readingKey(key, box));
         waiting->second.push_back(std::move(done));
         return first;
     }
@@ -111,22 +131,22 @@ struct ImageCache::State {
     // On the decoding thread. The file is read only when the decoder is ready for it: pictures
     // asked for faster than they decode (a screen of hostile ones takes seconds each) wait as
     // names, never as their bytes.
-    void readBack(const std::string& key, const fs::path& path) {
-        ImagePtr image = get(key);  // stored meanwhile, or read back by an earlier look-up
+    void readBack(const std::string& key, ImageBox box, const fs::path& path) {
+        ImagePtr image = get(key, box);  // stored meanwhile, or read back by an earlier look-up
         ImageCacheType type = image ? ImageCacheType::Memory : ImageCacheType::Disk;
         if (!image) {
             auto bytes = readWholeFile(path);
             const std::uint64_t size = bytes ? bytes->size() : 0;
             hold(std::int64_t(size));
-            image = decodeBytes(bytes, key);
+            image = decodeBytes(bytes, key, box);
             bytes.reset();
             hold(-std::int64_t(size));
-            if (image) put(key, image);
+            if (image) image = keepLarger(key, image, box);
         }
         std::vector<QueryHandler> handlers;
         {
             std::lock_guard lock(mutex);
-            auto waiting = reading.find(key);
+            auto waiting = reading.find(readingKey(key, box));
             if (waiting != reading.end()) {
                 handlers = std::move(waiting->second);
                 reading.erase(waiting);
@@ -149,20 +169,42 @@ struct ImageCache::State {
         return Sandbox::shared().libraryCaches() / kFolderName;
     }
 
-    void put(const std::string& key, const ImagePtr& image) {
+    void put(const std::string& key, const ImagePtr& image, ImageBox box) {
         std::lock_guard lock(mutex);
+        // One decode handed to loads for several boxes is stored by each: it serves the largest.
+        auto found = index.find(key);
+        if (found != index.end() && found->second->image == image && found->second->box.covers(box))
+            box = found->second->box;
+        putLocked(key, image, box);
+    }
+
+    void putLocked(const std::string& key, const ImagePtr& image, ImageBox box) {
         eraseLocked(key);
-        std::uint64_t cost = pixelsOf(*image);
-        recent.push_front({key, image, cost});
+        std::uint64_t cost = bytesOf(*image);
+        recent.push_front({key, image, cost, box});
         index[key] = recent.begin();
-        pixels += cost;
+        bytes += cost;
         trimLocked();
     }
 
-    ImagePtr get(const std::string& key) {
+    // A picture read back is the same picture as the one kept: the one for the larger box stays,
+    // and is the one handed out.
+    ImagePtr keepLarger(const std::string& key, const ImagePtr& image, ImageBox box) {
         std::lock_guard lock(mutex);
         auto found = index.find(key);
-        if (found == index.end()) return nullptr;
+        if (found != index.end() && found->second->box.covers(box)) {
+            recent.splice(recent.begin(), recent, found->second);
+            return found->second->image;
+        }
+        putLocked(key, image, box);
+        return image;
+    }
+
+    // Any picture of the key without a box; with one, only a picture that covers it.
+    ImagePtr get(const std::string& key, std::optional<ImageBox> box = std::nullopt) {
+        std::lock_guard lock(mutex);
+        auto found = index.find(key);
+        if (found == index.end() || (box && !found->second->box.covers(*box))) return nullptr;
         recent.splice(recent.begin(), recent, found->second);
         return found->second->image;
     }
@@ -170,7 +212,7 @@ struct ImageCache::State {
     void eraseLocked(const std::string& key) {
         auto found = index.find(key);
         if (found == index.end()) return;
-        pixels -= found->second->pixels;
+        bytes -= found->second->bytes;
         recent.erase(found->second);
         index.erase(found);
     }
@@ -178,14 +220,16 @@ struct ImageCache::State {
     // Drops the least recently used pictures over the bound, but never the newest one: a
     // picture larger than the whole bound stays until the next one comes.
     void trimLocked() {
-        if (maxPixels == 0) return;
-        while (pixels > maxPixels && recent.size() > 1) {
-            pixels -= recent.back().pixels;
+        if (maxBytes == 0) return;
+        while (bytes > maxBytes && recent.size() > 1) {
+            bytes -= recent.back().bytes;
             index.erase(recent.back().key);
             recent.pop_back();
         }
     }
 };
+
+const std::uint64_t ImageCache::kDefaultMaxMemoryBytes = limits::kMaxPictureCacheBytes;
 
 ImageCache& ImageCache::shared() {
     static ImageCache* cache = [] {
@@ -224,11 +268,19 @@ void ImageCache::storeImage(const ImagePtr& image, const std::string& key, bool 
     storeImage(image, std::string(), key, toDisk);
 }
 
-void ImageCache::storeImage(const ImagePtr& image, std::string data, const std::string& key, bool toDisk) {
+void ImageCache::storeImage(const ImagePtr& image, std::string data, const std::string& key, bool toDisk,
+                            ImageBox box) {
     if (!image || key.empty()) return;
-    state_->put(key, image);
-    if (!toDisk) return;
-    state_->io.async([path = diskPathForKey(key), bytes = std::move(data), image]() mutable {
+    state_->put(key, image, data.empty() && toDisk ? ImageBox{} : box);
+    const std::uint64_t size = data.size();
+    if (!toDisk || !state_->startWriting(size)) return;
+    State* state = state_.get();
+    state_->io.async([state, size, path = diskPathForKey(key), bytes = std::move(data), image]() mutable {
+        struct Written {
+            State* state;
+            std::uint64_t size;
+            ~Written() { state->finishWriting(size); }
+        } written{state, size};
         if (bytes.empty()) {
             auto encoded = encodeForDisk(*image);
             if (!encoded) return;
@@ -245,12 +297,17 @@ ImagePtr ImageCache::imageFromMemoryCache(const std::string& key) const {
     return state_->get(key);
 }
 
+ImagePtr ImageCache::imageFromMemoryCache(const std::string& key, ImageBox box) const {
+    if (key.empty()) return nullptr;
+    return state_->get(key, box);
+}
+
 ImagePtr ImageCache::imageFromDiskCache(const std::string& key) {
     if (key.empty()) return nullptr;
-    if (ImagePtr image = state_->get(key)) return image;
-    ImagePtr image = decodeFile(diskPathForKey(key), key);
-    if (image) state_->put(key, image);
-    return image;
+    const ImageBox whole;
+    if (ImagePtr image = state_->get(key, whole)) return image;
+    ImagePtr image = decodeBytes(readWholeFile(diskPathForKey(key)), key, whole);
+    return image ? state_->keepLarger(key, image, whole) : nullptr;
 }
 
 bool ImageCache::diskImageExists(const std::string& key) const {
@@ -259,21 +316,23 @@ bool ImageCache::diskImageExists(const std::string& key) const {
     return fs::is_regular_file(diskPathForKey(key), ec);
 }
 
-void ImageCache::queryDiskCache(const std::string& key, QueryHandler done) {
+void ImageCache::queryDiskCache(const std::string& key, QueryHandler done) { queryDiskCache(key, {}, std::move(done)); }
+
+void ImageCache::queryDiskCache(const std::string& key, ImageBox box, QueryHandler done) {
     if (!done) return;
     if (key.empty()) {
         done(nullptr, ImageCacheType::None);
         return;
     }
-    if (ImagePtr image = state_->get(key)) {
+    if (ImagePtr image = state_->get(key, box)) {
         done(image, ImageCacheType::Memory);
         return;
     }
     State* state = state_.get();
-    if (!state->startReading(key, std::move(done))) return;
+    if (!state->startReading(key, box, std::move(done))) return;
     // Through the I/O thread, so that the file is looked for after the writes asked for before.
-    state->io.async([state, key, path = diskPathForKey(key)] {
-        state->decoding.async([state, key, path] { state->readBack(key, path); });
+    state->io.async([state, key, box, path = diskPathForKey(key)] {
+        state->decoding.async([state, key, box, path] { state->readBack(key, box, path); });
     });
 }
 
@@ -297,7 +356,7 @@ void ImageCache::clearMemory() {
     std::lock_guard lock(state_->mutex);
     state_->recent.clear();
     state_->index.clear();
-    state_->pixels = 0;
+    state_->bytes = 0;
 }
 
 void ImageCache::clearDisk(DoneHandler done) {
@@ -352,6 +411,11 @@ void ImageCache::waitForDiskWork() const {
     state_->decoding.waitIdle();
 }
 
+ImageCache::DiskWriteStats ImageCache::diskWriteStats() const {
+    std::lock_guard lock(state_->mutex);
+    return {state_->bytesWaiting, state_->mostBytesWaiting};
+}
+
 ImageCache::ReadBackStats ImageCache::readBackStats() const {
     std::lock_guard lock(state_->mutex);
     return {state_->reading.size(), state_->bytesHeld, state_->mostBytesHeld};
@@ -362,20 +426,20 @@ std::size_t ImageCache::memoryCount() const {
     return state_->recent.size();
 }
 
-std::uint64_t ImageCache::memoryPixels() const {
+std::uint64_t ImageCache::memoryBytes() const {
     std::lock_guard lock(state_->mutex);
-    return state_->pixels;
+    return state_->bytes;
 }
 
-void ImageCache::setMaxMemoryPixels(std::uint64_t pixels) {
+void ImageCache::setMaxMemoryBytes(std::uint64_t bytes) {
     std::lock_guard lock(state_->mutex);
-    state_->maxPixels = pixels;
+    state_->maxBytes = bytes;
     state_->trimLocked();
 }
 
-std::uint64_t ImageCache::maxMemoryPixels() const {
+std::uint64_t ImageCache::maxMemoryBytes() const {
     std::lock_guard lock(state_->mutex);
-    return state_->maxPixels;
+    return state_->maxBytes;
 }
 
 void ImageCache::setMaxCacheAge(double seconds) {

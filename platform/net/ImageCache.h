@@ -1,8 +1,12 @@
 #pragma once
-// The picture cache of the image loader: decoded images in memory (bounded by their pixel
-// count, least recently used out first, emptied on a memory warning) and the downloaded bytes
+// The picture cache of the image loader: decoded images in memory (bounded by the bytes of their
+// pixels, least recently used out first, emptied on a memory warning) and the downloaded bytes
 // on disk, one file per key, in Library/Caches/ImageCache of the sandbox (it follows the
 // sandbox when tests move it). Keys are the pictures' addresses as text.
+//
+// A picture is decoded for the box it is shown in (ImageBox.h). Memory keeps one picture a key,
+// the largest asked for: a look-up for a box it does not cover (the photo viewer after a
+// thumbnail) misses, and the disk's bytes are decoded again for the larger box.
 //
 // Disk writes and the clearing run on the cache's own I/O thread, in the order asked; an
 // asynchronous look-up passes through it and is then read and decoded on a thread of its own.
@@ -18,6 +22,7 @@
 #include <string_view>
 
 #include "platform/graphics/Image.h"
+#include "platform/net/ImageBox.h"
 
 namespace qvs {
 
@@ -32,11 +37,8 @@ public:
     using QueryHandler = std::function<void(ImagePtr image, ImageCacheType cacheType)>;
     using DoneHandler = std::function<void()>;
 
-    // The memory bound: 8 million pixels, about 32 MB of bitmaps: some two hundred of the lists'
-    // pictures and avatars, several screens back. The bitmaps are most of what a scrolled list
-    // holds, and the whole app stays within 150 MB with room to spare only at this bound (at 12
-    // million it came within a few MB of it after 1,000 diary cards).
-    static constexpr std::uint64_t kDefaultMaxMemoryPixels = 8'000'000;
+    // The memory bound (limits::kMaxPictureCacheBytes).
+    static const std::uint64_t kDefaultMaxMemoryBytes;
     // Files older than a week go at cleanDisk().
     static constexpr double kDefaultMaxCacheAge = 7 * 24 * 3600;
     // The folder below Library/Caches.
@@ -57,20 +59,27 @@ public:
     // The file that holds (or would hold) the picture of `key`.
     std::filesystem::path diskPathForKey(const std::string& key) const;
 
-    // Keeps the image in memory and, with `toDisk`, writes `data` (the bytes as downloaded)
-    // to disk; without data the image is encoded, PNG when it has alpha, else JPEG.
+    // Keeps the image in memory, decoded for `box`, and, with `toDisk`, writes `data` (the bytes
+    // as downloaded) to disk; without data the image is encoded, PNG when it has alpha, else JPEG
+    // (and kept as decoded whole). Bytes past what may wait for the disk are not written.
     void storeImage(const ImagePtr& image, const std::string& key, bool toDisk = true);
-    void storeImage(const ImagePtr& image, std::string data, const std::string& key, bool toDisk = true);
+    void storeImage(const ImagePtr& image, std::string data, const std::string& key, bool toDisk = true,
+                    ImageBox box = {});
 
+    // The picture kept for the key, at whatever size.
     ImagePtr imageFromMemoryCache(const std::string& key) const;
-    // Memory first, then the disk file read and decoded on the calling thread; a picture found
-    // on disk is kept in memory too. Nothing when neither has it.
+    // Only one decoded for a box that covers `box`.
+    ImagePtr imageFromMemoryCache(const std::string& key, ImageBox box) const;
+    // Memory first, then the disk file read and decoded whole on the calling thread (no screen
+    // calls it: a decode may take the whole budget); a picture found on disk is kept in memory
+    // too. Nothing when neither has it.
     ImagePtr imageFromDiskCache(const std::string& key);
     bool diskImageExists(const std::string& key) const;
-    // Memory hits answer at once, on the calling thread; otherwise the disk is read and decoded on
-    // the decoding thread and `done` runs on the main loop (with no image and None when not
-    // cached; Memory when the picture reached memory meanwhile).
+    // Memory hits that cover `box` answer at once, on the calling thread; otherwise the disk is
+    // read and decoded for the box on the decoding thread and `done` runs on the main loop (with no
+    // image and None when not cached; Memory when the picture reached memory meanwhile).
     void queryDiskCache(const std::string& key, QueryHandler done);
+    void queryDiskCache(const std::string& key, ImageBox box, QueryHandler done);
 
     void removeImage(const std::string& key, bool fromDisk = true, DoneHandler done = {});
 
@@ -97,10 +106,19 @@ public:
     };
     ReadBackStats readBackStats() const;
 
+    // The downloaded bytes handed to storeImage and not yet written: pictures of 16 MB arriving
+    // faster than the disk takes them would each wait whole in the I/O queue. Past the bound
+    // (limits::kMaxPictureBytesInFlight) a picture is kept in memory only.
+    struct DiskWriteStats {
+        std::uint64_t bytesWaiting = 0;
+        std::uint64_t mostBytesWaiting = 0;  // since the cache was made
+    };
+    DiskWriteStats diskWriteStats() const;
+
     std::size_t memoryCount() const;
-    std::uint64_t memoryPixels() const;
-    void setMaxMemoryPixels(std::uint64_t pixels);  // 0: no bound
-    std::uint64_t maxMemoryPixels() const;
+    std::uint64_t memoryBytes() const;
+    void setMaxMemoryBytes(std::uint64_t bytes);  // 0: no bound
+    std::uint64_t maxMemoryBytes() const;
     void setMaxCacheAge(double seconds);
     double maxCacheAge() const;
 

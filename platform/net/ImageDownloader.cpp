@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <list>
 #include <map>
 #include <utility>
@@ -58,6 +59,7 @@ struct Request {
     std::weak_ptr<Token> token;  // the caller may drop its token: the download goes on
     ImageDownloader::Completion completed;
     ImageDownloader::Progress progress;
+    ImageBox box;
 };
 
 // One transfer of one address, shared by the requests waiting for it.
@@ -104,7 +106,7 @@ struct ImageDownloader::State : std::enable_shared_from_this<State> {
 
     void start(const std::shared_ptr<Transfer>& transfer);
     void finishTransfer(const std::shared_ptr<Transfer>& transfer, ImagePtr image, std::string data,
-                        std::optional<HttpError> error);
+                        std::optional<HttpError> error, ImageBox decodedFor = {});
     void decode(const std::shared_ptr<Transfer>& transfer, std::string data);
     void drop(const Token* token);
 };
@@ -193,18 +195,21 @@ void ImageDownloader::State::decode(const std::shared_ptr<Transfer>& transfer, s
     std::weak_ptr<State> weakState = weak_from_this();
     std::weak_ptr<Transfer> weakTransfer = transfer;
     std::string url = transfer->url;
-    WorkQueue::global().async([weakState, weakTransfer, url, body = transfer->body]() mutable {
+    // One decode serves every request waiting now: the box that covers all of theirs.
+    ImageBox box = transfer->requests.empty() ? ImageBox{} : transfer->requests.front().box;
+    for (const auto& request : transfer->requests) box = box.joined(request.box);
+    WorkQueue::global().async([weakState, weakTransfer, url, box, body = transfer->body]() mutable {
         // Dropped while it waited: nobody shows the picture any more.
         auto data = body->take();
         if (!data) return;
-        auto decoded = ImageCodec::decodeWithin(*data, ImageCodec::kShownPictureBounds, imageScaleForKey(url));
+        auto decoded = ImageCodec::decodeWithin(*data, box.bounds(), imageScaleForKey(url));
         body->release();
-        RunLoop::main().post([weakState, weakTransfer, decoded, data = std::move(*data)]() mutable {
+        RunLoop::main().post([weakState, weakTransfer, box, decoded, data = std::move(*data)]() mutable {
             auto state = weakState.lock();
             auto t = weakTransfer.lock();
             if (!state || !t) return;
             if (decoded.image) {
-                state->finishTransfer(t, decoded.image, std::move(data), std::nullopt);
+                state->finishTransfer(t, decoded.image, std::move(data), std::nullopt, box);
             } else {
                 state->finishTransfer(t, nullptr, {},
                                       imageError(kImageErrorUndecodable, "cannot read the picture: " + decoded.error));
@@ -214,12 +219,26 @@ void ImageDownloader::State::decode(const std::shared_ptr<Transfer>& transfer, s
 }
 
 void ImageDownloader::State::finishTransfer(const std::shared_ptr<Transfer>& transfer, ImagePtr image, std::string data,
-                                            std::optional<HttpError> error) {
+                                            std::optional<HttpError> error, ImageBox decodedFor) {
     auto found = transfers.find(transfer->url);
     // A transfer that every request left is no longer listed: nobody waits for it.
     if (found == transfers.end() || found->second != transfer) return;
-    transfers.erase(found);
     auto requests = std::move(transfer->requests);
+    transfer->requests.clear();
+    if (image) {
+        // A request that joined while the picture was decoded for a smaller box waits for its
+        // own decode of the same bytes.
+        auto larger = std::stable_partition(requests.begin(), requests.end(),
+                                            [&](const Request& r) { return decodedFor.covers(r.box); });
+        transfer->requests.assign(std::make_move_iterator(larger), std::make_move_iterator(requests.end()));
+        requests.erase(larger, requests.end());
+    }
+    if (transfer->requests.empty()) {
+        transfers.erase(found);
+    } else {
+        transfer->decoding = false;
+        decode(transfer, data);
+    }
     for (auto& request : requests)
         if (auto token = request.token.lock()) token->markDone();
     for (auto& request : requests)
@@ -257,7 +276,8 @@ ImageDownloader::ImageDownloader() : state_(std::make_shared<State>()) {}
 ImageDownloader::~ImageDownloader() { cancelAll(); }
 
 std::shared_ptr<ImageDownloadToken> ImageDownloader::downloadImage(const std::string& url, ImageOptions options,
-                                                                   Completion completed, Progress progress) {
+                                                                   Completion completed, Progress progress,
+                                                                   ImageBox box) {
     auto token = std::make_shared<Token>(url, state_);
     if (!isLoadableImageURL(url)) {
         std::weak_ptr<Token> weakToken = token;
@@ -276,7 +296,7 @@ std::shared_ptr<ImageDownloadToken> ImageDownloader::downloadImage(const std::st
         transfer->url = url;
         transfer->priority = priorityOf(options);
     }
-    transfer->requests.push_back({token.get(), token, std::move(completed), std::move(progress)});
+    transfer->requests.push_back({token.get(), token, std::move(completed), std::move(progress), box});
     Priority wanted = priorityOf(options);
     if (isNew) {
         state_->enqueueWaiting(transfer);

@@ -13,6 +13,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/net/HttpError.h"
+#include "platform/net/ImageBox.h"
 
 namespace qvs {
 
@@ -62,10 +63,12 @@ public:
     ImageDownloader(const ImageDownloader&) = delete;
     ImageDownloader& operator=(const ImageDownloader&) = delete;
 
-    // Starts (or joins) the download of `url`. A bad address fails from the run loop with
+    // Starts (or joins) the download of `url`, its picture decoded for `box` (for every box the
+    // requests sharing the download ask for). A bad address fails from the run loop with
     // kImageErrorBadURL.
     std::shared_ptr<ImageDownloadToken> downloadImage(const std::string& url, ImageOptions options,
-                                                      Completion completed, Progress progress = {});
+                                                      Completion completed, Progress progress = {},
+                                                      ImageBox box = {});
     void cancelAll();
 
     // Transfers running or waiting.

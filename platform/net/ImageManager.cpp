@@ -15,7 +15,8 @@ class Load;
 struct ImageManager::State : std::enable_shared_from_this<State> {
     State(ImageCache& c, ImageDownloader& d) : cache(c), downloader(d) {}
 
-    void download(const std::shared_ptr<Load>& load, ImageOptions options, ImageDownloader::Progress progress);
+    void download(const std::shared_ptr<Load>& load, ImageOptions options, ImageDownloader::Progress progress,
+                  ImageBox box);
 
     ImageCache& cache;
     ImageDownloader& downloader;
@@ -77,7 +78,7 @@ private:
 }  // namespace
 
 void ImageManager::State::download(const std::shared_ptr<Load>& load, ImageOptions options,
-                                   ImageDownloader::Progress progress) {
+                                   ImageDownloader::Progress progress, ImageBox box) {
     std::weak_ptr<Load> weakLoad = load;
     std::weak_ptr<State> weakState = weak_from_this();
     ImageDownloader::Progress forwarded;
@@ -87,15 +88,23 @@ void ImageManager::State::download(const std::shared_ptr<Load>& load, ImageOptio
             if (l && !l->isCancelled()) progress(fraction);
         };
     }
-    auto completed = [weakLoad, weakState, options](ImagePtr image, const std::string& data,
-                                                    const std::optional<HttpError>& error, bool) {
+    auto completed = [weakLoad, weakState, options, box](ImagePtr image, const std::string& data,
+                                                         const std::optional<HttpError>& error, bool) {
         auto l = weakLoad.lock();
         auto state = weakState.lock();
         if (!l || !state || l->isCancelled()) return;
-        if (image) state->cache.storeImage(image, data, cacheKeyForURL(l->url()), !(options & kImageCacheMemoryOnly));
+        if (image) {
+            // Loads sharing a download store the one picture once: the others only add their box.
+            const std::string key = cacheKeyForURL(l->url());
+            if (state->cache.imageFromMemoryCache(key) == image)
+                state->cache.storeImage(image, std::string(), key, false, box);
+            else
+                state->cache.storeImage(image, data, key, !(options & kImageCacheMemoryOnly), box);
+        }
         l->finish(image, error, ImageCacheType::None);
     };
-    load->setDownload(downloader.downloadImage(load->url(), options, std::move(completed), std::move(forwarded)));
+    load->setDownload(
+        downloader.downloadImage(load->url(), options, std::move(completed), std::move(forwarded), box));
 }
 
 ImageManager& ImageManager::shared() {
@@ -115,7 +124,7 @@ ImageDownloader& ImageManager::imageDownloader() const { return state_->download
 std::string ImageManager::cacheKeyForURL(const std::string& url) { return url; }
 
 std::shared_ptr<ImageLoad> ImageManager::loadImage(const std::string& url, ImageOptions options, Completion completed,
-                                                   ImageDownloader::Progress progress) {
+                                                   ImageDownloader::Progress progress, ImageBox box) {
     auto load = std::make_shared<Load>(url, state_, std::move(completed));
     if (!isLoadableImageURL(url)) {
         load->finish(nullptr, imageError(kImageErrorBadURL, "not an http or https address: " + url),
@@ -124,21 +133,22 @@ std::shared_ptr<ImageLoad> ImageManager::loadImage(const std::string& url, Image
     }
     state_->running[load.get()] = load;
     if (options & kImageRefreshCached) {
-        state_->download(load, options, std::move(progress));
+        state_->download(load, options, std::move(progress), box);
         return load;
     }
     std::weak_ptr<Load> weakLoad = load;
     std::weak_ptr<State> weakState = state_;
-    state_->cache.queryDiskCache(cacheKeyForURL(url), [weakLoad, weakState, options, progress = std::move(progress)](
-                                                          ImagePtr image, ImageCacheType cacheType) mutable {
+    auto found = [weakLoad, weakState, options, box, progress = std::move(progress)](ImagePtr image,
+                                                                                   ImageCacheType cacheType) mutable {
         auto l = weakLoad.lock();
         if (!l || l->isCancelled()) return;
         if (image) {
             l->finish(std::move(image), std::nullopt, cacheType);
             return;
         }
-        if (auto state = weakState.lock()) state->download(l, options, std::move(progress));
-    });
+        if (auto state = weakState.lock()) state->download(l, options, std::move(progress), box);
+    };
+    state_->cache.queryDiskCache(cacheKeyForURL(url), box, std::move(found));
     return load;
 }
 

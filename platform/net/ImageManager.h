@@ -46,8 +46,10 @@ public:
     // The cache key of an address: the address as it is.
     static std::string cacheKeyForURL(const std::string& url);
 
+    // The picture decoded for `box` (ImageBox.h): a kept one that covers it, else the disk's
+    // bytes or the download's decoded for it.
     std::shared_ptr<ImageLoad> loadImage(const std::string& url, ImageOptions options, Completion completed,
-                                         ImageDownloader::Progress progress = {});
+                                         ImageDownloader::Progress progress = {}, ImageBox box = {});
     // Puts a picture in both caches under an address, as if it had been downloaded.
     void saveImageToCache(const ImagePtr& image, const std::string& url);
     bool cachedImageExists(const std::string& url) const;  // memory or disk

@@ -229,11 +229,11 @@ TEST_F(SampleHostileModeTest, ValuesOfTheWrongKindComeInRepliesAndTheAppReadsThe
 TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) {
     // A sample picture name of each kind (the kinds are fixed by the name).
     std::map<SampleHostilePicture, std::string> names;
-    for (unsigned seed = 1; names.size() < 7 && seed < 1000; ++seed) {
+    for (unsigned seed = 1; names.size() < 8 && seed < 1000; ++seed) {
         const std::string name = qvs::sample::SamplePictures::sampleName(seed, 300, 200, 1);
         names.emplace(SampleHostilePictures::kindOf(name), name);
     }
-    ASSERT_EQ(names.size(), 7u);
+    ASSERT_EQ(names.size(), 8u);
     auto client = qvs::test::clientOf(server->baseURL());
 
     // The endless stream: still going past the app's picture limit.
@@ -265,6 +265,12 @@ TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) 
     };
     EXPECT_EQ(side(16), SampleHostilePictures::kEnormousSide);
     EXPECT_EQ(side(20), SampleHostilePictures::kEnormousSide);
+    // A picture far larger than any view shows, within every bound of the app.
+    const std::string large = get(*client, "/pic/" + names[SampleHostilePicture::LargePng]);
+    auto largeHeader = qvs::ImageCodec::decodeWithin(large, qvs::ImageCodec::PictureBounds{0, 0, 0, 100, 100});
+    ASSERT_TRUE(largeHeader) << largeHeader.error;
+    EXPECT_EQ(largeHeader.storedWidth, int(SampleHostilePictures::kLargePngSide));
+    EXPECT_EQ(largeHeader.storedHeight, int(SampleHostilePictures::kLargePngSide));
 
     // Progressive JPEGs under a megabyte that a decoder would hold whole (960 MB) or walk tens
     // of thousands of times: the app refuses both from what it reads first.
@@ -285,6 +291,45 @@ TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) 
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->status, 200);
     EXPECT_EQ(plain->body.substr(0, 2), "\xFF\xD8");
+}
+
+// One shape for every picture: "varied" names each one of the huge kinds and sends every picture
+// link as an address never sent before, so that no cache finds it; "large" and "wide" make every
+// picture the 8000-pixel or the 30000 x 4000 PNG.
+class SampleHostilePictureShapeTest : public SampleHostileModeTest {
+protected:
+    void adjustOptions(qvs::sample::SampleOptions& options) override {
+        options.hostile = true;
+        options.hostilePictures = "varied";
+    }
+
+    static void pictureLinks(const json& value, std::set<std::string>& links) {
+        if (value.is_string() && value.get<std::string>().find("/pic/") != std::string::npos)
+            links.insert(value.get<std::string>());
+        if (value.is_structured())
+            for (const auto& member : value) pictureLinks(member, links);
+    }
+};
+
+TEST_F(SampleHostilePictureShapeTest, EveryPictureLinkIsANewAddressOfAHugePicture) {
+    auto client = qvs::test::clientOf(server->baseURL());
+    std::set<std::string> first, second;
+    pictureLinks(qvs::parseJson(get(*client, "/api/beautify/list/2")), first);
+    pictureLinks(qvs::parseJson(get(*client, "/api/beautify/list/2")), second);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.size(), second.size());
+    for (const auto& link : second) EXPECT_EQ(first.count(link), 0u) << link;
+
+    const std::set<SampleHostilePicture> huge = {SampleHostilePicture::LargePng, SampleHostilePicture::Enormous,
+                                                 SampleHostilePicture::HugeProgressive,
+                                                 SampleHostilePicture::HugeDeclared};
+    for (unsigned seed = 1; seed < 40; ++seed) {
+        const std::string name = qvs::sample::SamplePictures::sampleName(seed, 300, 200, 1);
+        EXPECT_EQ(huge.count(SampleHostilePictures::kindOf(name, "varied")), 1u) << name;
+        EXPECT_EQ(SampleHostilePictures::kindOf(name, "large"), SampleHostilePicture::LargePng);
+        EXPECT_EQ(SampleHostilePictures::kindOf(name, "wide"), SampleHostilePicture::NoisyWidePng);
+    }
+    EXPECT_FALSE(SampleHostilePictures::isShape("enormous"));
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ void HomeRoutes::install(SampleRouter& router) {
             return;
         }
         if (call.context.options.hostile &&
-            SampleHostilePictures::serve(call.request.matches[1].str(), *picture, response))
+            SampleHostilePictures::serve(call.request.matches[1].str(), *picture, response,
+                                         call.context.options.hostilePictures))
             return;
         response.set_header("Cache-Control", "max-age=86400");
         response.set_content(picture->bytes, picture->mime);

@@ -1,5 +1,6 @@
 #include "tools/sample-server/SampleHostilePictures.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -26,16 +27,24 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
                           crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
 }
 
-// Rows of white, deflated one at a time: the picture is never held unpacked.
-std::string whiteRows(std::uint32_t width, std::uint32_t height) {
+// Rows of white, deflated one at a time: the picture is never held unpacked. The first
+// `noisyBytes` of each row are noise (a file of that many bytes a row, as a photo's would be).
+std::string whiteRows(std::uint32_t width, std::uint32_t height, std::size_t noisyBytes = 0) {
     const std::vector<unsigned char> row(1 + (width + 7) / 8, 0xff);
     std::vector<unsigned char> filtered = row;
     filtered[0] = 0;  // no filter
+    std::uint32_t noise = 2463534242u;
     z_stream stream{};
     deflateInit(&stream, Z_BEST_COMPRESSION);
     std::string out;
     std::vector<unsigned char> buffer(1 << 16);
     for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::size_t x = 1; x <= noisyBytes && x < filtered.size(); ++x) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            filtered[x] = static_cast<unsigned char>(noise);
+        }
         stream.next_in = filtered.data();
         stream.avail_in = static_cast<uInt>(filtered.size());
         const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
@@ -51,22 +60,32 @@ std::string whiteRows(std::uint32_t width, std::uint32_t height) {
 }
 
 // A valid white PNG (1-bit grey) of the given size.
-std::string whitePng(std::uint32_t width, std::uint32_t height) {
+std::string whitePng(std::uint32_t width, std::uint32_t height, std::size_t noisyBytes = 0) {
     std::string out = "\x89PNG\r\n\x1a\n";
     std::string header;
     putBigEndian(header, width);
     putBigEndian(header, height);
     header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
     putChunk(out, "IHDR", header);
-    putChunk(out, "IDAT", whiteRows(width, height));
+    putChunk(out, "IDAT", whiteRows(width, height, noisyBytes));
     putChunk(out, "IEND", "");
     return out;
 }
 
 }  // namespace
 
-SampleHostilePicture SampleHostilePictures::kindOf(const std::string& name) {
-    // Nine names in sixteen: every screen with a few pictures meets some.
+SampleHostilePicture SampleHostilePictures::kindOf(const std::string& name, const std::string& shape) {
+    if (shape == "large") return SampleHostilePicture::LargePng;
+    if (shape == "wide") return SampleHostilePicture::NoisyWidePng;
+    if (shape == "varied") {
+        switch (stableHash(name) % 4) {
+            case 0: return SampleHostilePicture::LargePng;
+            case 1: return SampleHostilePicture::Enormous;
+            case 2: return SampleHostilePicture::HugeProgressive;
+            default: return SampleHostilePicture::HugeDeclared;
+        }
+    }
+    // Ten names in sixteen: every screen with a few pictures meets some.
     switch (stableHash(name) % 16) {
         case 0: case 1: return SampleHostilePicture::Endless;
         case 2: case 3: return SampleHostilePicture::HugeDeclared;
@@ -74,8 +93,26 @@ SampleHostilePicture SampleHostilePictures::kindOf(const std::string& name) {
         case 6: return SampleHostilePicture::HugeProgressive;
         case 7: return SampleHostilePicture::ManyScans;
         case 8: return SampleHostilePicture::SlowPng;
+        case 9: return SampleHostilePicture::LargePng;
         default: return SampleHostilePicture::None;
     }
+}
+
+bool SampleHostilePictures::isShape(const std::string& shape) {
+    return shape.empty() || shape == "large" || shape == "wide" || shape == "varied";
+}
+
+void SampleHostilePictures::varyLinks(nlohmann::json& reply, const std::string& shape) {
+    if (shape != "varied") return;
+    static std::atomic<std::uint64_t> sent{0};
+    if (reply.is_string()) {
+        auto& text = reply.get_ref<std::string&>();
+        if (text.starts_with("http") && text.find("/pic/") != std::string::npos)
+            text += (text.find('?') == std::string::npos ? "?v=" : "&v=") + std::to_string(++sent);
+        return;
+    }
+    if (reply.is_structured())
+        for (auto& value : reply) varyLinks(value, shape);
 }
 
 const std::string& SampleHostilePictures::enormousPng() {
@@ -88,10 +125,20 @@ const std::string& SampleHostilePictures::slowPng() {
     return png;
 }
 
+const std::string& SampleHostilePictures::noisyWidePng() {
+    static const std::string png = whitePng(kSlowPngWidth, kSlowPngHeight, kNoisyRowBytes);
+    return png;
+}
+
+const std::string& SampleHostilePictures::largePng() {
+    static const std::string png = whitePng(kLargePngSide, kLargePngSide);
+    return png;
+}
+
 bool SampleHostilePictures::serve(const std::string& name, const SamplePicture& picture,
-                                  httplib::Response& response) {
+                                  httplib::Response& response, const std::string& shape) {
     auto bytes = std::make_shared<std::string>(picture.bytes);
-    switch (kindOf(name)) {
+    switch (kindOf(name, shape)) {
         case SampleHostilePicture::None:
             return false;
         case SampleHostilePicture::Endless:
@@ -121,6 +168,12 @@ bool SampleHostilePictures::serve(const std::string& name, const SamplePicture& 
             return true;
         case SampleHostilePicture::SlowPng:
             response.set_content(slowPng(), "image/png");
+            return true;
+        case SampleHostilePicture::LargePng:
+            response.set_content(largePng(), "image/png");
+            return true;
+        case SampleHostilePicture::NoisyWidePng:
+            response.set_content(noisyWidePng(), "image/png");
             return true;
     }
     return false;

@@ -12,6 +12,7 @@
 #include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleHostile.h"
 #include "tools/sample-server/SampleHostileHeads.h"
+#include "tools/sample-server/SampleHostilePictures.h"
 #include "tools/sample-server/SampleMistyped.h"
 #include "tools/sample-server/SamplePages.h"
 #include "tools/sample-server/SampleRefusal.h"
@@ -79,6 +80,7 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
         if (context_.options.hostile) {
             SampleHostile::rewrite(request.path, obj);
             SampleMistyped::mistype(request.path, obj);
+            SampleHostilePictures::varyLinks(obj, context_.options.hostilePictures);
         }
         std::string body = SamplePages::addressedAt(envelopeText(0, obj, ""), context_.webURL);
         if (context_.options.hostile) hostile_->deepen(request.path, body);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/sample-server/SampleFaults.h"
+#include "tools/sample-server/SampleHostilePictures.h"
 #include "tools/sample-server/SampleServer.h"
 
 #ifndef QVS_SAMPLE_RESOURCES_DIR
@@ -24,9 +25,12 @@ void usage() {
     std::cerr << "usage: qvs-sample-server [--port N] [--data FILE] [--fresh] [--sms-code CODE] [--slow SECONDS]\n"
                  "                         [--faults RATE] [--fault-seed N] [--fault-kinds K,...] [--fault-delay SECONDS]\n"
                  "                         [--resources DIR] [--settings FILE] [--address-file FILE] [--scale PERCENT]\n"
-                 "                         [--quiet] [--today YYYY-MM-DD] [--hostile] [--web-host NAME]\n"
+                 "                         [--quiet] [--today YYYY-MM-DD] [--hostile] [--hostile-pictures SHAPE]\n"
+                 "                         [--web-host NAME]\n"
                  "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n"
                  "--hostile: texts, replies and pictures built to crash, freeze or bloat a client\n"
+                 "--hostile-pictures: the hostile mode with every picture one shape: large (8000 x 8000 PNG), wide\n"
+                 "            (30000 x 4000 PNG) or varied (huge files, every picture link a new address)\n"
                  "--web-host: the name the pages (/m/...) are linked by, on this server's port (another name for\n"
                  "            this machine, such as localhost, makes them another host than the API's)\n"
                  "--today: the day a newly made sample is dated back from (the system date unless given)\n";
@@ -97,6 +101,14 @@ int main(int argc, char** argv) {
             else if (flag == "--scale") options.sampleScale = std::stoi(value());
             else if (flag == "--quiet") options.quiet = true;
             else if (flag == "--hostile") options.hostile = true;
+            else if (flag == "--hostile-pictures") {
+                options.hostile = true;
+                options.hostilePictures = value();
+                if (!qvs::sample::SampleHostilePictures::isShape(options.hostilePictures)) {
+                    usage();
+                    return 2;
+                }
+            }
             else if (flag == "--web-host") options.webHost = value();
             else if (flag == "--today") {
                 const auto day = parseDay(value());

@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "platform/ui/controls/ImageView.h"
+#include "platform/ui/view/ContentMode.h"
+#include "platform/ui/view/Screen.h"
+#include "platform/ui/view/View.h"
 
 namespace qvs {
 
@@ -40,8 +43,25 @@ void cancelCurrentImageLoad(ImageView& view) {
 
 bool isLoadingImage(const ImageView& view) { return viewLoads().count(&view) != 0; }
 
+ImageBox imageBoxForView(const View& view) {
+    switch (view.contentMode()) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill:
+    case ContentMode::Redraw:
+        return ImageBox::forPoints(view.bounds().size, Screen::main().scale());
+    default:
+        return {};
+    }
+}
+
 void setImageWithURL(ImageView& view, const std::string& url, ImagePtr placeholder, ImageOptions options,
                      ImageManager::Completion completed) {
+    setImageWithURLInBox(view, url, imageBoxForView(view), std::move(placeholder), options, std::move(completed));
+}
+
+void setImageWithURLInBox(ImageView& view, const std::string& url, ImageBox box, ImagePtr placeholder,
+                          ImageOptions options, ImageManager::Completion completed) {
     cancelCurrentImageLoad(view);
     view.setImage(std::move(placeholder));
 
@@ -64,7 +84,8 @@ void setImageWithURL(ImageView& view, const std::string& url, ImagePtr placehold
                 view->setNeedsLayout();
             }
             if (completed) completed(image, error, cacheType, from);
-        });
+        },
+        {}, box);
     // A memory hit or a bad address has completed already: nothing to hold.
     if (!*finished) viewLoads()[&view] = ViewLoad{serial, std::move(load)};
 }

@@ -5,17 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "UI/frame/QVSShowPicAnimationHandler.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/net/ImageCache.h"
 #include "platform/net/ImageManager.h"
 #include "platform/ui/animation/AnimationGroup.h"
 #include "platform/ui/animation/BasicAnimation.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/ImageViewLoading.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/Window.h"
 #include "tests/UI/ScreenTestFixture.h"
@@ -27,6 +30,13 @@ namespace qvs::test {
 namespace {
 
 ImagePtr flightPicture(int width, int height) { return Image::make(Bitmap::create(width, height, PixelFormat::RGB)); }
+
+FixtureReply photoReply(int width, int height) {
+    FixtureReply reply;
+    reply.body = *ImageCodec::encodeJPEG(*flightPicture(width, height), 0.8);
+    reply.contentType = "image/jpeg";
+    return reply;
+}
 
 class QVSShowPicAnimationHandlerTest : public ScreenTest {
 protected:
@@ -83,12 +93,7 @@ protected:
 };
 
 TEST_F(QVSShowPicAnimationHandlerTest, UncachedPictureFliesUnscaledThenItsPageLoadsAndGrows) {
-    server.on("GET", "/big1.jpg", [](const RecordedRequest&) {
-        FixtureReply reply;
-        reply.body = *ImageCodec::encodeJPEG(*Image::make(Bitmap::create(640, 480, PixelFormat::RGB)), 0.8);
-        reply.contentType = "image/jpeg";
-        return reply;
-    });
+    server.on("GET", "/big1.jpg", photoReply(640, 480));
     handler.showPicWithAnimation(thumbs, 1, bigUrls(3), {});
     EXPECT_FALSE(window().isUserInteractionEnabled());
     ASSERT_TRUE(handler.temPic());
@@ -120,6 +125,40 @@ TEST_F(QVSShowPicAnimationHandlerTest, UncachedPictureFliesUnscaledThenItsPageLo
     EXPECT_EQ(page->image()->size(), (Size{640, 480}));
     advance(QVSShowPicAnimationHandler::kFlightDuration);
     EXPECT_EQ(page->frame(), (Rect{0, 164, 320, 240}));
+}
+
+// A thumbnail's picture is decoded for the thumbnail (98 points, 196 pixels); the viewer opened on
+// the same address does not take it, nor decode the kept bytes on the main thread: the flight
+// takes the thumbnail, and the page, spinning meanwhile, gets the bytes decoded again for the
+// screen zoomed in on the cache's decoding thread, with no second download.
+TEST_F(QVSShowPicAnimationHandlerTest, TheViewerDecodesAThumbnailsPictureAgainLargerOffTheMainThread) {
+    server.on("GET", "/big1.jpg", photoReply(1600, 1200));
+    auto urls = bigUrls(3);
+    bool thumbnailShown = false;
+    setImageWithURL(*thumbs[1], urls[1], nullptr, 0,
+                    [&](ImagePtr, const std::optional<HttpError>&, ImageCacheType, const std::string&) {
+                        thumbnailShown = true;
+                    });
+    ASSERT_TRUE(pumpUntilSet(thumbnailShown));
+    const ImagePtr small = thumbs[1]->image();
+    ASSERT_TRUE(small);
+    EXPECT_GE(small->pixelHeight(), 196) << "covers the thumbnail";
+    EXPECT_LT(small->pixelWidth(), 300);
+    ImageCache::shared().waitForDiskWork();
+
+    handler.showPicWithAnimation(thumbs, 1, urls, {});
+    EXPECT_EQ(handler.temPic()->contents(), small);
+    EXPECT_EQ(paths(handler.temPic()->animationForKey("startAnimation")), (std::vector<std::string>{"position"}));
+    flyIn();
+    auto* page = dynamic_cast<ImageView*>(handler.scrollView()->zoomViews()[1]->subviews()[0]->subviews()[0].get());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pumpUntil([&] { return page->subviews().empty(); }));
+    EXPECT_EQ(page->image()->pixelWidth(), 800);
+    EXPECT_EQ(page->image()->pixelHeight(), 600);
+    EXPECT_EQ(page->image()->size(), (Size{1600, 1200}));
+    EXPECT_EQ(server.requestsTo("/big1.jpg").size(), 1u);
+    // Kept in memory now, the larger one serves the thumbnail too.
+    EXPECT_EQ(ImageCache::shared().imageFromMemoryCache(urls[1], imageBoxForView(*thumbs[1])), page->image());
 }
 
 TEST_F(QVSShowPicAnimationHandlerTest, CachedPictureGrowsToTheWindowAndFliesBackToItsThumbnail) {

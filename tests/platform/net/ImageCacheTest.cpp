@@ -17,6 +17,7 @@
 
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
@@ -57,11 +58,14 @@ protected:
 };
 
 TEST_F(ImageCacheTest, MemoryBoundDropsTheLeastRecentlyUsedPictures) {
-    cache.setMaxMemoryPixels(300);
+    EXPECT_EQ(cache.maxMemoryBytes(), limits::kMaxPictureCacheBytes);
+    // Bounded by the bytes of the pixels held: four a pixel, grey pictures too.
+    const std::uint64_t one = 10 * 10 * 4;
+    cache.setMaxMemoryBytes(3 * one);
     cache.storeImage(square(10), "a", false);
-    cache.storeImage(square(10), "b", false);
+    cache.storeImage(square(10, PixelFormat::Gray), "b", false);
     cache.storeImage(square(10), "c", false);
-    EXPECT_EQ(cache.memoryPixels(), 300u);
+    EXPECT_EQ(cache.memoryBytes(), 3 * one);
     ASSERT_TRUE(cache.imageFromMemoryCache("a"));  // a is now the most recent
     cache.storeImage(square(10), "d", false);
     EXPECT_TRUE(cache.imageFromMemoryCache("a"));
@@ -75,9 +79,25 @@ TEST_F(ImageCacheTest, MemoryBoundDropsTheLeastRecentlyUsedPictures) {
     EXPECT_TRUE(cache.imageFromMemoryCache("big"));
 
     // Replacing a key does not count it twice.
-    cache.setMaxMemoryPixels(0);
+    cache.setMaxMemoryBytes(0);
     cache.storeImage(square(10), "big", false);
-    EXPECT_EQ(cache.memoryPixels(), 100u);
+    EXPECT_EQ(cache.memoryBytes(), one);
+}
+
+// Downloaded bytes stored faster than the disk takes them wait for it only up to the bound of
+// the pictures under way; past it a picture is kept in memory only.
+TEST_F(ImageCacheTest, BytesWaitingForTheDiskAreBounded) {
+    constexpr int kPictures = 6;
+    const std::string tenMb(std::size_t(10) << 20, 'x');
+    for (int i = 0; i < kPictures; ++i) cache.storeImage(square(4), tenMb, "http://h/" + std::to_string(i) + ".jpg");
+    EXPECT_EQ(cache.memoryCount(), std::size_t(kPictures));
+    cache.waitForDiskWork();
+    const auto stats = cache.diskWriteStats();
+    EXPECT_EQ(stats.bytesWaiting, 0u);
+    EXPECT_GE(stats.mostBytesWaiting, tenMb.size());
+    EXPECT_LE(stats.mostBytesWaiting, limits::kMaxPictureBytesInFlight);
+    EXPECT_GE(cache.diskCount(), 1u);
+    EXPECT_EQ(cache.diskSize(), cache.diskCount() * tenMb.size()) << "a file is written whole or not at all";
 }
 
 TEST_F(ImageCacheTest, MemoryWarningEmptiesMemoryButNotDisk) {

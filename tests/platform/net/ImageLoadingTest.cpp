@@ -13,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/net/ImageBox.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"
 #include "platform/net/ImageManager.h"
@@ -53,17 +54,20 @@ FixtureReply picture(std::string bytes, std::string type = "image/jpeg") {
 class ImageLoadingTest : public ::testing::Test {
 protected:
     std::shared_ptr<Loaded> start(const std::string& url, ImageOptions options = 0,
-                                  std::shared_ptr<ImageLoad>* handle = nullptr) {
+                                  std::shared_ptr<ImageLoad>* handle = nullptr, ImageBox box = {}) {
         auto loaded = std::make_shared<Loaded>();
-        auto load = manager.loadImage(url, options, [loaded](ImagePtr image, const std::optional<HttpError>& error,
-                                                             ImageCacheType type, const std::string& from) {
-            ++loaded->calls;
-            loaded->image = std::move(image);
-            loaded->error = error;
-            loaded->cacheType = type;
-            loaded->url = from;
-            loaded->onMainThread = RunLoop::main().isLoopThread();
-        });
+        auto load = manager.loadImage(
+            url, options,
+            [loaded](ImagePtr image, const std::optional<HttpError>& error, ImageCacheType type,
+                     const std::string& from) {
+                ++loaded->calls;
+                loaded->image = std::move(image);
+                loaded->error = error;
+                loaded->cacheType = type;
+                loaded->url = from;
+                loaded->onMainThread = RunLoop::main().isLoopThread();
+            },
+            {}, box);
         if (handle) *handle = load;
         return loaded;
     }
@@ -256,6 +260,25 @@ TEST_F(ImageLoadingTest, LoadsOfOneAddressShareADownloadAndCancellingOneKeepsThe
     EXPECT_EQ(a->calls, 0);
     EXPECT_EQ(server.requestCount(), 1u);
     EXPECT_FALSE(manager.isRunning());
+}
+
+// Loads of one address for a thumbnail and for the whole screen share one download, decoded for
+// the larger; once kept, the thumbnail's box is served from memory, the whole one too.
+TEST_F(ImageLoadingTest, LoadsForDifferentBoxesShareADownloadDecodedForTheLarger) {
+    ReplyLatch bothAsked;
+    server.on("GET", "/photo.jpg", picture(smallJpeg(1600, 1200)).heldBy(bothAsked));
+    const std::string url = server.url("/photo.jpg");
+    auto thumbnail = start(url, 0, nullptr, ImageBox{150, 150});
+    auto viewer = start(url);
+    ASSERT_TRUE(pumpUntil([&] { return downloader.runningDownloadCount() == 1; }));
+    bothAsked.release();
+    ASSERT_TRUE(pumpUntil([&] { return thumbnail->calls > 0 && viewer->calls > 0; }));
+    ASSERT_TRUE(thumbnail->image && viewer->image);
+    EXPECT_EQ(viewer->image->pixelWidth(), 800);
+    EXPECT_EQ(thumbnail->image, viewer->image);
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(start(url, 0, nullptr, ImageBox{150, 150})->cacheType, ImageCacheType::Memory);
+    EXPECT_EQ(start(url)->cacheType, ImageCacheType::Memory);
 }
 
 TEST_F(ImageLoadingTest, CancelledLoadsCompleteNeverAndStoreNothing) {
