@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include <signal.h>
 
 #include <SDL.h>
