@@ -15,7 +15,8 @@
 #
 # A header is checked by the source of the same name when that source includes it before anything
 # else (the usual first line of X.cpp is #include "dir/X.h"); any other header gets a source of one
-# line that includes just it, compiled with the flags of the nearest folder that has sources.
+# line that includes just it, compiled with the flags of a source that includes it, or else of the
+# nearest folder that has sources.
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
@@ -54,7 +55,7 @@ macro(check_alone source shown command_var)
 endmacro()
 
 # Adds the check of a source of the project once, compiled by `command`, and remembers that command
-# for the headers beside it.
+# for the headers beside it and those it includes.
 macro(check_source src)
   if(NOT DEFINED "seen:${src}")
     set("seen:${src}" 1)
@@ -63,6 +64,13 @@ macro(check_source src)
     if(NOT DEFINED "flags_${folder}")
       set("flags_${folder}" "${command}")
     endif()
+    file(STRINGS "${src}" included REGEX "^#include \"")
+    foreach(line IN LISTS included)
+      string(REGEX REPLACE "^#include \"(.*)\".*$" "\\1" header "${line}")
+      if(NOT DEFINED "flags_${root}/${header}")
+        set("flags_${root}/${header}" "${command}")
+      endif()
+    endforeach()
   endif()
 endmacro()
 
@@ -128,7 +136,8 @@ foreach(header IN LISTS headers)
       continue()  # its source checks it
     endif()
   endif()
-  get_filename_component(folder "${header}" DIRECTORY)
+  # The flags of a source that includes it (its target's defines), else of the nearest folder.
+  set(folder "${header}")
   while(NOT DEFINED "flags_${folder}" AND folder MATCHES "^${root}/.")
     get_filename_component(folder "${folder}" DIRECTORY)
   endwhile()
