@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "UI/basicUI/QVSSelectItemTableViewController.h"
 #include "UI/basicUI/QVSSelectItemViewController.h"
 #include "UI/composer/QVSCreateSecStepController.h"

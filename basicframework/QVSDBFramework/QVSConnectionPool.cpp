@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "basicframework/QVSDBFramework/QVSSQLiteConnection.h"
 
 namespace {

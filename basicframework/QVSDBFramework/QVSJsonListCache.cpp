@@ -174,6 +174,28 @@ void QVSJsonListCache::readLater(int type, ReadBlock done) const
     });
 }
 
+std::shared_ptr<void> QVSJsonListCache::holdReads()
+{
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = true;
+    };
+    auto hold = std::make_shared<Hold>();
+    // The reading thread takes one read at a time, in order: the ones after this wait with it.
+    reader().async([hold] {
+        std::unique_lock lock(hold->mutex);
+        hold->changed.wait(lock, [&] { return !hold->held; });
+    });
+    return std::shared_ptr<void>(nullptr, [hold](void*) {
+        {
+            std::lock_guard lock(hold->mutex);
+            hold->held = false;
+        }
+        hold->changed.notify_all();
+    });
+}
+
 void QVSJsonListCache::finishReads()
 {
     // A callback may ask for another list (the home page's adverts after its cards).

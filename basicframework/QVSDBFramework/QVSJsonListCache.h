@@ -37,6 +37,9 @@ public:
     // Main thread: waits until every read asked so far is parsed, then runs the main loop's
     // posted work (their callbacks among it): for a reader that must have the answers now.
     static void finishReads();
+    // Tests: reads asked while the returned hold lives wait until it is let go, so that what a
+    // test lets in meanwhile (the server's page) comes before them.
+    [[nodiscard]] static std::shared_ptr<void> holdReads();
 
     // The documents folder + the folder name, created and marked; nothing when it cannot be.
     std::optional<std::string> folder() const;

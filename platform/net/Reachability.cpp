@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -123,14 +124,42 @@ ReachabilityStatus probeReachability(const std::string& host) {
     return statusOverInterfaces(interfaces);
 }
 
+namespace {
+
+// Long enough for any probe but a name lookup waiting on a silent resolver.
+constexpr double kStopGraceSeconds = 2;
+
+ReachabilityMonitor* gMonitor = nullptr;
+
+}  // namespace
+
 ReachabilityMonitor& ReachabilityMonitor::shared() {
-    // Lives until exit; its thread may sit in a name lookup that cannot be interrupted.
-    static ReachabilityMonitor* monitor = new ReachabilityMonitor;
+    // Never destroyed: a thread left in a name lookup at exit still reads it.
+    static ReachabilityMonitor* monitor = [] {
+        gMonitor = new ReachabilityMonitor;
+        std::atexit(stopAtExit);
+        return gMonitor;
+    }();
     return *monitor;
 }
 
-ReachabilityMonitor::ReachabilityMonitor() {
-    std::thread([this] { run(); }).detach();
+ReachabilityMonitor::ReachabilityMonitor() : thread_([this] { run(); }) {}
+
+void ReachabilityMonitor::stopAtExit() {
+    ReachabilityMonitor& monitor = *gMonitor;
+    std::unique_lock lock(monitor.mutex_);
+    monitor.stopping_ = true;
+    monitor.wake_.notify_all();
+    // A handler that ends the process runs on the monitor's thread, which cannot wait for itself.
+    if (monitor.thread_.get_id() == std::this_thread::get_id()) {
+        monitor.thread_.detach();
+        return;
+    }
+    bool stopped = monitor.stoppedChanged_.wait_for(lock, std::chrono::duration<double>(kStopGraceSeconds),
+                                                    [&] { return monitor.stopped_; });
+    lock.unlock();
+    if (stopped) monitor.thread_.join();
+    else monitor.thread_.detach();
 }
 
 ReachabilityMonitor::Token ReachabilityMonitor::watch(std::string host, Handler handler) {
@@ -181,7 +210,7 @@ void ReachabilityMonitor::setProbeForTesting(Probe probe) {
 void ReachabilityMonitor::run() {
     std::unique_lock lock(mutex_);
     callingThread_ = std::this_thread::get_id();
-    for (;;) {
+    while (!stopping_) {
         std::set<std::string> hosts;
         for (const auto& [token, watcher] : watchers_) hosts.insert(watcher.host);
         Probe probe = probe_ ? probe_ : Probe(probeReachability);
@@ -190,10 +219,12 @@ void ReachabilityMonitor::run() {
         std::map<std::string, ReachabilityStatus> results;
         for (const auto& host : hosts) results[host] = probe(host);
         lock.lock();
+        if (stopping_) break;
 
         std::vector<Token> tokens;
         for (const auto& [token, watcher] : watchers_) tokens.push_back(token);
         for (Token token : tokens) {
+            if (stopping_) break;
             auto watcher = watchers_.find(token);
             if (watcher == watchers_.end()) continue;
             auto result = results.find(watcher->second.host);
@@ -208,8 +239,10 @@ void ReachabilityMonitor::run() {
             handlerDone_.notify_all();
         }
 
-        wake_.wait_for(lock, std::chrono::duration<double>(interval_), [&] { return checkRequested_; });
+        wake_.wait_for(lock, std::chrono::duration<double>(interval_), [&] { return checkRequested_ || stopping_; });
     }
+    stopped_ = true;
+    stoppedChanged_.notify_all();
 }
 
 }  // namespace qvs

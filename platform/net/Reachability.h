@@ -8,7 +8,9 @@
 //   cellular modem (named wwan*, wwp*, rmnet* or ppp*, or with DEVTYPE=wwan), else as Wi-Fi
 //   (a wired link is as good as Wi-Fi for an app).
 // The process-wide ReachabilityMonitor probes each watched host on its own thread every few
-// seconds and reports changes.
+// seconds and reports changes. At exit the thread is stopped and joined, unless it sits in a name
+// lookup (which cannot be interrupted) for longer than a short grace; then it is left to end with
+// the process and calls no handler again.
 
 #include <condition_variable>
 #include <cstdint>
@@ -58,6 +60,7 @@ public:
 private:
     ReachabilityMonitor();
     void run();
+    static void stopAtExit();
 
     struct Watcher {
         std::string host;
@@ -73,8 +76,12 @@ private:
     Token calling_ = 0;  // the watcher whose handler runs now
     std::thread::id callingThread_;
     bool checkRequested_ = false;
+    bool stopping_ = false;
+    bool stopped_ = false;
+    std::condition_variable stoppedChanged_;
     double interval_ = 5;
     Probe probe_;
+    std::thread thread_;  // last: starts once every member above is made
 };
 
 }  // namespace qvs

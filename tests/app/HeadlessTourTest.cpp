@@ -149,14 +149,23 @@ TEST_F(HeadlessTourTest, TheRecordSendingSceneEndsSignedOutWhateverTheServerSaid
     ASSERT_TRUE(Application::shared().finishLaunching(nlohmann::json::object()));
     HeadlessTour tour(app->window, sandbox.root() / "tour");
     server.on("POST", "/api/user/login", FixtureReply::json(user));
+    // Her diaries are asked for only once she is signed in and kept.
+    auto diaryLists = [&] {
+        std::size_t count = 0;
+        for (const auto& request : server.requests())
+            if (request.method == "GET" && request.path.rfind("/api/my/beautify/", 0) == 0) ++count;
+        return count;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.diaries) server.onPrefix("GET", "/api/my/beautify/", *c.diaries);
+        const std::size_t signIns = server.requestsTo("/api/user/login").size(), lists = diaryLists();
         recordSendingTour(tour);
+        EXPECT_EQ(server.requestsTo("/api/user/login").size(), signIns + 1) << "signed in";
+        EXPECT_EQ(diaryLists(), lists + 1) << "signed in and asked for her diaries";
         EXPECT_EQ(QVSUserDataCenter::shareInstance().getCurrentUser(), nullptr);
         tour.backToHome();
     }
-    EXPECT_GE(server.requestCount(), std::size(cases)) << "each case signed in";
 }
 
 TEST_F(HeadlessTourTest, AFolderThatCannotBeWrittenFailsTheTour) {

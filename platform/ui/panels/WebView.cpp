@@ -1,5 +1,7 @@
 #include "platform/ui/panels/WebView.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpOperation.h"

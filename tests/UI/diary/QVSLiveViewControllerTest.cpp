@@ -13,6 +13,7 @@
 #include "UI/basicUI/QVSWebViewController.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
 #include "UI/diary/QVSLiveViewController.h"
+#include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
 #include "business/diary/QVSLiveBean.h"
 #include "business/reference/QVSProjectItemBean.h"
@@ -148,6 +149,32 @@ TEST_F(QVSLiveViewControllerTest, DiaryTabShowsTheCachedListFirstThenTheServersP
     EXPECT_EQ(again->liveAt(0)->aid, 4);
     EXPECT_EQ(again->page(), 2);
     EXPECT_FALSE(again->isRefreshing());
+}
+
+// The kept page is read off the main thread: when it comes after the server's first page, the
+// server's rows stay.
+TEST_F(QVSLiveViewControllerTest, AKeptPageComingAfterTheServersFirstPageIsNotShownOverIt) {
+    server.on("GET", "/api/beautify/list/1", FixtureReply::json(diaryPage({1, 2, 3}, true)));
+    auto first = openTab();
+    waitFor([&] { return first->rowCount() == 3; });
+    nav->pop2RootViewControllerAnimated(false);
+    host->settle();
+
+    // The server's page is kept too, before the held read reads the file: a kept page shown over
+    // it has its rows but no next page.
+    server.on("GET", "/api/beautify/list/1", FixtureReply::json(diaryPage({4, 5, 6, 7}, true)));
+    std::shared_ptr<QVSLiveViewController> again;
+    {
+        auto held = QVSJsonListCache::holdReads();
+        again = openTab();
+        waitFor([&] { return again->rowCount() == 4; });
+    }
+    QVSJsonListCache::finishReads();
+    host->advance(1);
+    EXPECT_EQ(again->rowCount(), 4);
+    EXPECT_EQ(again->liveAt(0)->aid, 4);
+    EXPECT_TRUE(again->morePages());
+    EXPECT_EQ(again->page(), 2);
 }
 
 TEST_F(QVSLiveViewControllerTest, FilterChangesTitleAndListAndEveryPageAsksForTheSameItem) {

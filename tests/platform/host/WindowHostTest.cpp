@@ -16,6 +16,8 @@
 #include <memory>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include <pthread.h>
 #include <signal.h>
 #include <string.h>

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/net/AddressScope.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/RedirectGuard.h"
