@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "UI/frame/QVSAppDelegate.h"
+#include "UI/frame/QVSNavigationController.h"
 #include "basicframework/network/QVSNetworkManager.h"
 #include "business/user/QVSGetMessageCountHandler.h"
 #include "business/user/QVSMyLikeHandler.h"
