@@ -73,12 +73,12 @@ cairo_fill_rule_t toCairo(FillRule rule) {
 
 }  // namespace
 
-Canvas::Canvas(Size size, double scale, PixelFormat format) : size_(size), scale_(scale > 0 ? scale : 1) {
+Canvas::Canvas(Size size, double scale, PixelFormat format) : size_(size), scale_(scale > 0 && std::isfinite(scale) ? scale : 1) {
     target_ = Bitmap::create(pixelsFor(size.width, scale_), pixelsFor(size.height, scale_), format);
     init();
 }
 
-Canvas::Canvas(std::shared_ptr<Bitmap> target, double scale) : target_(std::move(target)), scale_(scale > 0 ? scale : 1) {
+Canvas::Canvas(std::shared_ptr<Bitmap> target, double scale) : target_(std::move(target)), scale_(scale > 0 && std::isfinite(scale) ? scale : 1) {
     if (target_) size_ = Size{target_->width() / scale_, target_->height() / scale_};
     init();
 }
@@ -91,9 +91,10 @@ void Canvas::init() {
         cr_ = nullptr;
         return;
     }
-    cairo_scale(cr_, scale_, scale_);
     cairo_set_line_width(cr_, 1);
     states_.push_back(State{});
+    // Pixels per point are a transform like any other (a scale Cairo cannot take draws nothing).
+    applyTransform(AffineTransform::makeScale(scale_, scale_));
 }
 
 Canvas::~Canvas() {

@@ -174,6 +174,18 @@ TEST(CanvasDegenerateGeometry, NoRectOrTransformPutsTheCanvasInError) {
     }
 }
 
+TEST(CanvasDegenerateGeometry, AScaleCairoCannotTakeDrawsNothingAndNoError) {
+    for (double scale : {1e-300, 1e300, kInf, kNaN, -2.0}) {
+        SCOPED_TRACE(scale);
+        Canvas canvas(Bitmap::create(40, 40, PixelFormat::RGBA), scale);
+        ASSERT_TRUE(canvas.isValid());
+        canvas.setFillColor(Color::redColor());
+        canvas.fillRect(Rect{0, 0, 10, 10});
+        canvas.drawText("变美记", Rect{0, 0, 10, 10}, Font::systemFont(12), Color::blackColor());
+        EXPECT_FALSE(inError(canvas)) << statusText(canvas);
+    }
+}
+
 // What the window showed when a list's first cells grew from nothing inside an animation: layers
 // of a few thousandths of a point, or scaled to them, with pictures, clips, shadows and borders.
 TEST(CanvasDegenerateGeometry, LayersGrowingFromNothingDrawNothingAndNoError) {
