@@ -141,6 +141,8 @@ void HeadlessTour::shoot(const std::string& name) {
         pictures_.push_back(path);
     else
         fail("cannot write " + path.string());
+    // In a window such a frame would have left the window's pixels in error.
+    if (!host_->frameFailure().empty()) fail(name + ": drawing the frame failed: " + host_->frameFailure());
 }
 
 void HeadlessTour::advance(double seconds) { host_->advance(seconds); }

@@ -61,7 +61,8 @@ public:
     static constexpr double kMostLoadingWait = 300;
 
     // The steps scenes are made of.
-    // Writes "NN-name.png", NN counting the pictures of the whole tour.
+    // Writes "NN-name.png", NN counting the pictures of the whole tour; a frame whose drawing
+    // Cairo failed on is a failure.
     void shoot(const std::string& name);
     // Advances the manual clock (and draws) by `seconds`.
     void advance(double seconds);

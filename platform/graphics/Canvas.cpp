@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include "platform/graphics/CairoBounds.h"
 #include "platform/graphics/ImageFilters.h"
 
 namespace qvs {
@@ -23,7 +24,8 @@ cairo_matrix_t toCairo(const AffineTransform& t) {
     return m;
 }
 
-void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
+void roundedRectPath(cairo_t* cr, Rect r, double radius) {
+    if (!cairobounds::fitRect(cr, r)) return;
     double rad = std::fmax(0, std::fmin(radius, std::fmin(r.width(), r.height()) / 2));
     if (rad <= 0) {
         cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
@@ -37,11 +39,18 @@ void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
     cairo_close_path(cr);
 }
 
-void ellipsePath(cairo_t* cr, const Rect& r) {
-    if (r.width() <= 0 || r.height() <= 0) return;
+void ellipsePath(cairo_t* cr, Rect r) {
+    if (!cairobounds::fitRect(cr, r)) return;
+    // The unit circle stretched over the rectangle: a flat or vast one would be a transform Cairo
+    // refuses.
+    AffineTransform unit = AffineTransform::makeTranslation(r.midX(), r.midY()).scaled(r.width() / 2, r.height() / 2);
+    if (!cairobounds::isUsableOn(cr, unit)) {
+        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        return;
+    }
     cairo_save(cr);
-    cairo_translate(cr, r.midX(), r.midY());
-    cairo_scale(cr, r.width() / 2, r.height() / 2);
+    cairo_matrix_t m = toCairo(unit);
+    cairo_transform(cr, &m);
     cairo_new_sub_path(cr);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_close_path(cr);
@@ -64,12 +73,12 @@ cairo_fill_rule_t toCairo(FillRule rule) {
 
 }  // namespace
 
-Canvas::Canvas(Size size, double scale, PixelFormat format) : size_(size), scale_(scale > 0 ? scale : 1) {
+Canvas::Canvas(Size size, double scale, PixelFormat format) : size_(size), scale_(scale > 0 && std::isfinite(scale) ? scale : 1) {
     target_ = Bitmap::create(pixelsFor(size.width, scale_), pixelsFor(size.height, scale_), format);
     init();
 }
 
-Canvas::Canvas(std::shared_ptr<Bitmap> target, double scale) : target_(std::move(target)), scale_(scale > 0 ? scale : 1) {
+Canvas::Canvas(std::shared_ptr<Bitmap> target, double scale) : target_(std::move(target)), scale_(scale > 0 && std::isfinite(scale) ? scale : 1) {
     if (target_) size_ = Size{target_->width() / scale_, target_->height() / scale_};
     init();
 }
@@ -82,13 +91,22 @@ void Canvas::init() {
         cr_ = nullptr;
         return;
     }
-    cairo_scale(cr_, scale_, scale_);
     cairo_set_line_width(cr_, 1);
     states_.push_back(State{});
+    // Pixels per point are a transform like any other (a scale Cairo cannot take draws nothing).
+    applyTransform(AffineTransform::makeScale(scale_, scale_));
 }
 
 Canvas::~Canvas() {
     if (cr_) cairo_destroy(cr_);
+}
+
+const char* Canvas::failure() const {
+    if (target_ && cairo_surface_status(target_->surface()) != CAIRO_STATUS_SUCCESS)
+        return cairo_status_to_string(cairo_surface_status(target_->surface()));
+    if (!cr_) return target_ ? "no drawing context" : nullptr;
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(cairo_status(cr_));
+    return nullptr;
 }
 
 ImagePtr Canvas::makeImage() const {
@@ -136,16 +154,19 @@ void Canvas::restore() {
     states_.pop_back();
 }
 
-void Canvas::translate(double x, double y) { if (cr_) cairo_translate(cr_, x, y); }
-void Canvas::scaleBy(double sx, double sy) {
-    if (cr_ && sx != 0 && sy != 0) cairo_scale(cr_, sx, sy);
-}
-void Canvas::rotate(double radians) { if (cr_) cairo_rotate(cr_, radians); }
+void Canvas::translate(double x, double y) { applyTransform(AffineTransform::makeTranslation(x, y)); }
+void Canvas::scaleBy(double sx, double sy) { applyTransform(AffineTransform::makeScale(sx, sy)); }
+void Canvas::rotate(double radians) { applyTransform(AffineTransform::makeRotation(radians)); }
+void Canvas::concat(const AffineTransform& t) { applyTransform(t); }
 
-void Canvas::concat(const AffineTransform& t) {
-    if (!cr_) return;
-    double det = t.a * t.d - t.b * t.c;
-    if (det == 0 || !std::isfinite(det)) return;  // Cairo refuses a map that cannot be inverted
+void Canvas::applyTransform(const AffineTransform& t) {
+    if (drawsNothing()) return;
+    if (!cairobounds::isUsableOn(cr_, t)) {
+        // A layer growing from nothing passes through such transforms: what it draws is too small
+        // (or too far) to see, and Cairo would fail on it.
+        states_.back().collapsed = true;
+        return;
+    }
     cairo_matrix_t m = toCairo(t);
     cairo_transform(cr_, &m);
 }
@@ -160,7 +181,9 @@ AffineTransform Canvas::transform() const {
 
 void Canvas::setFillColor(const Color& color) { if (cr_) states_.back().fill = color; }
 void Canvas::setStrokeColor(const Color& color) { if (cr_) states_.back().stroke = color; }
-void Canvas::setLineWidth(double width) { if (cr_) cairo_set_line_width(cr_, width); }
+void Canvas::setLineWidth(double width) {
+    if (cr_ && width >= 0) cairo_set_line_width(cr_, cairobounds::boundedLength(width, cairobounds::kMaxLength, 1));
+}
 
 void Canvas::setLineCap(LineCap cap) {
     if (!cr_) return;
@@ -175,7 +198,18 @@ void Canvas::setLineJoin(LineJoin join) {
 }
 
 void Canvas::setLineDash(const std::vector<double>& lengths, double phase) {
-    if (cr_) cairo_set_dash(cr_, lengths.data(), int(lengths.size()), phase);
+    if (!cr_) return;
+    // Cairo refuses negative or all-zero dashes, and a dash much finer than a device pixel cuts a
+    // line into more pieces than there are pixels: such a dash draws the line whole.
+    double total = 0;
+    for (double l : lengths) total += l >= 0 ? l : NAN;
+    double across = total, none = 0;
+    cairo_user_to_device_distance(cr_, &across, &none);
+    if (lengths.empty() || !(std::hypot(across, none) >= 1) || !(total <= cairobounds::kMaxLength)) {
+        cairo_set_dash(cr_, nullptr, 0, 0);
+        return;
+    }
+    cairo_set_dash(cr_, lengths.data(), int(lengths.size()), std::isfinite(phase) ? std::fmod(phase, total) : 0);
 }
 
 void Canvas::setAlpha(double alpha) { if (cr_) states_.back().alpha = std::fmax(0, std::fmin(1, alpha)); }
@@ -186,18 +220,28 @@ void Canvas::setAntialias(bool on) {
 void Canvas::setShadow(Size offset, double blur, std::optional<Color> color) {
     if (!cr_) return;
     State& s = states_.back();
-    s.shadowOffset = offset;
-    s.shadowBlur = std::fmax(0, blur);
+    s.shadowOffset = Size{cairobounds::boundedLength(offset.width, cairobounds::kMaxLength),
+                          cairobounds::boundedLength(offset.height, cairobounds::kMaxLength)};
+    s.shadowBlur = std::fmax(0, cairobounds::boundedLength(blur, cairobounds::kMaxBlur));
     s.shadowColor = color;
 }
 
 void Canvas::beginPath() { if (cr_) cairo_new_path(cr_); }
-void Canvas::moveTo(Point p) { if (cr_) cairo_move_to(cr_, p.x, p.y); }
-void Canvas::lineTo(Point p) { if (cr_) cairo_line_to(cr_, p.x, p.y); }
-void Canvas::curveTo(Point c1, Point c2, Point p) { if (cr_) cairo_curve_to(cr_, c1.x, c1.y, c2.x, c2.y, p.x, p.y); }
+void Canvas::moveTo(Point p) {
+    if (!drawsNothing() && cairobounds::fitPoint(cr_, p)) cairo_move_to(cr_, p.x, p.y);
+}
+void Canvas::lineTo(Point p) {
+    if (!drawsNothing() && cairobounds::fitPoint(cr_, p)) cairo_line_to(cr_, p.x, p.y);
+}
+void Canvas::curveTo(Point c1, Point c2, Point p) {
+    if (drawsNothing() || !cairobounds::fitPoint(cr_, c1) || !cairobounds::fitPoint(cr_, c2) ||
+        !cairobounds::fitPoint(cr_, p))
+        return;
+    cairo_curve_to(cr_, c1.x, c1.y, c2.x, c2.y, p.x, p.y);
+}
 
 void Canvas::quadCurveTo(Point c, Point p) {
-    if (!cr_) return;
+    if (drawsNothing() || !cairobounds::fitPoint(cr_, c) || !cairobounds::fitPoint(cr_, p)) return;
     double x0, y0;
     if (!cairo_has_current_point(cr_)) cairo_move_to(cr_, c.x, c.y);
     cairo_get_current_point(cr_, &x0, &y0);
@@ -206,16 +250,26 @@ void Canvas::quadCurveTo(Point c, Point p) {
 }
 
 void Canvas::addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
-    if (!cr_ || radius < 0) return;
+    if (drawsNothing() || !(radius >= 0) || !std::isfinite(startAngle) || !std::isfinite(endAngle)) return;
+    // A circle wider than the canvas can reach is never drawn (Cairo would cut it into pieces
+    // without end); a turn of more than once round is once round (Cairo counts the turns one by one).
+    Rect box{center.x - radius, center.y - radius, 2 * radius, 2 * radius};
+    if (Rect fitted = box; !cairobounds::fitRect(cr_, fitted) || fitted != box) return;
+    double turn = clockwise ? endAngle - startAngle : startAngle - endAngle;
+    if (turn < 0) turn = std::fmod(turn, 2 * M_PI) + 2 * M_PI;
+    turn = std::fmin(turn, 2 * M_PI);
     // With y growing downwards, growing angles turn clockwise on screen.
-    if (clockwise) cairo_arc(cr_, center.x, center.y, radius, startAngle, endAngle);
-    else cairo_arc_negative(cr_, center.x, center.y, radius, startAngle, endAngle);
+    if (clockwise) cairo_arc(cr_, center.x, center.y, radius, startAngle, startAngle + turn);
+    else cairo_arc_negative(cr_, center.x, center.y, radius, startAngle, startAngle - turn);
 }
 
 void Canvas::closePath() { if (cr_) cairo_close_path(cr_); }
-void Canvas::addRect(const Rect& r) { if (cr_) cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height()); }
-void Canvas::addRoundedRect(const Rect& r, double radius) { if (cr_) roundedRectPath(cr_, r, radius); }
-void Canvas::addEllipse(const Rect& r) { if (cr_) ellipsePath(cr_, r); }
+void Canvas::addRect(const Rect& r) {
+    if (Rect fitted = r; !drawsNothing() && cairobounds::fitRect(cr_, fitted))
+        cairo_rectangle(cr_, fitted.x(), fitted.y(), fitted.width(), fitted.height());
+}
+void Canvas::addRoundedRect(const Rect& r, double radius) { if (!drawsNothing()) roundedRectPath(cr_, r, radius); }
+void Canvas::addEllipse(const Rect& r) { if (!drawsNothing()) ellipsePath(cr_, r); }
 
 bool Canvas::isPathEmpty() const {
     if (!cr_) return true;
@@ -229,7 +283,7 @@ void Canvas::applySourceTo(cairo_t* cr, const Color& color) {
     if (color.model() == Color::Model::Pattern && color.patternImage()) {
         const Image& img = *color.patternImage();
         auto upright = img.uprightBitmap();
-        if (upright) {
+        if (upright && cairobounds::isUsablePictureScale(img.scale())) {
             cairo_pattern_t* p = cairo_pattern_create_for_surface(upright->surface());
             cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
             cairo_matrix_t m;
@@ -253,7 +307,7 @@ void Canvas::applySourceTo(cairo_t* cr, const Color& color) {
 
 template <class Op>
 void Canvas::withShadow(Op op) {
-    if (!cr_) return;
+    if (drawsNothing()) return;
     const State& s = states_.back();
     bool grouped = s.alpha < 1;
     if (grouped) cairo_push_group(cr_);
@@ -308,6 +362,7 @@ void Canvas::withShadow(Op op) {
 
 void Canvas::fillPath(FillRule rule) {
     if (!cr_) return;
+    if (drawsNothing()) return cairo_new_path(cr_);
     Color fill = states_.back().fill;
     withShadow([&](cairo_t* c) {
         applySourceTo(c, fill);
@@ -319,6 +374,7 @@ void Canvas::fillPath(FillRule rule) {
 
 void Canvas::strokePath() {
     if (!cr_) return;
+    if (drawsNothing()) return cairo_new_path(cr_);
     Color stroke = states_.back().stroke;
     withShadow([&](cairo_t* c) {
         applySourceTo(c, stroke);
@@ -328,7 +384,7 @@ void Canvas::strokePath() {
 }
 
 void Canvas::clipToPath(FillRule rule) {
-    if (!cr_) return;
+    if (drawsNothing()) return;
     cairo_set_fill_rule(cr_, toCairo(rule));
     cairo_clip(cr_);
 }
@@ -341,23 +397,27 @@ void Canvas::fillEllipse(const Rect& r) { beginPath(); addEllipse(r); fillPath()
 void Canvas::strokeEllipse(const Rect& r) { beginPath(); addEllipse(r); strokePath(); }
 
 void Canvas::clearRect(const Rect& r) {
-    if (!cr_) return;
+    if (drawsNothing()) return;
     cairo_save(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-    cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+    cairo_new_path(cr_);
+    addRect(r);
     cairo_fill(cr_);
     cairo_restore(cr_);
 }
 
 void Canvas::clipToRect(const Rect& r) {
-    if (!cr_) return;
+    if (drawsNothing()) return;
+    // A rectangle with no area (or none that can be drawn) leaves nothing to draw in: the clip
+    // of an empty path.
     cairo_new_path(cr_);
-    cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+    addRect(r);
     cairo_clip(cr_);
 }
 
 void Canvas::drawImage(const Image& image, const Rect& rect, double alpha) {
-    if (!cr_ || rect.isEmpty()) return;
+    if (drawsNothing() || !cairobounds::coversDevicePixel(cr_, rect)) return;
+    alpha = alpha > 0 ? std::fmin(alpha, 1) : 0;
     cairo_new_path(cr_);
     cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
     withShadow([&](cairo_t* c) {
@@ -368,7 +428,7 @@ void Canvas::drawImage(const Image& image, const Rect& rect, double alpha) {
 }
 
 void Canvas::drawImageMasked(const Image& image, const Image& mask, const Rect& rect) {
-    if (!cr_ || rect.isEmpty()) return;
+    if (drawsNothing() || !cairobounds::coversDevicePixel(cr_, rect)) return;
     auto upright = mask.uprightBitmap();
     if (!upright) return;
     int w = upright->width(), h = upright->height();
@@ -400,6 +460,9 @@ void Canvas::drawImageMasked(const Image& image, const Image& mask, const Rect& 
 }
 
 void Canvas::paintImageTo(cairo_t* c, const Image& image, const Rect& rect, double alpha) {
+    // The picture's scale comes from the rectangle: one under a device pixel could be scaled past
+    // what pixman holds, and Cairo would fail on the target surface.
+    if (!cairobounds::coversDevicePixel(c, rect)) return;
     Size up = image.size();
     double pw = up.width * image.scale(), ph = up.height * image.scale();
     // User space -> upright pixels -> stored pixels.
@@ -439,7 +502,7 @@ void Canvas::paintNinePatchTo(cairo_t* c, const Image& image, const Rect& rect, 
         for (int i = 0; i < 3; ++i) {
             double sw = sx[i + 1] - sx[i], sh = sy[j + 1] - sy[j];
             double dw = dx[i + 1] - dx[i], dh = dy[j + 1] - dy[j];
-            if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
+            if (sw <= 0 || sh <= 0 || !cairobounds::coversDevicePixel(c, Rect{dx[i], dy[j], dw, dh})) continue;
             int px = int(std::lround(sx[i] * s)), py = int(std::lround(sy[j] * s));
             int pw = std::max(1, int(std::lround(sw * s))), ph = std::max(1, int(std::lround(sh * s)));
             pw = std::min(pw, upright->width() - px);
@@ -447,7 +510,8 @@ void Canvas::paintNinePatchTo(cairo_t* c, const Image& image, const Rect& rect, 
             if (pw <= 0 || ph <= 0) continue;
             cairo_surface_t* sub = cairo_surface_create_for_rectangle(upright->surface(), px, py, pw, ph);
             cairo_pattern_t* p = cairo_pattern_create_for_surface(sub);
-            bool tile = image.resizingMode() == ImageResizingMode::Tile && (i == 1 || j == 1);
+            bool tile = image.resizingMode() == ImageResizingMode::Tile && (i == 1 || j == 1) &&
+                        cairobounds::isUsablePictureScale(s);
             cairo_matrix_t m;
             if (tile) {
                 cairo_matrix_init_scale(&m, s, s);
@@ -474,7 +538,7 @@ void Canvas::paintNinePatchTo(cairo_t* c, const Image& image, const Rect& rect, 
 
 void Canvas::drawText(std::string_view text, const Rect& rect, const Font& font, const Color& color,
                       const TextOptions& options) {
-    if (!cr_ || text.empty()) return;
+    if (drawsNothing() || text.empty() || !cairobounds::coversDevicePixel(cr_, rect)) return;
     auto layout = TextLayout::get(text, font, rect.width(), options);
     save();
     clipToRect(rect);
@@ -483,8 +547,8 @@ void Canvas::drawText(std::string_view text, const Rect& rect, const Font& font,
 }
 
 void Canvas::drawTextLayout(const TextLayout& layout, Point origin, const Color& color) {
-    if (!cr_) return;
     Rect box{origin, layout.size()};
+    if (drawsNothing() || !cairobounds::coversDevicePixel(cr_, box)) return;
     cairo_new_path(cr_);
     cairo_rectangle(cr_, box.x(), box.y(), box.width(), box.height());
     withShadow([&](cairo_t* c) { layout.draw(c, origin, color); });

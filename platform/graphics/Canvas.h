@@ -37,6 +37,9 @@ public:
 
     // False when the bitmap could not be made (empty or oversized).
     bool isValid() const { return cr_ != nullptr; }
+    // Why Cairo failed on this canvas or the surface it draws into (an error there stays for good,
+    // and nothing drawn since shows); null when it did not. Hosts check each frame with it.
+    const char* failure() const;
     Size size() const { return size_; }
     double scale() const { return scale_; }
     const std::shared_ptr<Bitmap>& target() const { return target_; }
@@ -57,6 +60,9 @@ public:
     void concat(const AffineTransform& t);
     // The current transform from user space to points of the canvas.
     AffineTransform transform() const;
+    // A transform that squeezed space past a device pixel, blew it up past reason or was not
+    // finite is in force: it was not applied and nothing is drawn until the restore() of its save().
+    bool drawsNothing() const { return !cr_ || states_.back().collapsed; }
 
     void setFillColor(const Color& color);
     void setStrokeColor(const Color& color);
@@ -121,9 +127,12 @@ private:
         std::optional<Color> shadowColor;
         Size shadowOffset;
         double shadowBlur = 0;
+        bool collapsed = false;
     };
 
     void init();
+    // Every transform goes through here (CairoBounds.h).
+    void applyTransform(const AffineTransform& t);
     static void applySourceTo(cairo_t* cr, const Color& color);
     // Runs `op` with the shadow first when one is set. `op` draws with the current path,
     // which it must not use up before the shadow pass has copied it.

@@ -10,6 +10,7 @@
 #include <unicode/ubrk.h>
 
 #include "platform/foundation/Utf16.h"
+#include "platform/graphics/CairoBounds.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ShapedText.h"
 #include "platform/graphics/TextEngine.h"
@@ -317,7 +318,9 @@ std::shared_ptr<const TextLine> TextLine::truncated(double width, LineBreakMode 
     return best;
 }
 
-void TextLine::draw(Canvas& canvas, Point origin) const { draw(canvas.native(), origin); }
+void TextLine::draw(Canvas& canvas, Point origin) const {
+    if (!canvas.drawsNothing() && cairobounds::fitPoint(canvas.native(), origin)) draw(canvas.native(), origin);
+}
 
 void TextLine::draw(cairo_t* cr, Point origin) const {
     if (!cr) return;

@@ -1,5 +1,7 @@
 #include "platform/host/HeadlessHost.h"
 
+#include <cstdio>
+
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StepWatch.h"
@@ -53,6 +55,13 @@ std::shared_ptr<const Image> HeadlessHost::render() {
     renderView(*window_, canvas);
     window_->clearNeedsRedraw();
     ++renderCount_;
+    // A window's backing store would stay in this error for good (WindowHost draws again on new
+    // pixels); here each frame has pixels of its own, so it is told and kept for the checks.
+    const char* failure = canvas.failure();
+    frameFailure_ = failure ? failure : "";
+    if (failure && !failureReported_)
+        std::fprintf(stderr, "headless host: drawing the window failed (%s)\n", failure);
+    failureReported_ = failureReported_ || failure;
     auto frame = canvas.takeImage();
     window_->setLastDrawnFrame(frame);
     return frame;

@@ -41,6 +41,9 @@ public:
     // Draws only when something changed since the last picture; null otherwise.
     std::shared_ptr<const Image> renderIfNeeded();
     int renderCount() const { return renderCount_; }
+    // Why Cairo failed on the frame drawn last (CanvasDegenerateGeometryTest shows what no longer
+    // makes it fail); empty when it drew cleanly. The tour and the random walk fail on it.
+    const std::string& frameFailure() const { return frameFailure_; }
 
     // Queries over the window.
     View* findViewWithText(std::string_view text, bool partial = false) const;
@@ -51,6 +54,8 @@ public:
 private:
     std::shared_ptr<Window> window_;
     int renderCount_ = 0;
+    std::string frameFailure_;
+    bool failureReported_ = false;
 };
 
 }  // namespace qvs

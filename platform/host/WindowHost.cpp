@@ -405,6 +405,17 @@ void WindowHost::liftWheel() {
     if (router_ && router_->isDown(kWheelFinger)) router_->touchUp(kWheelFinger, wheelPoint_);
 }
 
+void WindowHost::replaceFailedBacking(const char* failure) {
+    // Cairo keeps an error on the surface for good: a backing store in error would never draw
+    // again and the window would stay as it is. The frame is dropped and the whole window drawn
+    // anew into fresh pixels on the next turn.
+    if (!failureReported_)
+        std::fprintf(stderr, "quvessa: drawing the window failed (%s); drawing it again on new pixels\n", failure);
+    failureReported_ = true;
+    if (auto fresh = Bitmap::create(backing_->width(), backing_->height(), backing_->format())) backing_ = std::move(fresh);
+    ++failedFrames_;
+}
+
 bool WindowHost::redrawIfNeeded() {
     std::shared_ptr<Window> window = window_.lock();
     if (!window || !renderer_ || windowGone_ || watchedWindowGone.load()) return false;
@@ -416,6 +427,11 @@ bool WindowHost::redrawIfNeeded() {
         canvas.setFillColor(Color::blackColor());
         canvas.fillRect(Rect{Point{}, size_});
         renderView(*window, canvas);
+        if (const char* failure = canvas.failure()) {
+            replaceFailedBacking(failure);
+            window->setNeedsRedraw();
+            return false;
+        }
     }
     backing_->flush();
     window->setLastDrawnFrame(Image::make(backing_->converted(backing_->format()), scale_));

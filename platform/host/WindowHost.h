@@ -102,6 +102,8 @@ public:
     double zoom() const { return zoom_; }
     // How many times the window was drawn.
     std::size_t framesDrawn() const { return frames_; }
+    // How many frames Cairo failed on (each dropped and drawn again on new pixels).
+    std::size_t framesFailed() const { return failedFrames_; }
     // Window pixel to point.
     Point pointForPixel(double x, double y) const { return {x / zoom_, y / zoom_}; }
     // The X11 window id under X (tests read its pixels); 0 elsewhere.
@@ -118,6 +120,7 @@ private:
     void wheel(double dx, double dy);
     void liftWheel();
     bool redrawIfNeeded();
+    void replaceFailedBacking(const char* failure);
     // Signals and a window destroyed under the host, noticed since the last turn.
     void takeOutsideEnds();
     void installSignalHandlers();
@@ -148,6 +151,8 @@ private:
     Point mouse_;
     Point wheelPoint_;
     std::size_t frames_ = 0;
+    std::size_t failedFrames_ = 0;
+    bool failureReported_ = false;
 };
 
 }  // namespace qvs

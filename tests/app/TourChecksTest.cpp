@@ -1,6 +1,6 @@
 // The tour's checks themselves: the loading probe sees each way a screen shows that it waits
-// and nothing hidden, and the cache audit reads good files back, sets unusable ones aside and
-// reports torn or corrupt ones.
+// and nothing hidden, the cache audit reads good files back, sets unusable ones aside and
+// reports torn or corrupt ones, and a frame whose drawing Cairo failed on fails the tour.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "UI/basicUI/QVSTableViewMoreCell.h"
 #include "UI/basicUI/QVSTableViewRefreshHeader.h"
 #include "app/CacheAudit.h"
+#include "app/HeadlessTour.h"
 #include "app/LoadingProbe.h"
 #include "app/TourFigures.h"
 #include "basicframework/QVSDBFramework/QVSDiscussService.h"
@@ -26,7 +27,9 @@
 #include "platform/net/ImageCache.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/PoisoningView.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
 
@@ -110,6 +113,28 @@ TEST_F(LoadingProbeTest, SeesEachWaitingIndicatorAndNothingHidden) {
         root->addSubview(c.make());
         EXPECT_EQ(visibleLoadingIndicators(*root).size(), c.found);
     }
+}
+
+class TourFrameCheckTest : public UiTest {
+protected:
+    TempSandbox sandbox;
+};
+
+TEST_F(TourFrameCheckTest, AFrameCairoFailedOnFailsTheTourAndTheNextCleanOneDoesNot) {
+    auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+    auto poison = std::make_shared<PoisoningView>(Rect{0, 100, 320, 100});
+    window->addSubview(poison);
+    std::filesystem::create_directories(sandbox.root() / "tour");
+    HeadlessTour tour(window, sandbox.root() / "tour");
+    tour.shoot("poisoned");
+    ASSERT_EQ(tour.failures().size(), 1u);
+    EXPECT_NE(tour.failures()[0].find("poisoned: drawing the frame failed"), std::string::npos) << tour.failures()[0];
+    // The view draws cleanly from now on, and so does every frame.
+    poison->setNeedsDisplay();
+    tour.shoot("clean");
+    EXPECT_EQ(poison->draws(), 2);
+    EXPECT_EQ(tour.failures().size(), 1u);
+    EXPECT_EQ(tour.pictures().size(), 2u);
 }
 
 class CacheAuditTest : public UiTest {

@@ -105,7 +105,10 @@ bool MonkeyWalk::run(int steps, const std::function<void(const std::string&)>& o
     for (int i = 0; i < steps && broken_.empty(); ++i) {
         step();
         // Drawing now and then runs the drawing code of whatever shows over the sanitizers.
-        if (broken_.empty() && i % 25 == 24) host_.render();
+        if (broken_.empty() && i % 25 == 24) {
+            host_.render();
+            if (!host_.frameFailure().empty()) broken_.push_back("drawing the window failed: " + host_.frameFailure());
+        }
     }
     if (broken_.empty()) restAndWaitForReplies();
     return broken_.empty();
@@ -132,7 +135,7 @@ bool MonkeyWalk::replay(const std::vector<std::string>& lines, const std::functi
 void MonkeyWalk::replayLine(const std::string& line) {
     std::size_t from = 0;
     if (startsWith(line, "wait ")) {
-        host_.advance(numberAfter(line, "wait "));
+        wait(numberAfter(line, "wait "));
         return checkUnlessAnimating();
     }
     if (line == "rest until every reply is back") return restAndWaitForReplies();
@@ -166,6 +169,7 @@ void MonkeyWalk::replayLine(const std::string& line) {
     } else {
         throw std::invalid_argument("unknown step: " + line);
     }
+    drawIfAnimating("right after the step");
 }
 
 void MonkeyWalk::checkUnlessAnimating() {
@@ -195,6 +199,7 @@ void MonkeyWalk::step() {
     case 11: longPress(); break;
     default: record("rest"); rest(); return;
     }
+    drawIfAnimating("right after the step");
     randomPause();
     checkUnlessAnimating();
     if (broken_.empty() && std::uniform_int_distribution<int>(0, 99)(random_) < 4) {
@@ -213,8 +218,22 @@ void MonkeyWalk::randomPause() {
     }
     if (seconds > 0) {
         record("wait " + fixed(seconds) + " s");
-        host_.advance(seconds);
+        wait(seconds);
     }
+}
+
+void MonkeyWalk::wait(double seconds) {
+    // Half-way, often inside what the step started (a push, a fade, cells growing into a list).
+    host_.advance(seconds / 2);
+    drawIfAnimating("half-way through a wait");
+    host_.advance(seconds / 2);
+}
+
+void MonkeyWalk::drawIfAnimating(const std::string& when) {
+    if (!broken_.empty() || !host_.window()->layer().isAnimatingInTree()) return;
+    host_.render();
+    if (!host_.frameFailure().empty())
+        broken_.push_back(when + ": drawing the window inside an animation failed: " + host_.frameFailure());
 }
 
 std::vector<View*> MonkeyWalk::tappables() const {

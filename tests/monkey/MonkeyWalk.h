@@ -3,7 +3,9 @@
 // screen (buttons, cells, tabs, bar items), drags and swipes (swipe-back among them, often in
 // the middle of a push or a pop), typing, back, tab switches, pull to refresh and scrolling
 // to the end, with random clock steps between (0 to 2 s, often inside animations). Every
-// event goes through the input driver at a place on screen. After each step the walk checks
+// event goes through the input driver at a place on screen. While an animation runs, the window
+// is drawn right after each step and half-way through each wait, and no frame may leave Cairo
+// in error (a window's pixels would stay so). After each step the walk checks
 // the screen rules (MonkeyInvariants.h) once no animation runs, and now and then lets every
 // reply come back and checks that no screen is left loading. Everything it picks comes from
 // the seed; replies arrive in real time, so a replay may part from the first run where a
@@ -50,6 +52,10 @@ private:
     void record(const std::string& line);
     // Moves the clock by a random step: none, a moment inside an animation, or up to 2 s.
     void randomPause();
+    // Advances the clock by `seconds`, drawing half-way.
+    void wait(double seconds);
+    // Draws the window when an animation runs in it; a frame Cairo failed on breaks the walk.
+    void drawIfAnimating(const std::string& when);
     void tapSomething();
     void tapAnywhere();
     void back();

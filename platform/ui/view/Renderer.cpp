@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/CairoBounds.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageFilters.h"
 #include "platform/ui/view/Layer.h"
@@ -18,21 +19,30 @@ namespace {
 
 void renderTree(const Layer& layer, Canvas& canvas, double now);
 
+// A shadow path's points, each within reach (CairoBounds.h); an element with a point that is not
+// finite is left out.
 void addPath(cairo_t* cr, const BezierPath& path) {
     for (const auto& e : path.elements()) {
+        Point p[3] = {e.points[0], e.points[1], e.points[2]};
+        auto fit = [&](int count) {
+            for (int i = 0; i < count; ++i)
+                if (!cairobounds::fitPoint(cr, p[i])) return false;
+            return true;
+        };
         switch (e.type) {
-        case BezierPath::ElementType::MoveTo: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
-        case BezierPath::ElementType::LineTo: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
+        case BezierPath::ElementType::MoveTo: if (fit(1)) cairo_move_to(cr, p[0].x, p[0].y); break;
+        case BezierPath::ElementType::LineTo: if (fit(1)) cairo_line_to(cr, p[0].x, p[0].y); break;
         case BezierPath::ElementType::QuadCurveTo: {
+            if (!fit(2)) break;
             double x0 = 0, y0 = 0;
             if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x0, &y0);
-            Point c = e.points[0], p = e.points[1];
-            cairo_curve_to(cr, x0 + 2.0 / 3 * (c.x - x0), y0 + 2.0 / 3 * (c.y - y0), p.x + 2.0 / 3 * (c.x - p.x),
-                           p.y + 2.0 / 3 * (c.y - p.y), p.x, p.y);
+            Point c = p[0], q = p[1];
+            cairo_curve_to(cr, x0 + 2.0 / 3 * (c.x - x0), y0 + 2.0 / 3 * (c.y - y0), q.x + 2.0 / 3 * (c.x - q.x),
+                           q.y + 2.0 / 3 * (c.y - q.y), q.x, q.y);
             break;
         }
         case BezierPath::ElementType::CurveTo:
-            cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
+            if (fit(3)) cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
             break;
         case BezierPath::ElementType::Close: cairo_close_path(cr); break;
         }
@@ -49,7 +59,8 @@ void clipToShape(Canvas& canvas, const Rect& bounds, double cornerRadius) {
 // Background, contents, own drawing, sublayers and border, in bounds coordinates.
 void drawBody(const Layer& layer, const LayerState& s, Canvas& canvas, double now) {
     const Rect& b = s.bounds;
-    const double radius = std::clamp(s.cornerRadius, 0.0, std::min(b.width(), b.height()) / 2);
+    const double radius = std::clamp(s.cornerRadius >= 0 ? s.cornerRadius : 0.0, 0.0,
+                                     std::max(0.0, std::min(b.width(), b.height()) / 2));
     if (s.backgroundColor && (s.backgroundColor->model() == Color::Model::Pattern || s.backgroundColor->alpha() > 0)) {
         canvas.setFillColor(*s.backgroundColor);
         if (radius > 0) canvas.fillRoundedRect(b, radius);
@@ -106,6 +117,7 @@ void drawBodyOrTransition(const Layer& layer, const LayerState& s, Canvas& canva
         return;
     }
     cairo_t* cr = canvas.native();
+    if (canvas.drawsNothing()) return;
     cairo_push_group(cr);
     drawBody(layer, s, canvas, now);
     cairo_pattern_t* current = cairo_pop_group(cr);
@@ -127,6 +139,7 @@ void drawBodyOrTransition(const Layer& layer, const LayerState& s, Canvas& canva
         if (frame->newAlpha <= 0) return;
         canvas.save();
         place(frame->newOffset, frame->newScaleX);
+        if (canvas.drawsNothing()) return canvas.restore();
         cairo_set_source(cr, current);
         cairo_paint_with_alpha(cr, frame->newAlpha);
         canvas.restore();
@@ -160,7 +173,8 @@ void paintShadow(Canvas& canvas, const LayerState& s, const std::function<void(c
     shape(m);
     cairo_destroy(m);
     cairo_surface_flush(mask);
-    int box = ImageFilters::boxForGaussian(s.shadowRadius / 2 * canvas.scale());
+    int box = ImageFilters::boxForGaussian(cairobounds::boundedLength(s.shadowRadius, cairobounds::kMaxBlur) / 2 *
+                                           canvas.scale());
     if (box > 1) {
         for (int i = 0; i < 3; ++i)
             ImageFilters::boxBlurPlane(cairo_image_surface_get_data(mask), w, h, cairo_image_surface_get_stride(mask), 1,
@@ -170,8 +184,9 @@ void paintShadow(Canvas& canvas, const LayerState& s, const std::function<void(c
     cairo_save(cr);
     cairo_identity_matrix(cr);
     const Color& c = s.shadowColor;
-    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * std::clamp(s.shadowOpacity, 0.0, 1.0));
-    cairo_mask_surface(cr, mask, s.shadowOffset.width * canvas.scale(), s.shadowOffset.height * canvas.scale());
+    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * (s.shadowOpacity > 0 ? std::min(s.shadowOpacity, 1.0) : 0.0));
+    cairo_mask_surface(cr, mask, cairobounds::boundedLength(s.shadowOffset.width, cairobounds::kMaxLength) * canvas.scale(),
+                       cairobounds::boundedLength(s.shadowOffset.height, cairobounds::kMaxLength) * canvas.scale());
     cairo_restore(cr);
     cairo_surface_destroy(mask);
 }
@@ -179,9 +194,9 @@ void paintShadow(Canvas& canvas, const LayerState& s, const std::function<void(c
 // Shadow, then the body at the layer's opacity, in bounds coordinates.
 void drawLayer(const Layer& layer, const LayerState& s, Canvas& canvas, double now) {
     cairo_t* cr = canvas.native();
-    if (!cr) return;
+    if (canvas.drawsNothing()) return;
     const bool shadow = s.shadowOpacity > 0 && s.shadowColor.alpha() > 0;
-    const double opacity = std::clamp(s.opacity, 0.0, 1.0);
+    const double opacity = s.opacity > 0 ? std::min(s.opacity, 1.0) : 0.0;
     if (!shadow && opacity >= 1) {
         drawBodyOrTransition(layer, s, canvas, now);
         return;

@@ -41,6 +41,7 @@
 #include "platform/ui/lists/PickerView.h"
 #include "platform/ui/view/Window.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/PoisoningView.h"
 #include "tests/support/ReplyLatch.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/VirtualDisplay.h"
@@ -165,6 +166,26 @@ TEST_F(WindowHostTest, ClickOnAButtonRepaintsAndTypingReachesTheFirstResponder) 
     // which the window turns into text input.
     x_->type("美丽Qq", [this] { pumpUntil([] { return false; }, 0.3); });
     EXPECT_TRUE(pumpUntil([&] { return field->text == "a美丽Qq"; }, test::kHangGuardSeconds)) << "typed: " << field->text;
+}
+
+TEST_F(WindowHostTest, AFrameThatPutsTheWindowsPixelsInErrorIsDrawnAgainOnNewOnes) {
+    auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+    window->setBackgroundColor(Color::whiteColor());
+    auto panel = std::make_shared<View>(Rect{20, 20, 280, 100});
+    panel->setBackgroundColor(Color::greenColor());
+    auto poison = std::make_shared<test::PoisoningView>(Rect{0, 200, 320, 100});
+    window->addSubview(panel);
+    window->addSubview(poison);
+    ASSERT_TRUE(show(window)) << host_.error();
+    Closing closing{host_};
+    ASSERT_TRUE(pumpUntil([&] { return near(pixelAt({160, 70}), 0, 255, 0); }));
+    EXPECT_EQ(host_.framesFailed(), 1u);
+    EXPECT_GE(poison->draws(), 2);
+    EXPECT_TRUE(near(pixelAt({10, 150}), 255, 255, 255));
+    // And the window goes on drawing what changes.
+    panel->setBackgroundColor(Color::blueColor());
+    EXPECT_TRUE(pumpUntil([&] { return near(pixelAt({160, 70}), 0, 0, 255); }));
+    EXPECT_EQ(host_.framesFailed(), 1u);
 }
 
 // xdotool types a character the keyboard lacks on a free key mapped to it for that one press.
