@@ -62,6 +62,13 @@ inline constexpr double kMaxPictureDecodeSeconds = 2;
 // bytes for a post or a record, so a longer text comes from no honest writer: it is cut, with an
 // ellipsis, rather than stall the screen laying out a megabyte.
 inline constexpr std::size_t kMaxLaidOutTextBytes = 20000;
+// The most of one text laid out, in lines and in points of height, whatever the width: no cell
+// shows more (the screen is 568 points tall), and another user's text of nothing but line ends,
+// in the largest font markup allows, would otherwise lay out tens of thousands of lines in every
+// row that shows it. An honest text of the most the server takes is a few hundred lines, some
+// 7,000 points. The lines past either bound are left out, as a height limit leaves them out.
+inline constexpr int kMaxLaidOutLines = 1000;
+inline constexpr double kMaxLaidOutTextHeight = 12000;
 // The most of one rich text's markup parsed, in bytes: room for the links and pictures the app
 // marks up around the most the server takes. Past it the markup is cut (at a character) and the
 // text shown ends with an ellipsis: another user's megabyte parses in tens of milliseconds,

@@ -147,6 +147,10 @@ std::shared_ptr<const TextFrame> Framesetter::layOut(TextRange range, const Rect
     const AttributedString& s = *string_;
     const double width = limit(rect.width());
     const double height = limit(rect.height());
+    // No frame lays out more than a cell could show, with or without limits of its own (but for
+    // its first line, which a frame without a height always shows).
+    const int mostLines = options.maximumNumberOfLines > 0 ? std::min(options.maximumNumberOfLines, limits::kMaxLaidOutLines)
+                                                           : limits::kMaxLaidOutLines;
 
     std::vector<std::shared_ptr<const TextLine>> lines;
     std::vector<Point> origins;
@@ -176,13 +180,14 @@ std::shared_ptr<const TextFrame> Framesetter::layOut(TextRange range, const Rect
             if (isTruncating(style.lineBreakMode) && width > 0 && line->width() > room) {
                 line = line->truncated(room, style.lineBreakMode, {});
             }
-            if (options.maximumNumberOfLines > 0 && int(lines.size()) == options.maximumNumberOfLines) {
+            if (int(lines.size()) == mostLines) {
                 cut = true;
                 break;
             }
             double top = (i == 0 && !lines.empty()) ? y + style.paragraphSpacingBefore : y;
             double baseline = top + ascentFor(*line, style);
-            if (height > 0 && baseline + line->descent() > height + 1e-6) {
+            const double bottom = baseline + line->descent();
+            if ((height > 0 && bottom > height + 1e-6) || (!lines.empty() && bottom > limits::kMaxLaidOutTextHeight)) {
                 cut = true;
                 break;
             }
