@@ -11,6 +11,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/foundation/BoundedNumber.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/LineEndsAhead.h"
@@ -326,9 +327,7 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
     if (width > 0) pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
     const int wrap = text::wrapModeFor(options.lineBreakMode == LineBreakMode::CharWrap, stretches);
     pango_layout_set_wrap(layout, PangoWrapMode(wrap));
-    const double spacing = std::isfinite(options.lineSpacing)
-                               ? std::clamp(options.lineSpacing, -text::kLargestLength, text::kLargestLength)
-                               : 0;
+    const double spacing = boundedNumber(options.lineSpacing, -text::kLargestLength, text::kLargestLength);
     pango_layout_set_spacing(layout, int(std::lround(spacing * PANGO_SCALE)));
     switch (options.alignment) {
     case TextAlignment::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
