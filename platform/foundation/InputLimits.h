@@ -88,7 +88,9 @@ inline constexpr std::size_t kMaxPageStyleSteps = 4'000'000;
 
 // Laying a web page out, in steps (an element laid out once, or a child it walks meanwhile, or a
 // look over the floats beside a line, or a cell of a table's grid, whose memory is counted
-// before the engine builds it: one cell spanning millions of columns asks for gigabytes), on
+// before the engine builds it: one cell spanning millions of columns asks for gigabytes; or the
+// children the engine moves wrapping table parts outside a table in its own, counted before it
+// does: thousands wrapped one by one under one parent cost the square of their number), on
 // every pass: at the first layout and at each later one (a new width, a picture come in). The
 // engine lays a table's cells out several times to size its columns, so each level of nested
 // tables multiplies the work inside it by about 2.5: fifteen levels in 530 bytes cost seconds.
