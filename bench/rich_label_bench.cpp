@@ -156,6 +156,15 @@ BENCHMARK(BM_RichNestedTagsFullText)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_RichNestedTagsSummary(benchmark::State& state) { layOutHostile(state, nestedTags(), 5, 20); }
 BENCHMARK(BM_RichNestedTagsSummary)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// A comment of nothing but line ends in the largest font markup allows, shown whole as a floor
+// shows it: laid out to the bound on what a cell shows, not 19,900 lines.
+const std::string& lineEnds() {
+    static const std::string markup = "<font size=48>" + std::string(19900, '\n');
+    return markup;
+}
+void BM_RichLineEndsFullText(benchmark::State& state) { layOutHostile(state, lineEnds(), 0, 0); }
+BENCHMARK(BM_RichLineEndsFullText)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // The parse alone of a megabyte, and its steps per unit of markup.
 void BM_RichMegabyteParse(benchmark::State& state) {
     std::size_t steps = 0;

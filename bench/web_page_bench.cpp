@@ -81,8 +81,9 @@ void BM_WebPageManyFloats(benchmark::State& state) {
 BENCHMARK(BM_WebPageManyFloats)->Unit(benchmark::kMillisecond);
 
 // Table parts outside a table, which the engine wraps in tables of its own: a lone cell
-// spanning 30,000,000 columns (86 bytes), 2,000 and 7,900 rows, and 3,900 rows of one cell
-// spanning 30,000,000 columns each (refused).
+// spanning 30,000,000 columns (86 bytes), 2,000 and 7,900 rows, 3,900 rows of one cell spanning
+// 30,000,000 columns each (refused), and 7,900 cells between words, which the engine wraps one by
+// one, finding and moving each among all the others (refused before it does).
 void BM_WebPageTablePartsOutsideATable(benchmark::State& state) {
     const std::string row = "<div style=\"display:table-row\">行</div>";
     const std::string wide = "<div style=\"display:table-cell\" colspan=\"30000000\">宽</div>";
@@ -91,12 +92,13 @@ void BM_WebPageTablePartsOutsideATable(benchmark::State& state) {
     case 0: page += wide; break;
     case 1: for (int i = 0; i < 2000; ++i) page += row; break;
     case 2: for (int i = 0; i < 7900; ++i) page += row; break;
-    default: for (int i = 0; i < 3900; ++i) page += "<div style=\"display:table-row\">" + wide + "</div>";
+    case 3: for (int i = 0; i < 3900; ++i) page += "<div style=\"display:table-row\">" + wide + "</div>"; break;
+    default: for (int i = 0; i < 7900; ++i) page += "<span style=\"display:table-cell\">格</span>字";
     }
     readAndLayOut(state, page + "</body>");
     state.counters["peak_mb"] = qvs::bench::peakResidentMegabytes();
 }
-BENCHMARK(BM_WebPageTablePartsOutsideATable)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebPageTablePartsOutsideATable)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 double threadCpuSeconds() {
     timespec now{};

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/foundation/BoundedNumber.h"
 #include "platform/foundation/InputLimits.h"
 
 namespace VexLabelStyle {
@@ -24,7 +25,7 @@ int intValue(const std::string& value) {
 }
 
 double markupLength(double points) {
-    return std::isnan(points) ? 0 : std::clamp(points, 0.0, qvs::limits::kMaxMarkupLength);
+    return qvs::boundedNumber(points, 0, qvs::limits::kMaxMarkupLength);
 }
 
 qvs::TextAlignment alignmentFromNumber(int alignment) {

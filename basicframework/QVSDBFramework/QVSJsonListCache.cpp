@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
+#include "basicframework/network/QVSServerEnvelope.h"
 #include "basicframework/device/QVSSystemInfo.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/JsonReading.h"
@@ -143,6 +144,7 @@ nlohmann::json readDocument(const std::optional<std::string>& file)
     nlohmann::json document = qvs::parseJson(*bytes);
     if (document.is_discarded() || !(document.is_object() || document.is_array()))
         return nullptr;
+    QVSServerEnvelope::boundListItems(document);
     return document;
 }
 

@@ -51,8 +51,12 @@ json serverErrorText(const qvs::HttpOperation& operation) {
     return envelope.message ? *envelope.message : json("");
 }
 
-// Runs on the client's parsing thread.
-json parseReply(const std::string& body) { return qvs::parseJson(body); }
+// Runs on the client's parsing thread, so that a list page of thousands is cut there.
+json parseReply(const std::string& body) {
+    json reply = qvs::parseJson(body);
+    QVSServerEnvelope::boundListItems(reply);
+    return reply;
+}
 
 // The reply being handed to a success callback (main thread only).
 std::shared_ptr<const json> replyBeingHanded;

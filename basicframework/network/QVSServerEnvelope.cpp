@@ -1,11 +1,14 @@
 #include "basicframework/network/QVSServerEnvelope.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 #include <optional>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/foundation/InputLimits.h"
 
 namespace {
 
@@ -57,4 +60,13 @@ QVSServerEnvelope QVSServerEnvelope::read(const nlohmann::json* reply) {
     if (auto obj = reply->find("obj"); obj != reply->end()) envelope.obj = &*obj;
     if (auto message = reply->find("message"); message != reply->end()) envelope.message = &*message;
     return envelope;
+}
+
+void QVSServerEnvelope::boundListItems(nlohmann::json& reply) {
+    if (!reply.is_object()) return;
+    auto obj = reply.find("obj");
+    if (obj == reply.end() || !obj->is_object()) return;
+    auto list = obj->find("listData");
+    if (list == obj->end() || !list->is_array() || list->size() <= qvs::limits::kMaxListItems) return;
+    list->erase(list->begin() + static_cast<std::ptrdiff_t>(qvs::limits::kMaxListItems), list->end());
 }

@@ -14,4 +14,7 @@ struct QVSServerEnvelope {
     const nlohmann::json* message = nullptr;  // nullptr when the reply has no "message"
 
     static QVSServerEnvelope read(const nlohmann::json* reply);
+    // Cuts the reply's list page ("obj"'s "listData") to qvs::limits::kMaxListItems items, as a
+    // reply is parsed and as a kept one is read back: every list screen reads its items there.
+    static void boundListItems(nlohmann::json& reply);
 };

@@ -16,6 +16,12 @@ inline constexpr int kMaxJsonDepth = 64;
 // sample server's "huge" fault (3 MB) still fits.
 inline constexpr std::size_t kMaxReplyBytes = std::size_t(8) << 20;
 
+// The items of one list page a reply brings ("listData"). The server pages its lists by 10 or
+// 20; a page of thousands (7.9 MB of them fit a reply) would have every item made into a bean,
+// measured and kept, seconds of the main thread. Items past this are dropped as the reply is
+// parsed, off the main thread, whatever screen asked; the paging goes on as the server says.
+inline constexpr std::size_t kMaxListItems = 100;
+
 // A picture download. The app uploads its photos 800 pixels wide (a few hundred KB); a phone
 // camera's JPEG is a few MB.
 inline constexpr std::size_t kMaxPictureBytes = std::size_t(16) << 20;
@@ -63,6 +69,13 @@ inline constexpr double kMaxPictureDecodeSeconds = 2;
 // bytes for a post or a record, so a longer text comes from no honest writer: it is cut, with an
 // ellipsis, rather than stall the screen laying out a megabyte.
 inline constexpr std::size_t kMaxLaidOutTextBytes = 20000;
+// The most of one text laid out, in lines and in points of height, whatever the width: no cell
+// shows more (the screen is 568 points tall), and another user's text of nothing but line ends,
+// in the largest font markup allows, would otherwise lay out tens of thousands of lines in every
+// row that shows it. An honest text of the most the server takes is a few hundred lines, some
+// 7,000 points. The lines past either bound are left out, as a height limit leaves them out.
+inline constexpr int kMaxLaidOutLines = 1000;
+inline constexpr double kMaxLaidOutTextHeight = 12000;
 // The most of one rich text's markup parsed, in bytes: room for the links and pictures the app
 // marks up around the most the server takes. Past it the markup is cut (at a character) and the
 // text shown ends with an ellipsis: another user's megabyte parses in tens of milliseconds,
@@ -82,7 +95,9 @@ inline constexpr std::size_t kMaxPageStyleSteps = 4'000'000;
 
 // Laying a web page out, in steps (an element laid out once, or a child it walks meanwhile, or a
 // look over the floats beside a line, or a cell of a table's grid, whose memory is counted
-// before the engine builds it: one cell spanning millions of columns asks for gigabytes), on
+// before the engine builds it: one cell spanning millions of columns asks for gigabytes; or the
+// children the engine moves wrapping table parts outside a table in its own, counted before it
+// does: thousands wrapped one by one under one parent cost the square of their number), on
 // every pass: at the first layout and at each later one (a new width, a picture come in). The
 // engine lays a table's cells out several times to size its columns, so each level of nested
 // tables multiplies the work inside it by about 2.5: fifteen levels in 530 bytes cost seconds.

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/BoundedNumber.h"
+
 namespace qvs {
 
 class Font {
@@ -56,7 +58,7 @@ private:
         : family_(&family), size_(saneSize(size)), bold_(bold), italic_(italic) {}
     // Sizes from 0 to 1000 points (markup from other users may ask for anything): larger text
     // overflows the layout's fixed-point units, and no screen could show it.
-    static double saneSize(double size) { return size > 0 ? (size < 1000 ? size : 1000) : 0; }
+    static double saneSize(double size) { return boundedNumber(size, 0, 1000); }
 
     const std::string* family_;
     double size_;

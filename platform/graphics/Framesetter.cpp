@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/BoundedNumber.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/ShapedText.h"
@@ -55,22 +56,19 @@ double alignmentOffset(TextAlignment alignment, double room, double width) {
     }
 }
 
-// A length of a paragraph's style as a layout takes it: finite, within [low, high].
-double bounded(double v, double low, double high) { return std::isfinite(v) ? std::clamp(v, low, high) : 0; }
-
 // A paragraph's style with its numbers in bounds for a layout at `width` (0: no limit). The first
 // line starts from the frame's edge up to where a character (an em of the paragraph's font) still
 // fits before the other edge: never out of the frame, never with less room than a character.
 // Spacings and line heights stay finite and within what Pango's units hold.
 ParagraphStyle boundedStyle(ParagraphStyle style, double width, double em) {
     constexpr double most = text::kLargestLength;
-    style.firstLineHeadIndent = bounded(style.firstLineHeadIndent, 0, width > 0 ? std::fmax(0, width - em) : most);
-    style.lineSpacing = bounded(style.lineSpacing, -most, most);
-    style.paragraphSpacing = bounded(style.paragraphSpacing, -most, most);
-    style.paragraphSpacingBefore = bounded(style.paragraphSpacingBefore, -most, most);
-    style.lineHeightMultiple = bounded(style.lineHeightMultiple, 0, most);
-    style.minimumLineHeight = bounded(style.minimumLineHeight, 0, most);
-    style.maximumLineHeight = bounded(style.maximumLineHeight, 0, most);
+    style.firstLineHeadIndent = boundedNumber(style.firstLineHeadIndent, 0, width > 0 ? std::fmax(0, width - em) : most);
+    style.lineSpacing = boundedNumber(style.lineSpacing, -most, most);
+    style.paragraphSpacing = boundedNumber(style.paragraphSpacing, -most, most);
+    style.paragraphSpacingBefore = boundedNumber(style.paragraphSpacingBefore, -most, most);
+    style.lineHeightMultiple = boundedNumber(style.lineHeightMultiple, 0, most);
+    style.minimumLineHeight = boundedNumber(style.minimumLineHeight, 0, most);
+    style.maximumLineHeight = boundedNumber(style.maximumLineHeight, 0, most);
     return style;
 }
 
@@ -147,6 +145,10 @@ std::shared_ptr<const TextFrame> Framesetter::layOut(TextRange range, const Rect
     const AttributedString& s = *string_;
     const double width = limit(rect.width());
     const double height = limit(rect.height());
+    // No frame lays out more than a cell could show, with or without limits of its own (but for
+    // its first line, which a frame without a height always shows).
+    const int mostLines = options.maximumNumberOfLines > 0 ? std::min(options.maximumNumberOfLines, limits::kMaxLaidOutLines)
+                                                           : limits::kMaxLaidOutLines;
 
     std::vector<std::shared_ptr<const TextLine>> lines;
     std::vector<Point> origins;
@@ -176,13 +178,14 @@ std::shared_ptr<const TextFrame> Framesetter::layOut(TextRange range, const Rect
             if (isTruncating(style.lineBreakMode) && width > 0 && line->width() > room) {
                 line = line->truncated(room, style.lineBreakMode, {});
             }
-            if (options.maximumNumberOfLines > 0 && int(lines.size()) == options.maximumNumberOfLines) {
+            if (int(lines.size()) == mostLines) {
                 cut = true;
                 break;
             }
             double top = (i == 0 && !lines.empty()) ? y + style.paragraphSpacingBefore : y;
             double baseline = top + ascentFor(*line, style);
-            if (height > 0 && baseline + line->descent() > height + 1e-6) {
+            const double bottom = baseline + line->descent();
+            if ((height > 0 && bottom > height + 1e-6) || (!lines.empty() && bottom > limits::kMaxLaidOutTextHeight)) {
                 cut = true;
                 break;
             }

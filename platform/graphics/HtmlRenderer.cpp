@@ -9,6 +9,7 @@
 #include <glib.h>
 #include <libxml/HTMLparser.h>
 
+#include "platform/foundation/BoundedNumber.h"
 #include "platform/graphics/Image.h"
 
 namespace qvs {
@@ -111,8 +112,8 @@ std::optional<double> lengthOf(const std::optional<std::string>& value) {
     char* end = nullptr;
     std::string copy(v);
     double n = std::strtod(copy.c_str(), &end);
-    if (end == copy.c_str() || !std::isfinite(n) || n < 0) return std::nullopt;
-    return std::min(n, kLargestPictureSide);
+    if (end == copy.c_str() || !(n >= 0)) return std::nullopt;
+    return boundedNumber(n, 0, kLargestPictureSide);
 }
 
 class Builder {

@@ -10,6 +10,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/foundation/BoundedNumber.h"
 #include "platform/graphics/LineEndsAhead.h"
 #include "platform/graphics/TextEngine.h"
 
@@ -55,15 +56,15 @@ PangoAttrList* attributesOf(const AttributedString& piece) {
                        from, to);
             }
         }
-        if (a.kern && std::isfinite(*a.kern)) {
-            double kern = std::clamp(*a.kern, -kLargestLength, kLargestLength);
+        if (a.kern) {
+            const double kern = boundedNumber(*a.kern, -kLargestLength, kLargestLength);
             insert(list, pango_attr_letter_spacing_new(int(std::lround(kern * PANGO_SCALE))), from, to);
         }
         if (!a.runDelegate) hideControls(list, piece.string(), from, to, a.font ? *a.font : defaultTextFont());
         if (a.runDelegate) {
             const RunDelegate& r = *a.runDelegate;
             auto units = [](double v) {
-                return int(std::lround(std::isfinite(v) ? std::clamp(v, 0.0, kLargestLength) * PANGO_SCALE : 0));
+                return int(std::lround(boundedNumber(v, 0, kLargestLength) * PANGO_SCALE));
             };
             PangoRectangle rect{0, -units(r.ascent), units(r.width), units(r.ascent) + units(r.descent)};
             insert(list, pango_attr_shape_new(&rect, &rect), from, to);
@@ -228,7 +229,7 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
     width = std::fmin(width, kLargestLength);
     // The first line starts at most the width in; an indent out (a hanging one, to Pango) would
     // leave the other lines less than no room.
-    indent = std::isfinite(indent) ? std::clamp(indent, 0.0, width) : 0;
+    indent = boundedNumber(indent, 0, width);
     if (width == 0) {
         // Without a width nothing wraps: one key for every way of asking, so that a line cut
         // short finds the shaping of its own paragraph.

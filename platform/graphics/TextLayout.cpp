@@ -11,6 +11,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/foundation/BoundedNumber.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/LineEndsAhead.h"
@@ -187,6 +188,22 @@ std::size_t prefixOfCodePoints(std::string_view text, std::size_t count) {
     return text.size();
 }
 
+// Where a text's `count`-th line end starts (a forced one: Pango's paragraph and line
+// separators), so that the text before it holds `count` lines; its size when it has fewer.
+std::size_t prefixOfLines(std::string_view text, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool separator = c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
+                               (text[i + 2] == '\xA8' || text[i + 2] == '\xA9');
+        if (c != '\n' && c != '\r' && !separator) continue;
+        if (++seen == count) return i;
+        if (separator) i += 2;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return text.size();
+}
+
 }  // namespace
 
 TextLayout::~TextLayout() {
@@ -266,11 +283,17 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
     out->impl_ = new Impl();
     if (text.empty()) return out;
     // Another user's megabyte of text in a cell of five lines costs what five lines cost: line
-    // breaking is greedy, so the lines a limit shows are those of a long enough prefix.
+    // breaking is greedy, so the lines a limit shows are those of a long enough prefix (with one
+    // line more, which tells that the text goes on). A text of nothing but line ends keeps no
+    // more of them than a cell could show, with or without a limit of its own (wrapped lines are
+    // those of one Pango layout and cost little more).
+    const int limit = options.numberOfLines > 0 ? std::min(options.numberOfLines, limits::kMaxLaidOutLines) : 0;
+    const std::size_t keptLines = std::size_t(limit > 0 ? limit + 1 : limits::kMaxLaidOutLines);
     bool cut = false;
-    if (options.numberOfLines > 0) {
-        const std::size_t end = prefixOfCodePoints(text, (std::size_t(options.numberOfLines) + 1) * codePointsPerLine(width, font));
-        if (end < text.size()) {
+    for (const std::size_t end : {prefixOfLines(out->text_, keptLines),
+                                  limit > 0 ? prefixOfCodePoints(out->text_, keptLines * codePointsPerLine(width, font))
+                                            : out->text_.size()}) {
+        if (end < out->text_.size()) {
             out->text_.resize(end);
             cut = true;
         }
@@ -304,9 +327,7 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
     if (width > 0) pango_layout_set_width(layout, int(std::lround(width * PANGO_SCALE)));
     const int wrap = text::wrapModeFor(options.lineBreakMode == LineBreakMode::CharWrap, stretches);
     pango_layout_set_wrap(layout, PangoWrapMode(wrap));
-    const double spacing = std::isfinite(options.lineSpacing)
-                               ? std::clamp(options.lineSpacing, -text::kLargestLength, text::kLargestLength)
-                               : 0;
+    const double spacing = boundedNumber(options.lineSpacing, -text::kLargestLength, text::kLargestLength);
     pango_layout_set_spacing(layout, int(std::lround(spacing * PANGO_SCALE)));
     switch (options.alignment) {
     case TextAlignment::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
@@ -324,7 +345,6 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
         inserted = layOutAhead(layout, out->text_, font, wrap == PANGO_WRAP_CHAR);
     std::vector<Line> lines = linesOf(layout, inserted);
     out->truncated_ = cut;
-    int limit = options.numberOfLines;
     if (limit > 0 && int(lines.size()) > limit) {
         out->truncated_ = true;
         PangoEllipsizeMode ellipsize = ellipsizeFor(options.lineBreakMode);

@@ -27,6 +27,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
+#include "tests/tools/HostileServerFixture.h"
 #include "tests/tools/SampleServerFixture.h"
 #include "tools/sample-server/SampleHostile.h"
 #include "tools/sample-server/SampleHostilePictures.h"
@@ -47,16 +48,8 @@ const char* kindOfText(const std::string& text) {
     return nullptr;
 }
 
-class SampleHostileModeTest : public qvs::test::SampleServerFixture {
+class SampleHostileModeTest : public qvs::test::HostileServerFixture {
 protected:
-    void adjustOptions(qvs::sample::SampleOptions& options) override { options.hostile = true; }
-
-    void TearDown() override {
-        qvs::RunLoop::main().setClock(std::make_shared<qvs::SteadyClock>());
-        qvs::Settings::shared().resetForTesting();
-        SampleServerFixture::TearDown();
-    }
-
     // The kinds of hostile text among a reply's shown texts.
     static void hostileKinds(const json& value, std::set<std::string>& kinds) {
         if (!value.is_structured()) return;

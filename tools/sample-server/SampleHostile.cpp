@@ -79,6 +79,9 @@ const std::vector<SampleHostileText>& SampleHostile::texts() {
                                    repeated("a\u200D", 2000) + repeated("\u200B\u200C\u2060", 300)},
         {"emoji", repeated("\U0001F600", 10000)},
         {"long", longText()},
+        // In the largest font markup allows, each line end a line of its own: a floor tens of
+        // thousands of lines tall.
+        {"line ends", "<font size=48>" + repeated("\n", 19900)},
     };
     return all;
 }

@@ -12,6 +12,7 @@
 #include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleHostile.h"
 #include "tools/sample-server/SampleHostileHeads.h"
+#include "tools/sample-server/SampleHostileLists.h"
 #include "tools/sample-server/SampleHostilePictures.h"
 #include "tools/sample-server/SampleMistyped.h"
 #include "tools/sample-server/SamplePages.h"
@@ -78,9 +79,11 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
         }
         for (const auto& [name, value] : call.headers()) response.set_header(name, value);
         if (context_.options.hostile) {
+            const auto plainItems = SampleHostileLists::itemsToRepeat(request.path, obj);
             SampleHostile::rewrite(request.path, obj);
             SampleMistyped::mistype(request.path, obj);
             SampleHostilePictures::varyLinks(obj, context_.options.hostilePictures);
+            if (plainItems) SampleHostileLists::lengthen(obj, *plainItems);
         }
         std::string body = SamplePages::addressedAt(envelopeText(0, obj, ""), context_.webURL);
         if (context_.options.hostile) hostile_->deepen(request.path, body);

@@ -105,6 +105,71 @@ std::size_t gridCells(const litehtml::element& table) {
     return rows * (widest + pushed);
 }
 
+// The engine wraps each run of table parts standing where their kind cannot (a cell outside a
+// row, a row outside a row group, a row group outside a table) in the parts they lack, up to
+// three boxes deep, and each run of other children of a table's part in the part it expects (a
+// word in a row in a cell): every time it finds the run among the parent's children and moves
+// the children after it, one by one for the children of a table's part. Thousands of runs under
+// one parent cost the square of their number before anything is laid out (7,900 cells between
+// words: a second and a quarter), so that work is counted from the styled elements before the
+// engine does it, as children moved, this many a step.
+constexpr std::size_t kMovedChildrenPerStep = 64;
+
+bool isTablePart(litehtml::style_display display) {
+    return display == litehtml::display_table_cell || display == litehtml::display_table_row ||
+           display == litehtml::display_table_row_group || display == litehtml::display_table_header_group ||
+           display == litehtml::display_table_footer_group;
+}
+
+// The display the engine wants of the children of an element laid out as `display`; display_none
+// for an element that is no table's part, whose children may be anything.
+litehtml::style_display childDisplayOf(litehtml::style_display display) {
+    switch (display) {
+    case litehtml::display_table:
+    case litehtml::display_inline_table: return litehtml::display_table_row_group;
+    case litehtml::display_table_row_group:
+    case litehtml::display_table_header_group:
+    case litehtml::display_table_footer_group: return litehtml::display_table_row;
+    case litehtml::display_table_row: return litehtml::display_table_cell;
+    default: return litehtml::display_none;
+    }
+}
+
+// The children the engine will move while wrapping the table parts under `root` (an upper bound).
+std::size_t childrenMovedWrappingTableParts(const litehtml::element& root) {
+    std::size_t moved = 0;
+    std::vector<const litehtml::element*> open{&root};
+    while (!open.empty()) {
+        const litehtml::element& parent = *open.back();
+        open.pop_back();
+        const std::size_t count = parent.get_children_count();
+        const litehtml::style_display wanted = childDisplayOf(parent.get_display());
+        std::size_t wraps = 0, strays = 0;
+        litehtml::style_display run = litehtml::display_none;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto child = parent.get_child(int(i));
+            if (!child) continue;
+            open.push_back(child.get());
+            if (child->is_white_space()) continue;  // taken into the run around it
+            const litehtml::style_display display = child->get_display();
+            if (wanted != litehtml::display_none) {
+                const bool stray = display != wanted &&
+                                   !(wanted == litehtml::display_table_row_group && display == litehtml::display_table_caption);
+                strays += stray;
+                wraps += stray && run != litehtml::display_inline;
+                run = stray ? litehtml::display_inline : litehtml::display_none;
+            } else if (isTablePart(display)) {
+                wraps += display != run ? 3 : 0;
+                run = display;
+            } else {
+                run = litehtml::display_none;
+            }
+        }
+        moved += (wraps + strays) * (count + 1);
+    }
+    return moved;
+}
+
 // Whether the element counts its own work: every element of the page's markup does, and so do
 // the boxes the engine wraps around table parts that stand outside a table, once the root has
 // made them counted; text, ::before and ::after do not.
@@ -203,6 +268,8 @@ public:
             if (this->m_display != litehtml::display_none) this->m_display = litehtml::display_block;
             this->m_float = litehtml::float_none;
             this->m_el_position = litehtml::element_position_static;
+            // Every element's style is read now; the engine wraps the table parts next.
+            layout_.spend(childrenMovedWrappingTableParts(*this) / kMovedChildrenPerStep);
         }
     }
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,8 +12,10 @@
 #include "basicframework/QVSDBFramework/QVSLiveService.h"
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
 #include "business/diary/QVSLiveDetailBean.h"
+#include "business/frame/QVSBasicBiz.h"
 #include "business/diary/QVSLiveSerieHeadBean.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/InputLimits.h"
 #include "tests/business/diary/LiveBizTestFixture.h"
 
 using nlohmann::json;
@@ -281,6 +284,40 @@ TEST_F(LiveBizReadTest, CachedListIsReadAtOnce) {
             EXPECT_EQ((*params)["hasNext"], true);
         }
         EXPECT_TRUE(seen.toasts.empty());
+    }
+}
+
+TEST_F(LiveBizReadTest, AListPageKeepsAtMostTheBoundOfItemsFromTheServerOrTheKeptFile) {
+    const long bound = static_cast<long>(qvs::limits::kMaxListItems);
+    auto cards = [](long count) {
+        json list = json::array();
+        for (long aid = 1; aid <= count; ++aid) list.push_back(qvs::test::liveCard(aid));
+        return list;
+    };
+    auto firstIds = [](long count) {
+        std::vector<long> first;
+        for (long aid = 1; aid <= count; ++aid) first.push_back(aid);
+        return first;
+    };
+    struct Case {
+        long sent;
+        long kept;
+    };
+    for (const Case c : {Case{bound, bound}, Case{bound + 1, bound}, Case{40 * bound, bound}}) {
+        SCOPED_TRACE(c.sent);
+        const std::string reply = listEnvelope(cards(c.sent), true).dump();
+        server.on("GET", "/api/beautify/list/2", FixtureReply::json(reply));
+        auto params = paged({{"page", 2}});
+        runLive([&] { liveBiz().getLives(params, 1, keepLives(), fail()); });
+        EXPECT_EQ(ids, firstIds(c.kept)) << "from the server";
+        EXPECT_TRUE(QVSBasicBiz::hasNextPage(*params)) << "the paging goes on";
+
+        std::filesystem::remove(cacheFile());
+        writeCache(reply);
+        ids.clear();
+        liveBiz().getLiveCacheData(paged({{"page", 1}}), keepCached());
+        QVSJsonListCache::finishReads();
+        EXPECT_EQ(ids, firstIds(c.kept)) << "from the kept file";
     }
 }
 

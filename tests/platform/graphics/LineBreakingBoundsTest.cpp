@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Framesetter.h"
 #include "platform/graphics/LineEndsAhead.h"
@@ -79,7 +80,10 @@ void expectSaneLines(const TextFrame& frame, const std::string& text, double wid
             EXPECT_LE(origin.x + line.offsetForStringIndex(shown), width + 0.5) << line.displayedText();
         if (i > 0) EXPECT_GE(origin.y, frame.lineOrigins()[i - 1].y);
     }
-    EXPECT_EQ(next, units.size()) << "the lines cover the text";
+    // Up to what a cell could show: a line a point wide holds a character.
+    const bool atBound = frame.lines().size() == std::size_t(limits::kMaxLaidOutLines) ||
+                         frame.usedSize().height + 2 * kFontSize > limits::kMaxLaidOutTextHeight;
+    if (!atBound) EXPECT_EQ(next, units.size()) << "the lines cover the text";
 }
 
 TextAttributes styled(LineBreakMode mode, double indent) {

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -590,4 +592,45 @@ TEST(Framesetter, ExtremeNumbersAreTakenInBounds) {
         EXPECT_TRUE(frame->stringIndexAtPoint({1e300, 1e300}).has_value());
         EXPECT_TRUE(frame->stringIndexAtPoint({-1e300, std::nan("")}).has_value());
     }
+}
+
+// Every number of a style (another user's markup sets them) is taken one way: one that is no
+// number is the default, one past either end (an infinity among them) is that end.
+TEST(Framesetter, NotANumberIsTheDefaultAndAnInfinityTheNearerEnd) {
+    using Field = double ParagraphStyle::*;
+    const struct {
+        const char* name;
+        Field field;
+    } fields[] = {
+        {"first line indent", &ParagraphStyle::firstLineHeadIndent},
+        {"line spacing", &ParagraphStyle::lineSpacing},
+        {"line height multiple", &ParagraphStyle::lineHeightMultiple},
+        {"minimum line height", &ParagraphStyle::minimumLineHeight},
+        {"maximum line height", &ParagraphStyle::maximumLineHeight},
+        {"paragraph spacing", &ParagraphStyle::paragraphSpacing},
+        {"paragraph spacing before", &ParagraphStyle::paragraphSpacingBefore},
+    };
+    const std::string text = "术后第一天，肿得厉害。\n冰敷了一整天，晚上睡不着。\nthe swelling is going down";
+    auto origins = [&](std::optional<double> value, Field field, double kern) {
+        TextAttributes a = fontOf(15);
+        ParagraphStyle style;
+        if (value) style.*field = *value;
+        a.paragraphStyle = style;
+        a.kern = kern;
+        Framesetter setter(AttributedString(text, a));
+        auto frame = setter.createFrame({0, 0}, Rect{0, 0, 200, 0});
+        std::vector<Point> points = frame->lineOrigins();
+        for (const auto& line : frame->lines()) points.push_back({line->width(), 0});
+        return points;
+    };
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(origins(nan, f.field, 0), origins(std::nullopt, f.field, 0));
+        EXPECT_EQ(origins(inf, f.field, 0), origins(1e300, f.field, 0));
+        EXPECT_EQ(origins(-inf, f.field, 0), origins(-1e300, f.field, 0));
+    }
+    SCOPED_TRACE("letter spacing");
+    EXPECT_EQ(origins(std::nullopt, fields[0].field, nan), origins(std::nullopt, fields[0].field, 0));
+    EXPECT_EQ(origins(std::nullopt, fields[0].field, inf), origins(std::nullopt, fields[0].field, 1e300));
 }

@@ -84,7 +84,8 @@ TEST(WebPageLayoutBudgetTest, CostlyLayoutsFailWithinTheBudgetAndHonestPagesStay
 
 // The engine wraps a table's parts that stand outside a table (a cell, a row...) in the table
 // parts they lack, and builds those tables' grids as it builds the page's own: their grids count
-// on the same budget, and a span is read as a browser reads it, on any element.
+// on the same budget, and a span is read as a browser reads it, on any element. The wrapping
+// itself counts too: thousands of parts wrapped one by one under one parent are refused.
 TEST(WebPageLayoutBudgetTest, TheTablesTheEngineMakesCountLikeThePagesOwn) {
     const auto cell = [](const std::string& attributes, const std::string& text) {
         return "<div style=\"display:table-cell\" " + attributes + ">" + text + "</div>";
@@ -107,6 +108,17 @@ TEST(WebPageLayoutBudgetTest, TheTablesTheEngineMakesCountLikeThePagesOwn) {
         {"lone cells nested 40 deep", page("", test::nestedMarkup(cell("", ""), "最深处", "</div>", 40)), false},
         {"rows nested 20 deep", page("", test::nestedMarkup("<div style=\"display:table-row\">", "最深处", "</div>", 20)),
          true},
+        // Each cell between words is wrapped on its own, found and moved among all the others:
+        // refused before the engine wraps them.
+        {"7,900 cells between words", page("", repeated("<span style=\"display:table-cell\">格</span>字", 7900)), true},
+        {"7,900 cells between paragraphs", page("", repeated(cell("", "格") + "<p>段</p>", 7900)), true},
+        {"7,900 row groups between paragraphs",
+         page("", repeated("<div style=\"display:table-row-group\">" + cell("", "格") + "</div><p>段</p>", 7900)), true},
+        {"a row of 7,900 words", page("", "<div style=\"display:table-row\">" + repeated("字 <b>粗</b> ", 7900) + "</div>"),
+         true},
+        {"200 cells between words", page("", repeated("<span style=\"display:table-cell\">格</span>字", 200)), false},
+        {"a row of 200 words", page("", "<div style=\"display:table-row\">" + repeated("字 <b>粗</b> ", 200) + "</div>"),
+         false},
     });
 }
 
