@@ -16,8 +16,6 @@
 #include <memory>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include <pthread.h>
 #include <signal.h>
 #include <string.h>
