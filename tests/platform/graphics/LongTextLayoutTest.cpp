@@ -18,7 +18,7 @@ using qvs::test::repeated;
 
 namespace {
 
-const Font kFont = Font::systemFont(15);
+const Font kCommentFont = Font::systemFont(15);
 
 struct LongText {
     const char* name;
@@ -56,7 +56,7 @@ std::shared_ptr<const TextLayout> laidOutText(const LongText& c, TextAlignment a
     options.lineBreakMode = c.mode;
     options.alignment = alignment;
     options.numberOfLines = lines;
-    return TextLayout::get(c.text, kFont, c.width, options);
+    return TextLayout::get(c.text, kCommentFont, c.width, options);
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ TEST(TextLayoutLongText, ALineDrawsAsItsTextAlone) {
         const LongText& c = *std::find_if(all.begin(), all.end(), [name](const LongText& k) { return std::string(k.name) == name; });
         const auto layout = laidOutText(c, TextAlignment::Left);
         const TextLayout::Line& line = layout->lines()[3];
-        const auto alone = TextLayout::get(layout->text().substr(line.byteStart, line.byteLength), kFont, kUnlimitedWidth);
+        const auto alone = TextLayout::get(layout->text().substr(line.byteStart, line.byteLength), kCommentFont, kUnlimitedWidth);
         Canvas whole(Size{c.width + 20, layout->size().height}, 2), single(Size{c.width + 20, layout->size().height}, 2);
         layout->draw(whole.native(), {10, 0}, Color::blackColor());
         alone->draw(single.native(), {10, line.rect.y()}, Color::blackColor());
