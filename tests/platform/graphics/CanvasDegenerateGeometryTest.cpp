@@ -176,13 +176,12 @@ TEST(CanvasDegenerateGeometry, NoRectOrTransformPutsTheCanvasInError) {
 
 TEST(CanvasDegenerateGeometry, AScaleCairoCannotTakeDrawsNothingAndNoError) {
     for (double scale : {1e-300, 1e300, kInf, kNaN, -2.0}) {
-        SCOPED_TRACE(scale);
         Canvas canvas(Bitmap::create(40, 40, PixelFormat::RGBA), scale);
         ASSERT_TRUE(canvas.isValid());
         canvas.setFillColor(Color::redColor());
         canvas.fillRect(Rect{0, 0, 10, 10});
         canvas.drawText("变美记", Rect{0, 0, 10, 10}, Font::systemFont(12), Color::blackColor());
-        EXPECT_FALSE(inError(canvas)) << statusText(canvas);
+        EXPECT_FALSE(inError(canvas)) << "at " << scale << " pixels per point: " << statusText(canvas);
     }
 }
 
@@ -205,7 +204,7 @@ TEST(CanvasDegenerateGeometry, LayersGrowingFromNothingDrawNothingAndNoError) {
         {{-20, 30}, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height));
+        const std::string what = std::to_string(c.size.width) + "x" + std::to_string(c.size.height);
         auto root = std::make_shared<Layer>();
         root->setBounds(Rect{0, 0, 60, 60});
         auto cell = std::make_shared<Layer>();
@@ -231,9 +230,9 @@ TEST(CanvasDegenerateGeometry, LayersGrowingFromNothingDrawNothingAndNoError) {
 
         Canvas canvas(Size{60, 60}, 2);
         renderLayer(*root, canvas);
-        ASSERT_FALSE(inError(canvas)) << statusText(canvas);
+        ASSERT_FALSE(inError(canvas)) << what << ": " << statusText(canvas);
         canvas.setFillColor(Color::redColor());
         canvas.fillRect(Rect{50, 50, 8, 8});
-        EXPECT_EQ(canvas.makeImage()->bitmap().pixel(108, 108), (Rgba8{255, 0, 0, 255}));
+        EXPECT_EQ(canvas.makeImage()->bitmap().pixel(108, 108), (Rgba8{255, 0, 0, 255})) << what;
     }
 }
