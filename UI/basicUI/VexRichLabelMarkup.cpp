@@ -14,14 +14,16 @@ namespace {
 // Long markups parsed lately, most recent first. A list sizes a cell and fills it from the same
 // text, and tens of kilobytes of another user's tags take milliseconds to parse even in linear
 // time, so a long markup is parsed once; the labels that show a parse do not change it, so they
-// share it. Only the first kMaxParsedMarkupBytes are parsed.
+// share it. Only the first kMaxParsedMarkupBytes are parsed, up to the line ends a label shows.
 class ParsedMarkups {
 public:
     static constexpr std::size_t kShortest = 4096;           // shorter ones parse in microseconds
     static constexpr std::size_t kMostBytes = std::size_t(4) << 20;  // of markup and parse kept
 
     std::shared_ptr<VexLabelComponentsStructure> parse(const std::string& whole) {
-        const std::string_view markup(whole.data(), qvs::utf16::utf8PrefixBytes(whole, qvs::limits::kMaxParsedMarkupBytes));
+        std::string_view markup(whole.data(), qvs::utf16::utf8PrefixBytes(whole, qvs::limits::kMaxParsedMarkupBytes));
+        // No label shows more lines, and a text of line ends is styled and laid out whole.
+        markup = markup.substr(0, qvs::utf16::utf8PrefixOfLines(markup, std::size_t(qvs::limits::kMaxLaidOutLines) + 1));
         const bool cut = markup.size() < whole.size();
         {
             std::lock_guard<std::mutex> guard(mutex_);

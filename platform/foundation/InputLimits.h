@@ -16,11 +16,13 @@ inline constexpr int kMaxJsonDepth = 64;
 // sample server's "huge" fault (3 MB) still fits.
 inline constexpr std::size_t kMaxReplyBytes = std::size_t(8) << 20;
 
-// The items of one list page a reply brings ("listData"). The server pages its lists by 10 or
-// 20; a page of thousands (7.9 MB of them fit a reply) would have every item made into a bean,
-// measured and kept, seconds of the main thread. Items past this are dropped as the reply is
-// parsed, off the main thread, whatever screen asked; the paging goes on as the server says.
-inline constexpr std::size_t kMaxListItems = 100;
+// The items of one list page a reply brings ("listData"): three times the largest page the
+// server sends (it pages its lists by 10 or 20). A page of thousands (7.9 MB of them fit a reply)
+// would have every item made into a bean, measured and kept, seconds of the main thread; a
+// hundred of another user's comments still cost a floor page most of its 250 ms. Items past this
+// are dropped as the reply is parsed, off the main thread, whatever screen asked; the paging goes
+// on as the server says.
+inline constexpr std::size_t kMaxListItems = 60;
 
 // A picture download. The app uploads its photos 800 pixels wide (a few hundred KB); a phone
 // camera's JPEG is a few MB.

@@ -90,6 +90,20 @@ std::size_t utf8PrefixBytes(std::string_view text, std::size_t maxBytes) {
     return cut;
 }
 
+std::size_t utf8PrefixOfLines(std::string_view text, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool separator = c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
+                               (text[i + 2] == '\xA8' || text[i + 2] == '\xA9');
+        if (c != '\n' && c != '\r' && !separator) continue;
+        if (++seen == count) return i;
+        if (separator) i += 2;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return text.size();
+}
+
 std::size_t unitIndex(std::string_view text, std::size_t byteOffset) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto size = static_cast<int32_t>(std::min(text.size(), byteOffset));

@@ -96,10 +96,13 @@ struct Framesetter::Kept {
 
 namespace {
 
-// Another user's megabyte of text is cut where any screen stops laying text out.
+// Another user's megabyte of text is cut where any screen stops laying text out, and a text of
+// line ends after as many lines as a frame lays out: the rest never shows, and every layout
+// would read, copy and style all of it (19,900 line ends cost a floor a few milliseconds each time).
 AttributedString bounded(AttributedString string) {
     const std::string& text = string.string();
-    const std::string_view shown(text.data(), utf16::utf8PrefixBytes(text, limits::kMaxLaidOutTextBytes));
+    std::string_view shown(text.data(), utf16::utf8PrefixBytes(text, limits::kMaxLaidOutTextBytes));
+    shown = shown.substr(0, utf16::utf8PrefixOfLines(shown, std::size_t(limits::kMaxLaidOutLines) + 1));
     const std::size_t bytes = text::unbrokenStretches(shown).cut;
     if (bytes == text.size()) return string;
     const std::size_t end = string.characterStart(string.unitIndex(bytes));

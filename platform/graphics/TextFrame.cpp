@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cairo.h>
+
 #include "platform/graphics/Canvas.h"
 
 namespace qvs {
@@ -92,7 +94,17 @@ std::shared_ptr<const TextFrame> TextFrame::inRect(const Rect& rect) const {
 }
 
 void TextFrame::draw(Canvas& canvas) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i]->draw(canvas, origins_[i]);
+    // Only the lines in the clip, with a line's height to spare for marks drawn past its box: a
+    // floor of a thousand lines shows a screenful of them.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(canvas.native(), &left, &top, &right, &bottom);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const TextLine& line = *lines_[i];
+        const double height = std::fabs(line.ascent()) + std::fabs(line.descent());
+        if (origins_[i].y + std::fabs(line.descent()) + height < top || origins_[i].y - std::fabs(line.ascent()) - height > bottom)
+            continue;
+        line.draw(canvas, origins_[i]);
+    }
 }
 
 }  // namespace qvs

@@ -188,22 +188,6 @@ std::size_t prefixOfCodePoints(std::string_view text, std::size_t count) {
     return text.size();
 }
 
-// Where a text's `count`-th line end starts (a forced one: Pango's paragraph and line
-// separators), so that the text before it holds `count` lines; its size when it has fewer.
-std::size_t prefixOfLines(std::string_view text, std::size_t count) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool separator = c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
-                               (text[i + 2] == '\xA8' || text[i + 2] == '\xA9');
-        if (c != '\n' && c != '\r' && !separator) continue;
-        if (++seen == count) return i;
-        if (separator) i += 2;
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    }
-    return text.size();
-}
-
 }  // namespace
 
 TextLayout::~TextLayout() {
@@ -290,7 +274,7 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
     const int limit = options.numberOfLines > 0 ? std::min(options.numberOfLines, limits::kMaxLaidOutLines) : 0;
     const std::size_t keptLines = std::size_t(limit > 0 ? limit + 1 : limits::kMaxLaidOutLines);
     bool cut = false;
-    for (const std::size_t end : {prefixOfLines(out->text_, keptLines),
+    for (const std::size_t end : {utf16::utf8PrefixOfLines(out->text_, keptLines),
                                   limit > 0 ? prefixOfCodePoints(out->text_, keptLines * codePointsPerLine(width, font))
                                             : out->text_.size()}) {
         if (end < out->text_.size()) {

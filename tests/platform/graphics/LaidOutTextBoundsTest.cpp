@@ -3,6 +3,7 @@
 // markup allows (tens of thousands of lines in every row that shows it) stops at the bound, while
 // an honest text of the most the server takes is laid out whole.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
