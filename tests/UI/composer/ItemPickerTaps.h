@@ -14,6 +14,7 @@
 #include "platform/host/InputDriver.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 namespace qvs::test {
 
