@@ -108,17 +108,21 @@ TEST_F(SampleHostileListsTest, TheAppKeepsItsBoundOnAListPageOfThousands) {
     qvs::RunLoop::main().useManualClock();
     qvs::Settings::shared().set("apiHost", server->baseURL());
     QVSNetworkManager::resetForTesting();
-    bool done = false;
-    std::optional<std::size_t> kept;
+    // Shared with the callbacks, which a reply coming after a failed wait would still reach.
+    struct Outcome {
+        bool done = false;
+        std::optional<std::size_t> kept;
+    };
+    auto outcome = std::make_shared<Outcome>();
     QVSDiscussBiz::shareInstance().requestDiscussComments(
         std::make_shared<json>(json{{"aid", *aid}, {"page", 1}}), 0,
-        [&](long, const QVSDiscussBiz::FloorList& floors) {
-            kept = floors.size();
-            done = true;
+        [outcome](long, const QVSDiscussBiz::FloorList& floors) {
+            outcome->kept = floors.size();
+            outcome->done = true;
         },
-        [&](long, const QVSNetworkError*) { done = true; });
-    ASSERT_TRUE(qvs::test::pumpUntilSet(done, qvs::test::kHangGuardSeconds));
-    EXPECT_EQ(kept, qvs::limits::kMaxListItems);
+        [outcome](long, const QVSNetworkError*) { outcome->done = true; });
+    ASSERT_TRUE(qvs::test::pumpUntilSet(outcome->done, qvs::test::kHangGuardSeconds));
+    EXPECT_EQ(outcome->kept, qvs::limits::kMaxListItems);
 }
 
 TEST_F(SampleHostileListsTest, AmongTheHostileTextsIsATallCommentOfLineEnds) {
