@@ -12,7 +12,6 @@
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "basicframework/device/QVSSystemInfo.h"
 #include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/JsonReading.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
@@ -141,10 +140,9 @@ nlohmann::json readDocument(const std::optional<std::string>& file)
     if (!bytes)
         return nullptr;
     // A document is a dictionary or a list; anything else, or bytes that do not parse, is none.
-    nlohmann::json document = qvs::parseJson(*bytes);
+    nlohmann::json document = QVSServerEnvelope::parseBoundingList(*bytes);
     if (document.is_discarded() || !(document.is_object() || document.is_array()))
         return nullptr;
-    QVSServerEnvelope::boundListItems(document);
     return document;
 }
 

@@ -7,7 +7,6 @@
 #include "basicframework/network/QVSNetworkError.h"
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "platform/foundation/CredentialStore.h"
-#include "platform/foundation/JsonReading.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/CookieBounds.h"
@@ -52,11 +51,7 @@ json serverErrorText(const qvs::HttpOperation& operation) {
 }
 
 // Runs on the client's parsing thread, so that a list page of thousands is cut there.
-json parseReply(const std::string& body) {
-    json reply = qvs::parseJson(body);
-    QVSServerEnvelope::boundListItems(reply);
-    return reply;
-}
+json parseReply(const std::string& body) { return QVSServerEnvelope::parseBoundingList(body); }
 
 // The reply being handed to a success callback (main thread only).
 std::shared_ptr<const json> replyBeingHanded;

@@ -1,7 +1,6 @@
 #include "basicframework/network/QVSServerEnvelope.h"
 
 #include <charconv>
-#include <cstddef>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/InputLimits.h"
+#include "platform/foundation/JsonReading.h"
 
 namespace {
 
@@ -62,11 +62,7 @@ QVSServerEnvelope QVSServerEnvelope::read(const nlohmann::json* reply) {
     return envelope;
 }
 
-void QVSServerEnvelope::boundListItems(nlohmann::json& reply) {
-    if (!reply.is_object()) return;
-    auto obj = reply.find("obj");
-    if (obj == reply.end() || !obj->is_object()) return;
-    auto list = obj->find("listData");
-    if (list == obj->end() || !list->is_array() || list->size() <= qvs::limits::kMaxListItems) return;
-    list->erase(list->begin() + static_cast<std::ptrdiff_t>(qvs::limits::kMaxListItems), list->end());
+nlohmann::json QVSServerEnvelope::parseBoundingList(std::string_view text) {
+    static constexpr std::string_view kListPath[] = {"obj", "listData"};
+    return qvs::parseJson(text, {kListPath, qvs::limits::kMaxListItems});
 }

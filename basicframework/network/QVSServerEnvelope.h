@@ -1,6 +1,8 @@
 #pragma once
 // Reading of the server's reply envelope {"code", "obj", "message"}.
 
+#include <string_view>
+
 #include <nlohmann/json_fwd.hpp>
 
 struct QVSServerEnvelope {
@@ -14,7 +16,9 @@ struct QVSServerEnvelope {
     const nlohmann::json* message = nullptr;  // nullptr when the reply has no "message"
 
     static QVSServerEnvelope read(const nlohmann::json* reply);
-    // Cuts the reply's list page ("obj"'s "listData") to qvs::limits::kMaxListItems items, as a
-    // reply is parsed and as a kept one is read back: every list screen reads its items there.
-    static void boundListItems(nlohmann::json& reply);
+    // Parses a reply, or a kept one read back, keeping at most qvs::limits::kMaxListItems items of
+    // its list page ("obj"'s "listData"), where every list screen reads its items. The items past
+    // the bound are skipped as the text is parsed: a reply of thousands never becomes thousands
+    // of values. Discarded (is_discarded()) when the text does not parse.
+    static nlohmann::json parseBoundingList(std::string_view text);
 };
