@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <curl/curl.h>
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/CurlOptions.h"
@@ -365,6 +367,7 @@ void HttpClient::Impl::enqueue(const std::shared_ptr<HttpOperation>& operation) 
     if (!operation || operation->state_ != HttpOperation::State::Ready) return;
     std::uint64_t id = ++lastOperationId;
     operation->state_ = HttpOperation::State::Queued;
+    operation->task_ = BackgroundTask::current();
     std::weak_ptr<Impl> weak = shared_from_this();
     operation->cancelHook_ = [weak, id] {
         if (auto self = weak.lock()) self->cancelOperation(id);
@@ -963,6 +966,34 @@ std::size_t HttpClient::operationsInFlight() {
     std::size_t count = 0;
     for (const auto& client : liveClients()) count += client->inFlight.size();
     return count;
+}
+
+std::size_t HttpClient::writesInFlight() {
+    std::size_t count = 0;
+    for (const auto& client : liveClients())
+        for (const auto& [id, operation] : client->inFlight) count += operation->isRead() ? 0 : 1;
+    return count;
+}
+
+void HttpClient::stopReads() {
+    // Those in flight now, of every client, each kept alive: a failure handler may queue more
+    // (which run on), or make or destroy a client.
+    std::vector<std::pair<std::shared_ptr<Impl>, std::vector<std::uint64_t>>> stopped;
+    for (auto& client : liveClients()) {
+        std::vector<std::uint64_t> ids;
+        for (const auto& [id, operation] : client->inFlight)
+            if (operation->isRead() && !operation->task_) ids.push_back(id);
+        if (ids.empty()) continue;
+        std::sort(ids.begin(), ids.end());  // they fail in the order they were queued
+        client->send(Impl::Command{Impl::Command::Cancel, nullptr, ids, nullptr});
+        stopped.emplace_back(std::move(client), std::move(ids));
+    }
+    for (auto& [client, ids] : stopped)
+        for (std::uint64_t id : ids) {
+            detail::TransferResult result;
+            result.error = transportError(kHttpErrorStopped, "The read was stopped as the app ends.");
+            client->deliver(id, std::move(result));
+        }
 }
 
 double HttpClient::lastDeadline() {

@@ -66,8 +66,15 @@ public:
     std::size_t operationCount() const;
 
     // Operations of every client queued or running (waiting for a transfer, connecting or
-    // mid-transfer): what an app that is ending waits for.
+    // mid-transfer).
     static std::size_t operationsInFlight();
+    // Those of them that are no reads (HttpOperation::isRead): what a person or the app sent,
+    // which an app that is ending waits for.
+    static std::size_t writesInFlight();
+    // Stops every read in flight of every client that no BackgroundTask queued (pictures, lists,
+    // pages: nobody waits for them once the app is ending); each fails at once with the transport
+    // error kHttpErrorStopped, so that whoever keeps count of it hears of its end.
+    static void stopReads();
 
     void cancelAllOperations();
     // Cancels the operations of every client whose URL contains `text`.

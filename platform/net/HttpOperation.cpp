@@ -63,6 +63,8 @@ HttpOperation::~HttpOperation() = default;
 
 bool HttpOperation::parametersInQuery() const { return isQueryMethod(method_); }
 
+bool HttpOperation::isRead() const { return method_ == "GET" || method_ == "HEAD"; }
+
 void HttpOperation::setHeader(std::string_view name, std::string value) { headers_.set(name, std::move(value)); }
 
 void HttpOperation::addHeaders(const HttpHeaders& headers) { headers_.merge(headers); }
@@ -112,6 +114,7 @@ void HttpOperation::cancel() {
     if (state_ == State::Finished || state_ == State::Cancelled) return;
     state_ = State::Cancelled;
     dropHandlers();
+    task_ = {};
     // The hook may release the client's hold on this operation: call it last.
     auto hook = std::move(cancelHook_);
     cancelHook_ = nullptr;
@@ -171,6 +174,9 @@ void HttpOperation::finish(detail::TransferResult result) {
     error_ = std::move(result.error);
     bodyOverLimit_ = result.bodyOverLimit;
     parsedReply_ = std::move(result.parsedReply);
+    // Held until the answer is handled: the work a handler carries on is counted all along.
+    const BackgroundTask task = std::move(task_);
+    task_ = {};
 
     // Handlers are moved out first: whatever they capture is released when they return.
     auto completion = std::move(completion_);

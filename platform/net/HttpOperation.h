@@ -17,6 +17,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/net/BodyAllowance.h"
 #include "platform/net/HttpError.h"
@@ -82,6 +83,8 @@ public:
     // The request.
     const std::string& url() const { return url_; }
     const std::string& method() const { return method_; }
+    // GET or HEAD: reads what the server holds and changes nothing there.
+    bool isRead() const;
     // The parameters as the text values they travel as, in key order.
     const FormFields& parameters() const { return fields_; }
     bool parametersInQuery() const;
@@ -236,6 +239,8 @@ private:
 
     State state_ = State::Ready;
     std::function<void()> cancelHook_;  // set by the client that runs it
+    // The task current when it was queued, held until it ends (BackgroundTask.h).
+    BackgroundTask task_;
     std::optional<HttpResponse> response_;
     std::string data_;
     std::shared_ptr<const nlohmann::json> parsedReply_;

@@ -6,11 +6,16 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/net/HttpClient.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/support/FixtureServer.h"
@@ -72,6 +77,76 @@ TEST(HttpClientQueue, CancelByURLTextStopsMatchingTransfersOfEveryClient) {
     EXPECT_EQ(outcomes[0]->handlerCalls, 0);
     EXPECT_EQ(outcomes[1]->handlerCalls, 0);
     EXPECT_EQ(outcomes[2]->kind, Outcome::Completed);
+}
+
+// An app being ended stops the reads nobody sent, of every client: each fails at once with
+// kHttpErrorStopped (whoever counts it hears of its end) and its late reply reaches nothing.
+// The writes run on, and so do the reads queued for a BackgroundTask, which keep it running
+// until their answers are handled.
+TEST(HttpClientQueue, StopReadsFailsTheReadsOfNoTaskAndLeavesWritesAndATasksReadsRunning) {
+    FixtureServer server;
+    ReplyLatch held;
+    server.onPrefix("GET", "/read/", FixtureReply::json("{}").heldBy(held));
+    server.on("GET", "/mine", FixtureReply::json("{}").heldBy(held));
+    server.on("POST", "/write", FixtureReply::json("{}").heldBy(held));
+    server.on("DELETE", "/write", FixtureReply::json("{}").heldBy(held));
+    HttpClient api(server.baseURL());
+    HttpClient pictures(server.baseURL());
+    const std::size_t tasksBefore = BackgroundTask::running();
+    const std::size_t writesBefore = HttpClient::writesInFlight();
+
+    struct Queued {
+        HttpClient& client;
+        std::string path;
+        std::string method;
+        bool forTask;
+        bool stopped;
+    };
+    const Queued queued[] = {
+        {api, "/read/list", "GET", false, true},     {pictures, "/read/1.png", "GET", false, true},
+        {api, "/read/head", "HEAD", false, true},    {api, "/mine", "GET", true, false},
+        {api, "/write", "POST", false, false},       {pictures, "/write", "DELETE", false, false},
+    };
+    auto task = BackgroundTask::begin();
+    std::vector<std::shared_ptr<HttpOperation>> operations;
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    for (const auto& q : queued) {
+        operations.push_back(q.client.operationWithPath(q.path, nullptr, q.method));
+        outcomes.push_back(std::make_shared<Outcome>());
+        recordOutcome(*operations.back(), outcomes.back());
+        std::optional<BackgroundTask::Scope> scope;
+        if (q.forTask) scope.emplace(task);
+        q.client.enqueue(operations.back());
+    }
+    task = BackgroundTask();  // the handle that started it dropped: its read keeps it
+    ASSERT_TRUE(server.waitForRequests(std::size(queued)));
+    EXPECT_EQ(HttpClient::writesInFlight(), writesBefore + 2);
+    EXPECT_EQ(BackgroundTask::running(), tasksBefore + 1) << "the task's read holds it";
+
+    HttpClient::stopReads();
+    for (std::size_t i = 0; i < std::size(queued); ++i) {
+        SCOPED_TRACE(queued[i].path + " " + queued[i].method);
+        if (queued[i].stopped) {
+            EXPECT_EQ(outcomes[i]->kind, Outcome::Failed) << "failed at once";
+            ASSERT_TRUE(outcomes[i]->error);
+            EXPECT_EQ(outcomes[i]->error->domain, kHttpTransportErrorDomain);
+            EXPECT_EQ(outcomes[i]->error->code, kHttpErrorStopped);
+        } else {
+            EXPECT_EQ(outcomes[i]->kind, Outcome::None);
+        }
+    }
+    EXPECT_EQ(api.operationCount() + pictures.operationCount(), 3u);
+
+    held.release();
+    ASSERT_TRUE(pumpUntil([&] { return api.operationCount() + pictures.operationCount() == 0; }));
+    pumpFor(0.5);  // the stopped reads' replies go out too: they must reach no handler
+    for (std::size_t i = 0; i < std::size(queued); ++i) {
+        SCOPED_TRACE(queued[i].path + " " + queued[i].method);
+        EXPECT_EQ(outcomes[i]->handlerCalls, 1);
+        if (!queued[i].stopped) EXPECT_EQ(outcomes[i]->kind, Outcome::Completed);
+    }
+    EXPECT_EQ(BackgroundTask::running(), tasksBefore);
+    EXPECT_EQ(HttpClient::writesInFlight(), writesBefore);
 }
 
 TEST(HttpClientQueue, CancelAllStopsOnlyThatClientAndQueuedOnesNeverGoOut) {
