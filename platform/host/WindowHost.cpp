@@ -1,13 +1,16 @@
 #include "platform/host/WindowHost.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StepWatch.h"
 #include "platform/graphics/Bitmap.h"
@@ -45,16 +48,44 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler only to
 std::atomic<std::uint64_t> watchedWindow{0};
 std::atomic<bool> watchedWindowGone{false};
 
-// An ending asked for and not over: set by the first signal (before the loop takes it) and by
-// a close the loop took. A signal meanwhile ends the process from the handler itself, as the
+// When the ending under way started, in nanoseconds of the monotonic clock (0: none): set by
+// the first signal (before the loop takes it) or by a close the loop took. A signal within
+// kJoiningSeconds of it joins it; a later one ends the process from the handler itself, as the
 // loop may be held in a long step and never come to it.
-std::atomic<bool> endingAsked{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler only touches lock-free flags");
+std::atomic<std::int64_t> endingStartedAt{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free, "the signal handler only touches lock-free atomics");
+
+// clock_gettime is async-signal-safe.
+std::int64_t monotonicNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+constexpr std::int64_t kJoiningNanoseconds = std::int64_t(WindowHost::kJoiningSeconds * 1e9);
+
+// Starts the ending's clock at `now` unless an ending started already: true for the start, and
+// `started` is when the ending started.
+bool markEndingStarted(std::int64_t now, std::int64_t& started) {
+    started = 0;
+    if (!endingStartedAt.compare_exchange_strong(started, now)) return false;
+    started = now;
+    return true;
+}
+
+bool withinJoining(std::int64_t started, std::int64_t now) { return now - started < kJoiningNanoseconds; }
 
 void noteEndingSignal(int signal) {
-    if (endingAsked.exchange(true)) ::_exit(WindowHost::kForcedExitBase + signal);
-    signalsReceived.fetch_add(1, std::memory_order_relaxed);
+    const std::int64_t now = monotonicNanoseconds();
+    std::int64_t started = 0;
+    if (markEndingStarted(now, started))
+        signalsReceived.fetch_add(1, std::memory_order_relaxed);
+    else if (!withinJoining(started, now))
+        ::_exit(WindowHost::kForcedExitBase + signal);
 }
+
+// What an ending waits for: what a person sent and what the app sent on its way out.
+bool sendsUnderWay() { return BackgroundTask::running() > 0 || HttpClient::writesInFlight() > 0; }
 
 bool isInput(const SDL_Event& event) {
     switch (event.type) {
@@ -201,26 +232,29 @@ bool WindowHost::pumpOnce() {
     takeOutsideEnds();
     settlePress();
     RunLoop::main().runUntilIdle();
-    if (finishing_ && (HttpClient::operationsInFlight() == 0 ||
-                       RunLoop::main().now() >= finishDeadline_))
-        quit_ = true;
+    if (finishing_ && (!sendsUnderWay() || RunLoop::main().now() >= finishDeadline_)) quit_ = true;
     if (!isOpen() || quit_) return false;
     redrawIfNeeded();
     return true;
 }
 
 void WindowHost::requestClose() {
+    const std::int64_t now = monotonicNanoseconds();
+    std::int64_t started = 0;
+    markEndingStarted(now, started);
     if (finishing_) {
-        quit_ = true;
+        if (!withinJoining(started, now)) quit_ = true;
         return;
     }
     finishing_ = true;
-    endingAsked = true;
     if (router_) router_->cancelAll();
     mouseDown_ = false;
     pressText_.reset();
     finishDeadline_ = RunLoop::main().now() + kFinishBound;
+    // Off the screen at once, as an app leaves the phone's (not on a display that is gone).
+    if (sdlWindow_ && !windowGone_ && !watchedWindowGone.load()) SDL_HideWindow(sdlWindow_);
     Application::shared().terminate();
+    HttpClient::stopReads();
 }
 
 void WindowHost::endWithoutDisplay() {
@@ -228,7 +262,7 @@ void WindowHost::endWithoutDisplay() {
     if (!finishing_) requestClose();
     RunLoop& loop = RunLoop::main();
     loop.runUntil(
-        [this, &loop] { return quit_ || HttpClient::operationsInFlight() == 0 || loop.now() >= finishDeadline_; },
+        [this, &loop] { return quit_ || !sendsUnderWay() || loop.now() >= finishDeadline_; },
         std::max(0.0, finishDeadline_ - loop.now()), RunLoop::ManualTime::Holds);
     // Without the exit-time destructors: the stack below is still inside an Xlib call of SDL's,
     // and files are written whole or not at all (a temporary file renamed).
@@ -252,7 +286,7 @@ void WindowHost::installSignalHandlers() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     signalsReceived = 0;
-    endingAsked = false;
+    endingStartedAt = 0;
     sigaction(SIGTERM, &action, &previousSignals_->term);
     sigaction(SIGINT, &action, &previousSignals_->interrupt);
     // The terminal that started the app closed, or the session ended.
@@ -289,7 +323,7 @@ void WindowHost::handle(const SDL_Event& event) {
         else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             if (!finishing_) Application::shared().enterBackground();
         } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
-            Application::shared().enterForeground();
+            if (!finishing_) Application::shared().enterForeground();
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && router_) {
             router_->cancelAll();
             mouseDown_ = false;
@@ -418,7 +452,8 @@ void WindowHost::replaceFailedBacking(const char* failure) {
 
 bool WindowHost::redrawIfNeeded() {
     std::shared_ptr<Window> window = window_.lock();
-    if (!window || !renderer_ || windowGone_ || watchedWindowGone.load()) return false;
+    // An app being ended has left the screen.
+    if (!window || !renderer_ || finishing_ || windowGone_ || watchedWindowGone.load()) return false;
     window->layoutTree();
     if (!window->needsRedraw()) return false;
     window->clearNeedsRedraw();

@@ -9,17 +9,24 @@
 // The window's life is the application's (Application.h), as the phone's system gives it: the
 // window minimised is the app in the background, restored the app back in the foreground.
 // Closing the window, SIGTERM, SIGINT or SIGHUP, the window system's quit, or the window destroyed by
-// another client end the app the phone's way: it enters the background (its work there, such
-// as sending what was batched, starts), will terminate, and the loop runs on without taking
-// input until every request in flight (those under way when the close came, queued, connecting
-// or mid-transfer, and those the ending queued) has ended, or kFinishBound seconds have passed. A
-// second close meanwhile ends it at once. A second signal, while the first waits for the loop
-// or the loop finishes, ends the process at once from the signal handler, however long a step
-// of the main thread runs, with exit code kForcedExitBase + the signal's number. X errors do
-// not end the process. A lost X connection ends the app the same way, without drawing: Xlib
-// tells of the loss from inside a call of the loop's thread, and there, never going back to X
-// or SDL, the app is ended, the loop runs on headless for the same bounded wait, and the
-// process exits with kDisplayLostExit.
+// another client end the app the phone's way: the window leaves the screen at once (hidden, and
+// nothing is drawn to it any more), the app enters the background (its work there, such as
+// sending what was batched, starts) and will terminate, the reads nobody sent (pictures, lists,
+// pages) are stopped, and the loop runs on without taking input until what was sent has its
+// answer, or kFinishBound seconds have passed: every BackgroundTask (what a person sent, from
+// the tap until its last answer) and every request in flight that is no read (those under way
+// when the close came, queued, connecting or mid-transfer, and those the ending queued).
+// A signal or a close within the first kJoiningSeconds of an ending joins it: a logout sends
+// SIGTERM and SIGHUP together, a closing terminal SIGHUP twice, a desktop that closes windows
+// first a close and then SIGTERM. Later, a close ends the loop at once, and a signal ends the
+// process at once from the signal handler, however long a step of the main thread runs, with
+// exit code kForcedExitBase + the signal's number (a person asking again of an app that seems
+// stuck). That second is real time on the monotonic clock, which the handler can read, whatever
+// clock the run loop keeps; the bound is on the run loop's clock. X errors do not end the
+// process. A lost X connection ends the app the same way, without SDL or X: Xlib tells of the
+// loss from inside a call of the loop's thread, and there, never going back to X or SDL, the app
+// is ended, the loop runs on headless for the same bounded wait, and the process exits with
+// kDisplayLostExit.
 //
 // Under X a key press the window reads after its key was mapped to something else (a key
 // mapped for one character only, read late by a busy window) types what it had when pressed,
@@ -56,11 +63,14 @@ public:
     static constexpr double kWheelStep = 40;
     // The wheel's finger lifts after this many seconds without a notch.
     static constexpr double kWheelRest = 0.15;
-    // Seconds the loop runs on after a close, at most, for the requests in flight and those the
-    // app's going to the background started (on the run loop's clock).
+    // Seconds the loop runs on after a close, at most, for what was sent and what the app's
+    // going to the background sent (on the run loop's clock).
     static constexpr double kFinishBound = 5;
-    // A process ended by a second signal exits with this plus the signal's number, as a shell
-    // reports a process that signal killed (130 for SIGINT): what was still being sent is lost.
+    // Real seconds from the start of an ending in which a signal or a close joins it.
+    static constexpr double kJoiningSeconds = 1;
+    // A process ended by a signal past kJoiningSeconds exits with this plus the signal's number,
+    // as a shell reports a process that signal killed (130 for SIGINT): what was still being
+    // sent is lost.
     static constexpr int kForcedExitBase = 128;
     // The exit code of an app whose X display was lost, once its requests are done.
     static constexpr int kDisplayLostExit = 1;
@@ -87,8 +97,8 @@ public:
     int run();
     // Ends the loop at once, with no ending of the app.
     void quit() { quit_ = true; }
-    // What closing the window does: the first time the app is ended and the loop finishes its
-    // requests; while it does, the loop ends at once.
+    // What closing the window does: the first time the app is ended and the loop finishes what
+    // was sent; within kJoiningSeconds of that nothing more, after them the loop ends at once.
     void requestClose();
     // A close was asked for and the loop is finishing.
     bool isFinishing() const { return finishing_; }

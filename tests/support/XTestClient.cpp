@@ -82,6 +82,12 @@ void XTestClient::map(std::uint64_t window) {
     XSync(dpy(display_), False);
 }
 
+bool XTestClient::isViewable(std::uint64_t window) {
+    if (!display_) return false;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(dpy(display_), ::Window(window), &attributes) && attributes.map_state == IsViewable;
+}
+
 void XTestClient::destroy(std::uint64_t window) {
     if (!display_) return;
     XDestroyWindow(dpy(display_), ::Window(window));

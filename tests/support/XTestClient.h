@@ -54,6 +54,8 @@ public:
     void askToClose(std::uint64_t window);
     void unmap(std::uint64_t window);
     void map(std::uint64_t window);
+    // Whether the window is on the screen: mapped, and every window it lies in too.
+    bool isViewable(std::uint64_t window);
     // Destroys the window as another client may (xdotool windowclose, a desktop ending badly).
     void destroy(std::uint64_t window);
 

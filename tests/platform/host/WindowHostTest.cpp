@@ -26,12 +26,15 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/ApplicationNotifications.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/WindowHost.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpError.h"
 #include "platform/net/HttpOperation.h"
+#include "platform/net/ImageDownloader.h"
 #include "platform/ui/view/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
@@ -389,15 +392,26 @@ TEST_F(WindowHostLifeTest, WithNothingToSendACloseEndsTheLoopInItsTurn) {
     EXPECT_EQ(log, ended);
 }
 
-TEST_F(WindowHostLifeTest, ASecondCloseOrTheBoundEndsTheWaitForAnAnswer) {
+// A close within the first second of the ending joins it (a desktop asking each window in turn,
+// a person's double click on the close box); a later one, or the bound, ends the wait at once.
+// The second is real time, so the test waits it out with the loop running.
+TEST_F(WindowHostLifeTest, ASecondCloseJoinsTheEndingWithinASecondAndEndsTheWaitAfterIt) {
     holdTheBatch();
     launch();
     Closing closing{host_};
     x_->askToClose(host_.nativeWindowId());
     ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
-    ASSERT_TRUE(pumpsOn());
-    x_->askToClose(host_.nativeWindowId());
-    ASSERT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds)) << "the second close ends it";
+    // The ending started at the latest now.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(server.waitForRequests(1, test::kHangGuardSeconds));
+    host_.requestClose();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn()) << "a close within the second joins the ending";
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::chrono::steady_clock::now() - started >= std::chrono::duration<double>(WindowHost::kJoiningSeconds);
+    }, test::kHangGuardSeconds));
+    ASSERT_TRUE(pumpsOn()) << "the ending waits for its batch all the while";
+    host_.requestClose();
+    EXPECT_FALSE(host_.pumpOnce()) << "a close after the second ends the wait";
     EXPECT_FALSE(answered);
     host_.close();
 
@@ -415,19 +429,19 @@ TEST_F(WindowHostLifeTest, ASecondCloseOrTheBoundEndsTheWaitForAnAnswer) {
     EXPECT_FALSE(answered);
 }
 
-// Requests under way when the window closes are waited for too, however far they got: the
-// client's transfers all held by the server, and one more waiting in the client for a free
+// What was sent and is under way when the window closes is waited for too, however far it got:
+// the client's transfers all held by the server, and one more waiting in the client for a free
 // transfer, which reaches the server only once those are answered.
 TEST_F(WindowHostLifeTest, TheWaitCoversTheRequestsUnderWayWhenTheCloseCame) {
     RunLoop::main().useManualClock(0);  // the bound does not pass while the test looks
     HttpClient busy(server.baseURL());
-    server.onPrefix("GET", "/held/", FixtureReply::json("{}").heldBy(held));
+    server.onPrefix("POST", "/held/", FixtureReply::json("{}").heldBy(held));
     server.on("POST", "/like", FixtureReply::json("{}"));
     launch();
     Closing closing{host_};
     std::size_t answers = 0;
     for (int i = 0; i < HttpClient::kMaxConcurrentTransfers; ++i) {
-        auto operation = busy.operationWithPath("/held/" + std::to_string(i), nlohmann::json::object());
+        auto operation = busy.operationWithPath("/held/" + std::to_string(i), nlohmann::json::object(), "POST");
         operation->setCompletionHandler([&](HttpOperation&) { ++answers; });
         busy.enqueue(operation);
     }
@@ -448,20 +462,159 @@ TEST_F(WindowHostLifeTest, TheWaitCoversTheRequestsUnderWayWhenTheCloseCame) {
     EXPECT_LT(RunLoop::main().now(), WindowHost::kFinishBound) << "ended by its requests, within the bound";
 }
 
-// A second signal ends the process from its handler while a step of the main thread is held:
-// the first only waits for the loop's turn, which the held step keeps from coming. Each case
-// runs in a process of its own (the test program started again for that case alone, with a
-// display of its own), which the second signal must end within a second, with the code that
-// names that signal (so not the first).
-TEST_F(WindowHostLifeTest, ASecondSignalEndsTheProcessAtOnceWhileTheMainThreadIsHeld) {
+// The window leaves the screen as the close is taken, and nothing is drawn to it afterwards; the
+// reads nobody sent (a picture, a list) are stopped, and the loop ends once the batch the ending
+// sent is answered, while the server still holds the reads.
+TEST_F(WindowHostLifeTest, ACloseHidesTheWindowStopsTheReadsAndEndsOnceTheBatchIsAnswered) {
+    RunLoop::main().useManualClock(0);  // the bound does not pass while the test looks
+    ReplyLatch reads;
+    struct Release {
+        ReplyLatch& latch;
+        ~Release() { latch.release(); }
+    } releaseReads{reads};
+    server.onPrefix("GET", "/pictures/", FixtureReply::text("not yet").heldBy(reads));
+    server.on("GET", "/list", FixtureReply::json("{}").heldBy(reads));
+    holdTheBatch();
+    launch();
+    Closing closing{host_};
+    ImageDownloader pictures;
+    std::optional<HttpError> pictureError;
+    pictures.downloadImage(server.baseURL() + "/pictures/1.png", 0,
+                           [&](ImagePtr, const std::string&, const std::optional<HttpError>& error, bool) {
+                               pictureError = error;
+                           });
+    auto list = client->operationWithPath("/list", nlohmann::json::object());
+    std::optional<HttpError> listError;
+    list->setErrorHandler([&](HttpOperation&, const HttpError& error) { listError = error; });
+    client->enqueue(list);
+    ASSERT_TRUE(server.waitForRequests(2, test::kHangGuardSeconds));
+    ASSERT_TRUE(x_->isViewable(host_.nativeWindowId()));
+
+    x_->askToClose(host_.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
+    EXPECT_FALSE(x_->isViewable(host_.nativeWindowId())) << "hidden in the turn that took the close";
+    ASSERT_TRUE(pictureError && listError) << "the reads end at once";
+    EXPECT_EQ(pictureError->code, kHttpErrorStopped);
+    EXPECT_EQ(listError->code, kHttpErrorStopped);
+    const std::size_t frames = host_.framesDrawn();
+    ASSERT_TRUE(server.waitForRequests(3, test::kHangGuardSeconds)) << "the batch goes out";
+    for (int i = 0; i < 20; ++i) {
+        window->setNeedsRedraw();
+        ASSERT_TRUE(pumpsOn()) << "the loop waits for the batch";
+    }
+    EXPECT_EQ(host_.framesDrawn(), frames) << "nothing is drawn to a window that left the screen";
+    held.release();
+    ASSERT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds)) << "the loop did not end";
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(reads.released()) << "ended while the server still held the reads";
+}
+
+// What a person sent is under way from the tap until its last answer, whatever it waits for
+// meanwhile: here a progress strip of a second on the run loop before its first request, then a
+// read of its own (which the ending lets run) and a write. The loop runs on without anything in
+// flight until the strip fires and sends, and ends with the last answer.
+TEST_F(WindowHostLifeTest, WhatAPersonSentKeepsTheEndingGoingUntilItsLastAnswer) {
+    RunLoop::main().useManualClock(0);
+    ReplyLatch lookup, post;
+    server.on("GET", "/mine", FixtureReply::json("{}").heldBy(lookup));
+    server.on("POST", "/publish", FixtureReply::json("{}").heldBy(post));
+    client = std::make_unique<HttpClient>(server.baseURL());
+    launch();
+    Closing closing{host_};
+    const std::size_t before = BackgroundTask::running();
+    bool published = false;
+    auto sent = BackgroundTask::begin();  // the tap
+    RunLoop::main().postDelayed(1, [&] {
+        BackgroundTask::Scope queued(sent);
+        auto mine = client->operationWithPath("/mine", nlohmann::json::object());
+        mine->setCompletionHandler([&](HttpOperation&) {
+            auto publish = client->operationWithPath("/publish", nlohmann::json{{"title", "新帖"}}, "POST");
+            publish->setCompletionHandler([&](HttpOperation&) {
+                published = true;
+                sent.end();
+            });
+            client->enqueue(publish);
+        });
+        client->enqueue(mine);
+    });
+
+    x_->askToClose(host_.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn()) << "nothing in flight, and the send still waits";
+    RunLoop::main().advance(1);
+    ASSERT_TRUE(server.waitForRequests(1, test::kHangGuardSeconds));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn());
+    HttpClient::stopReads();  // what the ending stops: the send's own read runs on
+    lookup.release();
+    ASSERT_TRUE(server.waitForRequests(2, test::kHangGuardSeconds));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn());
+    post.release();
+    ASSERT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds)) << "the loop did not end";
+    EXPECT_TRUE(published);
+    EXPECT_EQ(BackgroundTask::running(), before);
+}
+
+// The signals of a logout (SIGTERM, then SIGHUP), of a closing terminal (SIGHUP twice) and a
+// desktop that closes the window before SIGTERM come within a second: each joins the ending,
+// which sends its batch and exits 0. Each case runs in a process of its own (the test program
+// started again for that case alone, with a display of its own), whose batch goes to this
+// process's server. A signal that ended the process would end it from its handler at once.
+TEST_F(WindowHostLifeTest, SignalsAndACloseWithinTheFirstSecondJoinTheEndingWhichSendsItsBatch) {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
-        int first, second;
-    } cases[] = {{SIGTERM, SIGINT}, {SIGINT, SIGHUP}, {SIGHUP, SIGTERM}};
+        const char* name;
+        std::vector<int> signals;  // after a close when it starts with 0
+    } cases[] = {
+        {"logout", {SIGTERM, SIGHUP}},
+        {"closing terminal", {SIGHUP, SIGHUP}},
+        {"close, then SIGTERM", {0, SIGTERM}},
+    };
+    // Set here, inherited by the other process, where this line keeps it.
+    constexpr char kServerVariable[] = "QVS_TEST_BATCH_SERVER";
+    ::setenv(kServerVariable, server.baseURL().c_str(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        batchPath = "/batch/" + std::to_string(&c - &cases[0]);
+        server.on("POST", batchPath, FixtureReply::json("{}"));
+        EXPECT_EXIT(
+            {
+                client = std::make_unique<HttpClient>(std::getenv(kServerVariable));
+                launch();
+                for (int signal : c.signals) {
+                    if (signal == 0) {
+                        x_->askToClose(host_.nativeWindowId());
+                        pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds);
+                    } else {
+                        ::raise(signal);  // handled before it returns
+                    }
+                }
+                const int code = host_.run();
+                std::fflush(nullptr);
+                ::_exit(answered ? code : 3);
+            },
+            ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(server.requestsTo(batchPath).size(), 1u) << "the batch reached the server before the exit";
+    }
+    ::unsetenv(kServerVariable);
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// A signal after the first second of the ending ends the process from its handler, however long
+// a step of the main thread runs: here the first signal only waits for the loop's turn, which
+// the held step keeps from coming, and the second, within the second, joins it. Each case runs
+// in a process of its own, which the third signal must end within a second, with the code that
+// names that signal.
+TEST_F(WindowHostLifeTest, ASignalAfterTheFirstSecondEndsTheProcessAtOnceWhileTheMainThreadIsHeld) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        int first, joining, late;
+    } cases[] = {{SIGTERM, SIGHUP, SIGINT}, {SIGHUP, SIGHUP, SIGTERM}, {SIGINT, SIGTERM, SIGHUP}};
     constexpr int kStillRunning = 3;
     for (const auto& signals : cases) {
-        SCOPED_TRACE(std::string(strsignal(signals.first)) + ", then " + strsignal(signals.second));
+        SCOPED_TRACE(std::string(strsignal(signals.first)) + ", " + strsignal(signals.joining) + ", then " +
+                     strsignal(signals.late));
         EXPECT_EXIT(
             {
                 launch();
@@ -478,19 +631,26 @@ TEST_F(WindowHostLifeTest, ASecondSignalEndsTheProcessAtOnceWhileTheMainThreadIs
                     for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, s);
                     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
                     while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    // Each is handled (no longer pending) before the next comes, which would
+                    // otherwise merge with it when the two are the same.
+                    auto handled = [](int signal) {
+                        for (sigset_t pending; sigpending(&pending) == 0 && sigismember(&pending, signal);)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    };
                     ::kill(::getpid(), signals.first);
-                    // Handled (no longer pending) before the second comes, which would otherwise
-                    // merge with it when the two are the same.
-                    for (sigset_t pending; sigpending(&pending) == 0 && sigismember(&pending, signals.first);)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    ::kill(::getpid(), signals.second);
+                    handled(signals.first);
+                    const auto started = std::chrono::steady_clock::now();  // the ending's, at the latest
+                    ::kill(::getpid(), signals.joining);
+                    handled(signals.joining);
+                    std::this_thread::sleep_until(started + std::chrono::duration<double>(WindowHost::kJoiningSeconds));
+                    ::kill(::getpid(), signals.late);
                     std::this_thread::sleep_for(std::chrono::seconds(1));
                     ::_exit(kStillRunning);
                 });
                 host_.pumpOnce();
                 signaller.join();
             },
-            ::testing::ExitedWithCode(WindowHost::kForcedExitBase + signals.second), "");
+            ::testing::ExitedWithCode(WindowHost::kForcedExitBase + signals.late), "");
     }
     GTEST_FLAG_SET(death_test_style, style);
 }
@@ -507,6 +667,9 @@ TEST_F(WindowHostLifeTest, ALostDisplayEndsTheAppThroughTheBackgroundAndItsReque
     ::setenv(kServerVariable, server.baseURL().c_str(), 0);
     EXPECT_EXIT(
         {
+            // As the app's main() does: a write to the dead display's socket is an error Xlib
+            // reports, not the end of the process.
+            ::signal(SIGPIPE, SIG_IGN);
             client = std::make_unique<HttpClient>(std::getenv(kServerVariable));
             launch();
             test::VirtualDisplay::shared()->stop();
