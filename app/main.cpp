@@ -1,6 +1,7 @@
 // The entry point: runs the application with QVSAppDelegate in the SDL2 window or headless.
 
 #include <malloc.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +44,9 @@ int runWindow(const AppOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write to a closed socket (a server gone, the X display lost) is an error for the code that
+    // wrote, not the end of the process with nothing said and what was being sent lost.
+    ::signal(SIGPIPE, SIG_IGN);
     // Two heaps serve every thread: glibc otherwise gives each worker (downloads, thumbnails)
     // a heap of its own, and what each frees stays resident in it, unused by the others.
     mallopt(M_ARENA_MAX, 2);
