@@ -532,26 +532,28 @@ const std::shared_ptr<KrelImageCropViewController>& QVSPersonPageViewController:
 void QVSPersonPageViewController::uploadAvatar(const qvs::ImagePtr& image) {
     if (!image || !personInfoBean) return;
     if (!photoBiz_) photoBiz_ = &QVSPhotoBiz::shareInstance();
-    updating_ = true;
+    avatarSent_ = qvs::BackgroundTask::begin();
     std::weak_ptr<int> alive = alive_;
     photoBiz_->uploadPhoto(
         image,
         [this, alive](long, const std::shared_ptr<QVSPicBean>& pic) {
             if (alive.expired()) return;
             if (!pic || !pic->picurl) {
-                updating_ = false;
+                avatarSent_.end();
                 return;
             }
             // The update carries the whole record: it goes only over the server's own record,
             // never over the few fields the page was opened with.
             waitingAvatar_ = *pic->picurl;
-            if (recordLoaded_)
+            if (recordLoaded_) {
                 sendWaitingAvatar();
-            else if (!recordLoading_)
+            } else if (!recordLoading_) {
+                qvs::BackgroundTask::Scope queued(avatarSent_);  // a read of the avatar's own
                 requestRecord(nullptr);
+            }
         },
         [this, alive](long, const QVSNetworkError*) {
-            if (!alive.expired()) updating_ = false;
+            if (!alive.expired()) avatarSent_.end();
         });
 }
 
@@ -561,7 +563,7 @@ void QVSPersonPageViewController::sendWaitingAvatar() {
     waitingAvatar_.reset();
     // Without the record nothing is sent; the failed request has said why.
     if (!recordLoaded_ || !personInfoBean) {
-        updating_ = false;
+        avatarSent_.end();
         return;
     }
     const std::string oldAddress = personInfoBean->headurl.value_or("");
@@ -573,21 +575,21 @@ void QVSPersonPageViewController::updateProfile(const std::string& oldAddress) {
     std::weak_ptr<int> alive = alive_;
     auto done = [this, alive](long) {
         if (alive.expired()) return;
-        updating_ = false;
+        avatarSent_.end();
         if (auto dic = headerDictionary(*personInfoBean, userType_)) headerView_->refreshData(*dic);
         saveUserInfo();
     };
     // The server keeps the old address when it refuses: so does the page.
     auto failed = [this, alive, oldAddress](long, const QVSNetworkError*) {
         if (alive.expired()) return;
-        updating_ = false;
+        avatarSent_.end();
         personInfoBean->headurl = oldAddress;
     };
     switch (userType_) {
     case User: userBiz_->requestPersonInfoUpdate(personInfoBean->getUserDic(), done, failed); break;
     case Doctor: userBiz_->requestDoctorInfoUpdate(personInfoBean->getDoctorDic(), done, failed); break;
     case Hospital: userBiz_->requestHospitalInfoUpdate(personInfoBean->getHospitalDic(), done, failed); break;
-    default: updating_ = false; break;
+    default: avatarSent_.end(); break;
     }
 }
 

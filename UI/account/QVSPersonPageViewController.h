@@ -25,6 +25,7 @@
 #include "UI/community/QVSDiscussCell.h"
 #include "UI/diary/QVSLiveCell.h"
 #include "UI/composer/QVSAssetsPickerViewController.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/ui/panels/ActionSheet.h"
 
 namespace qvs {
@@ -143,7 +144,7 @@ public:
     const std::vector<std::any>& liveDataSources() const { return liveDataSources_; }
     const std::vector<std::any>& discussDataSources() const { return discussDataSources_; }
     const std::vector<std::any>& doctorDataSources() const { return doctorDataSources_; }
-    bool isUpdating() const { return updating_; }
+    bool isUpdating() const { return avatarSent_.isRunning(); }
 
 private:
     long liveSection() const { return userType_ == Hospital ? 2 : 1; }
@@ -183,7 +184,9 @@ private:
     QVSPhotoBiz* photoBiz_ = nullptr;
     std::shared_ptr<QVSAvatarSource> avatarSource_;
     bool clipShown_ = false;
-    bool updating_ = false;
+    // Her new avatar, under way from the pick until the profile update's answer (its upload, the
+    // record read if the page has none yet, the update) or a failure, at most as long as the page.
+    qvs::BackgroundTask avatarSent_;
     bool recordLoaded_ = false;
     bool recordLoading_ = false;
     std::optional<std::string> waitingAvatar_;

@@ -16,6 +16,7 @@
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/foundation/BackgroundTask.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ void takeStored(QVSDiscussBean& post, const QVSDiscussBean& stored) {
 
 void QVSDiscussDetailViewController::startSending() {
     if (!discussBean) return;
+    // The composer's 发布 pushed the page: what she sent is under way from here.
+    sending_ = qvs::BackgroundTask::begin();
     // Links are marked once, here: a resend sends the same text.
     std::string content = QVSTypeConverter::checkStringHasURL(discussBean->content.value_or(""));
     content = QVSTypeConverter::checkStyle(content);
@@ -50,7 +53,10 @@ void QVSDiscussDetailViewController::startSending() {
     publish(false);
 }
 
-void QVSDiscussDetailViewController::resend() { publish(true); }
+void QVSDiscussDetailViewController::resend() {
+    sending_ = qvs::BackgroundTask::begin();
+    publish(true);
+}
 
 // Each attempt grows the strip to 0.4 once; a lookup for a lost publish runs there, before the
 // publish it may spare.
@@ -103,6 +109,8 @@ void QVSDiscussDetailViewController::lookUpPublished(int page) {
     }
     auto params = std::make_shared<nlohmann::json>(nlohmann::json{{"userid", userid}, {"page", page}});
     std::weak_ptr<int> alive = alive_;
+    // A read of the send's own: an ending lets it run.
+    qvs::BackgroundTask::Scope queued(sending_);
     QVSUserBiz::shareInstance().requestUserDiscuss(
         params, page == 1 ? 0 : 1,
         [this, alive, params, page](long, const std::vector<std::shared_ptr<QVSDiscussBean>>& posts) {
@@ -135,6 +143,7 @@ void QVSDiscussDetailViewController::sendSucceeded(const nlohmann::json* value) 
 }
 
 void QVSDiscussDetailViewController::sendFinished() {
+    sending_.end();  // the last answer: the strip only fills up
     sendImage.reset();
     sendFailImg_.clear();
     *sendSuccessImgBean_ = nlohmann::json::array();
@@ -160,6 +169,7 @@ void QVSDiscussDetailViewController::sendFailed() {
 }
 
 void QVSDiscussDetailViewController::askSendFailQuestion() {
+    sending_.end();
     hiddenProcessView();
     if (isAlerting_) {
         // Only the leave question can be open while a request runs: ask once it is answered.

@@ -256,8 +256,8 @@ qvs::ImagePtr KrelImageCropViewController::croppedImage(const qvs::ImagePtr& ima
 }
 
 void KrelImageCropViewController::cropImage() {
-    if (cropping_ || !originalImage_) return;
-    cropping_ = true;
+    if (cropping_.isRunning() || !originalImage_) return;
+    cropping_ = qvs::BackgroundTask::begin();
     Rect rect = cropRect();
     qvs::ImagePtr image = originalImage_;
     std::weak_ptr<bool> alive = alive_;
@@ -276,7 +276,7 @@ void KrelImageCropViewController::sendNotification(qvs::ImagePtr image) {
         QVSImagePickerInfo info;
         info.image = image;
         info.post(self.get());
-        self->cropping_ = false;
+        self->cropping_.end();
     });
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -115,6 +116,8 @@ private:
     std::shared_ptr<qvs::Button> chooseButton_;
     std::shared_ptr<qvs::TapGestureRecognizer> doubleTapGestureRecognizer_;
     bool originalStatusBarHidden_ = false;
-    bool cropping_ = false;
+    // The picture she chose, under way from 选取 until it is handed on (an avatar is uploaded from
+    // there), so that an ending meanwhile still sends it.
+    qvs::BackgroundTask cropping_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

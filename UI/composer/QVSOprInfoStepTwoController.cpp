@@ -321,6 +321,7 @@ void QVSOprInfoStepTwoController::alertViewClickedButtonAtIndex(qvs::AlertView& 
 // ---- Sending the update ----
 
 void QVSOprInfoStepTwoController::sendUpdate() {
+    sending_ = qvs::BackgroundTask::begin();
     postBean->isSending = true;
     if (!sendingALertView_) {
         sendingALertView_ = std::make_shared<qvs::AlertView>("提示", kSendingMessage, nullptr, std::nullopt,
@@ -402,6 +403,7 @@ void QVSOprInfoStepTwoController::sendOperationUpdate() {
 }
 
 void QVSOprInfoStepTwoController::updateSucceeded(const json& obj) {
+    sending_.end();
     if (sendingALertView_ && sendingALertView_->isVisible()) sendingALertView_->dismissWithClickedButtonIndex(-1, false);
     postBean->isSending = false;
     auto head = std::make_shared<QVSLiveSerieHeadBean>();
@@ -425,6 +427,7 @@ void QVSOprInfoStepTwoController::updateSucceeded(const json& obj) {
 }
 
 void QVSOprInfoStepTwoController::showSendFailed() {
+    sending_.end();
     if (sendingALertView_ && sendingALertView_->isVisible()) sendingALertView_->dismissWithClickedButtonIndex(-1, false);
     if (isAlerting_) return;
     question_ = std::make_shared<qvs::AlertView>("提示", kSendFailedMessage, this, std::string("重新发布"),

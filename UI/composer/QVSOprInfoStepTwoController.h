@@ -19,6 +19,7 @@
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/composer/ComposerPhotoStrip.h"
 #include "UI/composer/QVSAssetsPickerViewController.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/ui/panels/ActionSheet.h"
 #include "platform/ui/panels/AlertView.h"
 
@@ -118,5 +119,8 @@ private:
     std::shared_ptr<qvs::AlertView> sendingALertView_;
     std::shared_ptr<qvs::AlertView> question_;
     bool isAlerting_ = false;
+    // The update she sent, under way from the tap until its last answer or a failure, and at
+    // most as long as the screen.
+    qvs::BackgroundTask sending_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

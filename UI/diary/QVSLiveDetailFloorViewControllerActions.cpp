@@ -22,6 +22,7 @@
 #include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/JsonField.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/input/Keyboard.h"
@@ -160,15 +161,18 @@ void QVSLiveDetailFloorViewController::QVSInputViewDidReply(const std::string& t
 
     nlohmann::json body = {{"cid", floorCid()}, {"content", markup}, {"userid", answeredUser}};
     std::weak_ptr<int> alive = alive_;
+    const auto sent = qvs::BackgroundTask::begin();  // until the answer, even past the page
     QVSDiscussBiz::shareInstance().requestSendReplyComment(
         body,
-        [this, alive, reply](long, const nlohmann::json* value) {
+        [this, alive, reply, sent](long, const nlohmann::json* value) {
+            sent.end();
             // A row a server page has replaced is gone: nothing to complete.
             if (alive.expired() || rowOfReply(reply) < 0) return;
             reply->_isSending = false;
             if (auto id = qvs::JsonField::numberOf(value)) reply->cid = *id;
         },
-        [this, alive, reply, text](long, const QVSNetworkError*) {
+        [this, alive, reply, text, sent](long, const QVSNetworkError*) {
+            sent.end();
             if (!alive.expired()) replyFailed(reply, text);
         });
 }

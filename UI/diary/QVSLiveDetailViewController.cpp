@@ -185,10 +185,13 @@ void QVSLiveDetailViewController::startLoading() {
     updateButtomLikeNum(postBean ? static_cast<int>(postBean->ding_Num.value_or(0)) : 0);
     updateButtomCommentNum(postBean ? static_cast<int>(postBean->comment_Num.value_or(0)) : 0);
     setBottomButtonForbidden(true);
-    if (isSendPost && postBean)
+    if (isSendPost && postBean) {
+        // The composer's 发布 pushed the page: what she sent is under way from here.
+        sending_ = qvs::BackgroundTask::begin();
         showProcessFrom(0, 0.2, whileShown([this] { sendPostAction(); }));
-    else
+    } else {
         refreshTable(true);
+    }
 }
 
 void QVSLiveDetailViewController::initTableView() {

@@ -39,6 +39,7 @@
 #include "UI/diary/QVSRelatedDiaryBox.h"
 #include "UI/frame/QVSSwipeBackGuard.h"
 #include "business/reference/QVSItemBean.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/ui/panels/ActionSheet.h"
 #include "platform/ui/panels/AlertView.h"
 
@@ -361,6 +362,9 @@ protected:
     bool contentMarked_ = false;
     // The last publish of the record, looked for before it goes again when its answer was lost.
     QVSLostPublish lostPublish_;
+    // What she publishes here (the record or the post), under way from the tap of 发布 or
+    // "重新发布" until its last answer or a failure, and at most as long as the page.
+    qvs::BackgroundTask sending_;
     std::shared_ptr<qvs::AlertView> sendingAlert_;
     std::shared_ptr<qvs::AlertView> sendFailAlert_;
     // Lets server answers that come after the page has gone find nothing to change.

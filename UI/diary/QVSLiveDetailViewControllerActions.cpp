@@ -25,6 +25,7 @@
 #include "business/user/QVSUserBiz.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/JsonField.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -154,10 +155,13 @@ void QVSLiveDetailViewController::QVSInputViewDidComment(const std::string& text
     QVSPhotoList photos;
     for (const auto& image : images) photos.push_back(image);
     std::weak_ptr<int> alive = alive_;
+    // Under way until the comment's answer or a failure, photos and all, even past the page.
+    const auto sent = qvs::BackgroundTask::begin();
     auto& discuss = QVSDiscussBiz::shareInstance();
     discuss.requestSendComment(
         body, photos,
-        [this, alive, floor](long, const nlohmann::json* value) {
+        [this, alive, floor, sent](long, const nlohmann::json* value) {
+            sent.end();
             if (alive.expired() || sendRow_ == -1) return;
             floor->_isSending = false;
             if (value) floor->refreshFromDic(value);
@@ -171,10 +175,12 @@ void QVSLiveDetailViewController::QVSInputViewDidComment(const std::string& text
             }
             updateButtomCommentNum(commentNum + 1);
         },
-        [this, alive, floor, text, photoBeans](long, const nlohmann::json&) {
+        [this, alive, floor, text, photoBeans, sent](long, const nlohmann::json&) {
+            sent.end();
             if (!alive.expired()) commentFailed(floor, text, photoBeans);
         },
-        [this, alive, floor, text, photoBeans](long, const QVSNetworkError*) {
+        [this, alive, floor, text, photoBeans, sent](long, const QVSNetworkError*) {
+            sent.end();
             if (!alive.expired()) commentFailed(floor, text, photoBeans);
         });
 }
@@ -303,14 +309,16 @@ void QVSLiveDetailViewController::QVSInputViewDidReply(const std::string& text, 
     nlohmann::json body = {{"cid", floor->cid.value_or(0)}, {"content", markup}, {"userid", answeredUser}};
     replyCommentIndexPath_.reset();
     std::weak_ptr<int> alive = alive_;
+    const auto sent = qvs::BackgroundTask::begin();  // until the answer, even past the page
     QVSDiscussBiz::shareInstance().requestSendReplyComment(
         body,
-        [alive, reply](long, const nlohmann::json* value) {
+        [alive, reply, sent](long, const nlohmann::json* value) {
+            sent.end();
             if (alive.expired()) return;
             reply->_isSending = false;
             if (auto cid = qvs::JsonField::numberOf(value)) reply->cid = *cid;
         },
-        [](long, const QVSNetworkError*) {});
+        [sent](long, const QVSNetworkError*) { sent.end(); });
 }
 
 // ---- Deletion ----

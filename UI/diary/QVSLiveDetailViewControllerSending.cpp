@@ -24,6 +24,7 @@
 #include "business/reference/QVSDoctorBean.h"
 #include "business/reference/QVSHospitalBean.h"
 #include "business/user/QVSUserDataCenter.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Date.h"
 
 using nlohmann::json;
@@ -126,6 +127,7 @@ void QVSLiveDetailViewController::sendPostAction() {
         }
     } else {
         postBean->isSending = false;
+        sending_.end();
     }
 }
 
@@ -155,11 +157,13 @@ void QVSLiveDetailViewController::uploadForSending(int step, std::function<void(
 }
 
 void QVSLiveDetailViewController::sendFailed(int step) {
+    sending_.end();
     failType_ = step;
     showSendFailAlertView();
 }
 
 void QVSLiveDetailViewController::stopSending(const std::string& message) {
+    sending_.end();
     hiddenProcessView();
     postBean->isSending = false;
     showAlertView(message);
@@ -205,6 +209,8 @@ void QVSLiveDetailViewController::resendRecord() {
 void QVSLiveDetailViewController::lookUpPublished(int page) {
     auto params = std::make_shared<json>(json{{"gid", postBean->gid}, {"page", page}});
     std::weak_ptr<int> alive = alive_;
+    // A read of the send's own: an ending lets it run.
+    qvs::BackgroundTask::Scope queued(sending_);
     QVSLiveBiz::shareInstance().getLivesSerie(
         params, page == 1 ? 0 : 1,
         [this, alive, params, page](long, const std::vector<std::shared_ptr<QVSLiveSerieBean>>& records) {
@@ -232,6 +238,7 @@ void QVSLiveDetailViewController::openPublished(long aid) {
         const json found = {{"article", {{"aid", aid}, {"content", postBean->servercontent.value_or("")}}}};
         recordPublished(std::make_shared<QVSLiveDetailBean>(&found));
     };
+    qvs::BackgroundTask::Scope queued(sending_);
     QVSLiveBiz::shareInstance().getLiveDetail(
         json{{"aid", aid}}, 0,
         [this, alive, fallback](long, const std::shared_ptr<QVSLiveDetailBean>& record) {
@@ -252,6 +259,7 @@ void QVSLiveDetailViewController::recordPublished(std::shared_ptr<QVSLiveDetailB
         liveDetailHeaderBean->title = postBean->postTitle;
 
     if (sendPostType == SendRecordOnly) {
+        sending_.end();  // the last answer: the strip only fills up
         stripTo(1.0, [this] {
             setBottomButtonForbidden(false);
             mainCell_->refreshData(liveDetailHeaderBean);
@@ -291,6 +299,7 @@ void QVSLiveDetailViewController::sendOprWithImageBeans(const json* photos) {
 }
 
 void QVSLiveDetailViewController::operationUpdated(const json* obj) {
+    sending_.end();
     postBean->isSending = false;
     if (liveDetailHeaderBean) {
         const json empty = json::object();
@@ -342,25 +351,28 @@ void QVSLiveDetailViewController::sendFailAlertViewClickedButtonAtIndex(long but
 }
 
 void QVSLiveDetailViewController::reSendPostAction() {
+    sending_ = qvs::BackgroundTask::begin();
     stripTo(0.5, [this] {
         const bool record = sendingRecordType(sendPostType);
         const bool operation = sendPostType == SendRecordAndOperation || sendPostType == SendOperationOnly;
+        bool resent = false;
         switch (failType_) {
             case RecordPhotosStep:
-                if (record) reSendPhotoAction();
+                if ((resent = record)) reSendPhotoAction();
                 break;
             case PublishStep:
-                if (record) resendRecord();
+                if ((resent = record)) resendRecord();
                 break;
             case BeforePhotosStep:
-                if (operation) reSendPhotoAction();
+                if ((resent = operation)) reSendPhotoAction();
                 break;
             case OperationUpdateStep:
-                if (operation) sendOprWithImageBeans(sendSuccessOprImgs_.get());
+                if ((resent = operation)) sendOprWithImageBeans(sendSuccessOprImgs_.get());
                 break;
             default:
                 break;
         }
+        if (!resent) sending_.end();
     });
 }
 

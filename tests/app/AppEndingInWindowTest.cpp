@@ -1,7 +1,9 @@
 // A like made in the app's real window and then the app ended as a desktop user ends it: the
 // window's close box, or SIGTERM. Likes wait in a batch for the screen to go or the app to enter
 // the background; ending the app passes through the background, so the batch is sent and the
-// loop runs on until the server has it.
+// loop runs on until the server has it. A post published just before the window is closed is
+// under way from the tap, though nothing goes out before its progress strip has run a second:
+// the loop runs on until the server has stored it.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "UI/community/QVSDiscussSendPostViewController.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/controls/TextView.h"
 #include "platform/ui/view/Application.h"
 #include "tests/app/NewestInWindowTest.h"
 #include "tests/support/RunLoopPump.h"
@@ -51,6 +56,31 @@ TEST_F(AppEndingInWindowTest, ALikeReachesTheServerWhenTheWindowIsClosed) {
 
 TEST_F(AppEndingInWindowTest, ALikeReachesTheServerWhenTheAppGetsSigterm) {
     likeThenEnd([] { ::raise(SIGTERM); });
+}
+
+TEST_F(AppEndingInWindowTest, APostPublishedThenTheWindowClosedAtOnceIsStored) {
+    auto composer = std::make_shared<QVSDiscussSendPostViewController>();
+    nav().pushViewController(composer, true);
+    ASSERT_TRUE(waitForTop<QVSDiscussSendPostViewController>()) << "the composer did not open";
+    TextField& title = *composer->titleTextField();
+    click(title);
+    ASSERT_TRUE(pumpUntil([&] { return title.isFirstResponder(); }, kHangGuardSeconds));
+    type("关窗前");
+    ASSERT_TRUE(pumpUntil([&] { return title.text() == "关窗前"; }, kHangGuardSeconds)) << title.text();
+    TextView& body = *composer->contentTextView();
+    click(body);
+    ASSERT_TRUE(pumpUntil([&] { return body.isFirstResponder(); }, kHangGuardSeconds));
+    type("发了就关");
+    ASSERT_TRUE(pumpUntil([&] { return body.text() == "发了就关"; }, kHangGuardSeconds)) << body.text();
+
+    click(*composer->sendButton());
+    x->askToClose(host.nativeWindowId());
+    ASSERT_TRUE(pumpUntil([&] { return !host.pumpOnce(); }, kHangGuardSeconds)) << "the app did not end";
+    EXPECT_TRUE(Application::shared().isTerminating());
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM articles WHERE userid = ?1 AND title = ?2 AND content = ?3",
+                     static_cast<long long>(userid), std::string("关窗前"), std::string("发了就关")),
+              1)
+        << "the server did not store the post";
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "UI/account/QVSUserInfoHeaderView.h"
 #include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSUserInfoBean.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/TableView.h"
 #include "tests/UI/account/AccountScreenFixture.h"
@@ -150,6 +152,39 @@ TEST_F(PersonPageTest, AnAvatarChangedBeforeTheRecordIsSentOnlyOverTheServersRec
         EXPECT_EQ(body["province"], "浙江");
         EXPECT_EQ(body["age"], 631152000);
     }
+}
+
+// Her new avatar is under way from the pick until the update's answer; the record it waits for
+// is read as part of it, so that an ending, which stops the reads nobody sent, lets it run.
+TEST_F(PersonPageTest, ANewAvatarIsUnderWayUntilTheUpdatesAnswerAndItsRecordReadRunsOn) {
+    const json complete = accountCompleteUser();
+    ASSERT_TRUE(QVSUserDataCenter::shareInstance().storeUserInfo(std::make_shared<QVSUserInfoBean>(&complete)));
+    server.on("GET", "/api/home/501", FixtureReply::text("<html><body>502 Bad Gateway</body></html>", 502));
+    server.on("POST", "/api/imgupload", accountOk({{"url", "http://pic/new.jpg"}, {"w", 40}, {"h", 40}}));
+    ReplyLatch updateOut;
+    server.on("POST", "/api/my/personinfo/update", accountOk(personRecord("http://pic/new.jpg")).heldBy(updateOut));
+    auto page = openPage(caller());
+    ASSERT_TRUE(waitFor([&] { return server.requestsTo("/api/article/501/1").size() == 1; }));
+    host->advance(3);
+    ASSERT_TRUE(page->personDataSource().empty()) << "no record yet";
+
+    const std::size_t before = BackgroundTask::running();
+    ReplyLatch recordOut;
+    server.on("GET", "/api/home/501", accountOk(personRecord("http://pic/old.jpg")).heldBy(recordOut));
+    page->uploadAvatar(picture());
+    EXPECT_EQ(BackgroundTask::running(), before + 1);
+    ASSERT_TRUE(waitFor([&] { return server.requestsTo("/api/home/501").size() == 2; }));
+    HttpClient::stopReads();
+    recordOut.release();
+    ASSERT_TRUE(waitFor([&] {
+        return !server.requestsTo("/api/my/personinfo/update").empty() || !page->isUpdating();
+    }));
+    EXPECT_EQ(server.requestsTo("/api/my/personinfo/update").size(), 1u) << "the record's read was stopped";
+    EXPECT_EQ(BackgroundTask::running(), before + 1);
+    updateOut.release();
+    ASSERT_TRUE(waitFor([&] { return !page->isUpdating(); }));
+    EXPECT_EQ(BackgroundTask::running(), before);
+    EXPECT_EQ(page->personInfoBean->headurl, "http://pic/new.jpg");
 }
 
 }  // namespace

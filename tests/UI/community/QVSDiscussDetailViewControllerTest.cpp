@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 #include "UI/basicUI/QVSBasicViewController.h"
@@ -15,7 +16,9 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/photo/QVSPhotoBiz.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Date.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/HtmlLabel.h"
 #include "platform/ui/lists/TableView.h"
@@ -558,6 +561,66 @@ TEST_F(SendingTest, ALostPublishIsLookedUpAmongHerPostsBeforeItIsSentAgain) {
         host().settle();
         page.reset();
     }
+}
+
+// What she publishes is under way from the tap (the page pushed) until its last answer: while
+// the strip runs with nothing in flight, through the upload and the publish, and not while the
+// strip fills up. A failure ends it and "重新发布" starts it again; the read of her posts that a
+// lost answer calls for runs on when an ending stops the reads nobody sent. A page that goes
+// ends it.
+TEST_F(SendingTest, WhatSheSendsIsUnderWayFromTheTapUntilItsLastAnswer) {
+    const std::size_t before = BackgroundTask::running();
+    auto leave = [&] {
+        app().rootViewController->popViewControllerAnimated(false);
+        host().settle();
+        std::weak_ptr<QVSDiscussDetailViewController> gone = page;
+        page.reset();
+        EXPECT_TRUE(gone.expired());
+    };
+    ReplyLatch publishOut;
+    answerUploads({ok(uploaded(1))});
+    server_->on("POST", "/api/article/publish", ok({{"aid", 505}}).heldBy(publishOut));
+    openNewPost(QVSDiscussDetailViewController::Pictures{picture("Landscape_1")});
+    EXPECT_TRUE(paths().empty());
+    EXPECT_EQ(BackgroundTask::running(), before + 1) << "under way with nothing in flight";
+    host().advance(1);
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/article/publish") == 1; }));
+    EXPECT_EQ(BackgroundTask::running(), before + 1);
+    publishOut.release();
+    ASSERT_TRUE(waitFor([&] { return !page->discussBean->_isSending; }));
+    EXPECT_EQ(BackgroundTask::running(), before) << "over with the last answer";
+    EXPECT_FALSE(page->processView->isHidden()) << "while the strip fills up";
+    host().advance(1.1);
+    leave();
+
+    server_->clearRequests();
+    server_->on("POST", "/api/article/publish", FixtureReply::json(R"({"code":0,"obj":{"aid":506}})").cutShort());
+    openNewPost(std::nullopt);
+    host().advance(1);
+    ASSERT_TRUE(waitFor([&] { return page->isAlerting(); }));
+    EXPECT_EQ(BackgroundTask::running(), before) << "a failure ends it";
+    ReplyLatch lookupOut;
+    server_->on("GET", "/api/article/42/1", ok({{"listData", json::array()}, {"hasNext", false}}).heldBy(lookupOut));
+    server_->on("POST", "/api/article/publish", ok({{"aid", 506}}));
+    answer(0);  // "重新发布"
+    EXPECT_EQ(BackgroundTask::running(), before + 1);
+    host().advance(1);
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/article/42/1") == 1; }));
+    HttpClient::stopReads();
+    lookupOut.release();
+    ASSERT_TRUE(waitFor([&] { return !page->discussBean->_isSending || page->isAlerting(); }));
+    EXPECT_FALSE(page->isAlerting()) << "the lookup was stopped";
+    EXPECT_EQ(requestsTo("/api/article/publish"), 2u) << "sent again once her posts were read";
+    EXPECT_EQ(BackgroundTask::running(), before);
+    host().advance(1.1);
+    leave();
+
+    openNewPost(std::nullopt);
+    EXPECT_EQ(BackgroundTask::running(), before + 1);
+    leave();
+    EXPECT_EQ(BackgroundTask::running(), before) << "the page went before anything went out";
+    host().advance(1.1);
+    EXPECT_EQ(requestsTo("/api/article/publish"), 2u);
 }
 
 TEST_F(SendingTest, GivingUpLeavesToTheFirstScreenAndALateAnswerActsOnNothing) {

@@ -10,6 +10,7 @@
 #include "UI/composer/QVSImagePickerInfo.h"
 #include "UI/composer/QVSImagePickerObserver.h"
 #include "basicframework/ImageExtension.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/view/Application.h"
 #include "platform/graphics/Image.h"
@@ -113,6 +114,24 @@ TEST_F(CropScreenTest, ChooseCutsTheVisiblePartUprightInEveryOrientation) {
         EXPECT_LT(pictureDifference(*cuts[0], *expected), 6);
         EXPECT_FALSE(observer->isObserving()) << "one photo, then the wait is over";
     }
+}
+
+// The picture she chose is under way from 选取 (cut off the main thread, then the screen slides
+// away) until it is handed on, where an avatar's upload starts.
+TEST_F(CropScreenTest, TheChosenPictureIsUnderWayUntilItIsHandedOn) {
+    const std::size_t before = BackgroundTask::running();
+    auto crop = present(photo("Landscape_1"));
+    std::size_t whenHandedOn = 0;
+    bool handedOn = false;
+    auto observer = QVSImagePickerObserver::observe([&](const QVSImagePickerInfo&, const void*) {
+        whenHandedOn = BackgroundTask::running();
+        handedOn = true;
+    });
+    ASSERT_TRUE(driver->tap(*crop->chooseButton()));
+    EXPECT_EQ(BackgroundTask::running(), before + 1);
+    ASSERT_TRUE(pumpUntil([&] { return handedOn; }));
+    EXPECT_EQ(whenHandedOn, before + 1) << "under way while it is handed on";
+    EXPECT_EQ(BackgroundTask::running(), before);
 }
 
 TEST_F(CropScreenTest, CancelTellsTheDelegateOrPopsTheAlbumContainer) {

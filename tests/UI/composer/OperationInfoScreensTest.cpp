@@ -25,6 +25,7 @@
 #include "business/photo/QVSPhotoBiz.h"
 #include "business/reference/QVSDoctorBean.h"
 #include "business/reference/QVSHospitalBean.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/CameraPictureSource.h"
 #include "platform/ui/controls/Button.h"
@@ -513,6 +514,35 @@ TEST_F(OperationInfoTest, AlbumPicksFollowThePresentPhotosInTheRoomTheyLeave) {
     EXPECT_EQ(second->selectedIndex, 1);
     EXPECT_EQ(step->countLabel()->text(), "(共可添加1张)");
     EXPECT_FALSE(step->addButton()->isHidden());
+}
+
+// The update she sends is under way from 完成 until its answer or a failure; "重新发布" starts it
+// again.
+TEST_F(OperationInfoTest, TheUpdateIsUnderWayFromTheTapUntilItsAnswer) {
+    const std::size_t before = BackgroundTask::running();
+    auto bean = diaryWithPhotos({});
+    ReplyLatch failureOut;
+    std::atomic<bool> fails{true};
+    server.on("POST", "/api/beautify/301/operation/update", [&](const RecordedRequest&) -> FixtureReply {
+        if (fails) return FixtureReply::withStatus(500).heldBy(failureOut);
+        return FixtureReply::json(R"({"code":0,"obj":{"gid":301}})");
+    });
+    auto step = std::make_shared<OprInfoStepTwo>();
+    step->postBean = bean;
+    step->isUpdateInfo = true;
+    show(step);
+    ASSERT_TRUE(driver->tap(*step->doneButton()));
+    EXPECT_EQ(BackgroundTask::running(), before + 1);
+    ASSERT_TRUE(pumpUntil([&] { return updatesSeen() == 1; }, kHangGuardSeconds));
+    EXPECT_EQ(BackgroundTask::running(), before + 1);
+    failureOut.release();
+    ASSERT_TRUE(pumpUntil([&] { return step->isAlerting(); }, kHangGuardSeconds));
+    EXPECT_EQ(BackgroundTask::running(), before) << "a failure ends it";
+    fails = false;
+    ASSERT_TRUE(answerAlert(0));  // "重新发布"
+    EXPECT_EQ(BackgroundTask::running(), before + 1);
+    ASSERT_TRUE(pumpUntil([&] { return !bean->isSending; }, kHangGuardSeconds));
+    EXPECT_EQ(BackgroundTask::running(), before);
 }
 
 TEST_F(OperationInfoTest, LeavingWhileSendingAsksFirst) {

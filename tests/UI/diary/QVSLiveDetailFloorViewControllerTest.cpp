@@ -13,6 +13,7 @@
 #include "UI/frame/QVSNavigationController.h"
 #include "business/community/QVSReplyBean.h"
 #include "business/community/QVSReplyCommentBean.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -233,6 +234,39 @@ TEST_F(FloorWritingTest, AnswersGoToTheFloorOrToATappedReplyAndShowAtOnce) {
 
     page->commentClick();
     EXPECT_EQ(page->replyRow(), -1);
+}
+
+// A reply is under way from the tap until its answer, a failure too, and past the page.
+TEST_F(FloorWritingTest, AReplyIsUnderWayFromTheTapUntilItsAnswer) {
+    open(0, floorJson(kFloorCid, 1, kFloorAuthor, "楼"));
+    const std::size_t before = BackgroundTask::running();
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed" : "answered");
+        ReplyLatch out;
+        server_->on("POST", "/api/comment/sub/9/publish",
+                    (fails ? FixtureReply::withStatus(500)
+                           : FixtureReply::json(json{{"code", 0}, {"obj", {{"cid", 902}}}}.dump()))
+                        .heldBy(out));
+        const std::size_t sent = requestsTo("/api/comment/sub/9/publish");
+        page->commentClick();
+        page->QVSInputViewDidReply("发出去了吗", {});
+        EXPECT_EQ(BackgroundTask::running(), before + 1);
+        ASSERT_TRUE(waitFor([&] { return requestsTo("/api/comment/sub/9/publish") == sent + 1; }));
+        EXPECT_EQ(BackgroundTask::running(), before + 1);
+        if (fails) {
+            // The page goes meanwhile: the reply is still under way.
+            app().rootViewController->popViewControllerAnimated(false);
+            host().settle();
+            page.reset();
+            EXPECT_EQ(BackgroundTask::running(), before + 1);
+        }
+        out.release();
+        ASSERT_TRUE(waitFor([&] { return BackgroundTask::running() == before; }));
+        if (page) {
+            page->commentInput()->dismissInputView();
+            host().advance(0.5);
+        }
+    }
 }
 
 TEST_F(FloorWritingTest, AFailedReplyShowsTheFailureAndGivesTheTextBack) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -23,6 +24,7 @@
 #include "business/photo/QVSPhotoBiz.h"
 #include "business/reference/QVSDoctorBean.h"
 #include "business/reference/QVSHospitalBean.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
@@ -415,6 +417,50 @@ TEST_F(RecordSendingTest, AFailureAtEachStepAsksToResendAndResumesThere) {
 // The leave question, the day, what is entered and the way back: a suite of its own, so that
 // each suite stays short on a busy machine.
 class RecordSendingEdgeTest : public RecordSendingTest {};
+
+// What she sends from the record page is under way from the push until its last answer: while
+// the strip runs with nothing in flight, through the uploads and the publish, and not while the
+// strip fills up. A failure ends it and the resend starts it again; a page that goes ends it.
+TEST_F(RecordSendingEdgeTest, WhatSheSendsIsUnderWayFromThePushUntilItsLastAnswer) {
+    const std::size_t before = BackgroundTask::running();
+    auto leave = [&] {
+        app().rootViewController->pop2RootViewControllerAnimated(false);
+        host().advance(1);
+        std::weak_ptr<Page> gone = page;
+        page.reset();
+        EXPECT_TRUE(gone.expired());
+    };
+    holdPublishes_ = true;
+    send(composed(2, false), Page::SendRecordOnly);
+    EXPECT_EQ(BackgroundTask::running(), before + 1) << "under way while the strip runs";
+    ASSERT_TRUE(runUntil([&] { return publishes_ == 1; }));
+    EXPECT_EQ(BackgroundTask::running(), before + 1);
+    publishOut_.release();
+    ASSERT_TRUE(runUntil([&] { return headShows(kPublishedAid); }));
+    EXPECT_EQ(BackgroundTask::running(), before) << "over with the last answer";
+    EXPECT_FALSE(page->processView->isHidden()) << "while the strip fills up";
+    ASSERT_TRUE(sendFinished());
+    leave();
+
+    updatesToFail_ = 1;
+    send(composed(2, true), Page::SendRecordAndOperation);
+    ASSERT_TRUE(waitForAlert(Page::kSendFailAlertTag));
+    EXPECT_EQ(BackgroundTask::running(), before) << "a failure ends it";
+    answer(Page::kSendFailAlertTag, 0);
+    EXPECT_EQ(BackgroundTask::running(), before + 1);
+    ASSERT_TRUE(sendFinished());
+    EXPECT_EQ(BackgroundTask::running(), before);
+    EXPECT_EQ(server_->requestsTo(kUpdate).size(), 2u);
+    leave();
+
+    server_->clearRequests();
+    send(composed(2, false), Page::SendRecordOnly);
+    EXPECT_EQ(BackgroundTask::running(), before + 1);
+    leave();
+    EXPECT_EQ(BackgroundTask::running(), before) << "the page went before anything went out";
+    host().advance(2);
+    EXPECT_TRUE(server_->requestsTo(kUpload).empty()) << "nothing goes out for a page that went";
+}
 
 TEST_F(RecordSendingEdgeTest, GivingUpAfterAFailureLeavesWithWhatWasPublished) {
     updatesToFail_ = 1;

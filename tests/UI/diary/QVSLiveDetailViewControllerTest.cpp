@@ -18,7 +18,10 @@
 #include "business/diary/QVSLiveDetailBean.h"
 #include "business/user/QVSPersonInfoBean.h"
 #include "business/user/QVSShareContent.h"
+#include "business/photo/QVSPhotoBiz.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Settings.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
@@ -27,6 +30,7 @@
 #include "tests/UI/frame/AppFrameFixture.h"
 #include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
+#include "tests/support/TestData.h"
 
 namespace qvs::test {
 namespace {
@@ -311,6 +315,34 @@ TEST_F(WritingTest, ACommentShowsAtOnceEscapedAndTakesTheServersCopy) {
     EXPECT_EQ(floor->cid.value_or(0), 900);
     EXPECT_EQ(page->commentNum, 9) << "one more than the record said";
     EXPECT_EQ(sentBody(lastRequestTo("/api/comment/77/publish"))["aid"], 77);
+}
+
+// A comment (its photo uploaded first) and a reply are under way from the tap until their last
+// answers, a failure one too.
+TEST_F(WritingTest, ACommentAndAReplyAreUnderWayFromTheTapUntilTheirAnswers) {
+    QVSPhotoBiz::shareInstance().resetForTesting();
+    const std::size_t before = BackgroundTask::running();
+    ReplyLatch out;
+    const json picture = {{"url", "http://pic.example/1.jpg"}, {"w", 800}, {"h", 600}};
+    server_->on("POST", "/api/imgupload", FixtureReply::json(json{{"code", 0}, {"obj", picture}}.dump()).heldBy(out));
+    server_->on("POST", "/api/comment/77/publish",
+                FixtureReply::json(json{{"code", 0}, {"obj", {{"cid", 900}}}}.dump()).heldBy(out));
+    server_->on("POST", "/api/comment/sub/2/publish", FixtureReply::withStatus(500).heldBy(out));
+    page->QVSInputViewDidComment("带图的评论", {Image::fromFile(testDataPath("exif-orientation/Landscape_1.jpg"))});
+    auto comment = page->floorAt(2);
+    showRow(1);
+    auto* cell = dynamic_cast<QVSLiveDetailOtherCell*>(page->table()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(cell);
+    page->replyComment(*cell, -1);
+    page->QVSInputViewDidReply("回复楼层", {});
+    EXPECT_EQ(BackgroundTask::running(), before + 2);
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/api/imgupload") == 1 && requestsTo("/api/comment/sub/2/publish") == 1; }));
+    EXPECT_EQ(BackgroundTask::running(), before + 2);
+    out.release();
+    ASSERT_TRUE(waitFor([&] { return BackgroundTask::running() == before; }));
+    EXPECT_EQ(requestsTo("/api/comment/77/publish"), 1u) << "the comment's task ends with its own answer";
+    EXPECT_FALSE(comment->_isSending);
+    QVSPhotoBiz::shareInstance().resetForTesting();
 }
 
 TEST_F(WritingTest, ACommentIsLabelledWithTheFloorAfterTheLastThenWithTheServersFloor) {
