@@ -518,25 +518,28 @@ TEST_F(WindowHostLifeTest, WhatAPersonSentKeepsTheEndingGoingUntilItsLastAnswer)
     ReplyLatch lookup, post;
     server.on("GET", "/mine", FixtureReply::json("{}").heldBy(lookup));
     server.on("POST", "/publish", FixtureReply::json("{}").heldBy(post));
-    client = std::make_unique<HttpClient>(server.baseURL());
+    HttpClient sender(server.baseURL());  // no batch: nothing else is sent
     launch();
     Closing closing{host_};
     const std::size_t before = BackgroundTask::running();
     bool published = false;
     auto sent = BackgroundTask::begin();  // the tap
-    RunLoop::main().postDelayed(1, [&] {
+    struct Cancel {
+        RunLoop::TimerId timer;
+        ~Cancel() { RunLoop::main().cancel(timer); }  // it captures this test's frame
+    } strip{RunLoop::main().postDelayed(1, [&] {
         BackgroundTask::Scope queued(sent);
-        auto mine = client->operationWithPath("/mine", nlohmann::json::object());
+        auto mine = sender.operationWithPath("/mine", nlohmann::json::object());
         mine->setCompletionHandler([&](HttpOperation&) {
-            auto publish = client->operationWithPath("/publish", nlohmann::json{{"title", "新帖"}}, "POST");
+            auto publish = sender.operationWithPath("/publish", nlohmann::json{{"title", "新帖"}}, "POST");
             publish->setCompletionHandler([&](HttpOperation&) {
                 published = true;
                 sent.end();
             });
-            client->enqueue(publish);
+            sender.enqueue(publish);
         });
-        client->enqueue(mine);
-    });
+        sender.enqueue(mine);
+    })};
 
     x_->askToClose(host_.nativeWindowId());
     ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
@@ -546,7 +549,8 @@ TEST_F(WindowHostLifeTest, WhatAPersonSentKeepsTheEndingGoingUntilItsLastAnswer)
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn());
     HttpClient::stopReads();  // what the ending stops: the send's own read runs on
     lookup.release();
-    ASSERT_TRUE(server.waitForRequests(2, test::kHangGuardSeconds));
+    // The read's answer queues the write, on the loop's turn.
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 2; }, test::kHangGuardSeconds));
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn());
     post.release();
     ASSERT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds)) << "the loop did not end";
