@@ -131,22 +131,28 @@ void QVSInputView::build() {
         addSubview(picNumLabel_);
     }
 
-    qvs::Color trayColor = *ColorExtension::colorWithHexString(kTrayColor);
-    picScrollView_ = std::make_shared<qvs::ScrollView>(Rect{0, frame().maxY(), host.width(), host.height() / 2});
-    picScrollView_->setBackgroundColor(trayColor);
-    inputSuperView_->addSubview(picScrollView_);
-    addPicButton_ = qvs::Button::buttonWithType(qvs::ButtonType::Custom);
-    addPicButton_->setBackgroundImage(qvs::Image::named(kAddTilePicture), qvs::ControlState::Normal);
-    addPicButton_->setBackgroundColor(trayColor);
-    addPicButton_->addTarget(this, [this](qvs::Control&) { addPicButtonOnClick(); }, qvs::ControlEvent::TouchUpInside);
+    // The tray, under the bar where the keyboard rises, only for a bar whose photos are sent: a
+    // window with no keyboard drawn over it would show the others' add tile, and photos picked
+    // there would be dropped without a word.
+    if (hasPhotoButton()) {
+        qvs::Color trayColor = *ColorExtension::colorWithHexString(kTrayColor);
+        picScrollView_ = std::make_shared<qvs::ScrollView>(Rect{0, frame().maxY(), host.width(), host.height() / 2});
+        picScrollView_->setBackgroundColor(trayColor);
+        inputSuperView_->addSubview(picScrollView_);
+        addPicButton_ = qvs::Button::buttonWithType(qvs::ButtonType::Custom);
+        addPicButton_->setBackgroundImage(qvs::Image::named(kAddTilePicture), qvs::ControlState::Normal);
+        addPicButton_->setBackgroundColor(trayColor);
+        addPicButton_->addTarget(this, [this](qvs::Control&) { addPicButtonOnClick(); },
+                                 qvs::ControlEvent::TouchUpInside);
 
-    tipLabel_ = std::make_shared<qvs::Label>();
-    tipLabel_->setFont(qvs::Font::systemFont(12.5));
-    tipLabel_->setBackgroundColor(trayColor);
-    tipLabel_->setTextColor(*ColorExtension::colorWithHexString("#787878"));
-    tipLabel_->setTextAlignment(qvs::TextAlignment::Center);
-    placeTrayAndTip();
-    reloadPicScrollView();
+        tipLabel_ = std::make_shared<qvs::Label>();
+        tipLabel_->setFont(qvs::Font::systemFont(12.5));
+        tipLabel_->setBackgroundColor(trayColor);
+        tipLabel_->setTextColor(*ColorExtension::colorWithHexString("#787878"));
+        tipLabel_->setTextAlignment(qvs::TextAlignment::Center);
+        placeTrayAndTip();
+        reloadPicScrollView();
+    }
 
     if (restsBelow()) {
         inputSuperView_->addSubview(sharedView());
@@ -188,16 +194,18 @@ void QVSInputView::showInputView() {
     }
     if (!restsBelow()) return;
 
-    inputSuperView_->bringSubviewToFront(picScrollView_.get());
-    inputSuperView_->addSubview(tipLabel_);
-    tipLabel_->setHidden(true);
+    if (picScrollView_) {
+        inputSuperView_->bringSubviewToFront(picScrollView_.get());
+        inputSuperView_->addSubview(tipLabel_);
+        tipLabel_->setHidden(true);
+    }
     if (picNumLabel_) picNumLabel_->setHidden(true);
     isPicMode_ = false;
     if (picButton_) picButton_->setBackgroundImage(qvs::Image::named(kPicAddPicture), qvs::ControlState::Normal);
     std::weak_ptr<QVSInputView> weak = weakSelf();
     qvs::RunLoop::main().postDelayed(kFocusDelay, [weak] {
         if (auto bar = weak.lock()) {
-            bar->tipLabel_->setHidden(false);
+            if (bar->tipLabel_) bar->tipLabel_->setHidden(false);
             bar->textView_->becomeFirstResponder();
         }
     }, this, "focus");
@@ -249,7 +257,12 @@ void QVSInputView::stopObservingKeyboard() {
     keyboardTokens_.clear();
 }
 
+void QVSInputView::removeTip() {
+    if (tipLabel_) tipLabel_->removeFromSuperview();
+}
+
 void QVSInputView::placeTrayAndTip() {
+    if (!picScrollView_) return;
     Rect tray = picScrollView_->frame();
     picScrollView_->setFrame({tray.x(), frame().maxY(), tray.width(), tray.height()});
     tipLabel_->setFrame({tray.x() + 87, inputSuperView_->bounds().height() - 48, tray.width() - 174, 13});
@@ -271,7 +284,7 @@ void QVSInputView::keyboardWillChangeFrame(double duration, long curve, const Re
     View::animate(duration, 0, qvs::animationOptionsForCurve(curve), [&] {
         if (leaving) {
             setFrame({own.x(), restingY(hostHeight), own.width(), own.height()});
-            tipLabel_->removeFromSuperview();
+            removeTip();
         } else {
             setFrame({own.x(), keyboardTop - own.height(), own.width(), own.height()});
         }
@@ -293,7 +306,7 @@ void QVSInputView::dismissInputView() {
     if (restsBelow())
         stopObservingKeyboard();
     else
-        tipLabel_->removeFromSuperview();
+        removeTip();
     textView_->resignFirstResponder();
     inputViewButtonChangeFrame(false);
     isAnimating_ = true;
@@ -302,7 +315,7 @@ void QVSInputView::dismissInputView() {
     double screenHeight = qvs::Screen::height();
     View::animate(kHideDuration, 0, qvs::animationOptionsForCurve(static_cast<long>(qvs::AnimationCurve::Keyboard)), [&] {
         setFrame({own.x(), restsBelow() ? screenHeight : screenHeight - own.height(), own.width(), own.height()});
-        tipLabel_->removeFromSuperview();
+        removeTip();
         placeTrayAndTip();
     }, [weak](bool) {
         if (auto bar = weak.lock()) bar->isAnimating_ = false;
@@ -319,7 +332,7 @@ void QVSInputView::maskViewOnTap(qvs::GestureRecognizer& recognizer) {
 void QVSInputView::closeLikeMaskTap() {
     if (tapGesture_) maskView_->removeGestureRecognizer(tapGesture_.get());
     if (panGesture_) maskView_->removeGestureRecognizer(panGesture_.get());
-    tipLabel_->removeFromSuperview();
+    removeTip();
     maskView_->setUserInteractionEnabled(false);
     if (!isPicMode_) {
         dismissInputView();
@@ -533,6 +546,7 @@ void QVSInputView::deletePicButtonOnClick(long index) {
 }
 
 void QVSInputView::reloadPicScrollView() {
+    if (!picScrollView_) return;
     auto subviews = picScrollView_->subviews();
     for (const auto& sub : subviews)
         if (sub.get() != picScrollView_.get()) sub->removeFromSuperview();

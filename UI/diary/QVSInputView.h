@@ -2,7 +2,8 @@
 // The text-entry bar of the detail pages: a text box and "回复" riding on the keyboard over its
 // host screen. Types 0 and 2 rest out of sight below the host view and come up with the
 // keyboard; types 1 and 3 rest docked at the bottom. Types 2 and 3 have a photo button that
-// swaps the keyboard for a tray of up to nine photos from the album or the camera.
+// swaps the keyboard for a tray of up to nine photos from the album or the camera; types 0 and
+// 1, whose hosts send text alone (a reply to a floor or to a reply), have no tray at all.
 //
 // Sending (the button on touch-down, or a typed line break) hands the text and the photos'
 // pictures (800 pixels wide, tray order) to the host's send method, named by the host, when
@@ -95,6 +96,7 @@ public:
     const std::shared_ptr<qvs::Button>& sendButton() const { return sendButton_; }
     const std::shared_ptr<qvs::Button>& picButton() const { return picButton_; }
     const std::shared_ptr<qvs::Label>& picNumLabel() const { return picNumLabel_; }
+    // The tray, its add tile and its tip: null for a bar without photos (types 0 and 1).
     const std::shared_ptr<qvs::ScrollView>& picScrollView() const { return picScrollView_; }
     const std::shared_ptr<qvs::Button>& addPicButton() const { return addPicButton_; }
     const std::shared_ptr<qvs::Label>& tipLabel() const { return tipLabel_; }
@@ -135,6 +137,7 @@ private:
     void stopObservingKeyboard();
     void keyboardWillChangeFrame(double duration, long curve, const qvs::Rect& end);
     void placeTrayAndTip();
+    void removeTip();
     void inputViewButtonChangeFrame(bool centred);
     void maskViewOnTap(qvs::GestureRecognizer& recognizer);
     void closeLikeMaskTap();

@@ -180,7 +180,7 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
     // The X events come along with SDL's (key presses, to be matched with what was heard).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     keys_ = std::make_unique<X11KeyListener>();
-    if (!keys_->start(nativeWindowId())) keys_.reset();
+    if (!keys_->start(displayName(), nativeWindowId())) keys_.reset();
     frames_ = 0;
     // The first frame goes up at once: a window mapped without one shows black until the work
     // waiting on the run loop (replies, pictures the launch asked for) has all run.
@@ -210,6 +210,16 @@ void WindowHost::close() {
     restoreSignalHandlers();
     // SDL's video stays up until the process ends: shutting it down leaves D-Bus state behind
     // that nothing can free, and a later host starts faster.
+}
+
+std::string WindowHost::displayName() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (sdlWindow_ && SDL_GetWindowWMInfo(sdlWindow_, &info) && info.subsystem == SDL_SYSWM_X11)
+        if (const char* name = DisplayString(info.info.x11.display)) return name;
+#endif
+    return {};
 }
 
 std::uint64_t WindowHost::nativeWindowId() const {
@@ -361,7 +371,7 @@ void WindowHost::handle(const SDL_Event& event) {
             const XEvent& x = event.syswm.msg->msg.x11.event;
             // SDL puts the text of a press right after the press itself.
             settlePress();
-            if (x.type == KeyPress) notePress(x.xkey.keycode, x.xkey.time);
+            if (x.type == KeyPress) notePress(x.xkey.keycode, x.xkey.time, x.xkey.send_event);
             else if (x.type == DestroyNotify && std::uint64_t(x.xdestroywindow.window) == watchedWindow.load())
                 watchedWindowGone = true;
         }
@@ -394,11 +404,17 @@ void WindowHost::handle(const SDL_Event& event) {
     }
 }
 
-void WindowHost::notePress(unsigned keycode, unsigned long time) {
+void WindowHost::notePress(unsigned keycode, unsigned long time, bool sent) {
     pressText_.reset();
     if (!keys_) return;
-    std::optional<X11KeyListener::Heard> heard = keys_->take(keycode, time);
-    if (!heard || heard->text.empty()) return;
+    // The listener is told of every press from the keyboard that the window is, but its thread
+    // may come to it later than the window's did.
+    std::optional<X11KeyListener::Heard> heard = keys_->take(keycode, time, !sent);
+    if (!heard) return;
+    // Remapped before anyone could tell what it had: SDL's reading is later still, and would
+    // type the key's next character. Nothing is typed for it.
+    if (!heard->known) pressText_ = std::string();
+    if (heard->text.empty()) return;
 #if defined(SDL_VIDEO_DRIVER_X11)
     // SDL read the press with the key map as it is now: right unless the key was mapped anew.
     SDL_SysWMinfo info;
@@ -420,6 +436,7 @@ void WindowHost::settlePress() {
 }
 
 void WindowHost::typeText(const std::string& text) {
+    if (text.empty()) return;
     if (TextInput* input = focusedInput(window_.lock())) input->insertText(text);
 }
 

@@ -121,12 +121,14 @@ public:
 
 private:
     void handle(const SDL_Event& event);
-    // A key press as X gave it: the text it had when pressed, when its key has been mapped to
-    // something else since.
-    void notePress(unsigned keycode, unsigned long time);
+    // A key press as X gave it (`sent` by another client): the text it had when pressed, when
+    // its key has been mapped to something else since.
+    void notePress(unsigned keycode, unsigned long time, bool sent);
     // The press noted last types what it had, unless SDL typed it already.
     void settlePress();
     void typeText(const std::string& text);
+    // The X display SDL's window is on; empty elsewhere.
+    std::string displayName() const;
     void wheel(double dx, double dy);
     void liftWheel();
     bool redrawIfNeeded();
@@ -143,7 +145,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     std::shared_ptr<Bitmap> backing_;
     std::unique_ptr<X11KeyListener> keys_;
-    // The text of the press being read, when SDL would read it with a key map since changed.
+    // The text of the press being read, when SDL would read it with a key map since changed
+    // (empty when the press's text cannot be known: nothing is typed for it).
     std::optional<std::string> pressText_;
     double zoom_ = 1;
     double scale_ = 2;

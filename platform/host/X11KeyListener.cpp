@@ -1,16 +1,33 @@
 #include "platform/host/X11KeyListener.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <cerrno>
+#include <cstdlib>
+#include <iterator>
+#include <utility>
+
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
 
 namespace qvs {
 
 namespace {
 
-Display* dpy(void* display) { return static_cast<Display*>(display); }
+xcb_connection_t* xcb(void* connection) { return static_cast<xcb_connection_t*>(connection); }
+
+// X's 32-bit clocks and sequence numbers wrap: `a` before `b` when less than half way round.
+bool before(std::uint32_t a, std::uint32_t b) { return std::int32_t(a - b) < 0; }
+
+// A change of the keyboard map that covers `keycode`.
+bool remaps(const xcb_generic_event_t* event, unsigned keycode) {
+    if ((event->response_type & 0x7f) != XCB_MAPPING_NOTIFY) return false;
+    auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
+    return mapping->request == XCB_MAPPING_KEYBOARD && keycode >= mapping->first_keycode &&
+           keycode < unsigned(mapping->first_keycode) + mapping->count;
+}
 
 void appendUtf8(std::string& out, unsigned cp) {
     if (cp < 0x80) {
@@ -45,20 +62,31 @@ std::string textOfKeysym(unsigned long keysym) {
 
 X11KeyListener::~X11KeyListener() { stop(); }
 
-bool X11KeyListener::start(std::uint64_t window) {
+bool X11KeyListener::start(const std::string& displayName, std::uint64_t window) {
     stop();
     if (!window) return false;
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return false;
+    xcb_connection_t* c = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
     if (::pipe(wake_) != 0) {
-        XCloseDisplay(d);
+        xcb_disconnect(c);
         wake_[0] = wake_[1] = -1;
         return false;
     }
     // Key presses may be heard by any number of clients; the window's own stay SDL's.
-    XSelectInput(d, ::Window(window), KeyPressMask);
-    XFlush(d);
-    display_ = d;
+    const std::uint32_t mask = XCB_EVENT_MASK_KEY_PRESS;
+    xcb_change_window_attributes(c, xcb_window_t(window), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    connection_ = c;
+    for (Key& key : keys_) key = Key{};
+    {
+        std::lock_guard lock(mutex_);
+        presses_.clear();
+        lastTime_.reset();
+        ended_ = false;
+    }
     thread_ = std::thread([this] { listen(); });
     return true;
 }
@@ -67,60 +95,148 @@ void X11KeyListener::stop() {
     if (thread_.joinable()) {
         char stop = 0;
         [[maybe_unused]] auto written = ::write(wake_[1], &stop, 1);
+        // A thread inside a request waits on the socket, not on the pipe: with the socket shut
+        // down the wait ends at once, as if the display were lost.
+        ::shutdown(xcb_get_file_descriptor(xcb(connection_)), SHUT_RDWR);
         thread_.join();
     }
-    if (display_) XCloseDisplay(dpy(display_));
-    display_ = nullptr;
+    if (connection_) xcb_disconnect(xcb(connection_));
+    connection_ = nullptr;
     for (int& fd : wake_) {
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
     std::lock_guard lock(mutex_);
     presses_.clear();
+    ended_ = true;
 }
 
 void X11KeyListener::listen() {
-    Display* d = dpy(display_);
-    pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    xcb_connection_t* c = xcb(connection_);
+    // Events read from the connection, not handled yet, in the server's order.
+    std::deque<void*> backlog;
+    pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {wake_[0], POLLIN, 0}};
     for (;;) {
-        while (XPending(d)) {
-            XEvent event;
-            XNextEvent(d, &event);
-            if (event.type != KeyPress) continue;
-            // The key's symbols asked of the server now, while the press is fresh: the map
-            // cached by Xlib is only as new as the last mapping notice read.
-            int perCode = 0;
-            KeySym* syms = XGetKeyboardMapping(d, KeyCode(event.xkey.keycode), 1, &perCode);
-            Press press{event.xkey.keycode, event.xkey.time, {}};
-            if (syms && perCode > 0) {
-                KeySym first = syms[0];
-                KeySym shifted = perCode > 1 && syms[1] != NoSymbol ? syms[1] : first;
-                press.heard.keysym = first;
-                // A press with Control or Alt types nothing.
-                if (!(event.xkey.state & (ControlMask | Mod1Mask)))
-                    press.heard.text = textOfKeysym(event.xkey.state & ShiftMask ? shifted : first);
+        for (;;) {
+            void* event = nullptr;
+            if (!backlog.empty()) {
+                event = backlog.front();
+                backlog.pop_front();
+            } else {
+                event = xcb_poll_for_event(c);
             }
-            if (syms) XFree(syms);
-            std::lock_guard lock(mutex_);
-            presses_.push_back(std::move(press));
-            while (presses_.size() > kKept) presses_.pop_front();
+            if (!event) break;
+            handle(event, backlog);
+            std::free(event);
         }
+        if (xcb_connection_has_error(c)) break;
         fds[0].revents = fds[1].revents = 0;
-        if (::poll(fds, 2, -1) < 0) continue;
-        if (fds[1].revents) return;
-        if (fds[0].revents & (POLLERR | POLLHUP)) return;
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        if (fds[1].revents) break;
+        // A hang-up is read as the connection's error on the next turn; one that is not must
+        // not turn the loop into a spin.
+        if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) && !(fds[0].revents & POLLIN)) break;
+    }
+    for (void* event : backlog) std::free(event);
+    {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
+    heardOne_.notify_all();
+}
+
+void X11KeyListener::handle(void* event, std::deque<void*>& backlog) {
+    auto* generic = static_cast<xcb_generic_event_t*>(event);
+    switch (generic->response_type & 0x7f) {
+    case XCB_MAPPING_NOTIFY: forget(event); break;
+    case XCB_KEY_PRESS: hear(event, backlog); break;
+    default: break;
     }
 }
 
-std::optional<X11KeyListener::Heard> X11KeyListener::take(unsigned keycode, unsigned long time) {
-    std::lock_guard lock(mutex_);
-    for (auto it = presses_.begin(); it != presses_.end(); ++it) {
-        if (it->keycode != keycode || it->time != time) continue;
-        Heard heard = std::move(it->heard);
-        presses_.erase(it);
-        return heard;
+void X11KeyListener::forget(void* mapping) {
+    auto* notice = static_cast<xcb_mapping_notify_event_t*>(mapping);
+    if (notice->request != XCB_MAPPING_KEYBOARD) return;
+    const std::uint32_t sequence = static_cast<xcb_generic_event_t*>(mapping)->full_sequence;
+    for (unsigned code = notice->first_keycode; code < unsigned(notice->first_keycode) + notice->count && code < 256;
+         ++code) {
+        Key& key = keys_[code];
+        if (!key.asked) continue;
+        // A change made before the question is in the answer already: once the last of them
+        // is passed, the answer holds for the presses that follow. A change made after it
+        // makes the answer stale.
+        if (before(sequence, key.sequence)) {
+            if (key.changesAhead > 0) --key.changesAhead;
+        } else {
+            key.asked = false;
+        }
     }
-    return std::nullopt;
+}
+
+void X11KeyListener::hear(void* event, std::deque<void*>& backlog) {
+    auto* press = static_cast<xcb_key_press_event_t*>(event);
+    xcb_connection_t* c = xcb(connection_);
+    Press heard{press->detail, press->time, {}};
+    Key& key = keys_[press->detail];
+    if (!key.asked) {
+        xcb_get_keyboard_mapping_cookie_t cookie = xcb_get_keyboard_mapping(c, press->detail, 1);
+        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(c, cookie, nullptr);
+        if (!reply) return;  // the display is gone
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+        const int count = xcb_get_keyboard_mapping_keysyms_length(reply);
+        key.syms[0] = count > 0 ? syms[0] : 0;
+        key.syms[1] = count > 1 ? syms[1] : 0;
+        key.sequence = cookie.sequence;
+        key.asked = true;
+        key.changesAhead = 0;
+        std::free(reply);
+        // Every event the server sent before its answer has been read by now: the changes to
+        // the key among those still to be handled were made after this press and before the
+        // question, and the answer has them.
+        while (xcb_generic_event_t* next = xcb_poll_for_queued_event(c)) backlog.push_back(next);
+        for (void* later : backlog) {
+            auto* laterEvent = static_cast<xcb_generic_event_t*>(later);
+            if (remaps(laterEvent, press->detail) && before(laterEvent->full_sequence, cookie.sequence))
+                ++key.changesAhead;
+        }
+    }
+    // The answer is the key after changes that come later than this press: what it had when
+    // pressed is past asking.
+    heard.heard.known = key.changesAhead == 0;
+    if (heard.heard.known) {
+        const unsigned long first = key.syms[0];
+        const unsigned long shifted = key.syms[1] ? key.syms[1] : first;
+        heard.heard.keysym = first;
+        // A press with Control or Alt types nothing.
+        if (!(press->state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1)))
+            heard.heard.text = textOfKeysym(press->state & XCB_MOD_MASK_SHIFT ? shifted : first);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (!lastTime_ || !before(heard.time, *lastTime_)) lastTime_ = heard.time;
+        presses_.push_back(std::move(heard));
+        while (presses_.size() > kKept) presses_.pop_front();
+    }
+    heardOne_.notify_all();
+}
+
+std::optional<X11KeyListener::Heard> X11KeyListener::take(unsigned keycode, unsigned long time, bool waitForIt) {
+    const auto at = std::uint32_t(time);
+    const auto giveUp = std::chrono::steady_clock::now() + (waitForIt ? kCatchUp : std::chrono::milliseconds(0));
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        for (auto it = presses_.begin(); it != presses_.end(); ++it) {
+            if (it->keycode != keycode || it->time != at) continue;
+            Heard heard = std::move(it->heard);
+            // The window reads presses in the server's order: those before this one it never
+            // will (an input method took them).
+            presses_.erase(presses_.begin(), std::next(it));
+            return heard;
+        }
+        // Heard in order too: once a later press was heard this one never will be.
+        if (ended_ || (lastTime_ && before(at, *lastTime_))) return std::nullopt;
+        if (heardOne_.wait_until(lock, giveUp) == std::cv_status::timeout) return std::nullopt;
+    }
 }
 
 }  // namespace qvs

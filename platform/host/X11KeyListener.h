@@ -1,13 +1,25 @@
 #pragma once
 // Hears the key presses of an X window as they come, on an X connection and a thread of its
-// own, and keeps the key symbol each press had at that moment with the text it types.
+// own, and keeps what each press typed under the keyboard map in force when it was pressed.
 //
 // Why: a key the keyboard lacks is typed by mapping a free key code to the character for one
 // press and unmapping it at once (xdotool and the like do so). SDL reads a key press only when
 // the window's thread gets to its events, with the keyboard map of that moment; a window busy
-// drawing (a screen sliding in as its field takes the focus) reads the press after the code
-// was unmapped, and the character is lost. What this listener heard in time stands in for it.
+// drawing reads the press after the code was unmapped, and the character is lost. What this
+// listener heard stands in for it.
+//
+// The map in force at a press: a key's symbols are asked of the server once and kept until the
+// server tells of a change to that key. The answer holds for a press unless a change to the key
+// was made between the press and the question (the listener came late, the typist had remapped
+// the key already): the server tells of every change in turn with the events, so that case is
+// known for sure, and such a press is heard as unknown, never as what the key was given next.
+//
+// The connection is XCB's: a lost display is an error of the connection, not a call into Xlib's
+// process-wide handler, and the thread ends on it. stop() ends the thread whatever the server
+// does: the connection's socket is shut down under a thread waiting on it.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -22,38 +34,62 @@ public:
     struct Heard {
         unsigned long keysym = 0;  // the key's first symbol when it was pressed
         std::string text;          // what the press typed (empty for a key that types nothing)
+        // False when the key was remapped before the listener could ask what it had.
+        bool known = true;
     };
     // Presses kept for the window to claim; older ones are dropped (an input method's, which
     // the window never sees as presses).
     static constexpr std::size_t kKept = 64;
+    // How long take() waits, at most, for a press the window read before this listener did:
+    // the listener is told of every press the window is, and its thread may just be late.
+    static constexpr std::chrono::milliseconds kCatchUp{500};
 
     X11KeyListener() = default;
     ~X11KeyListener();
     X11KeyListener(const X11KeyListener&) = delete;
     X11KeyListener& operator=(const X11KeyListener&) = delete;
 
-    // Listens to the key presses of X window `window` on the display of $DISPLAY. False when
-    // there is no X display or no window.
-    bool start(std::uint64_t window);
+    // Listens to the key presses of X window `window` on display `displayName` (empty: the one
+    // of $DISPLAY). False when there is no such display or no window.
+    bool start(const std::string& displayName, std::uint64_t window);
+    // Ends the thread and the connection; returns at once whatever the display does.
     void stop();
 
-    // What the press of `keycode` at server time `time` had, taken out of the list; nothing
-    // when it was not heard (yet).
-    std::optional<Heard> take(unsigned keycode, unsigned long time);
+    // What the press of `keycode` at server time `time` had, taken out of the list. With
+    // `waitForIt`, a press not heard yet is waited for (kCatchUp at most); nothing when it never
+    // will be (the listener heard a later press or lost its display). A press another client
+    // sent the window itself may never reach the listener: it is not waited for.
+    std::optional<Heard> take(unsigned keycode, unsigned long time, bool waitForIt);
 
 private:
     struct Press {
         unsigned keycode = 0;
-        unsigned long time = 0;
+        std::uint32_t time = 0;
         Heard heard;
     };
+    // A key's symbols as last asked, and the sequence number of the question: a change the
+    // server made after it makes them stale; until the changes made before it (told of after
+    // the press that asked) are passed, they are newer than the presses being handled.
+    struct Key {
+        bool asked = false;
+        std::uint32_t sequence = 0;
+        unsigned long syms[2] = {0, 0};
+        int changesAhead = 0;
+    };
     void listen();
+    void handle(void* event, std::deque<void*>& backlog);
+    void hear(void* event, std::deque<void*>& backlog);
+    void forget(void* mapping);
 
-    void* display_ = nullptr;
+    void* connection_ = nullptr;
     int wake_[2] = {-1, -1};
     std::thread thread_;
+    Key keys_[256];
     std::mutex mutex_;
+    std::condition_variable heardOne_;
     std::deque<Press> presses_;
+    std::optional<std::uint32_t> lastTime_;
+    bool ended_ = false;
 };
 
 // The text a key symbol types: Latin-1 and Unicode key symbols; empty for the others.

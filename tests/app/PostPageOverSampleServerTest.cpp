@@ -50,6 +50,7 @@
 #include "platform/ui/panels/AlertPanel.h"
 #include "platform/ui/view/Application.h"
 #include "tests/app/SampleServerSupport.h"
+#include "tests/UI/diary/InputBarTray.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
@@ -434,6 +435,40 @@ TEST_F(PostPageOverSampleServerTest, ACommentWithPhotosRepliesAndAFloorsLike) {
                count("SELECT count(*) FROM likes WHERE userid = ?1 AND kind = 'a' AND targetId = ?2", reader.id,
                      aid) == 1;
     }));
+}
+
+// A reply to a floor or to a reply carries no photos: its bar has no tray under it, where the
+// comment bar shows its add tile and tip.
+TEST_F(PostPageOverSampleServerTest, OnlyTheCommentBarHasAPhotoTray) {
+    auto page = push(QVSMainPageViewController::openers().postPage(aid));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10 && page->bottomView()->isUserInteractionEnabled(); }));
+    QVSInputView& reply = *page->replyInputView();
+    for (const bool toAReply : {false, true}) {
+        SCOPED_TRACE(toAReply ? "a reply to a reply" : "a reply to a floor");
+        auto* cell = floorCell(*page, 1);
+        ASSERT_TRUE(cell && cell->getReplyTable());
+        View* opener = toAReply ? static_cast<View*>(cell->getReplyTable()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)))
+                                : cell->bottomView()->commentButton().get();
+        ASSERT_TRUE(opener);
+        ASSERT_TRUE(driver->tap(*opener));
+        host->advance(0.6);
+        ASSERT_TRUE(reply.textView()->isEditing());
+        EXPECT_FALSE(host->findViewWithText(kEmptyTrayTip));
+        EXPECT_FALSE(tapUnderTheBarOpensThePhotoSources(*host, *driver, reply));
+        EXPECT_TRUE(reply.textView()->isEditing()) << "the tap under the bar leaves it up";
+        reply.dismissInputView();
+        host->advance(1);
+    }
+
+    ASSERT_TRUE(driver->tap(*page->commentButton));
+    host->advance(0.6);
+    ASSERT_TRUE(page->commentInputView()->textView()->isEditing());
+    EXPECT_TRUE(host->findViewWithText(kEmptyTrayTip));
+    EXPECT_TRUE(tapUnderTheBarOpensThePhotoSources(*host, *driver, *page->commentInputView()));
+    page->commentInputView()->dismissInputView();
+    host->advance(1);
+    leave(page);
 }
 
 TEST_F(PostPageOverSampleServerTest, ACommentTheServerRefusesGoesBackIntoTheBarWithItsPhoto) {

@@ -45,9 +45,23 @@ public:
     // characters than free key codes goes in turns, each mapped, typed and undone.
     void type(const std::string& utf8, const std::function<void()>& afterMapping);
     // Types as xdotool does: for each character in turn a free key code is mapped to it,
-    // pressed, released and, `holdSeconds` later, unmapped again, whether or not the window
-    // has read the press by then.
-    void typeMappingEachKeyInTurn(const std::string& utf8, double holdSeconds);
+    // pressed, released and unmapped again, whether or not the window has read the press by
+    // then. The key is unmapped as soon as another client has asked the server what the key
+    // has (the window's key listener does as it hears the press; the server's RECORD extension
+    // tells), so that the typing does not race the listener's thread. False when nobody asked
+    // within `seconds` (or the server lacks RECORD).
+    bool typeMappingEachKeyInTurn(const std::string& utf8, double seconds);
+    // Types as a typist the listener cannot keep up with: each character on the same free key,
+    // mapped anew for each, all while the server takes requests from this client alone, so
+    // that no other client can ask what the key had before it has the next character. The
+    // last character stays mapped while `whileMapped` runs.
+    void typeOnOneKeyWithTheServerHeld(const std::string& utf8, const std::function<void()>& whileMapped);
+
+    // The display's root window, which holds the key presses no other window takes.
+    std::uint64_t rootWindow();
+    // Grabs the server: until this client lets go (or goes), the server takes requests from it
+    // alone, and the other clients' questions wait.
+    void holdServer();
 
     // What a window manager does to a window: asks it to close (WM_DELETE_WINDOW, as its close
     // box does), iconifies it (unmaps it) and shows it again (maps it).

@@ -121,8 +121,14 @@ TEST_F(InputViewTest, FourTypesRestInTheirPlacesWithTheirParts) {
         EXPECT_EQ(input->sendButton()->currentTitle(), "回复");
         EXPECT_EQ(input->textView()->frame(), (Rect{c.textX, 7.5, 320 - 7.5 - 46.5 - 7 - c.textX, 29.5}));
         EXPECT_EQ(bool(input->picButton()), c.photoButton);
-        EXPECT_EQ(input->picScrollView()->frame(), (Rect{0, c.y + 44.5, 320, 284}));
-        EXPECT_EQ(input->tipLabel()->text(), "共可添加9张图片");
+        // The tray, with its add tile and tip, only where photos are sent.
+        ASSERT_EQ(bool(input->picScrollView()), c.photoButton);
+        EXPECT_EQ(bool(input->addPicButton()), c.photoButton);
+        EXPECT_EQ(bool(input->tipLabel()), c.photoButton);
+        if (c.photoButton) {
+            EXPECT_EQ(input->picScrollView()->frame(), (Rect{0, c.y + 44.5, 320, 284}));
+            EXPECT_EQ(input->tipLabel()->text(), "共可添加9张图片");
+        }
         EXPECT_FALSE(input->textView()->isEditing()) << "not focused at creation";
     }
 }

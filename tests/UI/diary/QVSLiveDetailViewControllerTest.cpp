@@ -6,7 +6,9 @@
 
 #include "UI/basicUI/QVSShareContentHandler.h"
 #include "UI/basicUI/QVSShareView.h"
+#include "UI/diary/QVSBottomButtonView.h"
 #include "UI/diary/QVSInputView.h"
+#include "UI/diary/QVSLiveDetailOtherCell.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
 #include "UI/diary/QVSLiveReleateView.h"
 #include "UI/diary/QVSLiveViewController.h"
@@ -23,10 +25,12 @@
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/panels/AlertPanel.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
 #include "tests/UI/diary/FloorTestSupport.h"
+#include "tests/UI/diary/InputBarTray.h"
 #include "tests/UI/frame/AppFrameFixture.h"
 #include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
@@ -440,6 +444,30 @@ TEST_F(WritingTest, AReplyToAReplyCarriesTheReplyToMarkupButSendsOnlyTheText) {
     auto sent = lastRequestTo("/api/comment/sub/2/publish");
     EXPECT_EQ(sentBody(sent)["touser"]["userid"], 55);
     EXPECT_EQ(sentBody(sent)["content"], "谢谢");
+}
+
+// A reply to a floor carries no photos: its bar has no tray under it, where the comment bar
+// shows its add tile and tip.
+TEST_F(WritingTest, OnlyTheCommentBarHasAPhotoTray) {
+    host().advance(1);  // the refresh header has closed: the list takes touches
+    showRow(1);
+    auto* cell = dynamic_cast<QVSLiveDetailOtherCell*>(page->table()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(input().tap(*cell->bottomView()->commentButton()));
+    host().advance(0.6);
+    QVSInputView& reply = *page->replyInputView();
+    ASSERT_TRUE(reply.textView()->isEditing());
+    EXPECT_FALSE(host().findViewWithText(kEmptyTrayTip));
+    EXPECT_FALSE(tapUnderTheBarOpensThePhotoSources(host(), input(), reply));
+    EXPECT_TRUE(reply.textView()->isEditing()) << "the tap under the bar leaves it up";
+    reply.dismissInputView();
+    host().advance(1);
+
+    ASSERT_TRUE(input().tap(*page->commentButton));
+    host().advance(0.6);
+    ASSERT_TRUE(page->commentInputView()->textView()->isEditing());
+    EXPECT_TRUE(host().findViewWithText(kEmptyTrayTip));
+    EXPECT_TRUE(tapUnderTheBarOpensThePhotoSources(host(), input(), *page->commentInputView()));
 }
 
 TEST_F(WritingTest, AReportSaysSuccessOnlyWhenAccepted) {

@@ -111,6 +111,21 @@ protected:
         return std::abs(c.r - r) <= 8 && std::abs(c.g - g) <= 8 && std::abs(c.b - b) <= 8;
     }
 
+    // A white window with a field near its bottom, shown (and `extra` in it), the pointer over
+    // it (keys go to the window under the pointer) and the field focused when asked.
+    std::shared_ptr<HostField> showField(bool focused, const std::shared_ptr<View>& extra = nullptr) {
+        fieldWindow_ = std::make_shared<Window>(Rect{0, 0, 320, 568});
+        fieldWindow_->setBackgroundColor(Color::whiteColor());
+        auto field = std::make_shared<HostField>(Rect{20, 450, 280, 40});
+        fieldWindow_->addSubview(field);
+        if (extra) fieldWindow_->addSubview(extra);
+        if (!show(fieldWindow_)) return nullptr;
+        if (focused) field->becomeFirstResponder();
+        x_->move(host_.nativeWindowId(), 160, 300);
+        pumpUntil([] { return false; }, 0.2);
+        return field;
+    }
+
     void click(Point p) {
         int x = int(p.x * host_.zoom()), y = int(p.y * host_.zoom());
         x_->button(host_.nativeWindowId(), x, y, true);
@@ -119,6 +134,7 @@ protected:
     }
 
     std::unique_ptr<test::XTestClient> x_;
+    std::shared_ptr<Window> fieldWindow_;
     WindowHost host_;
 };
 
@@ -191,20 +207,15 @@ TEST_F(WindowHostTest, AFrameThatPutsTheWindowsPixelsInErrorIsDrawnAgainOnNewOne
 
 // xdotool types a character the keyboard lacks on a free key mapped to it for that one press.
 // A window busy drawing (a screen sliding in as its field takes the focus) reads the press only
-// after the key was unmapped again: here the window is not pumped at all until both keys are
-// gone, and still types both characters.
+// after the key was unmapped again: here the window is not pumped at all until the keys are
+// gone, and still types every character. Each key stays mapped until the window's key listener
+// has asked what it has, however late its thread comes to it.
 TEST_F(WindowHostTest, CharactersOnKeysMappedForOnePressArriveWhenReadAfterTheKeyWasUnmapped) {
-    auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
-    window->setBackgroundColor(Color::whiteColor());
-    auto field = std::make_shared<HostField>(Rect{20, 450, 280, 40});
-    window->addSubview(field);
-    ASSERT_TRUE(show(window)) << host_.error();
+    auto field = showField(true);
     Closing closing{host_};
-    ASSERT_TRUE(field->becomeFirstResponder());
-    x_->move(host_.nativeWindowId(), 160, 300);  // the keys go to the window under the pointer
-    pumpUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(field && field->isFirstResponder()) << host_.error();
 
-    x_->typeMappingEachKeyInTurn("北京a", 0.2);
+    ASSERT_TRUE(x_->typeMappingEachKeyInTurn("北京a", test::kHangGuardSeconds)) << "no client asked what the keys had";
     EXPECT_TRUE(pumpUntil([&] { return field->text == "北京a"; }, test::kHangGuardSeconds)) << "typed: " << field->text;
 
     // Keys of the keyboard's own, read in time, type once.
@@ -212,6 +223,52 @@ TEST_F(WindowHostTest, CharactersOnKeysMappedForOnePressArriveWhenReadAfterTheKe
     EXPECT_TRUE(pumpUntil([&] { return field->text == "北京ab"; }, test::kHangGuardSeconds)) << "typed: " << field->text;
     pumpUntil([] { return false; }, 0.3);
     EXPECT_EQ(field->text, "北京ab");
+}
+
+// Characters typed while no field has the focus go nowhere; those typed once one has it all
+// arrive, from the first on, whether the window reads each press at once or late.
+TEST_F(WindowHostTest, TypingIntoNoFieldThenIntoOneKeepsEveryCharacter) {
+    // The field's place: a tap there gives it the focus.
+    auto place = std::make_shared<Button>(Rect{20, 300, 280, 80});
+    std::shared_ptr<HostField> field;
+    place->addTarget(nullptr, [&](Control&) { field->becomeFirstResponder(); }, ControlEvent::TouchUpInside);
+    field = showField(false, place);
+    Closing closing{host_};
+    ASSERT_TRUE(field) << host_.error();
+
+    ASSERT_TRUE(x_->typeMappingEachKeyInTurn("双眼皮恢复心得分享", test::kHangGuardSeconds));
+    // The tap comes after the keys: the window reads them first, with no field to type into.
+    click({160, 340});
+    ASSERT_TRUE(pumpUntil([&] { return field->isFirstResponder(); }, test::kHangGuardSeconds));
+    EXPECT_EQ(field->text, "");
+
+    ASSERT_TRUE(x_->typeMappingEachKeyInTurn("术后第七天拆线，肿胀已经消了很多。", test::kHangGuardSeconds));
+    EXPECT_TRUE(pumpUntil([&] { return field->text == "术后第七天拆线，肿胀已经消了很多。"; }, test::kHangGuardSeconds))
+        << "typed: " << field->text;
+    // And read one at a time as they come, while the window is not busy.
+    field->text.clear();
+    for (const char* character : {"拆", "线", "。"}) {
+        ASSERT_TRUE(x_->typeMappingEachKeyInTurn(character, test::kHangGuardSeconds));
+        ASSERT_TRUE(pumpUntil([&] { return field->text.ends_with(character); }, test::kHangGuardSeconds))
+            << "typed: " << field->text;
+    }
+    EXPECT_EQ(field->text, "拆线。");
+}
+
+// A typist faster than the window's key listener: the key of the first character is mapped to
+// the second before anyone could ask what it had. That press types nothing, never the second
+// character (typed once, by its own press).
+TEST_F(WindowHostTest, APressWhoseKeyWasRemappedBeforeAnyoneAskedTypesNothingRatherThanTheNextCharacter) {
+    auto field = showField(true);
+    Closing closing{host_};
+    ASSERT_TRUE(field && field->isFirstResponder()) << host_.error();
+
+    x_->typeOnOneKeyWithTheServerHeld("北京", [&] {
+        // A key of the keyboard's own after them: once it is typed, so is all before it.
+        x_->key("b");
+        EXPECT_TRUE(pumpUntil([&] { return field->text.ends_with("b"); }, test::kHangGuardSeconds)) << "typed: " << field->text;
+    });
+    EXPECT_EQ(field->text, "京b");
 }
 
 TEST_F(WindowHostTest, WheelDragsWhatIsUnderThePointer) {
