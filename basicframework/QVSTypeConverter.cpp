@@ -9,7 +9,12 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <list>
+#include <mutex>
+#include <utility>
 #include <iterator>
 
 #include <openssl/evp.h>
@@ -136,27 +141,57 @@ long QVSTypeConverter::getProjectItemID(int position)
     return kProjectItemIds[position - 1];
 }
 
-std::shared_ptr<const qvs::Image> QVSTypeConverter::getPlaceHolderImage(const qvs::Rect& rect)
+namespace {
+
+// A placeholder's pixels: no more than the screen's (640 x 1136). A picture far taller than the
+// screen gets its placeholder at a lower scale, shown at its size in points all the same.
+constexpr double kMaxPlaceholderPixels = 640.0 * 1136.0;
+constexpr double kPlaceholderScale = 2;
+// The sizes kept: the views of one screen come in a few sizes (the cells' strips, a record's
+// pictures), each of which shares one picture.
+constexpr std::size_t kKeptPlaceholders = 8;
+
+qvs::ImagePtr drawPlaceholder(qvs::Size size)
 {
-    qvs::Size size = rect.size;
-    qvs::Canvas grey(size, 1);
-    if (!grey.isValid())
-        return nullptr;
-    grey.setFillColor(kPlaceholderGrey);
-    grey.fillRect({0, 0, size.width, size.height});
-    qvs::ImagePtr background = grey.makeImage();
-
-    qvs::ImagePtr icon = qvs::Image::named(kPlaceholderIcon);
-    qvs::Size iconSize = icon ? icon->size() : qvs::Size{};
-
-    qvs::Canvas canvas(size, 2.0, qvs::PixelFormat::RGBA);
+    const double scale =
+        std::min(kPlaceholderScale, std::sqrt(kMaxPlaceholderPixels / (size.width * size.height)));
+    qvs::Canvas canvas(size, scale, qvs::PixelFormat::RGBA);
     if (!canvas.isValid())
         return nullptr;
-    canvas.drawImage(*background, {0, 0, size.width, size.height});
-    if (icon)
+    canvas.setFillColor(kPlaceholderGrey);
+    canvas.fillRect({0, 0, size.width, size.height});
+    qvs::ImagePtr icon = qvs::Image::named(kPlaceholderIcon);
+    if (icon) {
+        qvs::Size iconSize = icon->size();
         canvas.drawImage(*icon, {(size.width - iconSize.width) / 2, (size.height - iconSize.height) / 2,
                                  iconSize.width, iconSize.height});
+    }
     return canvas.makeImage();
+}
+
+}  // namespace
+
+std::shared_ptr<const qvs::Image> QVSTypeConverter::getPlaceHolderImage(const qvs::Rect& rect)
+{
+    const qvs::Size size = rect.size;
+    if (!(size.width > 0) || !(size.height > 0) || !std::isfinite(size.width * size.height))
+        return nullptr;
+    static std::mutex mutex;
+    static std::list<std::pair<qvs::Size, qvs::ImagePtr>> kept;  // the last used first
+    std::lock_guard lock(mutex);
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->first == size) {
+            kept.splice(kept.begin(), kept, it);
+            return it->second;
+        }
+    }
+    qvs::ImagePtr image = drawPlaceholder(size);
+    if (!image)
+        return nullptr;
+    kept.emplace_front(size, image);
+    if (kept.size() > kKeptPlaceholders)
+        kept.pop_back();
+    return image;
 }
 
 std::string QVSTypeConverter::getSmallPicUrl(std::string_view url, std::string_view width)
