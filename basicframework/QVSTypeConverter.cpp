@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <iterator>
@@ -147,9 +148,9 @@ namespace {
 // screen gets its placeholder at a lower scale, shown at its size in points all the same.
 constexpr double kMaxPlaceholderPixels = 640.0 * 1136.0;
 constexpr double kPlaceholderScale = 2;
-// The sizes kept: the views of one screen come in a few sizes (the cells' strips, a record's
-// pictures), each of which shares one picture.
-constexpr std::size_t kKeptPlaceholders = 8;
+// The sizes looked up: the views on screen come in a few sizes (the cells' strips, a record's
+// pictures).
+constexpr std::size_t kSharedPlaceholderSizes = 16;
 
 qvs::ImagePtr drawPlaceholder(qvs::Size size)
 {
@@ -176,21 +177,28 @@ std::shared_ptr<const qvs::Image> QVSTypeConverter::getPlaceHolderImage(const qv
     const qvs::Size size = rect.size;
     if (!(size.width > 0) || !(size.height > 0) || !std::isfinite(size.width * size.height))
         return nullptr;
+    // Shared while a view shows it, and let go with the last one: no placeholder outlives the
+    // views that show it.
     static std::mutex mutex;
-    static std::list<std::pair<qvs::Size, qvs::ImagePtr>> kept;  // the last used first
+    static std::list<std::pair<qvs::Size, std::weak_ptr<const qvs::Image>>> shared;  // the last asked first
     std::lock_guard lock(mutex);
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (it->first == size) {
-            kept.splice(kept.begin(), kept, it);
-            return it->second;
+    for (auto it = shared.begin(); it != shared.end();) {
+        qvs::ImagePtr image = it->second.lock();
+        if (!image) {
+            it = shared.erase(it);
+        } else if (it->first == size) {
+            shared.splice(shared.begin(), shared, it);
+            return image;
+        } else {
+            ++it;
         }
     }
     qvs::ImagePtr image = drawPlaceholder(size);
     if (!image)
         return nullptr;
-    kept.emplace_front(size, image);
-    if (kept.size() > kKeptPlaceholders)
-        kept.pop_back();
+    shared.emplace_front(size, image);
+    if (shared.size() > kSharedPlaceholderSizes)
+        shared.pop_back();
     return image;
 }
 
