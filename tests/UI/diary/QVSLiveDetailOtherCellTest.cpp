@@ -178,7 +178,7 @@ TEST_F(FloorCellTest, AFloorOfThousandsOfRepliesListsAndMeasuresOnlyTheOnesItSho
     EXPECT_DOUBLE_EQ(cell->getReplyTable()->frame().height(), listHeight);
     EXPECT_DOUBLE_EQ(cell->frame().height(), floorHeight);
     auto* more = replyRow(listed);
-    ASSERT_TRUE(more);
+    ASSERT_TRUE(more && more->moreLabel()) << "the row after the listed ones is the more row";
     EXPECT_EQ(more->moreLabel()->text(), "查看更多3800评论");
 
     // A floor whose count says fewer than it carries still leads to the rest.
