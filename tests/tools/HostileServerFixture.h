@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "basicframework/network/QVSNetworkManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
