@@ -52,6 +52,8 @@ protected:
     }
     void TearDown() override
     {
+        // The catalogue reads the test asked for end with it, not in the next test's sandbox.
+        QVSKeptCatalogue::waitForReads();
         QVSSandbox::resetForTesting();
         qvs::UserDefaults::standard().reload();
         ApiServerTest::TearDown();
