@@ -9,7 +9,13 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <iterator>
 
 #include <openssl/evp.h>
@@ -136,27 +142,64 @@ long QVSTypeConverter::getProjectItemID(int position)
     return kProjectItemIds[position - 1];
 }
 
-std::shared_ptr<const qvs::Image> QVSTypeConverter::getPlaceHolderImage(const qvs::Rect& rect)
+namespace {
+
+// A placeholder's pixels: no more than the screen's (640 x 1136). A picture far taller than the
+// screen gets its placeholder at a lower scale, shown at its size in points all the same.
+constexpr double kMaxPlaceholderPixels = 640.0 * 1136.0;
+constexpr double kPlaceholderScale = 2;
+// The sizes looked up: the views on screen come in a few sizes (the cells' strips, a record's
+// pictures).
+constexpr std::size_t kSharedPlaceholderSizes = 16;
+
+qvs::ImagePtr drawPlaceholder(qvs::Size size)
 {
-    qvs::Size size = rect.size;
-    qvs::Canvas grey(size, 1);
-    if (!grey.isValid())
-        return nullptr;
-    grey.setFillColor(kPlaceholderGrey);
-    grey.fillRect({0, 0, size.width, size.height});
-    qvs::ImagePtr background = grey.makeImage();
-
-    qvs::ImagePtr icon = qvs::Image::named(kPlaceholderIcon);
-    qvs::Size iconSize = icon ? icon->size() : qvs::Size{};
-
-    qvs::Canvas canvas(size, 2.0, qvs::PixelFormat::RGBA);
+    const double scale =
+        std::min(kPlaceholderScale, std::sqrt(kMaxPlaceholderPixels / (size.width * size.height)));
+    qvs::Canvas canvas(size, scale, qvs::PixelFormat::RGBA);
     if (!canvas.isValid())
         return nullptr;
-    canvas.drawImage(*background, {0, 0, size.width, size.height});
-    if (icon)
+    canvas.setFillColor(kPlaceholderGrey);
+    canvas.fillRect({0, 0, size.width, size.height});
+    qvs::ImagePtr icon = qvs::Image::named(kPlaceholderIcon);
+    if (icon) {
+        qvs::Size iconSize = icon->size();
         canvas.drawImage(*icon, {(size.width - iconSize.width) / 2, (size.height - iconSize.height) / 2,
                                  iconSize.width, iconSize.height});
+    }
     return canvas.makeImage();
+}
+
+}  // namespace
+
+std::shared_ptr<const qvs::Image> QVSTypeConverter::getPlaceHolderImage(const qvs::Rect& rect)
+{
+    const qvs::Size size = rect.size;
+    if (!(size.width > 0) || !(size.height > 0) || !std::isfinite(size.width * size.height))
+        return nullptr;
+    // Shared while a view shows it, and let go with the last one: no placeholder outlives the
+    // views that show it.
+    static std::mutex mutex;
+    static std::list<std::pair<qvs::Size, std::weak_ptr<const qvs::Image>>> shared;  // the last asked first
+    std::lock_guard lock(mutex);
+    for (auto it = shared.begin(); it != shared.end();) {
+        qvs::ImagePtr image = it->second.lock();
+        if (!image) {
+            it = shared.erase(it);
+        } else if (it->first == size) {
+            shared.splice(shared.begin(), shared, it);
+            return image;
+        } else {
+            ++it;
+        }
+    }
+    qvs::ImagePtr image = drawPlaceholder(size);
+    if (!image)
+        return nullptr;
+    shared.emplace_front(size, image);
+    if (shared.size() > kSharedPlaceholderSizes)
+        shared.pop_back();
+    return image;
 }
 
 std::string QVSTypeConverter::getSmallPicUrl(std::string_view url, std::string_view width)

@@ -48,7 +48,9 @@ public:
     static long getProjectItemID(int position);
 
     // A "#f0f0f0" picture of the rectangle's size with the package icon "pic_s_auto.png"
-    // drawn in its middle, at scale 2; nothing for an empty rectangle.
+    // drawn in its middle, at scale 2; nothing for an empty rectangle. One picture a size,
+    // shared by the views that show it while any does, and never more pixels than the screen
+    // has: a placeholder far taller than the screen is drawn at a lower scale.
     static std::shared_ptr<const qvs::Image> getPlaceHolderImage(const qvs::Rect& rect);
     // ".../b.jpg" with width "200" gives ".../b.200.jpg"; addresses with fewer than two dots
     // come back unchanged.

@@ -1,4 +1,5 @@
-// Server replies: the envelope, every reply form of the business services, the bean decoders
+// Server replies, parsed with their lists bounded as the engine parses them (which must read
+// exactly the texts a whole parse reads): the envelope, every reply form of the business services, the bean decoders
 // of every family (diary, community, user, home, reference) over "obj", over each element of
 // "listData" and over each element of an "obj" list, and the screens' reads of what a list reply
 // writes back into their paged-request dictionary. The reply is read as the app reads it, then
@@ -183,7 +184,14 @@ void readReply(const json* reply)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input = qvs::fuzz::text(data, size);
-    json parsed = qvs::parseJson(input);
+    // As the engine parses a reply: its lists bounded, which reads the same texts as a whole parse.
+    json parsed = QVSServerEnvelope::parseBoundingLists(input);
+    if (parsed.is_discarded() != qvs::parseJson(input).is_discarded())
+        __builtin_trap();
+    for (const char* catalogue : {"/api/item/all", "/api/doctor/all"}) {
+        if (QVSServerEnvelope::parseBoundingLists(input, catalogue).is_discarded() != parsed.is_discarded())
+            __builtin_trap();
+    }
     if (parsed.is_discarded()) {
         readReply(nullptr);
         return 0;

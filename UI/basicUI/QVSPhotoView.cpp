@@ -58,7 +58,7 @@ std::shared_ptr<QVSPhotoView> QVSPhotoView::initWithFrameWithTypeNum(const Rect&
     if (type != kBlockType || count < 0) return nullptr;
     auto view = std::make_shared<QVSPhotoView>(frame);
     view->viewType = type;
-    view->makeBlock(count);
+    view->makeBlock(std::min(count, kBlockDefaultCount));
     return view;
 }
 
@@ -217,7 +217,8 @@ double QVSPhotoView::layoutStackedPictures(const std::vector<Size>& sizes) {
     const double width = frame().size.width;
     double y = 0;
     imgViews_.clear();
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const std::size_t count = std::min(sizes.size(), static_cast<std::size_t>(kBlockDefaultCount));
+    for (std::size_t i = 0; i < count; ++i) {
         if (i == stackedViews_.size()) {
             auto picture = makeBlockImageView(Rect{});
             addSubview(picture);
@@ -230,7 +231,7 @@ double QVSPhotoView::layoutStackedPictures(const std::vector<Size>& sizes) {
         imgViews_.push_back(picture);
         y += height + kJustNowGap;
     }
-    for (std::size_t i = sizes.size(); i < stackedViews_.size(); ++i) stackedViews_[i]->setHidden(true);
+    for (std::size_t i = count; i < stackedViews_.size(); ++i) stackedViews_[i]->setHidden(true);
     Rect own = frame();
     own.size.height = y;
     setFrame(own);
@@ -243,7 +244,7 @@ void QVSPhotoView::setUpPostImageDicsJustNow(const std::vector<qvs::ImagePtr>& i
     for (const auto& image : images) sizes.push_back(image ? image->size() : Size{});
     layoutStackedPictures(sizes);
     loadImages_.clear();
-    for (std::size_t i = 0; i < images.size(); ++i) {
+    for (std::size_t i = 0; i < imgViews_.size(); ++i) {
         qvs::cancelCurrentImageLoad(*imgViews_[i]);
         imgViews_[i]->setImage(images[i]);
         callBackImgs_.push_back(imgViews_[i]);
@@ -264,6 +265,7 @@ void QVSPhotoView::setUpPostImageDicsOld(const nlohmann::json& dics) {
         }
     }
     layoutStackedPictures(sizes);
+    urls.resize(imgViews_.size());
     for (std::size_t i = 0; i < urls.size(); ++i)
         loadWithFade(imgViews_[i], std::get<std::string>(urls[i]),
                      QVSTypeConverter::getPlaceHolderImage(imgViews_[i]->frame()));

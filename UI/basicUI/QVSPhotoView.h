@@ -7,7 +7,9 @@
 // picture views and the tapped index, so that the cell can open the photo viewer.
 //
 // Outside data sets the sizes: a picture without a usable width shows as a square, and a list
-// longer than the views made for it shows its first pictures only.
+// longer than the views made for it shows its first pictures only. A block makes views for nine
+// pictures at most (a record, a post or a comment is written with nine), and its placeholders
+// are shared pictures (QVSTypeConverter::getPlaceHolderImage), whatever a list sent holds.
 
 #include <memory>
 #include <string>
@@ -74,7 +76,7 @@ public:
 
     // A strip of 3 (0) or 4 (1), or a block of 9 (2). Null for any other type.
     static std::shared_ptr<QVSPhotoView> initWithFrameWithType(const qvs::Rect& frame, int type);
-    // A block for `count` pictures; only type 2. Null otherwise.
+    // A block for `count` pictures (at most kBlockDefaultCount); only type 2. Null otherwise.
     static std::shared_ptr<QVSPhotoView> initWithFrameWithTypeNum(const qvs::Rect& frame, int type, int count);
     // A strip of 3 with viewType 0 (initWithFrame:, initWithPostStyleFrame:).
     static std::shared_ptr<QVSPhotoView> initWithFrame(const qvs::Rect& frame);

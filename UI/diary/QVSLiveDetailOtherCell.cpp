@@ -197,11 +197,14 @@ std::size_t QVSLiveDetailOtherCell::pictureCount() const {
 }
 
 long QVSLiveDetailOtherCell::replyCount() const {
-    return replyBean_ && replyBean_->replys ? static_cast<long>(replyBean_->replys->size()) : 0;
+    if (!replyBean_ || !replyBean_->replys) return 0;
+    return std::min(static_cast<long>(replyBean_->replys->size()), kMaxRepliesListed);
 }
 
 bool QVSLiveDetailOtherCell::hasMoreRow() const {
-    return replyBean_ && replyBean_->comment_num.value_or(0) > kRepliesShown;
+    if (!replyBean_) return false;
+    const bool unlisted = replyBean_->replys && static_cast<long>(replyBean_->replys->size()) > kMaxRepliesListed;
+    return replyBean_->comment_num.value_or(0) > kRepliesShown || unlisted;
 }
 
 double QVSLiveDetailOtherCell::calculateCellHeight(const std::any& data, long) {
@@ -228,9 +231,8 @@ double QVSLiveDetailOtherCell::calculateCellHeight(const std::any& data, long) {
 
     if (celltype != FullFloor) return timeLabel_->frame().maxY() + 12;
     double listHeight = 0;
-    if (floor.replys)
-        for (std::size_t i = 0; i < floor.replys->size(); ++i)
-            listHeight += commentCell_->calculateCellHeight(std::any((*floor.replys)[i]), static_cast<long>(i));
+    for (long i = 0; i < replyCount(); ++i)
+        listHeight += commentCell_->calculateCellHeight(std::any((*floor.replys)[static_cast<std::size_t>(i)]), i);
     if (hasMoreRow()) listHeight += QVSLiveDetailReplyCell::kMoreRowHeight;
     replyTableView_->setFrame({replyTableView_->frame().x(), timeLabel_->frame().maxY() + 12, kReplyListWidth, listHeight});
     // An empty list would still draw its border as a line.

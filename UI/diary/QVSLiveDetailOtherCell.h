@@ -67,6 +67,9 @@ public:
     static constexpr double kSeparatorHeight = 10;
     static constexpr double kReplyListWidth = 254;
     static constexpr long kRepliesShown = 5;
+    // The most replies a floor lists and measures: the ones the server sends with it (five) and
+    // those the user writes on the page meanwhile. Past them the more row leads to the floor page.
+    static constexpr long kMaxRepliesListed = 4 * kRepliesShown;
     static constexpr char kReuseIdentifier[] = "cell";
     static constexpr char kSizingIdentifier[] = "calCell";
     static constexpr char kPictureFadeKey[] = "picDownload";

@@ -75,8 +75,8 @@ PendingSaves& pendingSaves()
 
 }  // namespace
 
-QVSJsonListCache::QVSJsonListCache(std::string folderName, std::map<int, std::string> files)
-    : folderName_(std::move(folderName)), files_(std::move(files))
+QVSJsonListCache::QVSJsonListCache(std::string folderName, std::map<int, std::string> files, std::string replyPath)
+    : folderName_(std::move(folderName)), files_(std::move(files)), replyPath_(std::move(replyPath))
 {
 }
 
@@ -132,7 +132,7 @@ void QVSJsonListCache::waitForSaves()
 
 namespace {
 
-nlohmann::json readDocument(const std::optional<std::string>& file)
+nlohmann::json readDocument(const std::optional<std::string>& file, const std::string& replyPath)
 {
     if (file)
         pendingSaves().waitFor(*file);
@@ -140,7 +140,8 @@ nlohmann::json readDocument(const std::optional<std::string>& file)
     if (!bytes)
         return nullptr;
     // A document is a dictionary or a list; anything else, or bytes that do not parse, is none.
-    nlohmann::json document = QVSServerEnvelope::parseBoundingList(*bytes);
+    // Its lists keep what they keep in the reply it was.
+    nlohmann::json document = QVSServerEnvelope::parseBoundingLists(*bytes, replyPath);
     if (document.is_discarded() || !(document.is_object() || document.is_array()))
         return nullptr;
     return document;
@@ -150,7 +151,7 @@ nlohmann::json readDocument(const std::optional<std::string>& file)
 
 nlohmann::json QVSJsonListCache::read(int type) const
 {
-    return readDocument(fileFor(type));
+    return readDocument(fileFor(type), replyPath_);
 }
 
 namespace {
@@ -161,8 +162,8 @@ int readsUnanswered = 0;
 void QVSJsonListCache::readLater(int type, ReadBlock done) const
 {
     ++readsUnanswered;
-    reader().async([file = fileFor(type), done = std::move(done)]() mutable {
-        auto document = std::make_shared<nlohmann::json>(readDocument(file));
+    reader().async([file = fileFor(type), path = replyPath_, done = std::move(done)]() mutable {
+        auto document = std::make_shared<nlohmann::json>(readDocument(file, path));
         qvs::RunLoop::main().post([document = std::move(document), done = std::move(done)]() mutable {
             --readsUnanswered;
             if (done)

@@ -14,7 +14,9 @@
 
 class QVSJsonListCache {
 public:
-    QVSJsonListCache(std::string folderName, std::map<int, std::string> files);
+    // `replyPath`: the API path of the replies the files keep, whose lists are read back with the
+    // same bounds (QVSServerEnvelope::parseBoundingLists); empty for the ordinary replies.
+    QVSJsonListCache(std::string folderName, std::map<int, std::string> files, std::string replyPath = {});
 
     // Writes the text as the file of the type; false for a type without a file or when the
     // folder cannot be made or the file written.
@@ -52,4 +54,5 @@ private:
 
     std::string folderName_;
     std::map<int, std::string> files_;
+    std::string replyPath_;
 };

@@ -50,8 +50,10 @@ json serverErrorText(const qvs::HttpOperation& operation) {
     return envelope.message ? *envelope.message : json("");
 }
 
-// Runs on the client's parsing thread, so that a list page of thousands is cut there.
-json parseReply(const std::string& body) { return QVSServerEnvelope::parseBoundingList(body); }
+// Runs on the client's parsing thread, so that a list of thousands is cut there.
+json parseReply(const std::string& body, const std::string& path) {
+    return QVSServerEnvelope::parseBoundingLists(body, path);
+}
 
 // The reply being handed to a success callback (main thread only).
 std::shared_ptr<const json> replyBeingHanded;
@@ -188,7 +190,7 @@ void QVSNetworkEngine::requestWithPath(const std::string& path, const Params& pa
                                        QVSErrorBlock fail) {
     auto operation = prepare(path, params, httpMethod, customHeaders, isFrozen, postDataEncodingType);
     operation->setShouldNotCacheResponse(!cacheResponse);
-    finish(*operation, std::move(successBlocks), std::move(fail));
+    finish(*operation, path, std::move(successBlocks), std::move(fail));
     networkEngine->enqueue(operation);
 }
 
@@ -265,7 +267,7 @@ void QVSNetworkEngine::uploadWithPath(const std::string& path, const Params& par
     auto operation = prepare(path, params, "POST", customHeader, isFrozen, postDataEncodingType);
     if (progress) operation->setUploadProgressHandler(std::move(progress));
     addParts(*operation, uploadTypes, mime);
-    finish(*operation, std::move(successBlocks), std::move(fail));
+    finish(*operation, path, std::move(successBlocks), std::move(fail));
     networkEngine->enqueue(operation);
 }
 
@@ -284,12 +286,13 @@ void QVSNetworkEngine::downloadWithPath(const std::string& path, const std::stri
     operation->setOutputFile(savePath);
     // The body goes to the file and, parsed, to the success callback as well.
     operation->setKeepsOutputInMemory(true);
-    finish(*operation, std::move(successBlocks), std::move(fail));
+    finish(*operation, path, std::move(successBlocks), std::move(fail));
     networkEngine->enqueue(operation);
 }
 
 // Reply dispatch, then the stored cookie (the last step before queueing).
-void QVSNetworkEngine::finish(qvs::HttpOperation& operation, QVSSuccessBlocks successBlocks, QVSErrorBlock fail) {
+void QVSNetworkEngine::finish(qvs::HttpOperation& operation, const std::string& path, QVSSuccessBlocks successBlocks,
+                              QVSErrorBlock fail) {
     operation.setCompletionHandler([successBlocks, fail](qvs::HttpOperation& done) {
         saveServerCookie(done.response());
         for (const auto& [key, success] : successBlocks) {
@@ -315,7 +318,8 @@ void QVSNetworkEngine::finish(qvs::HttpOperation& operation, QVSSuccessBlocks su
         }
     });
     for (const auto& [key, success] : successBlocks) {
-        if (key == QVSNetworkResponseJSONKey) operation.setReplyParser(parseReply);
+        if (key == QVSNetworkResponseJSONKey)
+            operation.setReplyParser([path](const std::string& body) { return parseReply(body, path); });
         if (key == QVSNetworkResponseJSONKey || key == QVSNetworkResponseStringKey ||
             key == QVSNetworkResponseDataKey)
             break;  // the first known kind decides, as when the reply is handed over

@@ -143,7 +143,9 @@ private:
     std::shared_ptr<qvs::HttpOperation> prepare(const std::string& path, const Params& params,
                                                 const std::string& method, const nlohmann::json& customHeaders,
                                                 bool isFrozen, int postDataEncodingType);
-    void finish(qvs::HttpOperation& operation, QVSSuccessBlocks successBlocks, QVSErrorBlock fail);
+    // `path` is the API path asked for: it names the bounds the reply's lists are parsed with.
+    void finish(qvs::HttpOperation& operation, const std::string& path, QVSSuccessBlocks successBlocks,
+                QVSErrorBlock fail);
 
     // Reachability handlers hold the engine weakly through this.
     std::shared_ptr<QVSNetworkEngine*> self_;

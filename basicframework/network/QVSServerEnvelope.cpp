@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include <nlohmann/json.hpp>
 
@@ -62,7 +63,94 @@ QVSServerEnvelope QVSServerEnvelope::read(const nlohmann::json* reply) {
     return envelope;
 }
 
-nlohmann::json QVSServerEnvelope::parseBoundingList(std::string_view text) {
-    static constexpr std::string_view kListPath[] = {"obj", "listData"};
-    return qvs::parseJson(text, {kListPath, qvs::limits::kMaxListItems});
+namespace {
+
+using Bound = qvs::JsonListBound;
+using qvs::limits::kMaxListItems;
+
+// Every list the app reads from a reply, and how many of its items it keeps: each as many as a
+// screen shows of it, never as many as the reply says it has (the paging and the counts the
+// screens show come from the reply's own "hasNext" and counters). A place is the path from the
+// reply's top ("obj.listData"), or "*." and a member name for a list of that name wherever it
+// stands (each record's "photoes" in a page of records). The first entry that names a list
+// bounds it.
+constexpr Bound kReplyLists[] = {
+    // A page of any list: the diaries, posts, floors, a floor's replies, messages, the feed.
+    {"obj.listData", kMaxListItems},
+    // A page that is "obj" itself: the first page of a diary's related diaries.
+    {"obj", kMaxListItems},
+    {"*.photoes", QVSServerEnvelope::kMaxPhotos},
+    {"*.beforePhotoes", QVSServerEnvelope::kMaxBeforePhotos},
+    // Each floor's replies in a page of floors ("subComments").
+    {"*.subComments", QVSServerEnvelope::kMaxFloorReplies},
+    // A hospital's doctors, which one list screen shows whole: a page's bound.
+    {"*.doctors", kMaxListItems},
+    // A series' days on the record page (the index of its records), a page's bound as the
+    // series' own page of records.
+    {"*.days", kMaxListItems},
+    // Operation items: a diary's, the places a user had done or wants done, a doctor's fields
+    // ("palce" in a hospital's list of doctors). Each is at most a level of the catalogue.
+    {"*.items", kMaxListItems},
+    {"*.beautifyWhere", kMaxListItems},
+    {"*.wantWhere", kMaxListItems},
+    {"*.place", kMaxListItems},
+    {"*.palce", kMaxListItems},
+};
+
+// The catalogue of operation items: categories, their items, the items' sub-items. The picker
+// shows a level at a time (a grid, a list, a card), each at most a page; and no more nodes in
+// all than a page of items with a page of sub-items each (the package has 125).
+constexpr std::size_t kMaxCatalogueNodes = kMaxListItems * kMaxListItems;
+constexpr Bound kItemCatalogueLists[] = {
+    {"obj", kMaxListItems},
+    {"*.subList", kMaxListItems, kMaxCatalogueNodes},
+};
+// The doctor titles and hospital types, each a picker sheet's rows.
+constexpr Bound kTitleCatalogueLists[] = {
+    {"obj.doctorPosition", kMaxListItems},
+    {"obj.hospitalType", kMaxListItems},
+};
+// The hospitals and doctors that the composer suggests as a name is typed: a table searched,
+// not shown. The package has 300 hospitals and 1,000 doctors; these leave room for a country's
+// clinics, each with as many doctors as its page shows.
+constexpr std::size_t kMaxReferenceHospitals = 10000;
+constexpr std::size_t kMaxReferenceDoctors = 30000;
+constexpr Bound kHospitalCatalogueLists[] = {
+    {"obj", kMaxReferenceHospitals},
+};
+constexpr Bound kDoctorCatalogueLists[] = {
+    {"obj", kMaxReferenceHospitals},
+    {"obj.[].doctors", kMaxListItems, kMaxReferenceDoctors},
+};
+// The ids of what the user liked: the hearts on what the screens show. Years of likes.
+constexpr std::size_t kMaxLikedIds = 10000;
+constexpr Bound kLikedIdsLists[] = {
+    {"obj", kMaxLikedIds},
+};
+
+// The replies whose lists are bounded otherwise, by their path (without the leading "/").
+struct RepliesOfTheirOwn {
+    std::string_view path;
+    std::span<const Bound> lists;
+};
+constexpr RepliesOfTheirOwn kRepliesOfTheirOwn[] = {
+    {"api/item/all", kItemCatalogueLists},
+    {"api/hospital/type/all", kTitleCatalogueLists},
+    {"api/hospital/all", kHospitalCatalogueLists},
+    {"api/doctor/all", kDoctorCatalogueLists},
+    {"api/like/gets", kLikedIdsLists},
+};
+
+std::span<const Bound> listsOf(std::string_view path) {
+    while (path.starts_with('/')) path.remove_prefix(1);
+    if (auto query = path.find('?'); query != std::string_view::npos) path = path.substr(0, query);
+    for (const auto& replies : kRepliesOfTheirOwn)
+        if (replies.path == path) return replies.lists;
+    return kReplyLists;
+}
+
+}  // namespace
+
+nlohmann::json QVSServerEnvelope::parseBoundingLists(std::string_view text, std::string_view path) {
+    return qvs::parseJson(text, qvs::JsonBounds{listsOf(path), kMaxListItems, kMaxObjectMembers});
 }

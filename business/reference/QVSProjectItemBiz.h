@@ -3,7 +3,10 @@
 // sub-items) and the doctor titles with the hospital types. The package carries a copy of
 // each; once per launch the app asks the server for a newer one, and a newer reply is kept
 // whole in the documents folder, where the readers prefer it from then on. The readers run
-// synchronously and read their file anew at every call. Every failure is silent.
+// synchronously and make new lists at every call, from the copy as the catalogues' reading
+// thread parsed it (at launch and when a newer copy is stored; QVSKeptCatalogue.h), or as they
+// parse it themselves when it changed since. A catalogue's lists keep what a screen shows of
+// them (QVSServerEnvelope::parseBoundingLists). Every failure is silent.
 
 #include <memory>
 #include <string>

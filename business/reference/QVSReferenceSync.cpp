@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "basicframework/network/QVSNetworkEngine.h"
 #include "business/frame/QVSBasicBiz.h"
 #include "platform/foundation/LooseRead.h"
 #include "platform/foundation/RunLoop.h"
@@ -25,16 +26,18 @@ QVSResponseBlock QVSReferenceTableReply(std::function<bool(const json& list)> re
         auto code = reply->find("code");
         if (code != reply->end() && qvs::looseInteger(*code) != 0)
             return;
-        // The table work leaves the main thread.
-        qvs::WorkQueue::global().async([replaceTable, key = std::string(signKey), reply = *reply] {
-            auto list = reply.find("obj");
-            if (list == reply.end() || !list->is_array() || list->empty())
-                return;
-            if (!replaceTable(*list))
-                return;
-            auto sign = reply.find("sign");
-            if (sign != reply.end() && !sign->is_null())
-                qvs::UserDefaults::standard().setObject(key, *sign);
-        });
+        // The table work leaves the main thread, with the reply as parsed (not a copy of its
+        // thousands of rows made here).
+        qvs::WorkQueue::global().async(
+            [replaceTable, key = std::string(signKey), reply = QVSNetworkEngine::sharedReply(*reply)] {
+                auto list = reply->find("obj");
+                if (list == reply->end() || !list->is_array() || list->empty())
+                    return;
+                if (!replaceTable(*list))
+                    return;
+                auto sign = reply->find("sign");
+                if (sign != reply->end() && !sign->is_null())
+                    qvs::UserDefaults::standard().setObject(key, *sign);
+            });
     });
 }

@@ -17,14 +17,28 @@ bool withinJsonLimits(std::string_view text);
 
 nlohmann::json parseJson(std::string_view text);
 
-// An array reached from the top-level object through `keys` (each a member of an object), of which
-// only the first `maxItems` elements are kept. The rest are skipped as the text is parsed, so they
-// never become values: a reply of thousands costs the memory of the ones kept.
-struct JsonArrayBound {
-    std::span<const std::string_view> keys;
+// A list in outside JSON and how many of its elements are kept (see JsonBounds).
+struct JsonListBound {
+    // Where the list stands: the member names from the top-level value down to it, joined by
+    // dots, "[]" standing for any element of a list ("obj.listData", "obj", "obj.[].doctors");
+    // or "*." and one member name: a list under that name at any depth ("*.photoes").
+    std::string_view place;
+    // The elements kept of each such list, and of all such lists of one text together.
     std::size_t maxItems = 0;
+    std::size_t maxTotal = static_cast<std::size_t>(-1);
 };
-nlohmann::json parseJson(std::string_view text, const JsonArrayBound& bound);
+
+// What of a text's lists and objects is kept. The first entry of `lists` that names a list
+// bounds it; a list that no entry names keeps `otherLists` elements; an object keeps its first
+// `maxMembers` members. The rest are skipped as the text is parsed, at any depth, so they never
+// become values: a reply of thousands costs the memory of the ones kept, and the time of reading
+// its text once.
+struct JsonBounds {
+    std::span<const JsonListBound> lists;
+    std::size_t otherLists = static_cast<std::size_t>(-1);
+    std::size_t maxMembers = static_cast<std::size_t>(-1);
+};
+nlohmann::json parseJson(std::string_view text, const JsonBounds& bounds);
 nlohmann::ordered_json parseOrderedJson(std::string_view text);
 
 }  // namespace qvs

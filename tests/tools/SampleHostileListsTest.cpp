@@ -105,17 +105,11 @@ TEST_F(SampleHostileListsTest, TheAppKeepsItsBoundOnAListPageOfThousands) {
         if (id && qvs::JsonField::number(&counts, "commentNum").value_or(0) > 0) aid = id;
     }
     ASSERT_TRUE(aid);
-    // The sample server's page of thousands, handed to the app as it is once made: making it under
-    // the sanitizers on a crowded machine can take longer than the app's 15 s wait for a reply.
+    // The sample server's page of thousands, handed to the app as it is once made.
     const std::string path = "/api/comment/" + std::to_string(*aid) + "/list/1";
     const std::string page = get(path);
     ASSERT_GT(page.size(), qvs::limits::kMaxReplyBytes / 2);
-    qvs::test::FixtureServer fixture;
-    fixture.on("GET", path, qvs::test::FixtureReply::json(page));
-    qvs::test::TempSandbox sandbox;
-    qvs::RunLoop::main().useManualClock();
-    qvs::Settings::shared().set("apiHost", fixture.baseURL());
-    QVSNetworkManager::resetForTesting();
+    const qvs::test::AppOnMadeReply app(path, page);
     // Shared with the callbacks, which a reply coming after a failed wait would still reach.
     struct Outcome {
         bool done = false;

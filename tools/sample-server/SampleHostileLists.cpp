@@ -4,13 +4,9 @@
 
 namespace qvs::sample {
 
-namespace {
-
-std::size_t dumpedSize(const nlohmann::json& value) {
+std::size_t SampleHostileLists::writtenSize(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size();
 }
-
-}  // namespace
 
 bool SampleHostileLists::isLong(const std::string& path) {
     static const std::regex lists(
@@ -29,10 +25,10 @@ std::optional<nlohmann::json> SampleHostileLists::itemsToRepeat(const std::strin
 void SampleHostileLists::lengthen(nlohmann::json& obj, const nlohmann::json& items) {
     auto list = obj.find("listData");
     if (list == obj.end() || !list->is_array() || !items.is_array() || items.empty()) return;
-    std::size_t size = dumpedSize(obj);
+    std::size_t size = writtenSize(obj);
     for (std::size_t next = 0;; ++next) {
         const nlohmann::json& item = items[next % items.size()];
-        const std::size_t more = dumpedSize(item) + 1;  // and its comma
+        const std::size_t more = writtenSize(item) + 1;  // and its comma
         if (size + more > kLongListBytes) return;
         list->push_back(item);
         size += more;

@@ -25,6 +25,8 @@ public:
     static std::optional<nlohmann::json> itemsToRepeat(const std::string& path, const nlohmann::json& obj);
     // Appends copies of `items` to obj's "listData" while the obj stays within kLongListBytes.
     static void lengthen(nlohmann::json& obj, const nlohmann::json& items);
+    // The bytes of a value as a reply writes it.
+    static std::size_t writtenSize(const nlohmann::json& value);
 };
 
 }  // namespace qvs::sample

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qvs::sample {
 
@@ -26,6 +27,7 @@ struct SampleOptions {
     std::size_t maxUploadBytes = 8 * 1024 * 1024;
     bool hostile = false;         // hostile texts, deep replies and pictures (SampleHostile.h)
     std::string hostilePictures;  // one shape for every hostile picture (SampleHostilePictures.h); empty: mixed
+    std::vector<std::string> hostileLists;  // the nested lists padded in every reply (SampleHostileNestedLists.h)
     bool quiet = false;           // no request log (benchmarks)
     long long sampleToday = 0;    // a moment of the day a new sample is dated back from; 0: the clock's
                                   // when it is made (tests pin it)

@@ -13,6 +13,7 @@
 #include "tools/sample-server/SampleHostile.h"
 #include "tools/sample-server/SampleHostileHeads.h"
 #include "tools/sample-server/SampleHostileLists.h"
+#include "tools/sample-server/SampleHostileNestedLists.h"
 #include "tools/sample-server/SampleHostilePictures.h"
 #include "tools/sample-server/SampleMistyped.h"
 #include "tools/sample-server/SamplePages.h"
@@ -80,10 +81,12 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
         for (const auto& [name, value] : call.headers()) response.set_header(name, value);
         if (context_.options.hostile) {
             const auto plainItems = SampleHostileLists::itemsToRepeat(request.path, obj);
+            const SampleHostileNestedLists nestedLists(obj, context_.options.hostileLists);
             SampleHostile::rewrite(request.path, obj);
             SampleMistyped::mistype(request.path, obj);
             SampleHostilePictures::varyLinks(obj, context_.options.hostilePictures);
-            if (plainItems) SampleHostileLists::lengthen(obj, *plainItems);
+            if (nestedLists.isOn()) nestedLists.lengthen(obj);
+            else if (plainItems) SampleHostileLists::lengthen(obj, *plainItems);
         }
         std::string body = SamplePages::addressedAt(envelopeText(0, obj, ""), context_.webURL);
         if (context_.options.hostile) hostile_->deepen(request.path, body);
@@ -106,8 +109,11 @@ void SampleRouter::hostileRaw(const httplib::Request& request, httplib::Response
     if (!response.get_header_value("Content-Type").starts_with("application/json") || response.body.empty()) return;
     json reply = json::parse(response.body, nullptr, false);
     if (reply.is_discarded()) return;
+    const bool hasObj = reply.is_object() && reply.contains("obj");
+    const SampleHostileNestedLists nestedLists(hasObj ? reply["obj"] : json(), context_.options.hostileLists);
     SampleHostile::rewrite(request.path, reply);
-    if (reply.is_object() && reply.contains("obj")) SampleMistyped::mistype(request.path, reply["obj"]);
+    if (hasObj) SampleMistyped::mistype(request.path, reply["obj"]);
+    if (hasObj) nestedLists.lengthen(reply["obj"]);
     response.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kSampleJsonType);
 }
 

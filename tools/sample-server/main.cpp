@@ -10,8 +10,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tools/sample-server/SampleFaults.h"
+#include "tools/sample-server/SampleHostileNestedLists.h"
 #include "tools/sample-server/SampleHostilePictures.h"
 #include "tools/sample-server/SampleServer.h"
 
@@ -26,11 +28,15 @@ void usage() {
                  "                         [--faults RATE] [--fault-seed N] [--fault-kinds K,...] [--fault-delay SECONDS]\n"
                  "                         [--resources DIR] [--settings FILE] [--address-file FILE] [--scale PERCENT]\n"
                  "                         [--quiet] [--today YYYY-MM-DD] [--hostile] [--hostile-pictures SHAPE]\n"
-                 "                         [--web-host NAME]\n"
+                 "                         [--hostile-lists KEY,...] [--web-host NAME]\n"
                  "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n"
                  "--hostile: texts, replies and pictures built to crash, freeze or bloat a client\n"
                  "--hostile-pictures: the hostile mode with every picture one shape: large (8000 x 8000 PNG), wide\n"
                  "            (30000 x 4000 PNG) or varied (huge files, every picture link a new address)\n"
+                 "--hostile-lists: the hostile mode with every list under these keys (or all) padded in every reply\n"
+                 "            with copies of its own items to just under 8 MB: obj (a reply that is a list), listData,\n"
+                 "            photoes, beforePhotoes, items, subComments, doctors, days, subList, beautifyWhere,\n"
+                 "            wantWhere, place, palce, doctorPosition, hospitalType\n"
                  "--web-host: the name the pages (/m/...) are linked by, on this server's port (another name for\n"
                  "            this machine, such as localhost, makes them another host than the API's)\n"
                  "--today: the day a newly made sample is dated back from (the system date unless given)\n";
@@ -108,6 +114,15 @@ int main(int argc, char** argv) {
                     usage();
                     return 2;
                 }
+            }
+            else if (flag == "--hostile-lists") {
+                options.hostile = true;
+                auto keys = qvs::sample::SampleHostileNestedLists::parseKeys(value());
+                if (!keys) {
+                    usage();
+                    return 2;
+                }
+                options.hostileLists = std::move(*keys);
             }
             else if (flag == "--web-host") options.webHost = value();
             else if (flag == "--today") {

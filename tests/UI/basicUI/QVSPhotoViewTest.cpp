@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,55 @@ TEST_F(QVSPhotoViewTest, InMemoryBlockReusesItsViewsAndHandsThemOnTap) {
     EXPECT_EQ(block->imgViews()[0]->frame().size.height, 100);
     EXPECT_EQ(block->imgViews()[1]->frame().size.height, 300);
     EXPECT_TRUE(block->callBackImgs().empty());
+}
+
+// A block handed thousands of pictures (a list that no record holds) makes the views of the nine
+// it shows, and the pictures of one size share one placeholder: nothing is made per picture sent.
+TEST_F(QVSPhotoViewTest, ThousandsOfPicturesMakeTheViewsOfNineAndShareOnePlaceholder) {
+    constexpr int kSent = 5000;
+    const std::size_t shown = QVSPhotoView::kBlockDefaultCount;
+    std::vector<std::shared_ptr<QVSPicBean>> beans;
+    std::vector<ImagePtr> pictures;
+    nlohmann::json dics = nlohmann::json::array();
+    for (int i = 0; i < kSent; ++i) {
+        // Addresses the server does not answer: each keeps its placeholder.
+        beans.push_back(photoBean(1000, 800, server.url("/none/" + std::to_string(i) + ".jpg")));
+        if (i < 1000) pictures.push_back(photoPicture(100, 80));
+        dics.push_back({{QVSPhotoView::kPicDicURL, server.url("/none/d" + std::to_string(i) + ".jpg")},
+                        {QVSPhotoView::kPicDicWidth, 1000},
+                        {QVSPhotoView::kPicDicHeight, 800}});
+    }
+    auto block = inWindow(QVSPhotoView::initWithFrameWithTypeNum(Rect{0, 0, 300, 10}, QVSPhotoView::kBlockType, kSent));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->picArray().size(), shown);
+    EXPECT_EQ(block->titleLabelArray().size(), shown);
+    block->setUpPostImageDics(beans);
+    EXPECT_EQ(block->subviews().size(), 2 * shown);
+    ASSERT_EQ(block->imgViews().size(), shown);
+    EXPECT_EQ(block->frame().size.height, shown * (240 + 20));
+    std::set<const Image*> placeholders;
+    for (const auto& view : block->imgViews())
+        if (view->image()) placeholders.insert(view->image().get());
+    ASSERT_EQ(placeholders.size(), 1u) << "one picture for the nine views of one size";
+    const Image& placeholder = **placeholders.begin();
+    EXPECT_EQ(placeholder.pixelWidth(), 600);
+    EXPECT_EQ(placeholder.pixelHeight(), 480);
+
+    // The in-memory block and the one from address dictionaries likewise.
+    block->setUpPostImageDicsJustNow(pictures);
+    EXPECT_EQ(block->imgViews().size(), shown);
+    EXPECT_EQ(block->loadImages().size(), shown);
+    EXPECT_LE(block->subviews().size(), 3 * shown);
+    block->setUpPostImageDicsOld(dics);
+    EXPECT_EQ(block->imgViews().size(), shown);
+    EXPECT_LE(block->subviews().size(), 3 * shown);
+
+    // A picture far taller than the screen gets a placeholder of no more pixels than the screen.
+    block->setUpPostImageDics({photoBean(10, 100000, server.url("/none/tall.jpg"))});
+    ASSERT_EQ(block->imgViews().size(), 1u);
+    EXPECT_EQ(block->imgViews()[0]->frame().size.height, 3'000'000);
+    if (const auto& tall = block->imgViews()[0]->image())
+        EXPECT_LE(static_cast<double>(tall->pixelWidth()) * tall->pixelHeight(), 640.0 * 1136.0);
 }
 
 }  // namespace

@@ -163,6 +163,29 @@ TEST_F(FloorCellTest, MoreThanFiveCommentsAddTheMoreRowAndItsHeight) {
     EXPECT_EQ(log.calls.back(), "more");
 }
 
+// A floor handed thousands of replies (more than any page of floors carries) lists and measures
+// the ones it shows: its height is that of a floor of just those, and the more row still counts
+// from the floor's own number.
+TEST_F(FloorCellTest, AFloorOfThousandsOfRepliesListsAndMeasuresOnlyTheOnesItShows) {
+    const long listed = QVSLiveDetailOtherCell::kMaxRepliesListed;
+    show(floorJson(1, 1, 42, "回复很多", {}, static_cast<int>(listed), 3800));
+    const double listHeight = cell->getReplyTable()->frame().height();
+    const double floorHeight = cell->frame().height();
+    ASSERT_GT(listHeight, QVSLiveDetailReplyCell::kMoreRowHeight);
+
+    show(floorJson(2, 1, 42, "回复很多", {}, 4000, 3800));
+    EXPECT_EQ(cell->getReplyTable()->numberOfRowsInSection(0), listed + 1);
+    EXPECT_DOUBLE_EQ(cell->getReplyTable()->frame().height(), listHeight);
+    EXPECT_DOUBLE_EQ(cell->frame().height(), floorHeight);
+    auto* more = replyRow(listed);
+    ASSERT_TRUE(more && more->moreLabel()) << "the row after the listed ones is the more row";
+    EXPECT_EQ(more->moreLabel()->text(), "查看更多3800评论");
+
+    // A floor whose count says fewer than it carries still leads to the rest.
+    show(floorJson(3, 1, 42, "回复很多", {}, 4000, 3));
+    EXPECT_EQ(cell->getReplyTable()->numberOfRowsInSection(0), listed + 1);
+}
+
 TEST_F(FloorCellTest, TheLikeTogglesOnceEvenWhenTappedDuringTheBeat) {
     // The bar asks for a login before a like.
     ASSERT_TRUE(signInReader(7));

@@ -11,6 +11,7 @@
 #include "basicframework/network/QVSNetworkManager.h"
 #include "basicframework/network/QVSNetworkPicManager.h"
 #include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpResponse.h"
@@ -232,6 +233,22 @@ TEST_F(EngineTest, ALongReplyComesParsedOnceAndSharedWithoutACopy) {
     auto copy = QVSNetworkEngine::sharedReply(other);
     EXPECT_NE(copy.get(), &other);
     EXPECT_EQ(*copy, other);
+}
+
+// The same list is bounded by the reply it comes in: a reply that is a page of related diaries
+// keeps a page, the catalogue of hospitals that the composer searches keeps them all.
+TEST_F(EngineTest, AReplysListsAreBoundedByThePathItAnswers) {
+    json ids = json::array();
+    for (int i = 0; i < 300; ++i) ids.push_back(i);
+    const std::string body = json{{"code", 0}, {"obj", ids}}.dump();
+    server.on("GET", "/api/beautify/related/1/2", FixtureReply::json(body));
+    server.on("GET", "/api/hospital/all", FixtureReply::json(body));
+    const Outcome related = get("/api/beautify/related/1/2");
+    ASSERT_TRUE(related.reply);
+    EXPECT_EQ(related.reply->at("obj").size(), qvs::limits::kMaxListItems);
+    const Outcome hospitals = get("/api/hospital/all");
+    ASSERT_TRUE(hospitals.reply);
+    EXPECT_EQ(hospitals.reply->at("obj").size(), 300u);
 }
 
 TEST_F(EngineTest, HttpErrorCarriesStatusAndHeaders) {

@@ -12,6 +12,7 @@
 #include "basicframework/network/QVSNetworkEngine.h"
 #include "basicframework/network/QVSNetworkManager.h"
 #include "business/frame/QVSBasicBiz.h"
+#include "business/reference/QVSKeptCatalogue.h"
 #include "business/reference/QVSProjectItemBean.h"
 #include "business/reference/QVSProjectItemBiz.h"
 #include "business/reference/QVSProjectItemRequest.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "tests/support/ApiServerTest.h"
@@ -50,6 +52,8 @@ protected:
     }
     void TearDown() override
     {
+        // The catalogue reads the test asked for end with it, not in the next test's sandbox.
+        QVSKeptCatalogue::waitForReads();
         QVSSandbox::resetForTesting();
         qvs::UserDefaults::standard().reload();
         ApiServerTest::TearDown();
@@ -283,6 +287,34 @@ TEST_F(ProjectItemBizTest, UnusableDownloadedCopiesFallBackToThePackagedOnes)
     auto packagedTitles = json::parse(*qvs::readWholeFile(*path))["obj"];
     EXPECT_EQ(json(biz().getDoctorTitles()), packagedTitles["doctorPosition"]);
     EXPECT_EQ(json(biz().getHospitalTypes()), packagedTitles["hospitalType"]);
+}
+
+// A catalogue of thousands, from the server or a kept copy, reads as its reply's bounds keep it:
+// the picker's levels show a page each.
+TEST_F(ProjectItemBizTest, ACatalogueOfThousandsKeepsAPageOfEachLevel)
+{
+    json categories = json::array();
+    for (int i = 0; i < 9973; ++i)
+        categories.push_back({{"itemId", i}, {"itemName", "类" + std::to_string(i)}, {"subList", json::array()}});
+    json items = json::array();
+    for (int i = 0; i < 500; ++i)
+        items.push_back({{"itemId", 100000 + i}, {"itemName", "项"}});
+    categories[0]["subList"] = items;
+    const json reply = {{"code", 0}, {"sign", "big"}, {"obj", categories}};
+    const std::size_t page = qvs::limits::kMaxListItems;
+
+    seedDownloaded(itemFile(), reply.dump(), QVSProjectItemSign, QVSProjectItemVersionKey, "s");
+    auto kept = biz().getProjectItems();
+    ASSERT_EQ(kept.size(), page);
+    EXPECT_EQ(kept[0]->subList.size(), page);
+    EXPECT_EQ(kept[59]->itemName, "类59");
+
+    std::filesystem::remove(itemFile());
+    server.on("GET", kItemPath, FixtureReply::json(reply.dump()));
+    checkItems();
+    EXPECT_EQ(fileContent(itemFile())["obj"].size(), page) << "the copy kept is the reply as bounded";
+    QVSKeptCatalogue::waitForReads();
+    EXPECT_EQ(biz().getProjectItems().size(), page);
 }
 
 TEST_F(ProjectItemBizTest, ReadersHandOutNewListsAtEveryCall)

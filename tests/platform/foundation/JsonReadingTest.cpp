@@ -42,11 +42,11 @@ TEST(JsonReading, DepthAndNulBoundsOutsideText) {
     }
 }
 
-// Elements past the bound are skipped as they are parsed; everything off the bounded array's
-// path, and the kept elements' insides, stay whole.
-TEST(JsonReading, AnArrayBoundKeepsTheFirstElementsOnItsPathOnly) {
-    static constexpr std::string_view kPath[] = {"obj", "listData"};
-    const JsonArrayBound bound{kPath, 2};
+// Elements past a list's bound are skipped as they are parsed; everything off the bounded list's
+// place, and the kept elements' insides, stay whole.
+TEST(JsonReading, AListBoundKeepsTheFirstElementsAtItsPlaceOnly) {
+    static constexpr JsonListBound kLists[] = {{"obj.listData", 2}};
+    const JsonBounds bounds{kLists};
     struct Case {
         const char* name;
         std::string text;
@@ -57,7 +57,7 @@ TEST(JsonReading, AnArrayBoundKeepsTheFirstElementsOnItsPathOnly) {
          R"({"code":0,"m":"x","obj":{"hasNext":1,"listData":[{"a":[1,2,3]},[4]]}})"},
         {"within the bound", R"({"obj":{"listData":[1,2]}})", R"({"obj":{"listData":[1,2]}})"},
         {"scalars", R"({"obj":{"listData":["a",null,true,2.5]}})", R"({"obj":{"listData":["a",null]}})"},
-        {"the same key off the path", R"({"listData":[1,2,3],"obj":{"x":{"listData":[1,2,3]}}})",
+        {"the same key off the place", R"({"listData":[1,2,3],"obj":{"x":{"listData":[1,2,3]}}})",
          R"({"listData":[1,2,3],"obj":{"x":{"listData":[1,2,3]}}})"},
         {"a kept element's own list", R"({"obj":{"listData":[{"obj":{"listData":[1,2,3]}}]}})",
          R"({"obj":{"listData":[{"obj":{"listData":[1,2,3]}}]}})"},
@@ -67,14 +67,79 @@ TEST(JsonReading, AnArrayBoundKeepsTheFirstElementsOnItsPathOnly) {
          R"({"obj":{"a":{"b":[1,2,3]},"listData":[1,2]}})"},
         {"listData an object", R"({"obj":{"listData":{"a":1,"b":2,"c":3}}})",
          R"({"obj":{"listData":{"a":1,"b":2,"c":3}}})"},
+        {"a later member of the same name", R"({"obj":{"listData":[1,2,3],"listData":[4,5,6]}})",
+         R"({"obj":{"listData":[4,5]}})"},
         {"cut and then broken", R"({"obj":{"listData":[1,2,3,{"a":]}})", ""},
         {"over the nesting bound", R"({"obj":{"listData":[)" + arrays(limits::kMaxJsonDepth) + "]}}", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const nlohmann::json parsed = parseJson(c.text, bound);
+        const nlohmann::json parsed = parseJson(c.text, bounds);
         EXPECT_EQ(parsed.is_discarded() ? "" : parsed.dump(), c.read);
     }
+}
+
+// Places at any depth, through the elements of lists, totals over a text, the lists no entry
+// names and the members of objects: each keeps its first, and the first entry naming a list
+// bounds it.
+TEST(JsonReading, BoundsReachEveryListAndObjectWhereverItStands) {
+    static constexpr JsonListBound kLists[] = {
+        {"obj.listData", 3},
+        {"*.photoes", 1},
+        {"obj.[].doctors", 2, 3},
+        {"*.doctors", 4},
+        {"*.listData", 5},
+    };
+    const JsonBounds bounds{kLists, 2, 3};
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"a list inside each kept element",
+         R"({"obj":{"listData":[{"photoes":[1,2]},{"photoes":[3,4]},{"photoes":[5]},{"photoes":[6]}]}})",
+         R"({"obj":{"listData":[{"photoes":[1]},{"photoes":[3]},{"photoes":[5]}]}})"},
+        {"at any depth", R"({"a":{"b":{"c":[{"photoes":[1,2,3]}]}}})", R"({"a":{"b":{"c":[{"photoes":[1]}]}}})"},
+        {"through the elements of a list, with a total",
+         R"({"obj":[{"doctors":[1,2,3]},{"doctors":[4,5]},{"doctors":[6]}]})",
+         R"({"obj":[{"doctors":[1,2]},{"doctors":[4]}]})"},
+        {"the first entry that names a list", R"({"obj":{"x":{"doctors":[1,2,3,4,5,6]}}})",
+         R"({"obj":{"x":{"doctors":[1,2,3,4]}}})"},
+        {"a list no entry names", R"({"x":[1,2,3],"y":[[1,2,3],[4],[5]]})", R"({"x":[1,2],"y":[[1,2],[4]]})"},
+        {"a list at the top", R"([1,2,3])", R"([1,2])"},
+        {"a list under a place's name elsewhere", R"({"x":{"listData":[1,2,3,4,5,6]}})",
+         R"({"x":{"listData":[1,2,3,4,5]}})"},
+        {"members of an object", R"({"a":1,"b":{"c":1,"d":2,"e":3,"f":4},"g":3,"h":4})",
+         R"({"a":1,"b":{"c":1,"d":2,"e":3},"g":3})"},
+        {"a skipped member's insides", R"({"a":1,"b":2,"c":3,"d":{"listData":[1,2,3,4,5,6]},"e":[1,2,3]})",
+         R"({"a":1,"b":2,"c":3})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nlohmann::json parsed = parseJson(c.text, bounds);
+        EXPECT_EQ(parsed.is_discarded() ? "" : parsed.dump(), c.read);
+    }
+}
+
+// However many elements a text has past the bounds, reading it takes each of them once: the
+// time grows as the text, not as its square (each member or element closing does not walk the
+// ones kept before it).
+TEST(JsonReading, ABoundedParseReadsEachSkippedElementOnce) {
+    static constexpr JsonListBound kLists[] = {{"*.photoes", 1}};
+    const JsonBounds bounds{kLists, 60, 1000};
+    std::string members = "{", elements = R"({"photoes":[)";
+    for (int i = 0; i < 200'000; ++i) {
+        members += (i ? ",\"" : "\"") + std::to_string(i) + R"(":{})";
+        elements += i ? ",{}" : "{}";
+    }
+    members += "}";
+    elements += "]}";
+    const nlohmann::json manyMembers = parseJson(members, bounds);
+    ASSERT_TRUE(manyMembers.is_object());
+    EXPECT_EQ(manyMembers.size(), 1000u);
+    const nlohmann::json manyElements = parseJson(elements, bounds);
+    EXPECT_EQ(manyElements.at("photoes").size(), 1u);
 }
 
 }  // namespace
