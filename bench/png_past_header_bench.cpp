@@ -5,32 +5,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "bench/BenchGoals.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/StepWatch.h"
 #include "platform/graphics/ImageCodec.h"
+#include "tests/support/PictureDecodes.h"
 #include "tools/sample-server/SampleHostilePictures.h"
 
 namespace {
 
 using namespace qvs;
 
-const struct {
-    const char* name;
-    std::function<ImageCodec::Decoded(const std::string&)> decode;
-} kDecodes[] = {
-    {"whole", [](const std::string& bytes) { return ImageCodec::decode(bytes); }},
-    {"within the shown bounds",
-     [](const std::string& bytes) { return ImageCodec::decodeWithin(bytes, ImageCodec::kShownPictureBounds); }},
-    {"covering a thumbnail", [](const std::string& bytes) { return ImageCodec::decodeCoveringBox(bytes, 150, 150); }},
-};
-
 void BM_PngPastItsHeaderRefused(benchmark::State& state) {
-    const auto& decode = kDecodes[state.range(0)];
+    const test::PictureDecode& decode = test::pictureDecodes()[std::size_t(state.range(0))];
     const std::string& png = sample::SampleHostilePictures::pastHeaderPng();
     for (auto _ : state) {
         const double startMs = StepWatch::threadCpuMs();

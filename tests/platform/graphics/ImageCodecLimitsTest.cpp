@@ -1,13 +1,13 @@
 #include "platform/graphics/ImageCodec.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/foundation/StepWatch.h"
 #include "platform/graphics/Bitmap.h"
+#include "tests/support/PictureDecodes.h"
 
 using namespace qvs;
 
@@ -196,17 +196,8 @@ TEST(ImageCodecLimits, DataPastTheHeaderIsRefusedAsItInflates) {
         {"interlaced PNG", pngPastItsHeader(3 << 20, true), true},
         {"JPEG", jpeg, false},
     };
-    const struct {
-        const char* name;
-        std::function<ImageCodec::Decoded(const std::string&)> decode;
-    } decodes[] = {
-        {"whole", [](const std::string& bytes) { return ImageCodec::decode(bytes); }},
-        {"within the shown bounds",
-         [](const std::string& bytes) { return ImageCodec::decodeWithin(bytes, ImageCodec::kShownPictureBounds); }},
-        {"covering a thumbnail", [](const std::string& bytes) { return ImageCodec::decodeCoveringBox(bytes, 150, 150); }},
-    };
     for (const auto& picture : pictures) {
-        for (const auto& decode : decodes) {
+        for (const auto& decode : test::pictureDecodes()) {
             SCOPED_TRACE(std::string(picture.name) + ", " + decode.name);
             const double startMs = StepWatch::threadCpuMs();
             const ImageCodec::Decoded decoded = decode.decode(picture.bytes);
