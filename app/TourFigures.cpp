@@ -5,7 +5,7 @@
 namespace {
 
 std::string format(const char* pattern, auto... values) {
-    char line[256];
+    char line[512];
     std::snprintf(line, sizeof line, pattern, values...);
     return line;
 }
@@ -35,6 +35,17 @@ std::string tourFigureLine(const HeadlessTour::SceneFigure& scene) {
 
 std::string tourMemoryLine(std::size_t peakResidentBytes) {
     return format("peak resident memory %.1f MB", megabytes(peakResidentBytes));
+}
+
+std::string tourPictureLine(const qvs::ImageDownloader::StageFigures& downloads,
+                            const qvs::ImageCache::DiskWriteStats& writes, const qvs::ImageCache::ReadBackStats& reads) {
+    return format("pictures at most: %.1f MB of bodies under way, %zu waiting for a decode (%.1f MB), %zu decoded "
+                  "waiting for the main thread (%.1f MB), %.1f MB held by a decode, %.1f MB waiting for the disk, "
+                  "%.1f MB read back",
+                  megabytes(downloads.mostBodyBytes), downloads.waitingForDecode.mostCount,
+                  megabytes(downloads.waitingForDecode.mostBytes), downloads.decodedWaiting.mostCount,
+                  megabytes(downloads.decodedWaiting.mostBytes), megabytes(downloads.mostDecodeHeldBytes),
+                  megabytes(std::size_t(writes.mostBytesWaiting)), megabytes(std::size_t(reads.mostBytesHeld)));
 }
 
 std::vector<std::string> tourFigureProblems(const std::vector<HeadlessTour::SceneFigure>& scenes,

@@ -17,6 +17,8 @@
 #include "platform/foundation/GoalMargin.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/WindowHost.h"
+#include "platform/net/ImageCache.h"
+#include "platform/net/ImageDownloader.h"
 #include "platform/ui/view/Application.h"
 #include "platform/ui/view/Window.h"
 
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
                 if (!caches.problems.empty()) result = 1;
                 const std::size_t peak = HeadlessTour::peakResidentBytes();
                 std::printf("%s\n", tourMemoryLine(peak).c_str());
+                std::printf("%s\n", tourPictureLine(qvs::ImageDownloader::shared().stageFigures(),
+                                                     qvs::ImageCache::shared().diskWriteStats(),
+                                                     qvs::ImageCache::shared().readBackStats())
+                                         .c_str());
                 const bool held = !tourFiguresSanitized();
                 TourFigureLimits limits;
                 limits.stepMargin = qvs::goalMargin();

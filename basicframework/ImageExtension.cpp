@@ -11,6 +11,7 @@
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Device.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/ImageFilters.h"
@@ -87,9 +88,11 @@ ImagePtr imageWithServerSize(const ImagePtr& image, Size size) {
 }
 
 ImagePtr imageWithServerSizeFromData(std::string_view bytes, Size size) {
-    if (qvs::ImageCodec::sniff(bytes) != qvs::ImageCodec::Format::JPEG || !(size.width > 0))
-        return imageWithServerSize(Image::fromData(bytes), size);
-    auto decoded = qvs::ImageCodec::decodeJPEGReduced(bytes, int(std::ceil(size.width)));
+    if (!(size.width > 0)) return imageWithServerSize(Image::fromData(bytes), size);
+    const int width = int(std::min(std::ceil(size.width), double(qvs::Bitmap::kMaxSide)));
+    auto decoded = qvs::ImageCodec::sniff(bytes) == qvs::ImageCodec::Format::JPEG
+                       ? qvs::ImageCodec::decodeJPEGReduced(bytes, width)
+                       : qvs::ImageCodec::decodeCoveringBox(bytes, width, 1);
     if (!decoded) return nullptr;
     // Proportions from the whole picture, so that the result matches the full decode's.
     Size full{double(decoded.storedWidth), double(decoded.storedHeight)};

@@ -44,7 +44,8 @@ std::string uploadFilePath();
 ImagePtr imageWithServerSize(const ImagePtr& image, qvs::Size size);
 // imageWithServerSize() of a picture file's bytes (JPEG or PNG), without decoding more than
 // it needs: a JPEG twice as wide as the size or more is decoded at a half, a quarter or an
-// eighth of its size and only the rest scaled. Nothing when the bytes cannot be decoded.
+// eighth of its size, a PNG averaged in blocks as its rows are read, and only the rest scaled.
+// Nothing when the bytes cannot be decoded.
 ImagePtr imageWithServerSizeFromData(std::string_view bytes, qvs::Size size);
 // JPEG of quality 1.0 of imageWithServerSize().
 std::optional<Bytes> dataWithServerSize(const ImagePtr& image, qvs::Size size);

@@ -10,10 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +20,7 @@
 #include "UI/composer/QVSAssetsPickerViewController.h"
 #include "basicframework/ImageExtension.h"
 #include "bench/BenchGoals.h"
+#include "bench/ChildPeak.h"
 #include "bench/UploadSizing.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/AssetRepresentation.h"
@@ -49,34 +46,13 @@ qvs::ImagePtr wholeDecodeFullScreen(const std::filesystem::path& file) {
 }
 
 // How much the resident memory's high-water mark rose over what was resident before `work` (true
-// when it did its work), in megabytes, measured in a child process: there large blocks always get
-// pages of their own, given back when freed, so that no block an earlier photo left to the
-// allocator hides the peak, while this process's allocator keeps its usual ways for the times.
-// Nothing when it could not be measured.
+// when it did its work), in megabytes, measured in a child process. Nothing when it could not be
+// measured.
 template <class Work>
 std::optional<double> peakRiseMegabytes(Work work) {
-    int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-        double rise = -1;
-        if (qvs::bench::resetPeakResident()) {
-            const double before = qvs::bench::residentMegabytes();
-            if (work()) rise = qvs::bench::peakResidentSinceResetMegabytes() - before;
-        }
-        const bool written = ::write(fds[1], &rise, sizeof rise) == ssize_t(sizeof rise);
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(fds[1]);
-    double rise = -1;
-    const bool read = child > 0 && ::read(fds[0], &rise, sizeof rise) == ssize_t(sizeof rise);
-    ::close(fds[0]);
-    int status = 0;
-    if (child > 0) ::waitpid(child, &status, 0);
-    if (!read || rise <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return rise;
+    const std::optional<qvs::bench::ChildMeasure> measure = qvs::bench::measureInChild(work);
+    if (!measure) return std::nullopt;
+    return measure->peakRiseMb;
 }
 
 void BM_PickedPhotoToUpload(benchmark::State& state) {

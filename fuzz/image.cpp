@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto within = ImageCodec::decodeWithin(bytes, 16);
         within && std::max(within.image->pixelWidth(), within.image->pixelHeight()) > 16)
         __builtin_trap();
-    (void)ImageCodec::decodeCovering(bytes, 8);
     // A picked photo: the header's size, then the decode covering a box of it, which must come
     // at least as large as the box (within the stored size) and never larger than stored.
     if (auto stored = ImageCodec::headerSize(bytes)) {

@@ -503,7 +503,7 @@ void QVSLiveDetailViewController::QVSShareViewContentWithType(int platType) {
     std::weak_ptr<int> alive = alive_;
     qvs::ImageDownloader::shared().downloadImage(
         picture, qvs::kImageContinueInBackground,
-        [this, alive, content, platType, pageType](qvs::ImagePtr image, const std::string&,
+        [this, alive, content, platType, pageType](qvs::ImagePtr image, const std::shared_ptr<const std::string>&,
                                                    const std::optional<qvs::HttpError>& error, bool) {
             qvs::RunLoop::main().post([this, alive, content, platType, pageType, image, failed = error.has_value()] {
                 if (alive.expired()) return;

@@ -446,7 +446,7 @@ void QVSLiveSerieViewController::QVSShareViewContentWithType(int platType) {
     std::weak_ptr<int> alive = alive_;
     qvs::ImageDownloader::shared().downloadImage(
         picture, qvs::kImageContinueInBackground,
-        [this, alive, content, platType](qvs::ImagePtr image, const std::string&,
+        [this, alive, content, platType](qvs::ImagePtr image, const std::shared_ptr<const std::string>&,
                                          const std::optional<qvs::HttpError>& error, bool) {
             // The downloader answers on its own thread; the share goes on on the main thread.
             qvs::RunLoop::main().post([this, alive, content, platType, image, failed = error.has_value()] {

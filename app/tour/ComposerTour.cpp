@@ -18,6 +18,7 @@
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "app/HeadlessTour.h"
+#include "app/tour/TourPicks.h"
 #include "app/tour/TourScenes.h"
 #include "basicframework/DateExtension.h"
 #include "business/diary/QVSLivePostBean.h"
@@ -25,7 +26,6 @@
 #include "business/reference/QVSSelectItemBean.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/graphics/Image.h"
 #include "platform/host/InputDriver.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextView.h"
@@ -36,14 +36,6 @@
 #include "platform/ui/panels/AlertPanel.h"
 
 namespace {
-
-std::string composerTourPhotoFolder() {
-#ifdef QVS_SAMPLE_PHOTOS_DIR
-    return QVS_SAMPLE_PHOTOS_DIR;
-#else
-    return {};
-#endif
-}
 
 void composerTourCloseAlerts() {
     for (auto& panel : qvs::AlertPanel::visiblePanels()) panel->dismissWithClickedButtonIndex(0, false);
@@ -155,16 +147,14 @@ void composerTour(HeadlessTour& tour) {
     composerTourCloseAlerts();
     tour.advance(HeadlessTour::kSettle);
 
-    const std::string folder = composerTourPhotoFolder();
-    if (!folder.empty()) {
-        auto picks = std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>();
-        for (const char* name : {"Landscape_1.jpg", "Portrait_1.jpg", "Landscape_3.jpg", "Portrait_6.jpg"}) {
-            auto pick = std::make_shared<QVSPickerImageBean>();
-            pick->thumbnail = qvs::Image::fromFile(folder + "/" + name);
-            pick->fullScreenImage = pick->thumbnail;
+    auto picks = std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>();
+    for (const char* name : {"Landscape_1.jpg", "Portrait_1.jpg", "Landscape_3.jpg", "Portrait_6.jpg"}) {
+        if (auto pick = tourPick(name)) {
             pick->createDate = DateExtension::stringWithDateFormat(DateExtension::now(), "yyyy-MM-dd HH:mm:ss");
             picks->push_back(pick);
         }
+    }
+    if (!picks->empty()) {
         composer->finishSelectedImages(picks);
         tour.advance(HeadlessTour::kSettle);
         tour.shoot("composer-record-photos");

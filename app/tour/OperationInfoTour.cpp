@@ -9,13 +9,13 @@
 #include "UI/composer/QVSOprInfoStepTwoController.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "app/HeadlessTour.h"
+#include "app/tour/TourPicks.h"
 #include "app/tour/TourScenes.h"
 #include "business/diary/QVSLivePostBean.h"
 #include "business/diary/QVSPickerImageBean.h"
 #include "business/reference/QVSDoctorBean.h"
 #include "business/reference/QVSHospitalBean.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/graphics/Image.h"
 #include "platform/host/InputDriver.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
@@ -24,14 +24,6 @@
 #include "platform/ui/panels/AlertPanel.h"
 
 namespace {
-
-std::string oprTourPhotoFolder() {
-#ifdef QVS_SAMPLE_PHOTOS_DIR
-    return QVS_SAMPLE_PHOTOS_DIR;
-#else
-    return {};
-#endif
-}
 
 void oprTourTapRow(HeadlessTour& tour, QVSOperationInfoViewController& form, long row) {
     form.selectTable()->layoutIfNeeded();
@@ -111,15 +103,10 @@ void operationInfoTour(HeadlessTour& tour) {
         return;
     }
     tour.shoot("operation-photos");
-    const std::string folder = oprTourPhotoFolder();
-    if (!folder.empty()) {
-        auto picks = step->picBeans();
-        for (const char* name : {"Landscape_1.jpg", "Portrait_1.jpg", "Landscape_3.jpg"}) {
-            auto pick = std::make_shared<QVSPickerImageBean>();
-            pick->thumbnail = qvs::Image::fromFile(folder + "/" + name);
-            pick->fullScreenImage = pick->thumbnail;
-            picks->push_back(pick);
-        }
+    auto picks = step->picBeans();
+    for (const char* name : {"Landscape_1.jpg", "Portrait_1.jpg", "Landscape_3.jpg"})
+        if (auto pick = tourPick(name)) picks->push_back(pick);
+    if (!picks->empty()) {
         step->finishSelectedImages(picks);
         tour.advance(HeadlessTour::kSettle);
         tour.shoot("operation-photos-three");

@@ -12,13 +12,13 @@
 #include "UI/frame/QVSAppDelegate.h"
 #include "UI/frame/QVSNavigationController.h"
 #include "app/HeadlessTour.h"
+#include "app/tour/TourPicks.h"
 #include "app/tour/TourScenes.h"
 #include "business/community/QVSDiscussBean.h"
 #include "business/diary/QVSPickerImageBean.h"
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/graphics/Image.h"
 #include "platform/host/InputDriver.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
@@ -26,14 +26,6 @@
 #include "platform/ui/panels/AlertPanel.h"
 
 namespace {
-
-std::string postComposerTourPhotos() {
-#ifdef QVS_SAMPLE_PHOTOS_DIR
-    return QVS_SAMPLE_PHOTOS_DIR;
-#else
-    return {};
-#endif
-}
 
 std::shared_ptr<QVSDiscussDetailViewController> postComposerTourPage() {
     QVSAppDelegate* app = QVSAppDelegate::shared();
@@ -54,15 +46,10 @@ void postComposerTour(HeadlessTour& tour) {
     tour.push(composer);
     tour.shoot("post-composer-empty");
 
-    const std::string folder = postComposerTourPhotos();
-    if (!folder.empty()) {
-        auto picks = std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>();
-        for (const char* name : {"Landscape_1.jpg", "Portrait_1.jpg", "Landscape_3.jpg"}) {
-            auto pick = std::make_shared<QVSPickerImageBean>();
-            pick->thumbnail = qvs::Image::fromFile(folder + "/" + name);
-            pick->fullScreenImage = pick->thumbnail;
-            picks->push_back(pick);
-        }
+    auto picks = std::make_shared<std::vector<std::shared_ptr<QVSPickerImageBean>>>();
+    for (const char* name : {"Landscape_1.jpg", "Portrait_1.jpg", "Landscape_3.jpg"})
+        if (auto pick = tourPick(name)) picks->push_back(pick);
+    if (!picks->empty()) {
         composer->finishSelectedImages(picks);
         tour.advance(HeadlessTour::kSettle);
     }

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
-#include <ctime>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -15,6 +16,8 @@
 #include <png.h>
 
 #include "platform/foundation/InputLimits.h"
+#include "platform/foundation/StepWatch.h"
+#include "platform/graphics/PngRowReader.h"
 
 namespace qvs::ImageCodec {
 
@@ -56,12 +59,6 @@ void initJpegError(JpegError& err) {
     err.truncated = false;
 }
 
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 }  // namespace
 
 // The sanitized Debug build (the tests and fuzzing) decodes about ten times slower: the same
@@ -84,8 +81,7 @@ namespace {
 // monitor between scans and rows, through which every long decode passes.
 struct JpegBudget {
     jpeg_progress_mgr mgr;
-    double startCpu;
-    double seconds;
+    double deadlineCpuMs;
 };
 
 void jpegStopWith(j_common_ptr cinfo, const char* reason) {
@@ -98,7 +94,7 @@ void jpegProgress(j_common_ptr cinfo) {
     auto* budget = reinterpret_cast<JpegBudget*>(cinfo->progress);
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > limits::kMaxJpegScans) jpegStopWith(cinfo, "too many scans");
-    if (threadCpuSeconds() - budget->startCpu > budget->seconds)
+    if (StepWatch::threadCpuMs() > budget->deadlineCpuMs)
         jpegStopWith(cinfo, "picture too slow to decode");
 }
 
@@ -184,11 +180,6 @@ int coveringBlocks(double side, int box) {
     return std::max(1, int(std::min((side - 1) / double(box - 1), double(Bitmap::kMaxSide))));
 }
 
-// Whether a PNG's header says its rows come interlaced (in passes over the whole picture).
-bool pngInterlaced(std::string_view png) {
-    return png.size() > 28 && static_cast<unsigned char>(png[28]) != 0;
-}
-
 // A picture cannot hold more pixels than its data can describe, so a file of a few bytes that
 // declares a giant picture is refused before memory and time go into it. Huffman-coded JPEG
 // spends at least one bit on every 8 x 8 block of every component (at most 512 pixels a byte,
@@ -246,10 +237,10 @@ struct JpegDecodeState {
     int orientation = 0;
     int storedWidth = 0, storedHeight = 0;
     int minUprightWidth = 0;  // 0: the full size
-    int minShorterSide = 0;   // 0: the full size
     int coverWidth = 0, coverHeight = 0;  // stored pixels; 0: the full size
     PictureBounds bounds;     // none: the full size
     DecodeBudget budget = DecodeBudget::Received;
+    std::size_t heldBytes = 0;  // the pixels and the coefficients kept for a multi-scan picture
 };
 
 // Only the halving steps: libjpeg-turbo vectorises those reduced transforms.
@@ -291,17 +282,6 @@ void chooseReduction(jpeg_decompress_struct& cinfo, const JpegDecodeState& state
             }
         }
     }
-    if (state.minShorterSide > 0) {
-        unsigned shorter = std::min(cinfo.image_width, cinfo.image_height);
-        for (unsigned denom : {8u, 4u, 2u}) {
-            if (shorter / denom >= unsigned(state.minShorterSide)) {
-                cinfo.scale_num = 1;
-                cinfo.scale_denom = denom;
-                return;
-            }
-        }
-        return;
-    }
     if (state.minUprightWidth <= 0) return;
     bool swapped = Image::swapsSides(orientationFromExif(state.orientation));
     unsigned upright = swapped ? cinfo.image_height : cinfo.image_width;
@@ -322,8 +302,7 @@ std::string decodeJpegInto(std::string_view bytes, JpegDecodeState& state) {
     cinfo.err = &err.mgr;
     JpegBudget budget{};
     budget.mgr.progress_monitor = jpegProgress;
-    budget.startCpu = threadCpuSeconds();
-    budget.seconds = decodeSeconds(state.budget);
+    budget.deadlineCpuMs = StepWatch::threadCpuMs() + decodeSeconds(state.budget) * 1000;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         state.bitmap.reset();
@@ -368,6 +347,8 @@ std::string decodeJpegInto(std::string_view bytes, JpegDecodeState& state) {
         return "JPEG: cannot allocate the picture";
     }
     if (cmyk) state.scratch.resize(std::size_t(cinfo.output_width) * 4);
+    state.heldBytes = jpegCoefficientBytes(&cinfo) + state.scratch.size() +
+                      std::size_t(state.bitmap->stride()) * std::size_t(state.bitmap->height());
     bool inverted = cinfo.saw_Adobe_marker;
     while (cinfo.output_scanline < cinfo.output_height) {
         int y = int(cinfo.output_scanline);
@@ -433,140 +414,101 @@ std::string encodeJpegFrom(const Bitmap& bmp, int quality, JpegEncodeState& stat
 }
 
 
-// libpng reports fatal errors through its error function, which must not return.
-struct PngReadState {
-    std::jmp_buf jump;
-    char message[200];
-    const unsigned char* data;
-    std::size_t size;
-    std::size_t offset;
-};
+// Blocks of at most this side: the sums of a block's 8-bit colour times alpha still fit 32 bits.
+// A picture that would need larger blocks comes larger (still covering its box), and decodeWithin
+// resamples what is left.
+constexpr std::uint32_t kMaxBlockSide = 256;
+// The sums an interlaced PNG's reduced picture may take: its passes each cover the whole picture,
+// so every block is summed until the last pass, 16 bytes a block (a million blocks).
+constexpr std::size_t kMaxInterlacedSumBytes = std::size_t(16) << 20;
 
-void pngReadError(png_structp png, png_const_charp message) {
-    auto* state = static_cast<PngReadState*>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof state->message, "%s", message ? message : "broken picture");
-    std::longjmp(state->jump, 1);
-}
-
-void pngReadWarning(png_structp, png_const_charp) {}
-
-void pngReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
-    auto* state = static_cast<PngReadState*>(png_get_io_ptr(png));
-    if (length > state->size - state->offset) png_error(png, "data ends before the picture does");
-    std::memcpy(out, state->data + state->offset, length);
-    state->offset += length;
-}
-
-// Whether the size the header declares is past the bounds; false when there is no header.
-bool pngPastBounds(std::string_view bytes, const PictureBounds& bounds) {
-    if (bytes.size() < 24) return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::uint32_t width = read32(p + 16, true), height = read32(p + 20, true);
-    PictureBounds reading = bounds;
-    // An interlaced picture cannot be read in blocks: one the screen may show whole is decoded
-    // whole and resampled to its view.
-    if (bytes.size() > 28 && p[28] != 0) reading.coverWidth = reading.coverHeight = 0;
-    return longerSideWithin(width, height, false, reading) < std::max(width, height);
-}
-
-// The rows of a PNG read one at a time and averaged in blocks of `factor` x `factor` pixels
-// as they come, so that only the reduced picture is ever held: a PNG of a few KB may declare a
-// hundred million pixels. Interlaced pictures come in passes over the whole picture and cannot
-// be read this way: they are refused here. Returns an empty string on success.
-struct PngReducedState {
+struct PngDecodeState {
     std::shared_ptr<Bitmap> bitmap;
-    std::vector<unsigned char> row;
-    std::vector<std::uint64_t> sums;  // per output pixel: r*a, g*a, b*a, a
     int storedWidth = 0, storedHeight = 0;
+    std::size_t heldBytes = 0;
 };
 
-// `blocks`, when given, is the side of the blocks instead of what the bounds ask.
-std::string decodePngReducedInto(std::string_view bytes, const PictureBounds& bounds, DecodeBudget budget,
-                                 PngReducedState& out, int blocks = 0) {
-    PngReadState io{};
-    io.data = reinterpret_cast<const unsigned char*>(bytes.data());
-    io.size = bytes.size();
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, pngReadError, pngReadWarning);
-    if (!png) return "PNG: cannot read";
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(io.jump)) {
-        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-        out.bitmap.reset();
-        return std::string("PNG: ") + io.message;
-    }
-    png_set_read_fn(png, &io, pngReadFromMemory);
-    png_set_sig_bytes(png, 0);
-    png_read_info(png, info);
-    png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (tooLarge(width, height, bytes.size(), kPngPixelsPerByte)) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return "PNG: picture too large";
-    }
-    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return "PNG: interlaced picture too large to show";
-    }
-    int type = png_get_color_type(png, info);
-    bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
-    bool colour = (type & PNG_COLOR_MASK_COLOR) != 0;
-    // Every picture as 8-bit RGBA rows.
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-
-    const int factor = blocks > 0 ? std::min(blocks, int(std::max(width, height)))
-                                  : std::max(1, int(std::max(width, height) / longerSideWithin(width, height, false, bounds)));
-    const int outWidth = int((width + unsigned(factor) - 1) / unsigned(factor));
-    const int outHeight = int((height + unsigned(factor) - 1) / unsigned(factor));
-    PixelFormat format = alpha ? PixelFormat::RGBA : colour ? PixelFormat::RGB : PixelFormat::Gray;
-    out.bitmap = Bitmap::create(outWidth, outHeight, format, BitmapPages::Own);
-    if (!out.bitmap) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return "PNG: cannot allocate the picture";
-    }
-    out.row.resize(std::size_t(width) * 4);
-    out.sums.assign(std::size_t(outWidth) * 4, 0);
-    auto flush = [&](int y, std::uint64_t rows) {
-        std::uint32_t* d = out.bitmap->row(y);
-        for (int x = 0; x < outWidth; ++x) {
-            std::uint64_t* sum = &out.sums[std::size_t(x) * 4];
-            std::uint64_t columns = std::min<std::uint64_t>(unsigned(factor), width - unsigned(x) * unsigned(factor));
-            std::uint64_t count = columns * rows;
+// A PNG's pixels averaged in blocks of `factor` x `factor` pixels as its rows inflate (1: the
+// pixels as they are), so that only the reduced picture is ever held: a PNG of a few KB may
+// declare a hundred million pixels. `blocksFor(width, height)` chooses the factor from the
+// header. Returns an empty string on success.
+std::string decodePngInto(std::string_view bytes, const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& blocksFor,
+                          DecodeBudget budget, PngDecodeState& out) {
+    std::vector<std::uint32_t> sums;  // per block: r*a, g*a, b*a, a
+    PngHeader header;
+    std::uint32_t factor = 1, outWidth = 0, outHeight = 0;
+    auto begin = [&](const PngHeader& read) -> std::string {
+        header = read;
+        if (tooLarge(header.width, header.height, bytes.size(), kPngPixelsPerByte)) return "picture too large";
+        factor = std::clamp<std::uint32_t>(blocksFor(header.width, header.height), 1,
+                                           std::min(kMaxBlockSide, std::max(header.width, header.height)));
+        outWidth = (header.width + factor - 1) / factor;
+        outHeight = (header.height + factor - 1) / factor;
+        if (factor > 1) {
+            const std::size_t rows = header.interlaced ? outHeight : 1;
+            if (header.interlaced && std::size_t(outWidth) * rows * 4 * sizeof(std::uint32_t) > kMaxInterlacedSumBytes)
+                return "interlaced picture too large to show";
+            sums.assign(std::size_t(outWidth) * rows * 4, 0);
+        }
+        out.bitmap = Bitmap::create(int(outWidth), int(outHeight), header.format, BitmapPages::Own);
+        return out.bitmap ? "" : "cannot allocate the picture";
+    };
+    // A block row of sums becomes pixels: colour weighted by alpha, alpha by the block's area.
+    auto flush = [&](std::uint32_t y, std::uint32_t* rowSums, std::uint32_t blockRows) {
+        std::uint32_t* d = out.bitmap->row(int(y));
+        for (std::uint32_t x = 0; x < outWidth; ++x) {
+            std::uint32_t* sum = &rowSums[std::size_t(x) * 4];
+            const std::uint64_t columns = std::min(factor, header.width - x * factor);
+            const std::uint64_t count = columns * blockRows;
             Rgba8 px;
             if (sum[3] > 0) {
                 px = {std::uint8_t(sum[0] / sum[3]), std::uint8_t(sum[1] / sum[3]), std::uint8_t(sum[2] / sum[3]),
                       std::uint8_t(sum[3] / count)};
             }
-            if (format != PixelFormat::RGBA) px.a = 255;
+            if (header.format != PixelFormat::RGBA) px.a = 255;
             d[x] = Bitmap::pack(px);
             sum[0] = sum[1] = sum[2] = sum[3] = 0;
         }
     };
-    const double startCpu = threadCpuSeconds();
-    const double seconds = decodeSeconds(budget);
-    for (png_uint_32 y = 0; y < height; ++y) {
-        if (y % 32 == 0 && threadCpuSeconds() - startCpu > seconds)
-            png_error(png, "picture too slow to decode");
-        png_read_row(png, out.row.data(), nullptr);
-        for (png_uint_32 x = 0; x < width; ++x) {
-            const unsigned char* p = &out.row[std::size_t(x) * 4];
-            std::uint64_t* sum = &out.sums[std::size_t(x / unsigned(factor)) * 4];
-            sum[0] += std::uint64_t(p[0]) * p[3];
-            sum[1] += std::uint64_t(p[1]) * p[3];
-            sum[2] += std::uint64_t(p[2]) * p[3];
+    auto row = [&](const PngRow& row) {
+        const unsigned char* p = row.rgba;
+        if (factor == 1) {
+            std::uint32_t* d = out.bitmap->row(int(row.y));
+            for (std::uint32_t i = 0, x = row.x0; i < row.count; ++i, x += row.dx, p += 4) {
+                Rgba8 px{p[0], p[1], p[2], p[3]};
+                if (header.format != PixelFormat::RGBA) px.a = 255;
+                d[x] = Bitmap::pack(px);
+            }
+            return;
+        }
+        const std::uint32_t blockRow = row.y / factor;
+        std::uint32_t* rowSums = &sums[header.interlaced ? std::size_t(blockRow) * outWidth * 4 : 0];
+        for (std::uint32_t i = 0, x = row.x0; i < row.count; ++i, x += row.dx, p += 4) {
+            std::uint32_t* sum = &rowSums[std::size_t(x / factor) * 4];
+            sum[0] += std::uint32_t(p[0]) * p[3];
+            sum[1] += std::uint32_t(p[1]) * p[3];
+            sum[2] += std::uint32_t(p[2]) * p[3];
             sum[3] += p[3];
         }
-        if ((y + 1) % unsigned(factor) == 0 || y + 1 == height)
-            flush(int(y / unsigned(factor)), y % unsigned(factor) + 1);
+        if (!header.interlaced && ((row.y + 1) % factor == 0 || row.y + 1 == header.height))
+            flush(blockRow, rowSums, row.y % factor + 1);
+    };
+    const PngRowReader::Result read = PngRowReader::read(bytes, decodeSeconds(budget), begin, row);
+    if (!read.error.empty()) {
+        out.bitmap.reset();
+        return read.error;
     }
-    png_destroy_read_struct(&png, &info, nullptr);
-    out.storedWidth = int(width);
-    out.storedHeight = int(height);
+    if (header.interlaced && factor > 1)
+        for (std::uint32_t y = 0; y < outHeight; ++y)
+            flush(y, &sums[std::size_t(y) * outWidth * 4], std::min(factor, header.height - y * factor));
+    out.storedWidth = int(header.width);
+    out.storedHeight = int(header.height);
+    out.heldBytes = read.mostDecoderBytes + sums.size() * sizeof(std::uint32_t) +
+                    std::size_t(out.bitmap->stride()) * std::size_t(out.bitmap->height());
     out.bitmap->markDirty();
     return {};
 }
+
 }  // namespace
 
 Format sniff(std::string_view bytes) {
@@ -612,17 +554,7 @@ Decoded decodeJPEGReduced(std::string_view bytes, int minUprightWidth, double sc
     std::string error = decodeJpegInto(bytes, state);
     if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
     return {Image::make(std::move(state.bitmap), scale, orientationFromExif(state.orientation)), {},
-            state.storedWidth, state.storedHeight};
-}
-
-Decoded decodeCovering(std::string_view bytes, int minSide) {
-    if (sniff(bytes) != Format::JPEG) return decode(bytes);
-    JpegDecodeState state;
-    state.minShorterSide = minSide;
-    std::string error = decodeJpegInto(bytes, state);
-    if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
-    return {Image::make(std::move(state.bitmap), 1, orientationFromExif(state.orientation)), {}, state.storedWidth,
-            state.storedHeight};
+            state.storedWidth, state.storedHeight, state.heldBytes};
 }
 
 Decoded decodeWithin(std::string_view bytes, PictureBounds bounds, double scale, DecodeBudget budget) {
@@ -636,15 +568,20 @@ Decoded decodeWithin(std::string_view bytes, PictureBounds bounds, double scale,
         // The reduced pixels keep the picture's size in points.
         double reducedScale = scale * state.bitmap->width() / std::max(state.storedWidth, 1);
         decoded = {Image::make(std::move(state.bitmap), reducedScale, orientationFromExif(state.orientation)), {},
-                   state.storedWidth, state.storedHeight};
-    } else if (sniff(bytes) == Format::PNG && pngPastBounds(bytes, bounds)) {
-        PngReducedState state;
-        std::string error = decodePngReducedInto(bytes, bounds, budget, state);
-        if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "PNG: no picture" : error};
+                   state.storedWidth, state.storedHeight, state.heldBytes};
+    } else if (sniff(bytes) == Format::PNG) {
+        // The widest blocks whose picture is still at least as large as the bounds allow.
+        auto blocks = [&](std::uint32_t width, std::uint32_t height) {
+            return std::max(width, height) / longerSideWithin(width, height, false, bounds);
+        };
+        PngDecodeState state;
+        std::string error = decodePngInto(bytes, blocks, budget, state);
+        if (!error.empty()) return {nullptr, error};
         double reducedScale = scale * state.bitmap->width() / std::max(state.storedWidth, 1);
-        decoded = {Image::make(std::move(state.bitmap), reducedScale), {}, state.storedWidth, state.storedHeight};
+        decoded = {Image::make(std::move(state.bitmap), reducedScale), {}, state.storedWidth, state.storedHeight,
+                   state.heldBytes};
     } else {
-        decoded = decode(bytes, scale);
+        return decode(bytes, scale);
     }
     if (!decoded) return decoded;
     // What the reduced decode could not reach (a PNG between whole blocks, or a JPEG over eight
@@ -654,10 +591,10 @@ Decoded decodeWithin(std::string_view bytes, PictureBounds bounds, double scale,
     const unsigned within = longerSideWithin(width, height, Image::swapsSides(decoded.image->orientation()), bounds);
     if (within < longer) {
         double fraction = double(within) / longer;
-        if (auto smaller = decoded.image->drawnUpright(decoded.image->size(), decoded.image->scale() * fraction))
-            decoded.image = smaller;
-        else
-            return {nullptr, "cannot scale the picture down"};
+        auto smaller = decoded.image->drawnUpright(decoded.image->size(), decoded.image->scale() * fraction);
+        if (!smaller) return {nullptr, "cannot scale the picture down"};
+        decoded.heldBytes += std::size_t(smaller->bitmap().stride()) * std::size_t(smaller->pixelHeight());
+        decoded.image = smaller;
     }
     return decoded;
 }
@@ -673,21 +610,17 @@ Decoded decodeCoveringBox(std::string_view bytes, int boxWidth, int boxHeight, D
         std::string error = decodeJpegInto(bytes, state);
         if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "JPEG: no picture" : error};
         return {Image::make(std::move(state.bitmap), 1, orientationFromExif(state.orientation)), {},
-                state.storedWidth, state.storedHeight};
+                state.storedWidth, state.storedHeight, state.heldBytes};
     }
-    // The widest blocks whose averages still cover the box; an interlaced PNG cannot be read a
-    // row at a time and comes whole.
-    const std::optional<Size> stored = headerSize(bytes);
-    if (sniff(bytes) == Format::PNG && stored && !pngInterlaced(bytes)) {
-        const int blocks = std::min(coveringBlocks(stored->width, boxWidth), coveringBlocks(stored->height, boxHeight));
-        if (blocks > 1) {
-            PngReducedState state;
-            std::string error = decodePngReducedInto(bytes, PictureBounds{}, budget, state, blocks);
-            if (!error.empty() || !state.bitmap) return {nullptr, error.empty() ? "PNG: no picture" : error};
-            return {Image::make(std::move(state.bitmap)), {}, state.storedWidth, state.storedHeight};
-        }
-    }
-    return decode(bytes);
+    if (sniff(bytes) != Format::PNG) return decode(bytes);
+    // The widest blocks whose averages still cover the box.
+    auto blocks = [&](std::uint32_t width, std::uint32_t height) {
+        return std::uint32_t(std::min(coveringBlocks(width, boxWidth), coveringBlocks(height, boxHeight)));
+    };
+    PngDecodeState state;
+    std::string error = decodePngInto(bytes, blocks, budget, state);
+    if (!error.empty()) return {nullptr, error};
+    return {Image::make(std::move(state.bitmap)), {}, state.storedWidth, state.storedHeight, state.heldBytes};
 }
 
 int exifOrientation(std::string_view jpegBytes) {
@@ -724,43 +657,10 @@ std::optional<Size> headerSize(std::string_view bytes) {
 
 Decoded decodePNG(std::string_view bytes, double scale) {
     if (sniff(bytes) != Format::PNG) return {nullptr, "PNG: not a PNG picture"};
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-        std::string e = std::string("PNG: ") + png.message;
-        png_image_free(&png);
-        return {nullptr, e};
-    }
-    if (tooLarge(png.width, png.height, bytes.size(), kPngPixelsPerByte)) {
-        png_image_free(&png);
-        return {nullptr, "PNG: picture too large"};
-    }
-    bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    bool colour = (png.format & PNG_FORMAT_FLAG_COLOR) != 0;
-    PixelFormat format = alpha ? PixelFormat::RGBA : colour ? PixelFormat::RGB : PixelFormat::Gray;
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> buffer;
-    std::size_t size = PNG_IMAGE_SIZE(png);
-    buffer.resize(size);
-    if (!png_image_finish_read(&png, nullptr, buffer.data(), 0, nullptr)) {
-        std::string e = std::string("PNG: ") + png.message;
-        png_image_free(&png);
-        return {nullptr, e};
-    }
-    auto bitmap = Bitmap::create(int(png.width), int(png.height), format, BitmapPages::Own);
-    if (!bitmap) return {nullptr, "PNG: cannot allocate the picture"};
-    for (int y = 0; y < bitmap->height(); ++y) {
-        const unsigned char* s = buffer.data() + std::size_t(y) * png.width * 4;
-        std::uint32_t* d = bitmap->row(y);
-        for (int x = 0; x < bitmap->width(); ++x) {
-            Rgba8 px{s[4 * x], s[4 * x + 1], s[4 * x + 2], s[4 * x + 3]};
-            if (format != PixelFormat::RGBA) px.a = 255;
-            d[x] = Bitmap::pack(px);
-        }
-    }
-    bitmap->markDirty();
-    return {Image::make(std::move(bitmap), scale), {}, int(png.width), int(png.height)};
+    PngDecodeState state;
+    std::string error = decodePngInto(bytes, [](std::uint32_t, std::uint32_t) { return 1u; }, DecodeBudget::Received, state);
+    if (!error.empty()) return {nullptr, error};
+    return {Image::make(std::move(state.bitmap), scale), {}, state.storedWidth, state.storedHeight, state.heldBytes};
 }
 
 std::optional<std::string> encodeJPEG(const Image& image, double quality) {

@@ -4,6 +4,7 @@
 // phone does. Broken input gives an error text, never a crash; a JPEG cut short is an error
 // rather than a half-grey picture.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ struct Decoded {
     std::string error;   // why, on failure
     // The picture's stored size in pixels, which a reduced decode does not reach.
     int storedWidth = 0, storedHeight = 0;
+    // The most memory the decode held at once beside the file: the pixels it made and, for a PNG,
+    // its block sums and the decoder's own memory; for a JPEG of several scans the coefficients
+    // the decoder keeps for the whole picture.
+    std::size_t heldBytes = 0;
     explicit operator bool() const { return image != nullptr; }
 };
 
@@ -34,11 +39,9 @@ Decoded decodeJPEG(std::string_view bytes, double scale = 1);
 // reduced transforms skip most of the work of the full picture and average each block, so
 // only the rest of the reduction is left to a resampling filter. The full size otherwise.
 Decoded decodeJPEGReduced(std::string_view bytes, int minUprightWidth, double scale = 1);
+// A PNG's rows are read as they inflate, within the decode's processor time (below); one whose
+// data inflates past the rows its header declares is refused there.
 Decoded decodePNG(std::string_view bytes, double scale = 1);
-// decode with the shorter side still at least `minSide` pixels, for pictures shown small: a JPEG
-// is reduced as it is decoded (a half, a quarter or an eighth) as far as that allows; other
-// pictures come at their full size. The pixels are at scale 1.
-Decoded decodeCovering(std::string_view bytes, int minSide);
 // The processor time a decode may take, on the thread that decodes: a picture from outside has
 // limits::kMaxPictureDecodeSeconds, past which it is refused. One that decoded within that once
 // and was kept (the picture cache) is read back with kKeptDecodeMargin times as much: it was
@@ -64,10 +67,11 @@ inline constexpr PictureBounds kShownPictureBounds{limits::kMaxPictureSide, limi
                                                    limits::kMaxPictureBoxHeight};
 
 // decode within the bounds, the picture's proportions kept: a JPEG is reduced as it is decoded
-// (a half, a quarter or an eighth; for a cover box the most that still covers it), a larger PNG is averaged in blocks as its rows are read (an
-// interlaced one that large is refused), then anything still larger is resampled down. Only the
-// reduced picture is ever held. The image keeps the size in points of the full picture (its
-// scale is lowered instead).
+// (a half, a quarter or an eighth; for a cover box the most that still covers it), a larger PNG
+// is averaged in blocks as its rows are read (an interlaced one pass by pass, refused when its
+// blocks would take more than a million sums), then anything still larger is resampled down.
+// Only the reduced picture is ever held. The image keeps the size in points of the full picture
+// (its scale is lowered instead).
 Decoded decodeWithin(std::string_view bytes, PictureBounds bounds, double scale = 1,
                      DecodeBudget budget = DecodeBudget::Received);
 // decodeWithin, the longer side at most `maxSide` pixels.
@@ -79,8 +83,9 @@ inline Decoded decodeWithin(std::string_view bytes, int maxSide, double scale = 
 // decode at the least size that still covers `boxWidth` x `boxHeight` pixels as they are stored
 // (a caller that shows the picture turned a quarter swaps the box's sides), the proportions kept
 // and nothing resampled: a JPEG is reduced as it is decoded (a half, a quarter or an eighth), a
-// PNG averaged in whole blocks as its rows are read (an interlaced one comes whole). The full
-// size when the box asks for it. The pixels are at scale 1, the EXIF orientation read.
+// PNG averaged in whole blocks as its rows are read (an interlaced one pass by pass, as
+// decodeWithin). The full size when the box asks for it. The pixels are at scale 1, the EXIF
+// orientation read.
 Decoded decodeCoveringBox(std::string_view bytes, int boxWidth, int boxHeight,
                           DecodeBudget budget = DecodeBudget::Received);
 

@@ -30,8 +30,10 @@ ImageCache& keptThumbnails() {
 ImagePtr makeThumbnail(const std::filesystem::path& path, ImageOrientation turned) {
     auto bytes = readWholeFile(path);
     if (!bytes) return nullptr;
-    // A photo of a few thousand pixels is decoded at an eighth when that still covers the square.
-    ImagePtr stored = ImageCodec::decodeCovering(*bytes, Asset::kThumbnailPixels).image;
+    // Decoded only as large as it takes to cover the square: a camera photo at an eighth, a large
+    // PNG averaged in blocks as its rows come (an 8000-pixel screenshot is 256 MB whole).
+    ImagePtr stored =
+        ImageCodec::decodeCoveringBox(*bytes, Asset::kThumbnailPixels, Asset::kThumbnailPixels).image;
     if (!stored) return nullptr;
     // The middle square of the stored pixels is the middle square of the upright picture too.
     int w = stored->pixelWidth(), h = stored->pixelHeight();

@@ -155,8 +155,9 @@ struct HttpClientTransfer {
         lastUp = lastDown = -1;
     }
 
-    // Gives back what the body took of the shared allowance: when the result leaves for the
-    // main thread, or when the transfer goes without one.
+    // Gives back what the body took of the shared allowance: when the transfer goes without a
+    // body, or a redirect's body is dropped (a body that leaves for the main thread takes its
+    // part with it).
     void giveBackAllowance() {
         if (request.sharedAllowance) request.sharedAllowance->giveBack(allowanceTaken);
         allowanceTaken = 0;
@@ -688,6 +689,12 @@ void HttpClient::Impl::complete(HttpClientTransfer& transfer, CURLcode code) {
     if (transfer.store && !transfer.frozenId.empty() && transfer.sawStatusLine) transfer.store->remove(transfer.frozenId);
     frozenInFlight.erase(transfer.frozenId);
 
+    // The body keeps its part of a shared allowance until its owner lets it go: waiting for the
+    // main thread (behind a reply's parse, a busy step) it still counts.
+    if (transfer.request.sharedAllowance && !result.body.empty()) {
+        result.bodyShare = BodyShare(transfer.request.sharedAllowance, transfer.allowanceTaken);
+        transfer.allowanceTaken = 0;
+    }
     transfer.giveBackAllowance();
     postResult(transfer, std::move(result));
     curl_multi_remove_handle(multi, transfer.easy);

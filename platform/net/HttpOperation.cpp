@@ -171,6 +171,7 @@ void HttpOperation::finish(detail::TransferResult result) {
     cancelHook_ = nullptr;
     response_ = std::move(result.response);
     data_ = std::move(result.body);
+    bodyShare_ = std::move(result.bodyShare);
     error_ = std::move(result.error);
     bodyOverLimit_ = result.bodyOverLimit;
     parsedReply_ = std::move(result.parsedReply);
@@ -205,6 +206,13 @@ std::string HttpOperation::responseString() const {
         if (auto text = convertToUtf8(data_, charset.c_str())) return *text;
     }
     return convertToUtf8(data_, "UTF-8").value_or(std::string());
+}
+
+SharedBody HttpOperation::takeResponseBody() {
+    SharedBody taken{std::make_shared<const std::string>(std::move(data_)), std::move(bodyShare_)};
+    data_.clear();
+    bodyShare_ = {};
+    return taken;
 }
 
 std::optional<nlohmann::json> HttpOperation::responseJSON() const {

@@ -192,6 +192,9 @@ public:
     long statusCode() const { return response_ ? response_->statusCode : 0; }
     // The body as bytes.
     const std::string& responseData() const { return data_; }
+    // The body taken out of the operation (responseData() is empty afterwards), with its part of
+    // the shared allowance, which goes back once its new owner lets the body go.
+    SharedBody takeResponseBody();
     // The body as UTF-8 text, converted from the charset the Content-Type names; bytes that do
     // not decode become U+FFFD.
     std::string responseString() const;
@@ -230,6 +233,7 @@ private:
     std::string redirectedFrom_;
     std::size_t maxBodySize_ = limits::kMaxReplyBytes;
     std::shared_ptr<BodyAllowance> sharedAllowance_;
+    BodyShare bodyShare_;
     bool bodyOverLimit_ = false;
 
     ProgressHandler uploadProgress_, downloadProgress_;

@@ -43,6 +43,7 @@ struct TransferResult {
     std::string body;
     std::optional<HttpError> error;
     bool bodyOverLimit = false;  // the body went over maxBody and was dropped
+    BodyShare bodyShare;  // the body's part of its shared allowance, given back with the body
     std::shared_ptr<const nlohmann::json> parsedReply;  // what the reply parser made of the body
 };
 

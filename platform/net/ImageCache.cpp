@@ -265,30 +265,35 @@ fs::path ImageCache::diskFolder() const { return state_->folder(); }
 fs::path ImageCache::diskPathForKey(const std::string& key) const { return state_->folder() / fileNameForKey(key); }
 
 void ImageCache::storeImage(const ImagePtr& image, const std::string& key, bool toDisk) {
-    storeImage(image, std::string(), key, toDisk);
+    storeImage(image, std::shared_ptr<const std::string>(), key, toDisk);
 }
 
 void ImageCache::storeImage(const ImagePtr& image, std::string data, const std::string& key, bool toDisk,
                             ImageBox box) {
+    storeImage(image, std::make_shared<const std::string>(std::move(data)), key, toDisk, box);
+}
+
+void ImageCache::storeImage(const ImagePtr& image, std::shared_ptr<const std::string> data, const std::string& key,
+                            bool toDisk, ImageBox box) {
     if (!image || key.empty()) return;
-    state_->put(key, image, data.empty() && toDisk ? ImageBox{} : box);
-    const std::uint64_t size = data.size();
+    const std::uint64_t size = data ? data->size() : 0;
+    state_->put(key, image, size == 0 && toDisk ? ImageBox{} : box);
     if (!toDisk || !state_->startWriting(size)) return;
     State* state = state_.get();
-    state_->io.async([state, size, path = diskPathForKey(key), bytes = std::move(data), image]() mutable {
+    state_->io.async([state, size, path = diskPathForKey(key), bytes = std::move(data), image] {
         struct Written {
             State* state;
             std::uint64_t size;
             ~Written() { state->finishWriting(size); }
         } written{state, size};
-        if (bytes.empty()) {
-            auto encoded = encodeForDisk(*image);
+        std::optional<std::string> encoded;
+        if (size == 0) {
+            encoded = encodeForDisk(*image);
             if (!encoded) return;
-            bytes = std::move(*encoded);
         }
         std::error_code ec;
         fs::create_directories(path.parent_path(), ec);
-        writeFileAtomically(path, bytes);
+        writeFileAtomically(path, encoded ? *encoded : *bytes);
     });
 }
 

@@ -65,6 +65,9 @@ public:
     void storeImage(const ImagePtr& image, const std::string& key, bool toDisk = true);
     void storeImage(const ImagePtr& image, std::string data, const std::string& key, bool toDisk = true,
                     ImageBox box = {});
+    // The same with bytes shared rather than copied (a download's); null or empty as no data.
+    void storeImage(const ImagePtr& image, std::shared_ptr<const std::string> data, const std::string& key,
+                    bool toDisk = true, ImageBox box = {});
 
     // The picture kept for the key, at whatever size.
     ImagePtr imageFromMemoryCache(const std::string& key) const;

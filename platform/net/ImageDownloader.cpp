@@ -1,6 +1,7 @@
 #include "platform/net/ImageDownloader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <iterator>
 #include <list>
@@ -72,6 +73,13 @@ struct Transfer {
     bool decoding = false;
 };
 
+// The stages' gauges, which decodes on workers update after the downloader may have gone.
+struct StageGauges {
+    StageGauge waitingForDecode;
+    StageGauge decodedWaiting;
+    std::atomic<std::size_t> mostDecodeHeldBytes{0};
+};
+
 }  // namespace
 
 struct ImageDownloader::State : std::enable_shared_from_this<State> {
@@ -84,6 +92,7 @@ struct ImageDownloader::State : std::enable_shared_from_this<State> {
     HttpHeaders headers{{"Accept", "image/*"}};
     // What the pictures being downloaded may hold together.
     std::shared_ptr<BodyAllowance> bodies = std::make_shared<BodyAllowance>(limits::kMaxPictureBytesInFlight);
+    std::shared_ptr<StageGauges> gauges = std::make_shared<StageGauges>();
 
     HttpClient& httpClient() {
         if (!client) client = std::make_unique<HttpClient>();
@@ -105,9 +114,9 @@ struct ImageDownloader::State : std::enable_shared_from_this<State> {
     }
 
     void start(const std::shared_ptr<Transfer>& transfer);
-    void finishTransfer(const std::shared_ptr<Transfer>& transfer, ImagePtr image, std::string data,
+    void finishTransfer(const std::shared_ptr<Transfer>& transfer, ImagePtr image, SharedBody body,
                         std::optional<HttpError> error, ImageBox decodedFor = {});
-    void decode(const std::shared_ptr<Transfer>& transfer, std::string data);
+    void decode(const std::shared_ptr<Transfer>& transfer, SharedBody body);
     void drop(const Token* token);
 };
 
@@ -164,7 +173,7 @@ void ImageDownloader::State::start(const std::shared_ptr<Transfer>& transfer) {
         if (error) {
             state->finishTransfer(t, nullptr, {}, std::move(error));
         } else {
-            state->decode(t, op.responseData());
+            state->decode(t, op.takeResponseBody());
         }
         state->startWaiting();
     };
@@ -182,34 +191,53 @@ void ImageDownloader::State::start(const std::shared_ptr<Transfer>& transfer) {
     http.enqueue(operation);
 }
 
-void ImageDownloader::State::decode(const std::shared_ptr<Transfer>& transfer, std::string data) {
-    // An empty reply (or one cut at a bound) needs no worker to be refused.
-    if (data.empty() || !bodies->take(data.size())) {
-        finishTransfer(transfer, nullptr, {},
-                       imageError(kImageErrorUndecodable, data.empty() ? "cannot read the picture: empty reply"
-                                                                       : "too many pictures under way"));
+void ImageDownloader::State::decode(const std::shared_ptr<Transfer>& transfer, SharedBody body) {
+    // An empty reply (or one cut at a bound) needs no worker to be refused. A body without its
+    // share takes one now.
+    if (body.size() > 0 && body.share.bytes() < body.size()) {
+        std::optional<BodyShare> share = BodyShare::take(bodies, body.size());
+        if (!share) {
+            finishTransfer(transfer, nullptr, {}, imageError(kImageErrorUndecodable, "too many pictures under way"));
+            return;
+        }
+        body.share = std::move(*share);
+    }
+    if (body.size() == 0) {
+        finishTransfer(transfer, nullptr, {}, imageError(kImageErrorUndecodable, "cannot read the picture: empty reply"));
         return;
     }
+    const std::size_t size = body.size();
     transfer->decoding = true;
-    transfer->body = std::make_shared<PendingPictureBody>(std::move(data), bodies);
+    transfer->body = std::make_shared<PendingPictureBody>(
+        std::move(body), std::shared_ptr<StageGauge>(gauges, &gauges->waitingForDecode));
     std::weak_ptr<State> weakState = weak_from_this();
     std::weak_ptr<Transfer> weakTransfer = transfer;
     std::string url = transfer->url;
     // One decode serves every request waiting now: the box that covers all of theirs.
     ImageBox box = transfer->requests.empty() ? ImageBox{} : transfer->requests.front().box;
     for (const auto& request : transfer->requests) box = box.joined(request.box);
-    WorkQueue::global().async([weakState, weakTransfer, url, box, body = transfer->body]() mutable {
+    WorkQueue::global().async([weakState, weakTransfer, url, box, pending = transfer->body, gauges = gauges,
+                               size]() mutable {
         // Dropped while it waited: nobody shows the picture any more.
-        auto data = body->take();
-        if (!data) return;
-        auto decoded = ImageCodec::decodeWithin(*data, box.bounds(), imageScaleForKey(url));
-        body->release();
-        RunLoop::main().post([weakState, weakTransfer, box, decoded, data = std::move(*data)]() mutable {
+        std::optional<SharedBody> body = pending->take();
+        if (!body) return;
+        auto decoded = ImageCodec::decodeWithin(*body->data, box.bounds(), imageScaleForKey(url));
+        raiseToAtLeast(gauges->mostDecodeHeldBytes, decoded.heldBytes);
+        const std::size_t waiting =
+            size + (decoded.image ? std::size_t(decoded.image->bitmap().stride()) *
+                                        std::size_t(decoded.image->pixelHeight())
+                                  : 0);
+        gauges->decodedWaiting.enter(waiting);
+        // The body keeps its share until the main thread has handed it to the caches: a busy
+        // main thread holds up new downloads rather than gather their bodies.
+        RunLoop::main().post([weakState, weakTransfer, box, decoded, body = std::move(*body), gauges,
+                              waiting]() mutable {
+            gauges->decodedWaiting.leave(waiting);
             auto state = weakState.lock();
             auto t = weakTransfer.lock();
             if (!state || !t) return;
             if (decoded.image) {
-                state->finishTransfer(t, decoded.image, std::move(data), std::nullopt, box);
+                state->finishTransfer(t, decoded.image, std::move(body), std::nullopt, box);
             } else {
                 state->finishTransfer(t, nullptr, {},
                                       imageError(kImageErrorUndecodable, "cannot read the picture: " + decoded.error));
@@ -218,8 +246,9 @@ void ImageDownloader::State::decode(const std::shared_ptr<Transfer>& transfer, s
     });
 }
 
-void ImageDownloader::State::finishTransfer(const std::shared_ptr<Transfer>& transfer, ImagePtr image, std::string data,
+void ImageDownloader::State::finishTransfer(const std::shared_ptr<Transfer>& transfer, ImagePtr image, SharedBody body,
                                             std::optional<HttpError> error, ImageBox decodedFor) {
+    const std::shared_ptr<const std::string>& data = body.data;
     auto found = transfers.find(transfer->url);
     // A transfer that every request left is no longer listed: nobody waits for it.
     if (found == transfers.end() || found->second != transfer) return;
@@ -237,7 +266,7 @@ void ImageDownloader::State::finishTransfer(const std::shared_ptr<Transfer>& tra
         transfers.erase(found);
     } else {
         transfer->decoding = false;
-        decode(transfer, data);
+        decode(transfer, body);
     }
     for (auto& request : requests)
         if (auto token = request.token.lock()) token->markDone();
@@ -324,6 +353,11 @@ void ImageDownloader::cancelAll() {
             --state_->running;
         }
     }
+}
+
+ImageDownloader::StageFigures ImageDownloader::stageFigures() const {
+    return {state_->bodies->inUse(), state_->bodies->mostInUse(), state_->gauges->waitingForDecode.figures(),
+            state_->gauges->decodedWaiting.figures(), state_->gauges->mostDecodeHeldBytes.load()};
 }
 
 std::size_t ImageDownloader::currentDownloadCount() const { return state_->transfers.size(); }

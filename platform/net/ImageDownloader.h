@@ -14,6 +14,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/ImageBox.h"
+#include "platform/net/StageGauge.h"
 
 namespace qvs {
 
@@ -46,9 +47,10 @@ public:
 
 class ImageDownloader {
 public:
-    // `data` is the reply's bytes (kept by the cache); `finished` is true once the transfer is
-    // over, as every completion here is.
-    using Completion = std::function<void(ImagePtr image, const std::string& data,
+    // `data` is the reply's bytes, shared rather than copied (the cache keeps them for the disk;
+    // null without a picture); `finished` is true once the transfer is over, as every completion
+    // here is.
+    using Completion = std::function<void(ImagePtr image, const std::shared_ptr<const std::string>& data,
                                           const std::optional<HttpError>& error, bool finished)>;
     using Progress = std::function<void(double fraction)>;
 
@@ -81,6 +83,19 @@ public:
     double timeout() const;
     // A header field sent with every download; an empty value removes it.
     void setHeaderValue(const std::string& name, const std::string& value);
+
+    // What the pictures hold on their way, stage by stage, now and at the most since the
+    // downloader was made: the bodies under way together (their shared allowance, from their
+    // first byte until the main thread hands them to the caches), the bodies downloaded and
+    // waiting for a worker to decode them, the pictures decoded and waiting, with their bodies,
+    // for the main thread, and the most one decode held beside its body.
+    struct StageFigures {
+        std::size_t bodyBytes = 0, mostBodyBytes = 0;
+        StageGauge::Figures waitingForDecode;
+        StageGauge::Figures decodedWaiting;
+        std::size_t mostDecodeHeldBytes = 0;
+    };
+    StageFigures stageFigures() const;
 
     struct State;
 

@@ -88,7 +88,7 @@ void ImageManager::State::download(const std::shared_ptr<Load>& load, ImageOptio
             if (l && !l->isCancelled()) progress(fraction);
         };
     }
-    auto completed = [weakLoad, weakState, options, box](ImagePtr image, const std::string& data,
+    auto completed = [weakLoad, weakState, options, box](ImagePtr image, const std::shared_ptr<const std::string>& data,
                                                          const std::optional<HttpError>& error, bool) {
         auto l = weakLoad.lock();
         auto state = weakState.lock();
@@ -97,7 +97,7 @@ void ImageManager::State::download(const std::shared_ptr<Load>& load, ImageOptio
             // Loads sharing a download store the one picture once: the others only add their box.
             const std::string key = cacheKeyForURL(l->url());
             if (state->cache.imageFromMemoryCache(key) == image)
-                state->cache.storeImage(image, std::string(), key, false, box);
+                state->cache.storeImage(image, std::shared_ptr<const std::string>(), key, false, box);
             else
                 state->cache.storeImage(image, data, key, !(options & kImageCacheMemoryOnly), box);
         }

@@ -4,23 +4,26 @@
 
 namespace qvs {
 
-PendingPictureBody::PendingPictureBody(std::string data, std::shared_ptr<BodyAllowance> allowance)
-    : data_(std::move(data)), allowance_(std::move(allowance)), held_(data_.size()) {}
+PendingPictureBody::PendingPictureBody(SharedBody body, std::shared_ptr<StageGauge> waiting)
+    : body_(std::move(body)), waiting_(std::move(waiting)) {
+    waiting_->enter(body_->size());
+}
 
-PendingPictureBody::~PendingPictureBody() { release(); }
+std::optional<SharedBody> PendingPictureBody::leaveLocked() {
+    std::optional<SharedBody> left = std::move(body_);
+    body_.reset();
+    if (left) waiting_->leave(left->size());
+    return left;
+}
 
-std::optional<std::string> PendingPictureBody::take() {
+std::optional<SharedBody> PendingPictureBody::take() {
     std::lock_guard lock(mutex_);
-    if (released_) return std::nullopt;
-    return std::move(data_);
+    return leaveLocked();
 }
 
 void PendingPictureBody::release() {
     std::lock_guard lock(mutex_);
-    std::string().swap(data_);
-    allowance_->giveBack(held_);
-    held_ = 0;
-    released_ = true;
+    leaveLocked();
 }
 
 }  // namespace qvs

@@ -16,5 +16,8 @@ bool pumpUntil(const std::function<bool()>& done, double boundSeconds = kHangGua
 bool pumpUntilSet(const bool& flag, double boundSeconds = kHangGuardSeconds);
 // Runs the loop for `seconds` of real time (to see that something does NOT happen).
 void pumpFor(double seconds);
+// Waits for a state that other threads reach while the loop runs nothing (what they post to it
+// stays queued), looking every millisecond, for at most `boundSeconds` of real time.
+bool waitWithoutPumping(const std::function<bool()>& done, double boundSeconds = kHangGuardSeconds);
 
 }  // namespace qvs::test

@@ -222,11 +222,11 @@ TEST_F(SampleHostileModeTest, ValuesOfTheWrongKindComeInRepliesAndTheAppReadsThe
 TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) {
     // A sample picture name of each kind (the kinds are fixed by the name).
     std::map<SampleHostilePicture, std::string> names;
-    for (unsigned seed = 1; names.size() < 8 && seed < 1000; ++seed) {
+    for (unsigned seed = 1; names.size() < 9 && seed < 1000; ++seed) {
         const std::string name = qvs::sample::SamplePictures::sampleName(seed, 300, 200, 1);
         names.emplace(SampleHostilePictures::kindOf(name), name);
     }
-    ASSERT_EQ(names.size(), 8u);
+    ASSERT_EQ(names.size(), 9u);
     auto client = qvs::test::clientOf(server->baseURL());
 
     // The endless stream: still going past the app's picture limit.
@@ -278,6 +278,14 @@ TEST_F(SampleHostileModeTest, SomePicturesNeverEndPromiseATerabyteOrDecodeHuge) 
     const std::string slow = get(*client, "/pic/" + names[SampleHostilePicture::SlowPng]);
     EXPECT_EQ(slow.substr(1, 3), "PNG");
     EXPECT_LT(slow.size(), std::size_t(1) << 20);
+    // A few MB whose rows run on past a 16 x 16 header: the app stops at the last row.
+    const std::string pastHeader = get(*client, "/pic/" + names[SampleHostilePicture::PastHeaderPng]);
+    EXPECT_GT(pastHeader.size(), std::size_t(3) << 20);
+    EXPECT_LT(pastHeader.size(), qvs::limits::kMaxPictureBytes);
+    EXPECT_EQ(qvs::ImageCodec::headerSize(pastHeader), (qvs::Size{16, 16}));
+    auto pastDecoded = qvs::ImageCodec::decodeWithin(pastHeader, qvs::ImageCodec::kShownPictureBounds);
+    EXPECT_FALSE(pastDecoded);
+    EXPECT_NE(pastDecoded.error.find("past the picture"), std::string::npos) << pastDecoded.error;
 
     // Other names are the sample's pictures.
     auto plain = client->Get("/pic/" + names[SampleHostilePicture::None]);

@@ -59,16 +59,42 @@ std::string whiteRows(std::uint32_t width, std::uint32_t height, std::size_t noi
     return out;
 }
 
-// A valid white PNG (1-bit grey) of the given size.
-std::string whitePng(std::uint32_t width, std::uint32_t height, std::size_t noisyBytes = 0) {
+// A grey PNG (no interlace) of the given size and bits a pixel around its deflated rows.
+std::string greyPng(std::uint32_t width, std::uint32_t height, char bits, const std::string& rows) {
     std::string out = "\x89PNG\r\n\x1a\n";
     std::string header;
     putBigEndian(header, width);
     putBigEndian(header, height);
-    header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
+    header += std::string(1, bits) + std::string("\x00\x00\x00\x00", 4);  // grey, deflate, no filter, no interlace
     putChunk(out, "IHDR", header);
-    putChunk(out, "IDAT", whiteRows(width, height, noisyBytes));
+    putChunk(out, "IDAT", rows);
     putChunk(out, "IEND", "");
+    return out;
+}
+
+// A valid white PNG (1-bit grey) of the given size.
+std::string whitePng(std::uint32_t width, std::uint32_t height, std::size_t noisyBytes = 0) {
+    return greyPng(width, height, 1, whiteRows(width, height, noisyBytes));
+}
+
+// Rows that run on past any header: a megabyte of zeros deflated once, its blocks (which end on
+// a byte, after the stream's two-byte header) copied on until `bytes`, each copy going on from
+// the zeros before it; the stream never ends.
+std::string endlessZeroRows(std::size_t bytes) {
+    const std::vector<unsigned char> zeros(std::size_t(1) << 20, 0);
+    std::vector<unsigned char> buffer(deflateBound(nullptr, uLong(zeros.size())));
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    stream.next_in = const_cast<unsigned char*>(zeros.data());
+    stream.avail_in = static_cast<uInt>(zeros.size());
+    stream.next_out = buffer.data();
+    stream.avail_out = static_cast<uInt>(buffer.size());
+    deflate(&stream, Z_SYNC_FLUSH);
+    const std::string first(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream.avail_out);
+    deflateEnd(&stream);
+    const std::string blocks = first.substr(2);
+    std::string out = first;
+    while (out.size() + blocks.size() <= bytes) out += blocks;
     return out;
 }
 
@@ -85,7 +111,7 @@ SampleHostilePicture SampleHostilePictures::kindOf(const std::string& name, cons
             default: return SampleHostilePicture::HugeDeclared;
         }
     }
-    // Ten names in sixteen: every screen with a few pictures meets some.
+    // Eleven names in sixteen: every screen with a few pictures meets some.
     switch (stableHash(name) % 16) {
         case 0: case 1: return SampleHostilePicture::Endless;
         case 2: case 3: return SampleHostilePicture::HugeDeclared;
@@ -94,6 +120,7 @@ SampleHostilePicture SampleHostilePictures::kindOf(const std::string& name, cons
         case 7: return SampleHostilePicture::ManyScans;
         case 8: return SampleHostilePicture::SlowPng;
         case 9: return SampleHostilePicture::LargePng;
+        case 10: return SampleHostilePicture::PastHeaderPng;
         default: return SampleHostilePicture::None;
     }
 }
@@ -132,6 +159,11 @@ const std::string& SampleHostilePictures::noisyWidePng() {
 
 const std::string& SampleHostilePictures::largePng() {
     static const std::string png = whitePng(kLargePngSide, kLargePngSide);
+    return png;
+}
+
+const std::string& SampleHostilePictures::pastHeaderPng() {
+    static const std::string png = greyPng(kPastHeaderSide, kPastHeaderSide, 8, endlessZeroRows(kPastHeaderRowBytes));
     return png;
 }
 
@@ -174,6 +206,9 @@ bool SampleHostilePictures::serve(const std::string& name, const SamplePicture& 
             return true;
         case SampleHostilePicture::NoisyWidePng:
             response.set_content(noisyWidePng(), "image/png");
+            return true;
+        case SampleHostilePicture::PastHeaderPng:
+            response.set_content(pastHeaderPng(), "image/png");
             return true;
     }
     return false;

@@ -3,8 +3,9 @@
 // on every run) answer with a stream that never ends, with a declared size far past anything
 // a phone could hold, with a small file that decodes to enormous pixel dimensions, with a
 // progressive JPEG that a decoder holds whole (CMYK, 10,954 pixels square) or walks tens of
-// thousands of times, with a PNG just within the pixel bound that is slow to decode, or with a
-// PNG far larger than any view shows it (8000 pixels square).
+// thousands of times, with a PNG just within the pixel bound that is slow to decode, with a PNG
+// far larger than any view shows it (8000 pixels square), or with a PNG whose rows run on past
+// its header (16 x 16 pixels declared, a few MB that inflate to 3.6 GB).
 //
 // One shape for every picture (the options' hostilePictures) tries one way at a time: "large"
 // (every picture the 8000-pixel PNG), "wide" (a 30000 x 4000 PNG of 8 MB) or "varied" (each name
@@ -26,7 +27,8 @@ namespace qvs::sample {
 struct SamplePicture;
 
 enum class SampleHostilePicture {
-    None, Endless, HugeDeclared, Enormous, HugeProgressive, ManyScans, SlowPng, LargePng, NoisyWidePng
+    None, Endless, HugeDeclared, Enormous, HugeProgressive, ManyScans, SlowPng, LargePng, NoisyWidePng,
+    PastHeaderPng
 };
 
 class SampleHostilePictures {
@@ -41,6 +43,10 @@ public:
     static constexpr std::size_t kNoisyRowBytes = 2000;
     // The large PNG's side: 64 million pixels, within the bound, for a view of a hundred.
     static constexpr std::uint32_t kLargePngSide = 8000;
+    // The PNG past its header: the side its header declares, and the bytes of its rows, each
+    // megabyte of zeros deflated to about a KB (some 3.6 GB in all).
+    static constexpr std::uint32_t kPastHeaderSide = 16;
+    static constexpr std::size_t kPastHeaderRowBytes = std::size_t(3500) << 10;
 
     // The kind of a name in the mixed mode (`shape` empty) or under one shape.
     static SampleHostilePicture kindOf(const std::string& name, const std::string& shape = {});
@@ -60,6 +66,9 @@ public:
     static const std::string& noisyWidePng();
     // A valid white PNG of kLargePngSide pixels square, made once.
     static const std::string& largePng();
+    // A PNG whose header declares kPastHeaderSide pixels square (8-bit grey) and whose rows,
+    // kPastHeaderRowBytes of them, never end, made once.
+    static const std::string& pastHeaderPng();
 };
 
 }  // namespace qvs::sample

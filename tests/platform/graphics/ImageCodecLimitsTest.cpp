@@ -7,6 +7,7 @@
 
 #include "platform/foundation/StepWatch.h"
 #include "platform/graphics/Bitmap.h"
+#include "tests/support/PictureDecodes.h"
 
 using namespace qvs;
 
@@ -104,5 +105,107 @@ TEST(ImageCodecLimits, LargeFlatPicturesStillDecode) {
         ASSERT_TRUE(decoded) << decoded.error;
         EXPECT_EQ(decoded.image->pixelWidth(), 2400);
         EXPECT_EQ(decoded.image->pixelHeight(), 1800);
+    }
+}
+
+namespace {
+
+// Deflate's bits go out lowest first; a Huffman code goes out from its highest bit.
+class DeflateBits {
+public:
+    void put(std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) bit((value >> i) & 1u);
+    }
+    void code(std::uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) bit((value >> i) & 1u);
+    }
+    std::string bytes() const { return out_ + (used_ ? std::string(1, char(byte_)) : std::string()); }
+
+private:
+    void bit(std::uint32_t b) {
+        byte_ |= std::uint8_t(b << used_);
+        if (++used_ == 8) {
+            out_ += char(byte_);
+            byte_ = 0;
+            used_ = 0;
+        }
+    }
+    std::string out_;
+    std::uint8_t byte_ = 0;
+    int used_ = 0;
+};
+
+void putPngChunk(std::string& png, const char* type, const std::string& data) {
+    const std::size_t at = png.size();
+    png += std::string(4, '\0') + type + data + std::string(4, '\0');
+    putBigEndian32(png, at, std::uint32_t(data.size()));
+    putBigEndian32(png, png.size() - 4, crc32(png, at + 4, 4 + data.size()));
+}
+
+// A PNG whose header says 16 x 16 grey pixels and whose rows, some `bytes` of them, inflate to
+// 160 times that: a literal zero, then copies of the 258 bytes before it, in one block of
+// deflate's fixed codes (every eight copies take 13 bytes), then the end of the stream.
+std::string pngPastItsHeader(std::size_t bytes, bool interlaced) {
+    auto copies = [](DeflateBits& deflate, int count) {
+        for (int i = 0; i < count; ++i) {
+            deflate.code(0xC5, 8);  // length 258
+            deflate.code(0, 5);     // distance 1
+        }
+    };
+    DeflateBits start, eight, end;
+    start.put(0, 1);      // not the last block
+    start.put(1, 2);      // fixed codes
+    start.code(0x30, 8);  // the literal 0
+    copies(start, 1);     // 24 bits in all
+    copies(eight, 8);
+    end.code(0, 7);       // the block's end
+    end.put(1, 1);        // the last block, stored and empty
+    end.put(0, 2);
+    std::string rows = "\x78\x01" + start.bytes();
+    const std::string repeated = eight.bytes();
+    while (rows.size() < bytes) rows += repeated;
+    rows += end.bytes() + std::string("\0\0\xff\xff", 4) + std::string(4, '\0');  // a wrong checksum
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header(13, '\0');
+    putBigEndian32(header, 0, 16);
+    putBigEndian32(header, 4, 16);
+    header[8] = 8;                     // 8 bits a sample, grey
+    header[12] = interlaced ? 1 : 0;   // Adam7
+    putPngChunk(png, "IHDR", header);
+    putPngChunk(png, "IDAT", rows);
+    putPngChunk(png, "IEND", "");
+    return png;
+}
+
+}  // namespace
+
+// The rows a header declares bound what a picture's data may inflate to, whatever the data says:
+// 3 MB of rows after a 16 x 16 header inflate to half a gigabyte, and a decoder that read on
+// would spend seconds. Each decode refuses it as soon as the data passes the last row. A JPEG
+// has no such inflation: the data past its last block is skipped at once.
+TEST(ImageCodecLimits, DataPastTheHeaderIsRefusedAsItInflates) {
+    auto small = flatImage(16, 16, {90, 120, 200, 255}, PixelFormat::RGB);
+    std::string jpeg = *ImageCodec::encodeJPEG(*small, 0.8);
+    jpeg.insert(jpeg.size() - 2, std::string(3 << 20, '\0'));  // before the end marker
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    } pictures[] = {
+        {"PNG", pngPastItsHeader(3 << 20, false), true},
+        {"interlaced PNG", pngPastItsHeader(3 << 20, true), true},
+        {"JPEG", jpeg, false},
+    };
+    for (const auto& picture : pictures) {
+        for (const auto& decode : test::pictureDecodes()) {
+            SCOPED_TRACE(std::string(picture.name) + ", " + decode.name);
+            const double startMs = StepWatch::threadCpuMs();
+            const ImageCodec::Decoded decoded = decode.decode(picture.bytes);
+            const double cpuMs = StepWatch::threadCpuMs() - startMs;
+            EXPECT_EQ(!decoded, picture.refused) << decoded.error;
+            if (picture.refused) EXPECT_NE(decoded.error.find("past the picture"), std::string::npos) << decoded.error;
+            // The header's rows alone, even under the sanitizers: a small part of the budget.
+            EXPECT_LT(cpuMs, 250);
+        }
     }
 }

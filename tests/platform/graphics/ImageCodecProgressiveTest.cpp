@@ -1,7 +1,6 @@
 #include "platform/graphics/ImageCodec.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include <jpeglib.h>
 
 #include "platform/foundation/InputLimits.h"
+#include "tests/support/ResidentPeak.h"
 
 using namespace qvs;
 
@@ -74,23 +74,6 @@ std::string declaringSize(std::string jpeg, unsigned width, unsigned height) {
     return jpeg.insert(2, comments);
 }
 
-long statusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-    return -1;
-}
-
-// How far the resident memory of the process rose above where it stood while `work` ran, in MB.
-template <class Work>
-double peakRiseMb(Work work) {
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    long before = statusKb("VmRSS:");
-    work();
-    return double(statusKb("VmHWM:") - before) / 1024;
-}
-
 }  // namespace
 
 // A progressive file is held whole as coefficients until its last scan, whatever the output
@@ -130,7 +113,7 @@ TEST(ImageCodecProgressive, AHugeDeclaredProgressivePictureTakesNoMemory) {
     std::string bytes = declaringSize(progressiveJpeg(64, 64, 4, {}), 10000, 10000);
     ASSERT_LT(bytes.size(), std::size_t(1) << 20);
     ImageCodec::Decoded decoded;
-    double rise = peakRiseMb([&] { decoded = ImageCodec::decodeWithin(bytes, limits::kMaxPictureSide); });
+    double rise = test::peakRiseMb([&] { decoded = ImageCodec::decodeWithin(bytes, limits::kMaxPictureSide); });
     EXPECT_FALSE(decoded);
     EXPECT_LT(rise, 16);
 }

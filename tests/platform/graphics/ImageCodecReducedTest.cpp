@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "platform/graphics/ImageCodec.h"
 #include "tests/support/CameraPicture.h"
+#include "tests/support/GreyRowsPng.h"
+#include "tests/support/ResidentPeak.h"
 
 namespace {
 
@@ -96,74 +95,7 @@ TEST(ImageCodecReduced, DecodedWithinABoundKeepsTheSizeInPoints) {
     EXPECT_FALSE(qvs::ImageCodec::decodeWithin("not a picture", 100));
 }
 
-// A picture shown small (a thumbnail cut from its middle) is decoded with the largest halving
-// that still covers the asked side with its shorter side; PNG has no reduced decode.
-TEST(ImageCodecReduced, DecodedCoveringKeepsTheShorterSide) {
-    auto png = *qvs::ImageCodec::encodePNG(*qvs::Image::make(qvs::Bitmap::create(300, 200, qvs::PixelFormat::RGB)));
-    auto panorama = *qvs::ImageCodec::encodeJPEG(
-        *qvs::Image::make(qvs::Bitmap::create(4000, 400, qvs::PixelFormat::RGB)), 0.5);
-    struct Case {
-        const char* name;
-        std::string bytes;
-        int minSide;
-        int width, height;  // pixels decoded
-    };
-    const Case cases[] = {
-        {"an eighth", plainJpeg(), 150, 200, 150},
-        {"a quarter", plainJpeg(), 151, 400, 300},
-        {"a half", plainJpeg(), 400, 800, 600},
-        {"full", plainJpeg(), 601, 1600, 1200},
-        {"turned a quarter: the same shorter side", qvs::test::withExifOrientation(plainJpeg(), 6), 150, 200, 150},
-        {"a panorama by its height", panorama, 150, 2000, 200},
-        {"png at its size", png, 10, 300, 200},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto decoded = qvs::ImageCodec::decodeCovering(c.bytes, c.minSide);
-        ASSERT_TRUE(decoded) << decoded.error;
-        EXPECT_EQ(decoded.image->pixelWidth(), c.width);
-        EXPECT_EQ(decoded.image->pixelHeight(), c.height);
-        EXPECT_EQ(decoded.image->scale(), 1);
-    }
-    EXPECT_FALSE(qvs::ImageCodec::decodeCovering("not a picture", 100));
-}
-
-namespace {
-
-// A PNG of `width` x `height` pixels in a few KB: 1-bit grey rows, white, written one at a time.
-std::string whitePng(std::uint32_t width, std::uint32_t height, bool interlaced = false) {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    std::vector<unsigned char> row((width + 7) / 8, 0xff);
-    for (int pass = 0, passes = png_set_interlace_handling(png); pass < passes; ++pass)
-        for (std::uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-// The high-water mark of this process's resident memory, from a fresh start.
-std::size_t residentPeakFromNow(bool reset) {
-    if (reset) std::ofstream("/proc/self/clear_refs") << "5";
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6)) * 1024;
-    return 0;
-}
-
-}  // namespace
+using qvs::test::whitePng;
 
 // A PNG larger than the bound is averaged in blocks as its rows are read: the colours stay where
 // they were, transparency stays transparency, and grey stays grey.
@@ -207,15 +139,20 @@ TEST(ImageCodecReduced, LargePngIsAveragedInBlocksAsItIsRead) {
 TEST(ImageCodecReduced, HugePngIsNeverHeldAtItsFullSize) {
     const std::string png = whitePng(10000, 10000);
     ASSERT_LT(png.size(), 100'000u);
-    const std::size_t before = residentPeakFromNow(true);
-    auto decoded = qvs::ImageCodec::decodeWithin(png, 2048);
-    const std::size_t peak = residentPeakFromNow(false);
+    qvs::ImageCodec::Decoded decoded;
+    const double riseMb = qvs::test::peakRiseMb([&] { decoded = qvs::ImageCodec::decodeWithin(png, 2048); });
     ASSERT_TRUE(decoded) << decoded.error;
     EXPECT_EQ(decoded.image->pixelWidth(), 2048);
     EXPECT_EQ(decoded.image->bitmap().pixel(1000, 1000), (qvs::Rgba8{255, 255, 255, 255}));
-    EXPECT_LT(peak - before, std::size_t(100) << 20);
-    // Interlaced rows come in passes over the whole picture: that large, it is refused.
+    EXPECT_LT(riseMb, 100);
+    // Interlaced rows come in passes over the whole picture, each block summed until the last:
+    // blocks for 2048 pixels square are too many, for a thumbnail's box they are few.
     EXPECT_FALSE(qvs::ImageCodec::decodeWithin(whitePng(10000, 10000, true), 2048));
+    auto thumbnail = qvs::ImageCodec::decodeWithin(whitePng(10000, 10000, true), qvs::ImageCodec::PictureBounds{0, 0, 0, 150, 150});
+    ASSERT_TRUE(thumbnail) << thumbnail.error;
+    EXPECT_EQ(thumbnail.image->pixelWidth(), 150);
+    EXPECT_EQ(thumbnail.image->bitmap().pixel(75, 75), (qvs::Rgba8{255, 255, 255, 255}));
+    EXPECT_LT(thumbnail.heldBytes, std::size_t(4) << 20);
     EXPECT_TRUE(qvs::ImageCodec::decodeWithin(whitePng(1000, 1000, true), 2048)) << "within the bound";
 }
 
@@ -248,7 +185,8 @@ TEST(ImageCodecReduced, DecodedCoveringABoxTakesTheLeastThatCoversIt) {
         {"png in blocks of three", png(1200, 600), 400, 200, 400, 200},
         {"png last block narrower", png(1000, 1000), 333, 333, 334, 334},
         {"png at its size", png(300, 200), 300, 200, 300, 200},
-        {"png interlaced comes whole", whitePng(2000, 1000, true), 100, 50, 2000, 1000},
+        {"png interlaced in blocks too", whitePng(2000, 1000, true), 100, 50, 100, 50},
+        {"png interlaced, last block narrower", whitePng(1000, 1000, true), 333, 333, 334, 334},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,10 +15,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/media/Asset.h"
 #include "platform/media/AssetsLibrary.h"
 #include "tests/support/BusyWorkers.h"
 #include "tests/support/CameraPicture.h"
+#include "tests/support/GreyRowsPng.h"
 #include "tests/support/PictureCompare.h"
+#include "tests/support/ResidentPeak.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -237,6 +240,35 @@ TEST_F(PhotoLibraryTest, FullScreenPicturesMatchTheWholeDecodeFitted) {
         EXPECT_EQ(full->orientation(), ImageOrientation::Up);
         EXPECT_GT(picturePSNR(*full, *expected), 30) << "the same picture, resampled";
         EXPECT_EQ(representation.dimensions(), (Size{double(whole->pixelWidth()), double(whole->pixelHeight())}));
+    }
+}
+
+// A screenshot far larger than its square in the grid (8000 pixels a side, 256 MB whole) makes
+// its thumbnail from blocks averaged as its rows come, an interlaced one pass by pass: never
+// from the whole picture.
+TEST_F(PhotoLibraryTest, ALargePngsThumbnailIsMadeWithoutTheWholePicture) {
+    fs::path folder = album("Screenshots");
+    std::ofstream(folder / "Plain.png", std::ios::binary) << halvesPng(8000, false);
+    std::ofstream(folder / "Interlaced.png", std::ios::binary) << halvesPng(8000, true);
+    AssetsGroup group("Screenshots", kAssetsGroupAlbum, folder);
+    auto assets = group.assets();
+    ASSERT_EQ(assets.size(), 2u);
+    for (const AssetPtr& asset : assets) {
+        const std::string name = asset->defaultRepresentation().filename();
+        SCOPED_TRACE(name);
+        ImagePtr thumbnail;
+        const double riseMb = peakRiseMb([&] { thumbnail = asset->thumbnail(); });
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(thumbnail->size(), (Size{150, 150}));
+        EXPECT_EQ(thumbnail->bitmap().pixel(10, 75), (Rgba8{0, 0, 0, 255}));
+        EXPECT_EQ(thumbnail->bitmap().pixel(140, 75), (Rgba8{255, 255, 255, 255}));
+        EXPECT_LT(riseMb, 100);
+        // What the decode itself held, counted as it ran: the blocks, not the picture.
+        auto bytes = asset->defaultRepresentation().bytes();
+        ASSERT_TRUE(bytes);
+        auto decoded = ImageCodec::decodeCoveringBox(*bytes, Asset::kThumbnailPixels, Asset::kThumbnailPixels);
+        ASSERT_TRUE(decoded) << decoded.error;
+        EXPECT_LT(decoded.heldBytes, std::size_t(4) << 20);
     }
 }
 

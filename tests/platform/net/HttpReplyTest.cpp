@@ -210,8 +210,9 @@ TEST(HttpClientReply, BodyOverItsBoundIsDroppedAndReadsAsEmpty) {
 }
 
 // Bodies that share an allowance count against each other: a reply within its own bound fails
-// as one over it when the others hold too much, an endless one stops at the allowance, and each
-// gives back what it held when it ends.
+// as one over it when the others hold too much, an endless one stops at the allowance, and a body
+// that arrives holds its part for as long as anyone holds the body (its operation, then whoever
+// takes it, and the copies of that), a body dropped at a bound nothing.
 TEST(HttpClientReply, BodiesSharingAnAllowanceStopAtIt) {
     const std::string picture(std::size_t(3) << 20, 'p');
     FixtureServer server;
@@ -229,6 +230,17 @@ TEST(HttpClientReply, BodiesSharingAnAllowanceStopAtIt) {
     auto alone = get("/picture");
     EXPECT_FALSE(alone->bodyOverLimit());
     EXPECT_EQ(alone->responseData(), picture);
+    EXPECT_EQ(allowance->inUse(), picture.size());
+    SharedBody taken = alone->takeResponseBody();
+    EXPECT_TRUE(alone->responseData().empty());
+    ASSERT_TRUE(taken.data);
+    EXPECT_EQ(*taken.data, picture);
+    EXPECT_EQ(allowance->inUse(), picture.size());
+    SharedBody copy = taken;
+    taken = {};
+    EXPECT_EQ(allowance->inUse(), picture.size()) << "the bytes are held once, by the copy now";
+    copy = {};
+    alone.reset();
     EXPECT_EQ(allowance->inUse(), 0u);
 
     ASSERT_TRUE(allowance->take(std::size_t(2) << 20));  // another body under way holds 2 MB

@@ -332,6 +332,26 @@ TEST_F(ImageLoadingTest, AQueuedDecodeHoldsItsBodyUntilNoOneWantsThePicture) {
     EXPECT_EQ(a->calls, 0);
 }
 
+// A picture decoded while the main thread is busy keeps its body's part of the pictures under
+// way until the main thread has handed the body on to the caches: a busy main thread holds up the
+// next downloads rather than gather decoded bodies (8 MB each) waiting for it.
+TEST_F(ImageLoadingTest, ADecodedPictureHoldsItsBodyUntilTheMainThreadTakesIt) {
+    const std::string bytes = smallJpeg() + std::string(std::size_t(10) << 20, '\0');
+    server.on("GET", "/a.jpg", picture(bytes));
+    BusyWorkers busy;
+    auto a = start(server.url("/a.jpg"));
+    ASSERT_TRUE(pumpUntil([&] { return downloader.stageFigures().waitingForDecode.count == 1; }, kHangGuardSeconds));
+    EXPECT_EQ(downloader.stageFigures().bodyBytes, bytes.size());
+    // The decode ends on a worker while the main thread runs nothing.
+    busy.release();
+    ASSERT_TRUE(waitWithoutPumping([&] { return downloader.stageFigures().decodedWaiting.count == 1; }));
+    EXPECT_EQ(downloader.stageFigures().bodyBytes, bytes.size());
+    ASSERT_TRUE(pumpUntil([&] { return a->calls > 0; }, kHangGuardSeconds));
+    EXPECT_TRUE(a->image);
+    EXPECT_EQ(downloader.stageFigures().bodyBytes, 0u);
+    EXPECT_EQ(downloader.stageFigures().decodedWaiting.count, 0u);
+}
+
 TEST_F(ImageLoadingTest, WaitingDownloadsGoByPriorityThenInOrder) {
     downloader.setMaxConcurrentDownloads(1);
     // The first holds the one place until every other download waits for it.
@@ -384,11 +404,11 @@ TEST_F(ImageLoadingTest, DownloaderAloneReportsBytesAndProgressOnTheMainThread) 
     bool finished = false;
     auto token = downloader.downloadImage(
         server.url("/@2x/p@2x.jpg"), kImageContinueInBackground,
-        [&](ImagePtr i, const std::string& d, const std::optional<HttpError>& error, bool f) {
+        [&](ImagePtr i, const std::shared_ptr<const std::string>& d, const std::optional<HttpError>& error, bool f) {
             EXPECT_TRUE(RunLoop::main().isLoopThread());
             EXPECT_FALSE(error);
             image = std::move(i);
-            data = d;
+            data = d ? *d : std::string();
             finished = f;
             done = true;
         },
