@@ -537,9 +537,8 @@ TEST_F(WindowHostLifeTest, ACloseHidesTheWindowStopsTheReadsAndEndsOnceTheBatchI
     ImageDownloader pictures;
     std::optional<HttpError> pictureError;
     pictures.downloadImage(server.baseURL() + "/pictures/1.png", 0,
-                           [&](ImagePtr, const std::string&, const std::optional<HttpError>& error, bool) {
-                               pictureError = error;
-                           });
+                           [&](ImagePtr, const std::shared_ptr<const std::string>&,
+                               const std::optional<HttpError>& error, bool) { pictureError = error; });
     auto list = client->operationWithPath("/list", nlohmann::json::object());
     std::optional<HttpError> listError;
     list->setErrorHandler([&](HttpOperation&, const HttpError& error) { listError = error; });
