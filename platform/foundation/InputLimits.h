@@ -121,6 +121,13 @@ inline constexpr std::size_t kMaxPageElements = 10'000;
 // bytes. 256 KB of one-letter words made 256,000 elements, 90 MB.
 inline constexpr std::size_t kMaxPageWords = 64'000;
 
+// The distinct fonts (family, size, bold, italic) a web page's text is laid out in: a font new
+// to the text engine costs it a search of the machine's fonts, each of their files opened at
+// that size, and a sample text laid out for its metrics (some 40 ms under the sanitizers on a
+// busy core: 60 sizes of one family took 2 to 4 seconds), so past them a font takes the page's
+// nearest in size. Honest pages use a dozen.
+inline constexpr std::size_t kMaxPageFonts = 16;
+
 // A font size, or a spacing between letters, that markup in another user's text asks for, in
 // points. The screen is 320 points wide and the app's own texts are 12 to 18 points: past this
 // a few characters fill a line and one tag can make a row several screens tall, so a size or a

@@ -118,6 +118,23 @@ struct WebPage::Impl final : litehtml::document_container {
         return resolveUrl(from, src ? src : "");
     }
 
+    // The distinct fonts the page's text is laid out in (limits::kMaxPageFonts); past them a
+    // font asked for is the nearest in size of those, of its traits where one is.
+    std::vector<Font> distinctFonts;
+    Font boundedFont(const Font& asked) {
+        if (std::find(distinctFonts.begin(), distinctFonts.end(), asked) != distinctFonts.end()) return asked;
+        if (distinctFonts.size() < limits::kMaxPageFonts) {
+            distinctFonts.push_back(asked);
+            return asked;
+        }
+        auto distance = [&](const Font& f) {
+            const bool sameTraits = f.isBold() == asked.isBold() && f.isItalic() == asked.isItalic();
+            return std::abs(f.pointSize() - asked.pointSize()) + (sameTraits ? 0 : 1e6);
+        };
+        return *std::min_element(distinctFonts.begin(), distinctFonts.end(),
+                                 [&](const Font& a, const Font& b) { return distance(a) < distance(b); });
+    }
+
     const PageFont* fontOf(litehtml::uint_ptr handle) const {
         if (handle == 0 || handle > fonts.size()) return nullptr;
         return &fonts[handle - 1];
@@ -215,7 +232,7 @@ struct WebPage::Impl final : litehtml::document_container {
             }
             start = end + 1;
         }
-        font = font.withTraits(weight >= 600, italic == litehtml::fontStyleItalic);
+        font = boundedFont(font.withTraits(weight >= 600, italic == litehtml::fontStyleItalic));
         if (fm) {
             fm->ascent = int(std::ceil(font.ascender()));
             fm->descent = int(std::ceil(-font.descender()));

@@ -1,7 +1,8 @@
 // The elements the layout engine makes of a page, each with a style of its own, bounded before
 // it makes them: the page's tags (a page of more is cut before the parser reads them all), the
 // boxes it wraps around table parts and ::before and ::after content (a page past them is
-// refused), and the words and spaces of the page's text (cut). Honest pages stay whole.
+// refused), and the words and spaces of the page's text (cut); and the distinct fonts a page's
+// text takes. Honest pages stay whole.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/InputLimits.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/ui/web/WebPage.h"
 #include "platform/ui/web/WebPageMarkup.h"
 #include "tests/platform/ui/web/NestedMarkup.h"
@@ -77,6 +79,32 @@ TEST(WebPageElementsTest, APageOfTensOfThousandsOfTagsIsCutBeforeTheParserReadsT
     const std::string cut = WebPageMarkup::bounded(repeated("<i>t</i>", WebPageMarkup::kMaxTagsRead) + "<p>末尾</p>");
     EXPECT_EQ(cut.find("末尾"), std::string::npos);
     EXPECT_LE(std::count(cut.begin(), cut.end(), 't'), long(WebPageMarkup::kMaxTagsRead) + 8);
+}
+
+// The line a text of `style` takes when the page's text already took fonts of `sizesBefore`
+// sizes, one each.
+double lineAfterSizes(const std::string& style, int sizesBefore) {
+    std::string html = "<body style=\"margin:0\">";
+    for (int size = 1; size <= sizesBefore; ++size)
+        html += "<span style=\"font-size:" + std::to_string(size) + "px\">小</span>";
+    auto page = pageOf(html + "<p style=\"" + style + "\">大字</p></body>");
+    page->layout(320, 568);
+    Canvas canvas({320, 568}, 1);
+    page->draw(canvas, {0, 0, 320, 568});
+    const auto& runs = page->drawnText();
+    auto run = std::find_if(runs.begin(), runs.end(), [](const auto& r) { return r.text == "大字"; });
+    return run == runs.end() ? 0 : run->rect.height();
+}
+
+// Past the distinct fonts a page may take, a font takes the page's nearest in size: a 40-point
+// text after fifteen small sizes and the page's own 16 points is drawn at 16.
+TEST(WebPageElementsTest, FontsPastTheBoundTakeThePagesNearestInSize) {
+    const double big = lineAfterSizes("font-size:40px", 0);
+    const double body = lineAfterSizes("", 0);
+    ASSERT_GT(body, 0);
+    EXPECT_GT(big, body * 2);
+    EXPECT_EQ(lineAfterSizes("font-size:40px", int(limits::kMaxPageFonts) - 2), big) << "one font short of the bound";
+    EXPECT_EQ(lineAfterSizes("font-size:40px", int(limits::kMaxPageFonts) - 1), body);
 }
 
 }  // namespace
