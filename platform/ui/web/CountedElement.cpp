@@ -472,7 +472,7 @@ litehtml::element::ptr countedElement(const char* tag, const std::shared_ptr<lit
         {"font", make<litehtml::el_font>},  {"li", make<ListItemElement>},
     };
     if (!tag) return nullptr;
-    budgets.elements.spend(1);
+    budgets.elements.count(1);
     for (const auto& [name, maker] : kinds)
         if (std::strcmp(tag, name) == 0) return maker(document, budgets);
     return make<litehtml::html_tag>(document, budgets);
