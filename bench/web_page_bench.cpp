@@ -1,9 +1,9 @@
 // Web pages read and laid out as the web view's worker does (CPU time of this thread, real time
 // beside it): the sample server's honest agreement, and the hostile mode's pages whose style
 // would cost a backtracking selector matcher minutes (descendant rules over nested divs, tens of
-// thousands of class rules), which now stop at the page's style budget, and nested tables, whose
-// layout stops at the page's layout budget. "steps" counts the style work, "layout_steps" the
-// layout. Then the same pages loaded by a web view from a loopback server: the main thread's CPU
+// thousands of class rules), which now stop at the page's style budget, nested tables, whose
+// layout stops at the page's layout budget, and pages of inline tables, refused for the boxes
+// the engine would make. "steps" counts the style work, "layout_steps" the layout. Then the same pages loaded by a web view from a loopback server: the main thread's CPU
 // time from the request to did-finish or did-fail (the benchmark's time), and its longest step
 // by CPU time, with the longest by the real clock beside it, the page being read and laid out on
 // a worker meanwhile.
@@ -99,6 +99,16 @@ void BM_WebPageTablePartsOutsideATable(benchmark::State& state) {
     state.counters["peak_mb"] = qvs::bench::peakResidentMegabytes();
 }
 BENCHMARK(BM_WebPageTablePartsOutsideATable)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// `count` inline tables, each a word: the engine would wrap each word in a row group, a row and
+// a cell of its own. Arg: the count (100,000, the hostile agreement, is a page of 900 KB). Run
+// one count per process for its peak.
+void BM_WebPageInlineTables(benchmark::State& state) {
+    qvs::bench::resetPeakResident();
+    readAndLayOut(state, SampleHostilePages::inlineTables(int(state.range(0))));
+    state.counters["peak_mb"] = qvs::bench::peakResidentMegabytes();
+}
+BENCHMARK(BM_WebPageInlineTables)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 double threadCpuSeconds() {
     timespec now{};

@@ -108,6 +108,26 @@ inline constexpr std::size_t kMaxPageStyleSteps = 4'000'000;
 // second.
 inline constexpr std::size_t kMaxPageLayoutSteps = 1'000'000;
 
+// The elements the layout engine makes of a web page, each with a style of its own (some 3 KB
+// and tens of microseconds apiece): the page's tags (at most WebPageMarkup::kMaxElements), the
+// boxes it wraps around table parts that stand where their kind cannot (three for a word in an
+// inline table), counted from the styled elements before it makes them, and the words and spaces
+// of ::before and ::after content, counted before they are made. A page past them fails to load:
+// 100,000 inline tables (900 KB) made 24,000 boxes, took a second and 100 MB, and 3,000 elements
+// with 1,000 words of ::before content each took 10 seconds and 900 MB.
+inline constexpr std::size_t kMaxPageElements = 10'000;
+// The words and spaces the engine makes of a page's text, an element each (a Chinese character
+// is a word of its own): past them the text is left out, as the markup leaves out text past its
+// bytes. 256 KB of one-letter words made 256,000 elements, 90 MB.
+inline constexpr std::size_t kMaxPageWords = 64'000;
+
+// The distinct fonts (family, size, bold, italic) a web page's text is laid out in: a font new
+// to the text engine costs it a search of the machine's fonts, each of their files opened at
+// that size, and a sample text laid out for its metrics (some 40 ms under the sanitizers on a
+// busy core: 60 sizes of one family took 2 to 4 seconds), so past them a font takes the page's
+// nearest in size. Honest pages use a dozen.
+inline constexpr std::size_t kMaxPageFonts = 16;
+
 // A font size, or a spacing between letters, that markup in another user's text asks for, in
 // points. The screen is 320 points wide and the app's own texts are 12 to 18 points: past this
 // a few characters fill a line and one tag can make a row several screens tall, so a size or a

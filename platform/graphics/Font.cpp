@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <compare>
 #include <map>
+#include <mutex>
+#include <string>
 
 #include <pango/pangocairo.h>
 
@@ -41,14 +44,33 @@ struct Metrics {
     double ascent = 0, descent = 0;
 };
 
+// A font's metrics by what they depend on. Pango works them out afresh on every call, laying
+// out a sample text (a web page asked for them for every word it drew), and a font not loaded
+// yet costs it a search of the machine's fonts as well: tens of milliseconds under the
+// sanitizers, seconds for a page of a few hundred sizes.
+struct MetricsKey {
+    const std::string* family;  // lives as long as the program (Font's constructor)
+    double size;
+    bool bold, italic;
+    auto operator<=>(const MetricsKey&) const = default;
+};
+// Fonts whose metrics are kept: far more than the screens and a page use at once; past them the
+// cache starts again, as markup may ask for any size.
+constexpr std::size_t kMetricsKept = 512;
+
 Metrics metricsOf(const Font& font) {
     std::lock_guard<std::recursive_mutex> guard(text::lock());
+    static std::map<MetricsKey, Metrics> kept;
+    const MetricsKey key{&font.family(), font.pointSize(), font.isBold(), font.isItalic()};
+    if (auto found = kept.find(key); found != kept.end()) return found->second;
     PangoFontDescription* d = text::describe(font);
     PangoFontMetrics* m = pango_context_get_metrics(text::context(), d, nullptr);
     Metrics out{double(pango_font_metrics_get_ascent(m)) / PANGO_SCALE,
                 double(pango_font_metrics_get_descent(m)) / PANGO_SCALE};
     pango_font_metrics_unref(m);
     pango_font_description_free(d);
+    if (kept.size() >= kMetricsKept) kept.clear();
+    kept.emplace(key, out);
     return out;
 }
 

@@ -10,7 +10,7 @@
 namespace qvs::test {
 
 void PoisoningView::draw(Canvas& canvas, const Rect&) {
-    if (draws_++ > 0 || !canvas.native()) return;
+    if ((draws_++ > 0 && fails_ == Fails::First) || !canvas.native()) return;
     // A picture with detail in it: a flat one lets Cairo take a shortcut.
     auto picture = Bitmap::create(600, 400, PixelFormat::RGBA);
     if (!picture) return;

@@ -1,7 +1,8 @@
 // The sample server's mobile pages as the app's web view lays them out: the honest pages keep
 // every rule of their style and cost a small part of the style and layout budgets; the hostile mode's
-// agreement and privacy pages are past the budget and fail within it.
+// agreement and privacy pages are past the budgets and fail within them.
 
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -76,16 +77,20 @@ TEST_F(SampleWebPagesLayoutTest, HonestPagesKeepTheirStyleAndCostLittleOfTheBudg
     }
 }
 
-TEST_F(HostileWebPagesLayoutTest, HostilePagesFailWithinTheStyleBudget) {
-    for (const std::string path : {"/m/agreement", "/m/privacy"}) {
+// The agreement comes as its two shapes in turn: asked twice, it is each once.
+TEST_F(HostileWebPagesLayoutTest, HostilePagesFailWithinTheirBudgets) {
+    std::set<std::string> shapes;
+    for (const std::string path : {"/m/agreement", "/m/agreement", "/m/privacy"}) {
         SCOPED_TRACE(path);
         std::string html = get(path);
         EXPECT_LT(html.size(), std::size_t(1) << 20);
+        shapes.insert(html.find("display:inline-table") != std::string::npos ? "inline tables" : styleOf(html).substr(0, 8));
         WebPage page(html, server->baseURL() + path, [](const std::string&) {});
         page.layout(320, 568);
         EXPECT_TRUE(page.overBudget());
         EXPECT_LE(page.styleSteps(), limits::kMaxPageStyleSteps + 8000);
     }
+    EXPECT_EQ(shapes, (std::set<std::string>{"inline tables", "span div", ".c0{colo"}));
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ void HomeRoutes::install(SampleRouter& router) {
 
     router.raw("GET", "/m/agreement", [](SampleCall& call, httplib::Response& response) {
         if (call.context.options.hostile)
-            return response.set_content(SampleHostilePages::deepSelectors("用户协议"), kHtmlType);
+            return response.set_content(SampleHostilePages::agreement("用户协议"), kHtmlType);
         response.set_content(SamplePages::agreement(), kHtmlType);
     });
     router.raw("GET", "/m/privacy", [](SampleCall& call, httplib::Response& response) {

@@ -201,6 +201,12 @@ LayerState Layer::presentationState(double now) const {
     return state;
 }
 
+bool Layer::noteDrawing(bool failed) const {
+    if (isLeftOutOfDrawing()) return true;
+    failedDrawings_ = failed ? failedDrawings_ + 1 : 0;
+    return isLeftOutOfDrawing();
+}
+
 void Layer::drawContent(Canvas& canvas, const LayerState& state) const {
     if (view_) view_->draw(canvas, state.bounds);
 }

@@ -190,6 +190,13 @@ public:
     // sublayers and the border. A view's layer draws its view here.
     virtual void drawContent(Canvas& canvas, const LayerState& state) const;
 
+    // Drawing that put the canvas in error, as the renderer finds it: a layer whose drawing
+    // failed on two frames in a row is left out of every later frame with what is below it, so
+    // that one broken view cannot keep its window blank for good. A frame it draws well in
+    // between starts the count again. Returns whether the layer is left out from now on.
+    bool noteDrawing(bool failed) const;
+    bool isLeftOutOfDrawing() const { return failedDrawings_ >= kFailedDrawingsLeftOut; }
+
 protected:
     // Any model change: redraw.
     void changed();
@@ -209,6 +216,8 @@ private:
     ContentMode contentsGravity_ = ContentMode::ScaleToFill;
     std::string name_;
     bool needsDisplay_ = true;
+    static constexpr int kFailedDrawingsLeftOut = 2;
+    mutable int failedDrawings_ = 0;  // in a row
 
     Layer* superlayer_ = nullptr;
     std::vector<std::shared_ptr<Layer>> sublayers_;

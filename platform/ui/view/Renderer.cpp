@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CairoBounds.h"
@@ -224,18 +226,50 @@ void drawLayer(const Layer& layer, const LayerState& s, Canvas& canvas, double n
     cairo_pattern_destroy(body);
 }
 
+// Whether the pass under way on this thread has found the layer whose drawing put its canvas in
+// error. Cairo's error stays for good, so every layer the failure happened under ends in error
+// too: the first to see it, the deepest, is the one that failed. A view may draw another tree
+// into a picture of its own meanwhile, a pass of its own.
+thread_local bool failingLayerFound = false;
+
+class Pass {
+public:
+    Pass() : outer_(failingLayerFound) { failingLayerFound = false; }
+    ~Pass() { failingLayerFound = outer_; }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+private:
+    bool outer_;
+};
+
+void noteDrawing(const Layer& layer, const Canvas& canvas) {
+    const char* failure = canvas.failure();
+    if (failure && failingLayerFound) return;
+    failingLayerFound = failure != nullptr;
+    if (!layer.noteDrawing(failure != nullptr)) return;
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        std::fprintf(stderr, "quvessa: a view's drawing failed twice in a row (%s); it is left out from now on\n",
+                     failure);
+}
+
 void renderTree(const Layer& layer, Canvas& canvas, double now) {
+    // A failed canvas draws nothing more: the rest of the frame is not worth its time.
+    if (layer.isLeftOutOfDrawing() || canvas.failure()) return;
     LayerState s = layer.presentationState(now);
     if (s.hidden || !(s.opacity > 0)) return;
     canvas.save();
     canvas.concat(s.toSuperlayer());
     drawLayer(layer, s, canvas, now);
     canvas.restore();
+    noteDrawing(layer, canvas);
 }
 
 }  // namespace
 
 void renderLayerContents(const Layer& layer, Canvas& canvas) {
+    Pass pass;
     double now = RunLoop::main().now();
     LayerState s = layer.presentationState(now);
     canvas.save();
@@ -245,6 +279,7 @@ void renderLayerContents(const Layer& layer, Canvas& canvas) {
 }
 
 void renderLayer(const Layer& layer, Canvas& canvas) {
+    Pass pass;
     renderTree(layer, canvas, RunLoop::main().now());
 }
 

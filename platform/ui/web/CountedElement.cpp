@@ -135,9 +135,35 @@ litehtml::style_display childDisplayOf(litehtml::style_display display) {
     }
 }
 
-// The children the engine will move while wrapping the table parts under `root` (an upper bound).
-std::size_t childrenMovedWrappingTableParts(const litehtml::element& root) {
-    std::size_t moved = 0;
+// The boxes the engine stacks up around a run of table parts of `display` that stand outside
+// their parent's kind: a cell gets a row, a row group and a table.
+std::size_t boxesAbove(litehtml::style_display display) {
+    switch (display) {
+    case litehtml::display_table_cell: return 3;
+    case litehtml::display_table_row: return 2;
+    default: return 1;
+    }
+}
+
+// The boxes the engine stacks up inside a table's part of `display` around a run of children
+// that are not its parts: a word in a table gets a row group, a row and a cell.
+std::size_t boxesBelow(litehtml::style_display display) {
+    switch (display) {
+    case litehtml::display_table:
+    case litehtml::display_inline_table: return 3;
+    case litehtml::display_table_row: return 1;
+    default: return 2;
+    }
+}
+
+struct TableWrapping {
+    std::size_t moved = 0;  // children the engine moves
+    std::size_t boxes = 0;  // boxes it makes
+};
+
+// What the engine will do wrapping the table parts under `root` (upper bounds).
+TableWrapping wrappingTableParts(const litehtml::element& root) {
+    TableWrapping wrapping;
     std::vector<const litehtml::element*> open{&root};
     while (!open.empty()) {
         const litehtml::element& parent = *open.back();
@@ -155,19 +181,57 @@ std::size_t childrenMovedWrappingTableParts(const litehtml::element& root) {
             if (wanted != litehtml::display_none) {
                 const bool stray = display != wanted &&
                                    !(wanted == litehtml::display_table_row_group && display == litehtml::display_table_caption);
+                const bool wrapped = stray && run != litehtml::display_inline;
                 strays += stray;
-                wraps += stray && run != litehtml::display_inline;
+                wraps += wrapped;
+                if (wrapped) wrapping.boxes += boxesBelow(parent.get_display());
                 run = stray ? litehtml::display_inline : litehtml::display_none;
             } else if (isTablePart(display)) {
-                wraps += display != run ? 3 : 0;
+                if (display != run) {
+                    wraps += 3;
+                    wrapping.boxes += boxesAbove(display);
+                }
                 run = display;
             } else {
                 run = litehtml::display_none;
             }
         }
-        moved += (wraps + strays) * (count + 1);
+        wrapping.moved += (wraps + strays) * (count + 1);
     }
-    return moved;
+    return wrapping;
+}
+
+// The elements the engine makes of `text` as ::before or ::after content: one for each space
+// or tab, one for each word between them.
+std::size_t wordsAndSpaces(std::string_view text) {
+    std::size_t count = 0;
+    bool inWord = false;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\t';
+        count += space || !inWord;
+        inWord = !space;
+    }
+    return count;
+}
+
+// The elements the engine makes of the content a rule's declarations (`style`, as the engine
+// keeps them) give the ::before or ::after of `element`: the words and spaces of its quoted
+// texts, of the attributes it names in attr() and of the rest (an upper bound).
+std::size_t generatedElements(std::string_view style, const litehtml::element& element) {
+    std::size_t count = 0;
+    for (std::size_t at = style.find("content"); at != std::string_view::npos; at = style.find("content", at + 1)) {
+        std::size_t end = style.find(';', at);
+        std::string_view value = style.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        count += wordsAndSpaces(value);
+        for (std::size_t call = value.find("attr("); call != std::string_view::npos; call = value.find("attr(", call + 1)) {
+            std::size_t close = value.find(')', call);
+            std::string name(value.substr(call + 5, close == std::string_view::npos ? std::string_view::npos : close - call - 5));
+            name.erase(0, name.find_first_not_of(" \t"));
+            name.erase(name.find_last_not_of(" \t") + 1);
+            if (const char* attribute = element.get_attr(name.c_str())) count += wordsAndSpaces(attribute);
+        }
+    }
+    return count;
 }
 
 // Whether the element counts its own work: every element of the page's markup does, and so do
@@ -219,10 +283,17 @@ std::string displayName(litehtml::style_display display) {
 template <class Base>
 class CountedElement final : public Base, public Counted {
 public:
-    CountedElement(const std::shared_ptr<litehtml::document>& document, PageBudget& style, PageBudget& layout)
-        : Base(document), budget_(style), layout_(layout) {}
+    CountedElement(const std::shared_ptr<litehtml::document>& document, const PageBudgets& budgets)
+        : Base(document), budget_(budgets.style), layout_(budgets.layout), elements_(budgets.elements) {}
 
-    using Base::select;
+    // A rule that gives the element ::before or ::after content has the engine make an element of
+    // each of its words and spaces: counted before it does.
+    int select(const litehtml::css_selector& selector, bool applyPseudo) override {
+        const int match = Base::select(selector, applyPseudo);
+        if (match & (litehtml::select_match_with_before | litehtml::select_match_with_after))
+            elements_.spend(generatedElements(selector.m_style, *this));
+        return match;
+    }
     int select(const litehtml::css_element_selector& selector, bool applyPseudo) override {
         std::size_t steps = 1 + selector.m_attrs.size();
         for (const auto& attr : selector.m_attrs) steps += attr.val.size() / kBytesPerStep;
@@ -269,7 +340,9 @@ public:
             this->m_float = litehtml::float_none;
             this->m_el_position = litehtml::element_position_static;
             // Every element's style is read now; the engine wraps the table parts next.
-            layout_.spend(childrenMovedWrappingTableParts(*this) / kMovedChildrenPerStep);
+            const TableWrapping wrapping = wrappingTableParts(*this);
+            elements_.spend(wrapping.boxes);
+            layout_.spend(wrapping.moved / kMovedChildrenPerStep);
         }
     }
 
@@ -352,7 +425,8 @@ private:
                 if (!child) continue;
                 const litehtml::element& made = *child;
                 if (typeid(made) == typeid(litehtml::html_tag)) {
-                    auto counted = std::make_shared<CountedElement<litehtml::html_tag>>(document, budget_, layout_);
+                    auto counted =
+                        std::make_shared<CountedElement<litehtml::html_tag>>(document, PageBudgets{budget_, layout_, elements_});
                     counted->add_style("display:" + displayName(child->get_display()), "");
                     counted->parent(el);
                     counted->parse_styles();
@@ -374,21 +448,20 @@ private:
 
     PageBudget& budget_;
     PageBudget& layout_;
+    PageBudget& elements_;
     std::size_t gridCells_ = 0;  // of the grids the element owns (ownedGridCells)
 };
 
 template <class Base>
-litehtml::element::ptr make(const std::shared_ptr<litehtml::document>& document, PageBudget& style,
-                            PageBudget& layout) {
-    return std::make_shared<CountedElement<Base>>(document, style, layout);
+litehtml::element::ptr make(const std::shared_ptr<litehtml::document>& document, const PageBudgets& budgets) {
+    return std::make_shared<CountedElement<Base>>(document, budgets);
 }
 
 }  // namespace
 
 litehtml::element::ptr countedElement(const char* tag, const std::shared_ptr<litehtml::document>& document,
-                                      PageBudget& style, PageBudget& layout) {
-    using Maker =
-        litehtml::element::ptr (*)(const std::shared_ptr<litehtml::document>&, PageBudget&, PageBudget&);
+                                      const PageBudgets& budgets) {
+    using Maker = litehtml::element::ptr (*)(const std::shared_ptr<litehtml::document>&, const PageBudgets&);
     // The engine's own choice of class per tag.
     static constexpr std::pair<const char*, Maker> kinds[] = {
         {"br", make<litehtml::el_break>},   {"p", make<litehtml::el_para>},      {"img", make<litehtml::el_image>},
@@ -399,9 +472,10 @@ litehtml::element::ptr countedElement(const char* tag, const std::shared_ptr<lit
         {"font", make<litehtml::el_font>},  {"li", make<ListItemElement>},
     };
     if (!tag) return nullptr;
+    budgets.elements.count(1);
     for (const auto& [name, maker] : kinds)
-        if (std::strcmp(tag, name) == 0) return maker(document, style, layout);
-    return make<litehtml::html_tag>(document, style, layout);
+        if (std::strcmp(tag, name) == 0) return maker(document, budgets);
+    return make<litehtml::html_tag>(document, budgets);
 }
 
 }  // namespace qvs

@@ -11,9 +11,18 @@ namespace qvs {
 
 class PageBudget;
 
-// The element of this tag as the engine makes it, counted on the page's `style` and `layout`
-// budgets.
+// The budgets the engine's elements count their work on.
+struct PageBudgets {
+    PageBudget& style;
+    PageBudget& layout;
+    // The elements the engine makes: the page's tags, its boxes around table parts, ::before
+    // and ::after content (limits::kMaxPageElements).
+    PageBudget& elements;
+};
+
+// The element of this tag as the engine makes it, counted on the page's budgets, itself among
+// the elements.
 litehtml::element::ptr countedElement(const char* tag, const std::shared_ptr<litehtml::document>& document,
-                                      PageBudget& style, PageBudget& layout);
+                                      const PageBudgets& budgets);
 
 }  // namespace qvs

@@ -24,6 +24,9 @@ public:
     // A fresh allowance for the next pass.
     void begin() { spent_ = 0; }
     void spend(std::size_t steps);
+    // Steps taken where nothing may be thrown through the engine (it is parsing the page, and
+    // would leave the parser's tree unfreed): counted, and the next spend() past the limit throws.
+    void count(std::size_t steps);
     std::size_t spent() const { return spent_; }
 
 private:

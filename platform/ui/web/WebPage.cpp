@@ -87,7 +87,9 @@ struct PageFont {
 
 struct WebPage::Impl final : litehtml::document_container {
     explicit Impl(const Budgets& budgets)
-        : styleBudget(budgets.styleSteps, abandoned), layoutBudget(budgets.layoutSteps, abandoned) {}
+        : styleBudget(budgets.styleSteps, abandoned),
+          layoutBudget(budgets.layoutSteps, abandoned),
+          elementBudget(limits::kMaxPageElements, abandoned) {}
 
     std::string url;
     std::string baseUrl;
@@ -96,6 +98,8 @@ struct WebPage::Impl final : litehtml::document_container {
     std::atomic<bool> abandoned{false};
     PageBudget styleBudget;
     PageBudget layoutBudget;
+    PageBudget elementBudget;
+    std::size_t words = 0;  // of the page's text, made into elements (limits::kMaxPageWords)
     bool overBudget = false;
     bool engineFailed = false;
     litehtml::context context;
@@ -112,6 +116,23 @@ struct WebPage::Impl final : litehtml::document_container {
     std::string absolute(const char* src, const char* base) const {
         std::string from = base && *base ? resolveUrl(baseUrl, base) : baseUrl;
         return resolveUrl(from, src ? src : "");
+    }
+
+    // The distinct fonts the page's text is laid out in (limits::kMaxPageFonts); past them a
+    // font asked for is the nearest in size of those, of its traits where one is.
+    std::vector<Font> distinctFonts;
+    Font boundedFont(const Font& asked) {
+        if (std::find(distinctFonts.begin(), distinctFonts.end(), asked) != distinctFonts.end()) return asked;
+        if (distinctFonts.size() < limits::kMaxPageFonts) {
+            distinctFonts.push_back(asked);
+            return asked;
+        }
+        auto distance = [&](const Font& f) {
+            const bool sameTraits = f.isBold() == asked.isBold() && f.isItalic() == asked.isItalic();
+            return std::abs(f.pointSize() - asked.pointSize()) + (sameTraits ? 0 : 1e6);
+        };
+        return *std::min_element(distinctFonts.begin(), distinctFonts.end(),
+                                 [&](const Font& a, const Font& b) { return distance(a) < distance(b); });
     }
 
     const PageFont* fontOf(litehtml::uint_ptr handle) const {
@@ -140,10 +161,20 @@ struct WebPage::Impl final : litehtml::document_container {
     // ---- litehtml::document_container ----
     // Words are what lies between line-break opportunities by Unicode's rules, so that Chinese
     // wraps between any two characters (but not before a closing comma) while Latin words stay
-    // whole; litehtml's own split breaks at spaces only.
-    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
-                    const std::function<void(const litehtml::tchar_t*)>& on_space) override {
-        if (!text || !*text) return;
+    // whole; litehtml's own split breaks at spaces only. The engine makes an element of each
+    // word and space: the page's text past limits::kMaxPageWords of them is left out.
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& onWord,
+                    const std::function<void(const litehtml::tchar_t*)>& onSpace) override {
+        if (!text || !*text || words >= limits::kMaxPageWords) return;
+        auto counted = [this](const std::function<void(const litehtml::tchar_t*)>& make) {
+            return [this, &make](const litehtml::tchar_t* word) {
+                if (words >= limits::kMaxPageWords) return;
+                ++words;
+                make(word);
+            };
+        };
+        auto makeWord = counted(onWord);
+        auto makeSpace = counted(onSpace);
         icu::UnicodeString units = icu::UnicodeString::fromUTF8(text);
         if (!lineBreaks) {
             UErrorCode status = U_ZERO_ERROR;
@@ -159,24 +190,25 @@ struct WebPage::Impl final : litehtml::document_container {
             while (wordStart < wordEnd && isSpace(units[wordStart])) {
                 std::string space;
                 units.tempSubString(wordStart, 1).toUTF8String(space);
-                on_space(space.c_str());
+                makeSpace(space.c_str());
                 ++wordStart;
             }
             if (wordEnd > wordStart) {
                 std::string word;
                 units.tempSubString(wordStart, wordEnd - wordStart).toUTF8String(word);
-                on_word(word.c_str());
+                makeWord(word.c_str());
             }
             for (int32_t i = wordEnd; i < to; ++i) {
                 std::string space;
                 units.tempSubString(i, 1).toUTF8String(space);
-                on_space(space.c_str());
+                makeSpace(space.c_str());
             }
         };
         if (!lineBreaks) return emit(0, units.length());
         lineBreaks->setText(units);
         int32_t start = lineBreaks->first();
-        for (int32_t end = lineBreaks->next(); end != icu::BreakIterator::DONE; start = end, end = lineBreaks->next())
+        for (int32_t end = lineBreaks->next(); end != icu::BreakIterator::DONE && words < limits::kMaxPageWords;
+             start = end, end = lineBreaks->next())
             emit(start, end);
     }
 
@@ -200,7 +232,7 @@ struct WebPage::Impl final : litehtml::document_container {
             }
             start = end + 1;
         }
-        font = font.withTraits(weight >= 600, italic == litehtml::fontStyleItalic);
+        font = boundedFont(font.withTraits(weight >= 600, italic == litehtml::fontStyleItalic));
         if (fm) {
             fm->ascent = int(std::ceil(font.ascender()));
             fm->descent = int(std::ceil(-font.descender()));
@@ -375,7 +407,7 @@ struct WebPage::Impl final : litehtml::document_container {
     // budgets.
     std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
                                                       const std::shared_ptr<litehtml::document>& document) override {
-        return countedElement(tag, document, styleBudget, layoutBudget);
+        return countedElement(tag, document, {styleBudget, layoutBudget, elementBudget});
     }
     void get_media_features(litehtml::media_features& media) const override {
         media.type = litehtml::media_type_screen;
@@ -426,6 +458,8 @@ void WebPage::load(std::string_view html) {
     std::string markup = WebPageMarkup::bounded(html);
     impl_->styleBudget.begin();
     impl_->layoutBudget.begin();
+    impl_->elementBudget.begin();
+    impl_->words = 0;
     guarded([&] { impl_->document = litehtml::document::createFromUTF8(markup.c_str(), impl_.get(), &impl_->context); });
 }
 
@@ -450,6 +484,7 @@ Size WebPage::layout(double width, double height) {
     if (!impl_->document) return size_ = {width, 0};
     impl_->styleBudget.begin();
     impl_->layoutBudget.begin();
+    impl_->elementBudget.begin();
     guarded([&] {
         impl_->document->media_changed();
         impl_->document->render(int(impl_->viewportWidth));

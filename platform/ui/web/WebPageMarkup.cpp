@@ -5,6 +5,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <libxml/HTMLparser.h>
@@ -103,6 +104,17 @@ public:
     }
 };
 
+// The page up to its `most`-th start tag ("<" and a letter, wherever it stands: an upper bound
+// of the elements the parser makes of it).
+std::string_view beforeTag(std::string_view html, std::size_t most) {
+    std::size_t tags = 0;
+    for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+        if (at + 1 < html.size() && std::isalpha(static_cast<unsigned char>(html[at + 1])) && ++tags > most)
+            return html.substr(0, at);
+    }
+    return html;
+}
+
 }  // namespace
 
 long WebPageMarkup::tableSpan(std::string_view attribute, std::string_view value) {
@@ -117,7 +129,7 @@ long WebPageMarkup::tableSpan(std::string_view attribute, std::string_view value
 
 std::string WebPageMarkup::bounded(std::string_view html) {
     if (html.size() > kMaxPageBytes) html = html.substr(0, kMaxPageBytes);
-    std::string input = HtmlRenderer::cleaned(html);
+    std::string input = HtmlRenderer::cleaned(beforeTag(html, kMaxTagsRead));
     xmlInitParser();
     // "Huge" lets the parser read past 256 levels, so that text nested deeper is kept (flattened).
     const int flags =

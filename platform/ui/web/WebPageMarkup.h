@@ -3,7 +3,8 @@
 // written out again with no scripts, frames, embedded objects or event attributes, no links
 // to anything but http, https and in-page anchors, and at most kMaxDepth levels of elements
 // (deeper elements give up their tags and keep their text) and kMaxElements elements, so that
-// the engine, which recurses over the tree, never meets a hostile depth or size. Style sheets are
+// the engine, which recurses over the tree, never meets a hostile depth or size; a page of more
+// tags than that is cut before the parser reads them all. Style sheets are
 // bounded too (WebPageStyle). Every element's colspan and rowspan is written as the number a
 // browser reads from it (tableSpan): the engine reads them unchecked into a table's grid on any
 // element it lays out as a cell, in the tables it makes itself around cells that stand alone too.
@@ -19,6 +20,10 @@ struct WebPageMarkup {
     static constexpr std::size_t kMaxPageBytes = 1 << 20;
     static constexpr int kMaxDepth = 48;
     static constexpr std::size_t kMaxElements = 8000;
+    // Start tags read at most: the page is cut before the next one, ahead of the parser, which
+    // builds a node of every tag however many are written (the elements past kMaxElements keep
+    // their text up to there). 100,000 tags in 900 KB took the parser almost half a second.
+    static constexpr std::size_t kMaxTagsRead = 2 * kMaxElements;
     // Bytes of text kept; a page with more shows its beginning.
     static constexpr std::size_t kMaxTextBytes = 256 * 1024;
 

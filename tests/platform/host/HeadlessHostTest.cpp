@@ -14,6 +14,7 @@
 #include "platform/ui/view/ViewController.h"
 #include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/PoisoningView.h"
 #include "tests/support/TempSandbox.h"
 
 namespace qvs {
@@ -130,6 +131,34 @@ TEST_F(HeadlessHostTest, DemoScreenRendersToPngAtTheScreensScale) {
     // The bordered box.
     EXPECT_EQ(at(*image, 162, 250), black);
     EXPECT_EQ(at(*image, 210, 250), white);
+}
+
+// A view that makes Cairo fail on every frame, with a view of its own inside: the two frames it
+// fails in a row are told, then it is left out with what it holds, and the rest of the window
+// (drawn before and after it) shows on every later frame.
+TEST_F(HeadlessHostTest, AViewWhoseDrawingFailsOnEveryFrameIsLeftOutAfterTwoWithWhatItHolds) {
+    auto poison = std::make_shared<test::PoisoningView>(Rect{160, 320, 140, 100}, test::PoisoningView::Fails::Every);
+    auto inside = std::make_shared<View>(Rect{10, 10, 50, 50});
+    inside->setBackgroundColor(Color::blackColor());
+    poison->addSubview(inside);
+    screen->view()->addSubview(poison);
+    auto after = std::make_shared<View>(Rect{20, 320, 100, 100});
+    after->setBackgroundColor(Color::blueColor());
+    screen->view()->addSubview(after);
+
+    for (int frame = 1; frame <= 2; ++frame) {
+        host->render();
+        EXPECT_FALSE(host->frameFailure().empty()) << "frame " << frame;
+    }
+    screen->box->setBackgroundColor(Color::redColor());
+    auto image = host->render();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(host->frameFailure(), "");
+    EXPECT_EQ(poison->draws(), 2);
+    EXPECT_EQ(at(*image, 70, 250), (Rgba8{0, 255, 0, 255})) << "the picture, drawn before";
+    EXPECT_EQ(at(*image, 200, 250), (Rgba8{255, 0, 0, 255})) << "the box's new colour";
+    EXPECT_EQ(at(*image, 70, 370), (Rgba8{0, 0, 255, 255})) << "the view drawn after";
+    EXPECT_EQ(at(*image, 180, 340), (Rgba8{255, 255, 255, 255})) << "nothing of the failing view's own";
 }
 
 TEST_F(HeadlessHostTest, RendersOnlyWhenSomethingChanged) {

@@ -205,6 +205,33 @@ TEST_F(WindowHostTest, AFrameThatPutsTheWindowsPixelsInErrorIsDrawnAgainOnNewOne
     EXPECT_EQ(host_.framesFailed(), 1u);
 }
 
+// A view that puts the window's pixels in error on every frame: after its second failure in a
+// row it is left out, and the window shows the rest (the views drawn before and after it) and
+// goes on drawing what changes.
+TEST_F(WindowHostTest, AViewWhoseDrawingFailsOnEveryFrameIsLeftOutAndTheRestOfTheWindowShows) {
+    auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+    window->setBackgroundColor(Color::whiteColor());
+    auto panel = std::make_shared<View>(Rect{20, 20, 280, 100});
+    panel->setBackgroundColor(Color::greenColor());
+    auto poison = std::make_shared<test::PoisoningView>(Rect{0, 200, 320, 100}, test::PoisoningView::Fails::Every);
+    poison->setBackgroundColor(Color::blackColor());
+    auto after = std::make_shared<View>(Rect{20, 400, 280, 100});
+    after->setBackgroundColor(Color::redColor());
+    for (const auto& view : {panel, std::shared_ptr<View>(poison), after}) window->addSubview(view);
+    ASSERT_TRUE(show(window)) << host_.error();
+    Closing closing{host_};
+    ASSERT_TRUE(pumpUntil([&] { return near(pixelAt({160, 70}), 0, 255, 0) && near(pixelAt({160, 450}), 255, 0, 0); }));
+    EXPECT_EQ(host_.framesFailed(), 2u);
+    EXPECT_EQ(poison->draws(), 2);
+    EXPECT_TRUE(near(pixelAt({160, 250}), 255, 255, 255)) << "the window's own background where the view was";
+
+    panel->setBackgroundColor(Color::blueColor());
+    poison->setNeedsDisplay();
+    EXPECT_TRUE(pumpUntil([&] { return near(pixelAt({160, 70}), 0, 0, 255); }));
+    EXPECT_EQ(host_.framesFailed(), 2u);
+    EXPECT_EQ(poison->draws(), 2);
+}
+
 // xdotool types a character the keyboard lacks on a free key mapped to it for that one press.
 // A window busy drawing (a screen sliding in as its field takes the focus) reads the press only
 // after the key was unmapped again: here the window is not pumped at all until the keys are

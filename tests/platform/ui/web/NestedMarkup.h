@@ -1,7 +1,10 @@
 #pragma once
 // Markup nested or repeated many times over, for the web page tests' costly pages.
 
+#include <cstddef>
 #include <string>
+
+#include "tests/support/RepeatedText.h"
 
 namespace qvs::test {
 
@@ -17,6 +20,11 @@ inline std::string nestedMarkup(const std::string& open, const std::string& inne
 // Tables `depth` deep, one cell each, the text in the deepest.
 inline std::string nestedTables(int depth) {
     return nestedMarkup("<table><tr><td>", "最深处", "</td></tr></table>", depth);
+}
+
+// `count` inline tables of a word each, between spaces: the engine makes three boxes of each.
+inline std::string inlineTables(std::size_t count) {
+    return "<style>i{display:inline-table}</style>" + repeated("<i>t</i> ", count);
 }
 
 }  // namespace qvs::test

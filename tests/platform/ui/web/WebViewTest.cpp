@@ -481,7 +481,11 @@ TEST_F(WebViewTest, APageOverItsStyleOrLayoutBudgetFailsToLoad) {
     server.on("GET", "/rows-in-rows",
               FixtureReply::text(test::nestedMarkup("<div style=\"display:table-row\">", "深", "</div>", 20))
                   .header("Content-Type", "text/html"));
-    for (const std::string path : {"/deep", "/classes", "/tables", "/rows-in-rows"}) {
+    // 100,000 inline tables (900 KB), for which the engine would make three boxes apiece.
+    server.on("GET", "/inline-tables",
+              FixtureReply::text(test::inlineTables(100000))
+                  .header("Content-Type", "text/html"));
+    for (const std::string path : {"/deep", "/classes", "/tables", "/rows-in-rows", "/inline-tables"}) {
         load(url(path));
         EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start 5 " + url(path), "start",
                                                             "fail -1016 " + url(path)}));
