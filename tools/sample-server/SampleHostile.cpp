@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/sample-server/SampleFaults.h"
+#include "tools/sample-server/SampleHostileTexts.h"
 
 namespace qvs::sample {
 
@@ -83,7 +84,13 @@ const std::vector<SampleHostileText>& SampleHostile::texts() {
         // thousands of lines tall.
         {"line ends", "<font size=48>" + repeated("\n", 19900)},
     };
-    return all;
+    static const std::vector<SampleHostileText> withShapes = [] {
+        std::vector<SampleHostileText> out = all;
+        for (const std::string& shape : SampleHostileTexts::shapes())
+            out.push_back({shape.c_str(), SampleHostileTexts::text(shape, SampleHostileTexts::kMixedBytes)});
+        return out;
+    }();
+    return withShapes;
 }
 
 bool SampleHostile::isShownText(const std::string& key) {

@@ -14,6 +14,7 @@
 #include "tools/sample-server/SampleHostileHeads.h"
 #include "tools/sample-server/SampleHostileLists.h"
 #include "tools/sample-server/SampleHostilePictures.h"
+#include "tools/sample-server/SampleHostileTexts.h"
 #include "tools/sample-server/SampleMistyped.h"
 #include "tools/sample-server/SamplePages.h"
 #include "tools/sample-server/SampleRefusal.h"
@@ -79,11 +80,14 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
         }
         for (const auto& [name, value] : call.headers()) response.set_header(name, value);
         if (context_.options.hostile) {
-            const auto plainItems = SampleHostileLists::itemsToRepeat(request.path, obj);
-            SampleHostile::rewrite(request.path, obj);
+            auto repeatedItems = SampleHostileLists::itemsToRepeat(request.path, obj);
+            rewriteTexts(request.path, obj);
             SampleMistyped::mistype(request.path, obj);
             SampleHostilePictures::varyLinks(obj, context_.options.hostilePictures);
-            if (plainItems) SampleHostileLists::lengthen(obj, *plainItems);
+            // Under one text shape the copies carry it too: every text of every reply is that shape.
+            if (repeatedItems && !context_.options.hostileTexts.empty())
+                repeatedItems = SampleHostileLists::itemsToRepeat(request.path, obj);
+            if (repeatedItems) SampleHostileLists::lengthen(obj, *repeatedItems);
         }
         std::string body = SamplePages::addressedAt(envelopeText(0, obj, ""), context_.webURL);
         if (context_.options.hostile) hostile_->deepen(request.path, body);
@@ -106,9 +110,14 @@ void SampleRouter::hostileRaw(const httplib::Request& request, httplib::Response
     if (!response.get_header_value("Content-Type").starts_with("application/json") || response.body.empty()) return;
     json reply = json::parse(response.body, nullptr, false);
     if (reply.is_discarded()) return;
-    SampleHostile::rewrite(request.path, reply);
+    rewriteTexts(request.path, reply);
     if (reply.is_object() && reply.contains("obj")) SampleMistyped::mistype(request.path, reply["obj"]);
     response.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kSampleJsonType);
+}
+
+void SampleRouter::rewriteTexts(const std::string& path, json& value) const {
+    if (context_.options.hostileTexts.empty()) SampleHostile::rewrite(path, value);
+    else SampleHostileTexts::rewrite(value, context_.options.hostileTexts);
 }
 
 void SampleRouter::get(const std::string& pattern, JsonHandler handler) {

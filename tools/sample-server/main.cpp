@@ -13,6 +13,7 @@
 
 #include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleHostilePictures.h"
+#include "tools/sample-server/SampleHostileTexts.h"
 #include "tools/sample-server/SampleServer.h"
 
 #ifndef QVS_SAMPLE_RESOURCES_DIR
@@ -26,11 +27,13 @@ void usage() {
                  "                         [--faults RATE] [--fault-seed N] [--fault-kinds K,...] [--fault-delay SECONDS]\n"
                  "                         [--resources DIR] [--settings FILE] [--address-file FILE] [--scale PERCENT]\n"
                  "                         [--quiet] [--today YYYY-MM-DD] [--hostile] [--hostile-pictures SHAPE]\n"
-                 "                         [--web-host NAME]\n"
+                 "                         [--hostile-texts SHAPE] [--web-host NAME]\n"
                  "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n"
                  "--hostile: texts, replies and pictures built to crash, freeze or bloat a client\n"
                  "--hostile-pictures: the hostile mode with every picture one shape: large (8000 x 8000 PNG), wide\n"
                  "            (30000 x 4000 PNG) or varied (huge files, every picture link a new address)\n"
+                 "--hostile-texts: the hostile mode with every shown text one markup shape: indents, attributes,\n"
+                 "            fonts, long-words, clusters or deep-tags\n"
                  "--web-host: the name the pages (/m/...) are linked by, on this server's port (another name for\n"
                  "            this machine, such as localhost, makes them another host than the API's)\n"
                  "--today: the day a newly made sample is dated back from (the system date unless given)\n";
@@ -101,10 +104,14 @@ int main(int argc, char** argv) {
             else if (flag == "--scale") options.sampleScale = std::stoi(value());
             else if (flag == "--quiet") options.quiet = true;
             else if (flag == "--hostile") options.hostile = true;
-            else if (flag == "--hostile-pictures") {
+            else if (flag == "--hostile-pictures" || flag == "--hostile-texts") {
+                // The hostile mode with one shape of pictures or of texts, named by the value.
+                const bool pictures = flag == "--hostile-pictures";
+                std::string& shape = pictures ? options.hostilePictures : options.hostileTexts;
                 options.hostile = true;
-                options.hostilePictures = value();
-                if (!qvs::sample::SampleHostilePictures::isShape(options.hostilePictures)) {
+                shape = value();
+                if (!(pictures ? qvs::sample::SampleHostilePictures::isShape(shape)
+                               : qvs::sample::SampleHostileTexts::isShape(shape))) {
                     usage();
                     return 2;
                 }
