@@ -218,6 +218,8 @@ void VexRichLabel::styleUpTo(std::optional<std::size_t> units) {
         }
     }
     styled_.append(piece);
+    // Paragraph styles inside a paragraph show nothing: one run for another user's thousands.
+    qvs::Framesetter::unifyParagraphStyles(styled_);
     ++styledChanges_;
     styledBytes_ += end;
     styledCut_ = styledBytes_ < plain.size();
@@ -398,11 +400,11 @@ void VexRichLabel::drawPictures(qvs::Canvas& canvas) const {
             if (from < range.location || to > range.end()) continue;
             const qvs::Point origin = frame_->lineOrigins()[i];
             for (const auto& run : line.glyphRuns()) {
-                if (run.stringRange.location > from || run.stringRange.end() < to || !run.attributes.runDelegate)
+                if (run.stringRange.location > from || run.stringRange.end() < to || !run.attributes().runDelegate)
                     continue;
                 auto glyph = std::find(run.stringIndices.begin(), run.stringIndices.end(), from);
                 if (glyph == run.stringIndices.end()) continue;
-                const auto& d = *run.attributes.runDelegate;
+                const auto& d = *run.attributes().runDelegate;
                 if (d.width <= 0 || d.ascent + d.descent <= 0) continue;
                 const double x = origin.x + run.positions[std::size_t(glyph - run.stringIndices.begin())];
                 const double h = name ? d.ascent : d.ascent + d.descent;

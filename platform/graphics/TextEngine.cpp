@@ -1,14 +1,31 @@
 #include "platform/graphics/TextEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
 #include <pango/pangocairo.h>
 
+#include "platform/foundation/InputLimits.h"
 #include "platform/graphics/Font.h"
 
 namespace qvs::text {
+
+bool pastLaidOutBounds(std::size_t kept, double bottom) {
+    return kept >= std::size_t(limits::kMaxLaidOutLines) || (kept > 0 && !(bottom <= limits::kMaxLaidOutTextHeight));
+}
+
+bool glyphsFit(cairo_t* cr, double pointSize) {
+    if (!cr) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // The transform's largest singular value: how far it stretches any direction.
+    const double sum = m.xx * m.xx + m.yx * m.yx + m.xy * m.xy + m.yy * m.yy;
+    const double det = m.xx * m.yy - m.yx * m.xy;
+    const double stretch = std::sqrt((sum + std::sqrt(std::fmax(0, sum * sum - 4 * det * det))) / 2);
+    return pointSize * stretch <= kLargestGlyphPixels;
+}
 
 std::recursive_mutex& lock() {
     static std::recursive_mutex m;
