@@ -52,7 +52,8 @@ TEST_F(SampleHostileTextsTest, EveryShownTextOfEveryReplyIsTheShapeWithinAReply)
         auto client = qvs::test::clientOf(server->baseURL());
         auto posts = client->Get("/api/article/list/2");
         ASSERT_TRUE(posts);
-        for (const auto& post : qvs::parseJson(posts->body)["obj"]["listData"]) {
+        const json reply = qvs::parseJson(posts->body);
+        for (const auto& post : reply.value("obj", json::object()).value("listData", json::array())) {
             const auto aid = qvs::JsonField::number(&post, "aid");
             const json counts = post.value("articleNum", json::object());
             if (aid && qvs::JsonField::number(&counts, "commentNum").value_or(0) > 0)

@@ -57,7 +57,7 @@ std::string fontsPiece(std::size_t i) {
 
 std::string longWordsPiece(std::size_t i) {
     if (i >= 999) return {};
-    return (i == 0 ? "<font size=48>" : "") + std::string(12000, char('a' + i % 26)) + "\n";
+    return (i == 0 ? "<font color=#2e2e2e size=48>" : "") + std::string(12000, char('a' + i % 26)) + "\n";
 }
 
 std::string clustersPiece(std::size_t i) {

@@ -20,7 +20,7 @@ class SampleHostileTexts {
 public:
     // A shape's text in the mixed mode: a little past the most of one markup a client parses
     // (80 KB), so that its cut is met too.
-    static constexpr std::size_t kMixedBytes = 90 * 1024;
+    static constexpr std::size_t kMixedBytes = 96 * 1024;
     // Every shown text of one reply together under one shape: under the app's 8 MB bound on a
     // reply with room for the rest of it, each text its share, at most its shape's whole length
     // (kMixedBytes, or 999 lines of 12,000 letters).
