@@ -80,6 +80,10 @@ ParagraphStyle boundedStyle(ParagraphStyle style, double width, double em) {
     return style;
 }
 
+// The units of a long stretch shaped at a time (more when no line ends within them): some ten
+// lines of a label, and far fewer runs than Pango's walks over a piece's attributes make slow.
+constexpr std::size_t kPieceUnits = 256;
+
 // How far a line's baseline sits below its top, with the style's line height rules.
 double ascentFor(const TextLine& line, const ParagraphStyle& style) {
     double natural = line.ascent() + line.descent();
@@ -188,39 +192,59 @@ std::shared_ptr<const TextFrame> Framesetter::layOut(TextRange range, const Rect
                                                   (first.font ? *first.font : defaultTextFont()).pointSize());
         const bool oneLine = isTruncating(style.lineBreakMode) || style.lineBreakMode == LineBreakMode::Clip;
         const double firstIndent = startsParagraph ? style.firstLineHeadIndent : 0;
-        const TextRange content{p, end.contentEnd - p};
-        auto shaped = text::ShapedText::make(s.substring(content), {{0, content.length, p, false}},
-                                             oneLine ? 0 : width, style.lineBreakMode,
-                                             style.alignment == TextAlignment::Justified,
-                                             oneLine ? 0 : firstIndent);
-        const int count = oneLine ? 1 : std::max(1, shaped->lineCount());
-        for (int i = 0; i < count; ++i) {
-            std::size_t from = i == 0 ? p : shaped->lineStart(i);
-            std::size_t to = i + 1 < count ? shaped->lineStart(i + 1) : end.next;
-            std::shared_ptr<const TextLine> line = std::make_shared<TextLine>(string_, shaped, i, TextRange{from, to - from});
-            const double indent = i == 0 ? firstIndent : 0;
-            const double room = width > 0 ? std::fmax(0, width - indent) : 0;
-            if (isTruncating(style.lineBreakMode) && width > 0 && line->width() > room) {
-                line = line->truncated(room, style.lineBreakMode, {});
+        // A long stretch is shaped a piece at a time, each from where the last one's last whole
+        // line ended (the line it ends on may go on past it): no more of it is shaped than the
+        // lines kept and one piece more, and Pango, which walks a piece's attributes from the
+        // first for each of its runs, is handed a few hundred characters' at a time.
+        std::size_t from = p, units = kPieceUnits;
+        for (bool firstPiece = true;;) {
+            const bool last = oneLine || end.contentEnd - from <= units;
+            const std::size_t pieceEnd = last ? end.contentEnd : std::max(from + 1, s.characterStart(from + units));
+            const TextRange content{from, pieceEnd - from};
+            auto shaped = text::ShapedText::make(s.substring(content), {{0, content.length, from, false}},
+                                                 oneLine ? 0 : width, style.lineBreakMode,
+                                                 style.alignment == TextAlignment::Justified,
+                                                 oneLine || !firstPiece ? 0 : firstIndent);
+            const int all = oneLine ? 1 : std::max(1, shaped->lineCount());
+            if (!last && all < 2) {
+                // No line ends inside the piece: a longer one.
+                units *= 2;
+                continue;
             }
-            if (int(lines.size()) == mostLines) {
-                cut = true;
-                break;
+            const int count = last ? all : all - 1;
+            for (int i = 0; i < count; ++i) {
+                const std::size_t lineFrom = i == 0 ? from : shaped->lineStart(i);
+                const std::size_t to = i + 1 < all ? shaped->lineStart(i + 1) : end.next;
+                std::shared_ptr<const TextLine> line =
+                    std::make_shared<TextLine>(string_, shaped, i, TextRange{lineFrom, to - lineFrom});
+                const bool firstLine = i == 0 && firstPiece;
+                const double indent = firstLine ? firstIndent : 0;
+                const double room = width > 0 ? std::fmax(0, width - indent) : 0;
+                if (isTruncating(style.lineBreakMode) && width > 0 && line->width() > room) {
+                    line = line->truncated(room, style.lineBreakMode, {});
+                }
+                if (int(lines.size()) == mostLines) {
+                    cut = true;
+                    break;
+                }
+                double top = (firstLine && startsParagraph && !lines.empty()) ? y + style.paragraphSpacingBefore : y;
+                double baseline = top + ascentFor(*line, style);
+                const double bottom = baseline + line->descent();
+                if ((height > 0 && bottom > height + 1e-6) || text::pastLaidOutBounds(lines.size(), bottom)) {
+                    cut = true;
+                    break;
+                }
+                lines.push_back(line);
+                origins.push_back({rect.x() + indent + alignmentOffset(style.alignment, room, line->width()),
+                                   rect.y() + baseline});
+                indents.push_back(indent);
+                lastStyle = style;
+                lastParagraphEnd = end.contentEnd;
+                y = baseline + line->descent() + style.lineSpacing;
             }
-            double top = (i == 0 && startsParagraph && !lines.empty()) ? y + style.paragraphSpacingBefore : y;
-            double baseline = top + ascentFor(*line, style);
-            const double bottom = baseline + line->descent();
-            if ((height > 0 && bottom > height + 1e-6) || text::pastLaidOutBounds(lines.size(), bottom)) {
-                cut = true;
-                break;
-            }
-            lines.push_back(line);
-            origins.push_back({rect.x() + indent + alignmentOffset(style.alignment, room, line->width()),
-                               rect.y() + baseline});
-            indents.push_back(indent);
-            lastStyle = style;
-            lastParagraphEnd = end.contentEnd;
-            y = baseline + line->descent() + style.lineSpacing;
+            if (last || cut) break;
+            from = shaped->lineStart(count);
+            firstPiece = false;
         }
         if (end.paragraph) y += style.paragraphSpacing;
         startsParagraph = end.paragraph;

@@ -300,7 +300,9 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
         justify = false;
         indent = 0;
     }
-    bool cacheable = piece.string().size() <= kLargestCachedPiece;
+    // A piece with an attribute that is no number (a NaN kern, say) is no key: it equals no key,
+    // not even its own, so it could never be found again, nor be let go.
+    bool cacheable = piece.string().size() <= kLargestCachedPiece && piece == piece;
     Key key{cacheable ? std::move(piece) : AttributedString(), std::move(segments), width, wrap, justify, indent};
     Cache& c = cache();
     if (cacheable) {

@@ -53,9 +53,16 @@ PangoFontDescription* describe(const Font& font);
 // any honest text has (a long link is a couple of thousand letters) is cut, with an ellipsis:
 // Pango shapes each line of it several times over.
 inline constexpr long kLongestUnbroken = 4096;
+// Code points of one character as shown (a grapheme cluster: a letter and its marks, emoji joined
+// into one). The longest any script or emoji needs is a dozen or so; another user's letter with
+// thousands of marks, or thousands of emoji joined into one, is shaped whole every time a line
+// holding it is (a tenth of a second each), and is cut there like a stretch too long.
+inline constexpr long kLongestCluster = 64;
 struct UnbrokenStretches {
     bool longerThanAWord;  // more than 256 code points
-    std::size_t cut;       // the byte offset past kLongestUnbroken code points, or the text's size
+    // The byte offset past kLongestUnbroken code points without a break, or past kLongestCluster
+    // of one character; the text's size when there is neither.
+    std::size_t cut;
 };
 UnbrokenStretches unbrokenStretches(std::string_view text);
 // How Pango wraps such a text for word wrapping, or for breaking between characters when `charWrap`.

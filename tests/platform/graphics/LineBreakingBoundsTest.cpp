@@ -193,7 +193,9 @@ TEST(LineBreakingBounds, PlainTextAtAnyWidthReturnsWithLinesInOrder) {
                         next = line.byteStart + line.byteLength;
                     }
                     // All of the text, or as many lines as any text lays out.
-                    if (!layout->isTruncated()) EXPECT_EQ(next, layout->text().size());
+                    if (!layout->isTruncated()) {
+                        EXPECT_EQ(next, layout->text().size());
+                    }
                     if (width >= 252) {
                         for (const TextLayout::Line& line : layout->lines()) {
                             // But for white space hanging past the edge.
