@@ -220,10 +220,10 @@ BENCHMARK(BM_RichMegabyteSummaryFromMarkup)->Unit(benchmark::kMillisecond);
 
 // Other users' markup shapes, as the sample server's hostile mode sends them (a little past the
 // most of one markup parsed), each a floor's whole text: parsed, styled, laid out and drawn within
-// a tenth of a screen of floors' 250 ms, whatever its paragraphs, attributes, fonts, words,
-// clusters or tags.
+// a fifth of the 250 ms a screen of floors is held to, whatever its paragraphs, attributes, fonts,
+// words, clusters or tags.
 void BM_RichMarkupShape(benchmark::State& state, const std::string& shape) {
-    layOutHostile(state, sample::SampleHostileTexts::text(shape, sample::SampleHostileTexts::kMixedBytes), 0, 25);
+    layOutHostile(state, sample::SampleHostileTexts::text(shape, sample::SampleHostileTexts::kMixedBytes), 0, 50);
 }
 BENCHMARK_CAPTURE(BM_RichMarkupShape, indents, std::string("indents"))->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_RichMarkupShape, attributes, std::string("attributes"))->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -265,7 +265,7 @@ constexpr std::size_t kCacheCapacity = 1024;
 // users' long paragraphs cannot fill memory through the count; and by their runs, each of which
 // is kept twice as attributes and again in Pango's list (some 800 bytes, what Pango keeps for 16
 // bytes of text): text styled character by character holds many times what its length says.
-constexpr std::size_t kCacheTextBytes = std::size_t(1) << 20;
+constexpr std::size_t kCacheTextBytes = std::size_t(512) << 10;
 constexpr std::size_t kTextBytesPerRun = 16;
 
 std::size_t weightOf(const AttributedString& piece) { return piece.string().size() + piece.runs().size() * kTextBytesPerRun; }

@@ -93,7 +93,9 @@ struct Cache {
 // A layout holds some fifty bytes of Pango's glyphs and lines per byte of its text: the kept
 // layouts are bounded by their texts' length too, so that other users' long texts (each up to
 // the most laid out) cannot fill memory through the thousands of short ones the count allows.
-constexpr std::size_t kCacheTextBytes = std::size_t(1) << 20;
+// A quarter of a megabyte is thousands of the app's own labels, and a dozen of another user's
+// 20,000 bytes (some 12 MB of Pango's; a megabyte of them held 35 MB in a hostile tour).
+constexpr std::size_t kCacheTextBytes = std::size_t(256) << 10;
 
 Cache& cache() {
     static Cache* c = new Cache();  // outlives every static that may still measure at exit
