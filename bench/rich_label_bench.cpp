@@ -223,7 +223,7 @@ BENCHMARK(BM_RichMegabyteSummaryFromMarkup)->Unit(benchmark::kMillisecond);
 // a fifth of the 250 ms a screen of floors is held to, whatever its paragraphs, attributes, fonts,
 // words, clusters or tags.
 void BM_RichMarkupShape(benchmark::State& state, const std::string& shape) {
-    layOutHostile(state, sample::SampleHostileTexts::text(shape, sample::SampleHostileTexts::kMixedBytes), 0, 50);
+    layOutHostile(state, sample::SampleHostileTexts::text(shape, sample::SampleHostileTexts::wholeBytes(shape)), 0, 50);
 }
 BENCHMARK_CAPTURE(BM_RichMarkupShape, indents, std::string("indents"))->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_RichMarkupShape, attributes, std::string("attributes"))->Unit(benchmark::kMillisecond)->Iterations(10);

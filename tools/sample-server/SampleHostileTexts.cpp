@@ -134,7 +134,7 @@ std::string SampleHostileTexts::text(const std::string& shape, std::size_t bytes
 }
 
 std::size_t SampleHostileTexts::wholeBytes(const std::string& shape) {
-    return shape == "long-words" ? kLongestBytes : kMixedBytes;
+    return shape == "long-words" ? kLongestBytes : kWholeBytes;
 }
 
 void SampleHostileTexts::rewrite(nlohmann::json& value, const std::string& shape) {

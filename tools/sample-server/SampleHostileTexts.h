@@ -18,12 +18,15 @@ namespace qvs::sample {
 
 class SampleHostileTexts {
 public:
-    // A shape's text in the mixed mode: a little past the most of one markup a client parses
-    // (80 KB), so that its cut is met too.
-    static constexpr std::size_t kMixedBytes = 96 * 1024;
+    // A shape's text in the mixed mode, among the other kinds: some twenty lines of a floor in each,
+    // which every reply spreads over many texts. One shape alone makes each text kWholeBytes.
+    static constexpr std::size_t kMixedBytes = 8 * 1024;
+    // A shape's whole text: a little past the most of one markup a client parses (80 KB), so that
+    // its cut is met too.
+    static constexpr std::size_t kWholeBytes = 96 * 1024;
     // Every shown text of one reply together under one shape: under the app's 8 MB bound on a
     // reply with room for the rest of it, each text its share, at most its shape's whole length
-    // (kMixedBytes, or 999 lines of 12,000 letters).
+    // (kWholeBytes, or 999 lines of 12,000 letters).
     static constexpr std::size_t kReplyTextBytes = 7'000'000;
     static constexpr std::size_t kLongestBytes = 999 * 12001 + 16;
 
