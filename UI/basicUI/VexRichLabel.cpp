@@ -145,6 +145,7 @@ void VexRichLabel::rebuildStyledText() {
     styledBytes_ = 0;
     styledCut_ = true;
     styledFont_ = font_;
+    markupFonts_.clear();
     for (std::size_t i = 0; i < structure_->components.size(); ++i) {
         VexLabelComponent& c = *structure_->components[i];
         c.componentIndex = static_cast<int>(i);
@@ -213,6 +214,8 @@ void VexRichLabel::styleUpTo(std::optional<std::size_t> units) {
         const std::size_t stop = start + std::min(to - start, qvs::utf16::unitIndex(text, bytes));
         if (stop <= from) continue;
         if (auto a = componentAttributes(c)) {
+            // Past the fonts a label's markup may take, the text keeps the font it had.
+            if (a->font && *a->font != styledFont_ && !markupFonts_.take(*a->font)) a->font.reset();
             const std::size_t s = std::max(start, from) - from;
             piece.addAttributes({s, stop - from - s}, *a);
         }

@@ -2,6 +2,7 @@
 // whatever its paragraphs, attributes, fonts, words, clusters or tags, holds styled text, runs
 // and laid-out lines within what its lines show, counted here as the label holds them.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "UI/basicUI/VexRichLabel.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/TextFrame.h"
 #include "tests/support/RepeatedText.h"
 
@@ -142,6 +144,73 @@ TEST(RichLabelMarkupShapes, ParagraphStylesInsideAParagraphCostNothing) {
     EXPECT_EQ(held.glyphRuns, heldOnce.glyphRuns);
     EXPECT_EQ(held.styledBytes + held.lineBytes, heldOnce.styledBytes + heldOnce.lineBytes);
     EXPECT_EQ(label->frame(), once->frame());
+}
+
+// The font of each character of a label's styled text (the label's own where none is set).
+std::vector<Font> fontsOfCharacters(const VexRichLabel& label) {
+    const AttributedString& styled = label.styledText();
+    std::vector<Font> fonts;
+    for (std::size_t unit = 0; unit < styled.length(); ++unit)
+        fonts.push_back(styled.attributesAt(unit).font.value_or(label.font()));
+    return fonts;
+}
+
+std::size_t distinct(std::vector<Font> fonts) {
+    std::vector<Font> seen;
+    for (const Font& font : fonts)
+        if (std::find(seen.begin(), seen.end(), font) == seen.end()) seen.push_back(font);
+    return seen.size();
+}
+
+std::string sizedCharacters(int from, int to) {
+    std::string markup;
+    for (int size = from; size <= to; ++size) markup += "<font size=" + std::to_string(size) + ">字</font>";
+    return markup;
+}
+
+// A label's markup takes at most kMaxMarkupFonts fonts besides the label's own, in the order it
+// asks for them (a font per character: each new one costs the text engine a search of the
+// machine's fonts); past them a character keeps the font it had, the label's or an enclosing
+// tag's. An honest text keeps every font it asks for.
+TEST(RichLabelMarkupShapes, MarkupTakesABoundedNumberOfFonts) {
+    const int most = int(limits::kMaxMarkupFonts);
+    const Font label = Font::systemFont(15);
+    struct Case {
+        const char* name;
+        std::string markup;
+        std::vector<Font> expected;  // of the characters
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"a size per character", sizedCharacters(1, 48), {}};
+        for (int size = 1; size <= 48; ++size) c.expected.push_back(size <= most ? label.withSize(size) : label);
+        cases.push_back(c);
+    }
+    {
+        Case c{"inside a sized tag", "<font size=40>" + sizedCharacters(1, 20) + "</font>", {}};
+        // The tag's 40 points is the first font taken; the label's own 15 points is always there.
+        for (int size = 1; size <= 20; ++size)
+            c.expected.push_back(size < most || size == 15 ? label.withSize(size) : label.withSize(40));
+        cases.push_back(c);
+    }
+    {
+        Case c{"bold and italic count", "<b>粗</b><i>斜</i>" + sizedCharacters(1, 10), {}};
+        c.expected = {Font::boldSystemFont(16), Font::italicSystemFont(15)};
+        for (int size = 1; size <= 10; ++size) c.expected.push_back(size <= most - 2 ? label.withSize(size) : label);
+        cases.push_back(c);
+    }
+    cases.push_back({"an honest text", "<b>粗</b><i>斜</i><font size=20>大</font><font size=12 color=#ff0000>小</font><a href='x'>链</a>",
+                     {Font::boldSystemFont(16), Font::italicSystemFont(15), label.withSize(20), label.withSize(12),
+                      Font::boldSystemFont(16)}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto labelView = floorLabel(c.markup);
+        const std::vector<Font> fonts = fontsOfCharacters(*labelView);
+        ASSERT_EQ(fonts.size(), c.expected.size());
+        for (std::size_t i = 0; i < fonts.size(); ++i)
+            EXPECT_EQ(fonts[i].description(), c.expected[i].description()) << "character " << i;
+        EXPECT_LE(distinct(fonts), limits::kMaxMarkupFonts + 1);
+    }
 }
 
 }  // namespace
