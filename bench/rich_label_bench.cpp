@@ -4,15 +4,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "UI/basicUI/VexMarkupParser.h"
 #include "UI/basicUI/VexRichLabel.h"
 #include "bench/BenchGoals.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Framesetter.h"
 #include "platform/graphics/TextFrame.h"
+#include "platform/graphics/TextLayout.h"
+#include "tools/sample-server/SampleHostileTexts.h"
 
 namespace {
 
@@ -213,6 +217,64 @@ BENCHMARK(BM_RichMegabyteSummaryLayout)->Unit(benchmark::kMillisecond)->Iteratio
 // linear time, BM_RichMegabyteParse) before any label is there to say how much it shows.
 void BM_RichMegabyteSummaryFromMarkup(benchmark::State& state) { layOutHostile(state, megabyteText(), 5, 0); }
 BENCHMARK(BM_RichMegabyteSummaryFromMarkup)->Unit(benchmark::kMillisecond);
+
+// Other users' markup shapes, as the sample server's hostile mode sends one alone (a little past the
+// most of one markup parsed), each a floor's whole text: parsed, styled, laid out and drawn within
+// a quarter of the 250 ms a screen of floors is held to (no screen shows four floors of such text,
+// each thousands of points tall), whatever its paragraphs, attributes, fonts, words, clusters or
+// tags.
+void BM_RichMarkupShape(benchmark::State& state, const std::string& shape) {
+    layOutHostile(state, sample::SampleHostileTexts::text(shape, sample::SampleHostileTexts::wholeBytes(shape)), 0, 60);
+}
+BENCHMARK_CAPTURE(BM_RichMarkupShape, indents, std::string("indents"))->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_RichMarkupShape, attributes, std::string("attributes"))->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_RichMarkupShape, fonts, std::string("fonts"))->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_RichMarkupShape, long_words, std::string("long-words"))->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_RichMarkupShape, clusters, std::string("clusters"))->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_RichMarkupShape, deep_tags, std::string("deep-tags"))->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 19,900 forced line breaks of each kind after a letter, in the largest font markup allows at a
+// floor's width: cut after as many as any text lays out and laid out as "\n" is, in the rich label
+// (markup included) and in a plain one.
+const std::string& lineBreaks(const std::string& kind) {
+    static std::map<std::string, std::string> texts;
+    std::string& text = texts[kind];
+    if (text.empty()) {
+        text.reserve(19900 * (kind.size() + 1));
+        for (int i = 0; i < 19900; ++i) text += "a" + kind;
+    }
+    return text;
+}
+
+void BM_RichLineBreaks(benchmark::State& state, const std::string& kind) {
+    layOutHostile(state, "<font size=48>" + lineBreaks(kind), 0, 30);
+}
+BENCHMARK_CAPTURE(BM_RichLineBreaks, newline, std::string("\n"))->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_RichLineBreaks, vertical_tab, std::string("\v"))->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_RichLineBreaks, form_feed, std::string("\f"))->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_RichLineBreaks, next_line, std::string("\u0085"))->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PlainLabelLineBreaks(benchmark::State& state, const std::string& kind) {
+    const Font font = Font::systemFont(limits::kMaxMarkupFontSize);
+    Canvas canvas(Size{kCardWidth, 200}, 2);
+    bench::GoalClock clock;
+    int lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TextLayout::clearCache();
+        state.ResumeTiming();
+        clock.start();
+        canvas.drawText(lineBreaks(kind), Rect{0, 0, kCardWidth, 200}, font, Color::blackColor());
+        lines = TextLayout::get(lineBreaks(kind), font, kCardWidth)->lineCount();
+        clock.stop();
+    }
+    state.counters["lines"] = lines;
+    bench::holdTimeToGoal(state, "ms", clock, 30);
+}
+BENCHMARK_CAPTURE(BM_PlainLabelLineBreaks, newline, std::string("\n"))->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_PlainLabelLineBreaks, vertical_tab, std::string("\v"))->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_PlainLabelLineBreaks, form_feed, std::string("\f"))->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_PlainLabelLineBreaks, next_line, std::string("\u0085"))->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -145,6 +145,7 @@ void VexRichLabel::rebuildStyledText() {
     styledBytes_ = 0;
     styledCut_ = true;
     styledFont_ = font_;
+    markupFonts_.clear();
     for (std::size_t i = 0; i < structure_->components.size(); ++i) {
         VexLabelComponent& c = *structure_->components[i];
         c.componentIndex = static_cast<int>(i);
@@ -213,11 +214,15 @@ void VexRichLabel::styleUpTo(std::optional<std::size_t> units) {
         const std::size_t stop = start + std::min(to - start, qvs::utf16::unitIndex(text, bytes));
         if (stop <= from) continue;
         if (auto a = componentAttributes(c)) {
+            // Past the fonts a label's markup may take, the text keeps the font it had.
+            if (a->font && *a->font != styledFont_ && !markupFonts_.take(*a->font)) a->font.reset();
             const std::size_t s = std::max(start, from) - from;
             piece.addAttributes({s, stop - from - s}, *a);
         }
     }
     styled_.append(piece);
+    // Paragraph styles inside a paragraph show nothing: one run for another user's thousands.
+    qvs::Framesetter::unifyParagraphStyles(styled_);
     ++styledChanges_;
     styledBytes_ += end;
     styledCut_ = styledBytes_ < plain.size();
@@ -398,11 +403,11 @@ void VexRichLabel::drawPictures(qvs::Canvas& canvas) const {
             if (from < range.location || to > range.end()) continue;
             const qvs::Point origin = frame_->lineOrigins()[i];
             for (const auto& run : line.glyphRuns()) {
-                if (run.stringRange.location > from || run.stringRange.end() < to || !run.attributes.runDelegate)
+                if (run.stringRange.location > from || run.stringRange.end() < to || !run.attributes().runDelegate)
                     continue;
                 auto glyph = std::find(run.stringIndices.begin(), run.stringIndices.end(), from);
                 if (glyph == run.stringIndices.end()) continue;
-                const auto& d = *run.attributes.runDelegate;
+                const auto& d = *run.attributes().runDelegate;
                 if (d.width <= 0 || d.ascent + d.descent <= 0) continue;
                 const double x = origin.x + run.positions[std::size_t(glyph - run.stringIndices.begin())];
                 const double h = name ? d.ascent : d.ascent + d.descent;

@@ -13,9 +13,11 @@
 #include "UI/basicUI/VexEmojiLabelDelegate.h"
 #include "UI/basicUI/VexLabelComponentsStructure.h"
 #include "UI/basicUI/VexLabelSizeDelegate.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/TextRange.h"
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Color.h"
+#include "platform/graphics/DistinctFonts.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Framesetter.h"
 #include "platform/ui/view/View.h"
@@ -136,6 +138,9 @@ private:
     std::size_t styledBytes_ = 0;
     bool styledCut_ = false;
     qvs::Font styledFont_ = font_;
+    // The fonts the markup took besides the label's own (limits::kMaxMarkupFonts), in the order
+    // its components ask for them.
+    qvs::DistinctFonts markupFonts_{qvs::limits::kMaxMarkupFonts};
     // Counts the changes to the styled string, so that a framesetter made from it is known to
     // still hold.
     std::size_t styledChanges_ = 0;

@@ -7,6 +7,7 @@
 #include "UI/basicUI/VexMarkupParser.h"
 #include "UI/basicUI/VexRichLabel.h"
 #include "platform/foundation/InputLimits.h"
+#include "platform/foundation/LineBreaks.h"
 #include "platform/foundation/Utf16.h"
 
 namespace {
@@ -35,7 +36,7 @@ public:
         }
         auto parsed = VexMarkupParser(std::string(markup)).parse();
         if (cut) parsed->plainTextData += "\u2026";
-        const std::size_t bytes = markup.size() + textBytes(*parsed);
+        const std::size_t bytes = markup.size() + heldBytes(*parsed);
         if (bytes > kMostBytes) return parsed;
         std::lock_guard<std::mutex> guard(mutex_);
         entries_.push_front({std::string(markup), cut, parsed, bytes});
@@ -49,11 +50,17 @@ public:
 
 private:
     // A parse holds its plain text and each span's: nested spans each hold a copy of much of the
-    // text, so that 70 KB of another user's tags parse into over a megabyte.
-    static std::size_t textBytes(const VexLabelComponentsStructure& parsed) {
+    // text, so that 70 KB of another user's tags parse into over a megabyte. Each span is an
+    // object with its name and attributes besides: 80 KB of "<p indent=X>术</p>" are thousands of
+    // them, well over a megabyte more.
+    static std::size_t heldBytes(const VexLabelComponentsStructure& parsed) {
+        constexpr std::size_t kEntryBytes = 64;  // a map's node and a string's heap block, about
         std::size_t bytes = parsed.plainTextData.size();
-        for (const auto& component : parsed.components)
+        for (const auto& component : parsed.components) {
+            bytes += sizeof(VexLabelComponent) + kEntryBytes + component->tagLabel.size();
             if (component->text) bytes += component->text->size();
+            for (const auto& [name, value] : component->attributes) bytes += kEntryBytes + name.size() + value.size();
+        }
         return bytes;
     }
 
@@ -79,7 +86,7 @@ std::string VexRichLabel::stripURL(const std::string& url) {
     else if (text.size() >= 2 && text[0] == u'\\' && isQuote(text[1])) text.erase(0, 2);
     std::size_t end = text.size();
     if (text.ends_with(u"\r\n")) end -= 2;
-    else if (!text.empty() && std::u16string_view(u"\n\v\f\r\u0085\u2028\u2029").find(text.back()) != std::u16string_view::npos)
+    else if (!text.empty() && qvs::linebreaks::isForcedBreak(text.back()))
         end -= 1;
     if (end > 0 && isQuote(text[end - 1])) {
         std::size_t from = end - 1;

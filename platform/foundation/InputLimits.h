@@ -133,6 +133,13 @@ inline constexpr std::size_t kMaxPageFonts = 16;
 // a few characters fill a line and one tag can make a row several screens tall, so a size or a
 // spacing beyond it is ignored, as a size of nothing is.
 inline constexpr double kMaxMarkupFontSize = 48;
+// The distinct fonts (family, size, bold, italic) one label's markup may ask for besides the
+// label's own: each font new to the text engine costs a search of the machine's fonts and their
+// files opened at that size, a millisecond or two and again for each script falling back to
+// another face (a font per character, 48 sizes and faces in turn, took a quarter of a second for
+// one label). Past them the text keeps the font it had, as with a size past the bound. Honest
+// texts take bold, italic and a size or two.
+inline constexpr std::size_t kMaxMarkupFonts = 8;
 // A length that markup in another user's text asks for, in points: a paragraph's indent, a
 // picture's side. The screen is 320 points wide, so no more shows of either; a longer one is
 // taken as this, a negative one (or one that is not a number) as none.

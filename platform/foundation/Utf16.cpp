@@ -7,6 +7,8 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include "platform/foundation/LineBreaks.h"
+
 namespace qvs::utf16 {
 
 namespace {
@@ -92,14 +94,14 @@ std::size_t utf8PrefixBytes(std::string_view text, std::size_t maxBytes) {
 
 std::size_t utf8PrefixOfLines(std::string_view text, std::size_t count) {
     std::size_t seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool separator = c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
-                               (text[i + 2] == '\xA8' || text[i + 2] == '\xA9');
-        if (c != '\n' && c != '\r' && !separator) continue;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = linebreaks::forcedBreakBytes(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
         if (++seen == count) return i;
-        if (separator) i += 2;
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        i += length;
     }
     return text.size();
 }

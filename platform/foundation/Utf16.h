@@ -25,8 +25,8 @@ std::size_t unitIndex(std::string_view text, std::size_t byteOffset);
 // The longest prefix of the UTF-8 text, in bytes, of at most `maxBytes` that does not end inside
 // a code point.
 std::size_t utf8PrefixBytes(std::string_view text, std::size_t maxBytes);
-// Where the UTF-8 text's `count`-th line end starts (a forced one: "\n", "\r", "\r\n", U+2028
-// or U+2029), so that the text before it holds `count` lines; its size when it has fewer.
+// Where the UTF-8 text's `count`-th forced line break starts (LineBreaks.h), so that the text
+// before it holds `count` lines; its size when it has fewer.
 std::size_t utf8PrefixOfLines(std::string_view text, std::size_t count);
 
 }  // namespace qvs::utf16

@@ -73,16 +73,20 @@ std::size_t AttributedString::splitAt(std::size_t unit) {
 }
 
 void AttributedString::coalesce(std::size_t from, std::size_t to) {
+    if (runs_.empty()) return;
     to = std::min(to, runs_.size() - 1);
-    for (std::size_t i = std::max<std::size_t>(from, 1); i <= to && i < runs_.size();) {
-        if (runs_[i - 1].attributes == runs_[i].attributes) {
-            runs_[i - 1].range.length += runs_[i].range.length;
-            runs_.erase(runs_.begin() + std::ptrdiff_t(i));
-            --to;
-        } else {
-            ++i;
+    // One pass: each run equal to the last one kept joins it, the others move down behind it, and
+    // the runs left over go at once (erasing them one by one moved the tail once for each).
+    std::size_t kept = std::max<std::size_t>(from, 1) - 1;
+    if (kept >= to) return;
+    for (std::size_t i = kept + 1; i <= to; ++i) {
+        if (runs_[kept].attributes == runs_[i].attributes) {
+            runs_[kept].range.length += runs_[i].range.length;
+        } else if (++kept != i) {
+            runs_[kept] = std::move(runs_[i]);
         }
     }
+    runs_.erase(runs_.begin() + std::ptrdiff_t(kept) + 1, runs_.begin() + std::ptrdiff_t(to) + 1);
 }
 
 template <class Change> void AttributedString::change(TextRange range, Change apply) {
@@ -100,6 +104,35 @@ void AttributedString::setAttributes(TextRange range, const TextAttributes& attr
 
 void AttributedString::addAttributes(TextRange range, const TextAttributes& attributes) {
     change(range, [&](TextAttributes& a) { a.merge(attributes); });
+}
+
+void AttributedString::spreadParagraphStyles(const std::vector<std::size_t>& starts) {
+    std::vector<Run> out;
+    out.reserve(runs_.size());
+    auto add = [&](TextRange range, TextAttributes&& attributes) {
+        if (!out.empty() && out.back().attributes == attributes) out.back().range.length += range.length;
+        else out.push_back({range, std::move(attributes)});
+    };
+    auto start = starts.begin();
+    std::optional<ParagraphStyle> style;
+    bool changed = false;
+    for (Run& run : runs_) {
+        // The run's stretches between the starts inside it, each in its paragraph's style.
+        for (std::size_t at = run.range.location; at < run.range.end();) {
+            while (start != starts.end() && *start < at) ++start;
+            if (start != starts.end() && *start == at) {
+                style = run.attributes.paragraphStyle;
+                ++start;
+            }
+            const std::size_t next = start != starts.end() ? std::min(*start, run.range.end()) : run.range.end();
+            TextAttributes attributes = run.attributes;
+            changed = changed || attributes.paragraphStyle != style;
+            attributes.paragraphStyle = style;
+            add({at, next - at}, std::move(attributes));
+            at = next;
+        }
+    }
+    if (changed) runs_ = std::move(out);
 }
 
 const TextAttributes& AttributedString::attributesAt(std::size_t index, TextRange* effectiveRange) const {
@@ -126,10 +159,13 @@ AttributedString AttributedString::substring(TextRange range) const {
     if (range.length == 0) return out;
     out.text_ = text(range);
     out.index_ = Utf16Index(out.text_);
-    for (const Run& r : runs_) {
-        std::size_t s = std::max(r.range.location, range.location);
-        std::size_t e = std::min(r.range.end(), range.end());
-        if (s < e) out.runs_.push_back({{s - range.location, e - s}, r.attributes});
+    // From the run holding the range's start: a long paragraph's lines are taken out one by one.
+    auto first = std::upper_bound(runs_.begin(), runs_.end(), range.location,
+                                  [](std::size_t u, const Run& r) { return u < r.range.location; });
+    for (auto r = first == runs_.begin() ? first : first - 1; r != runs_.end() && r->range.location < range.end(); ++r) {
+        std::size_t s = std::max(r->range.location, range.location);
+        std::size_t e = std::min(r->range.end(), range.end());
+        if (s < e) out.runs_.push_back({{s - range.location, e - s}, r->attributes});
     }
     return out;
 }

@@ -6,6 +6,7 @@
 // surrogate pair moves to the pair's start, so a character is never split between runs.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,10 @@ public:
     void setAttributes(TextRange range, const TextAttributes& attributes);
     // Merges: the fields set in `attributes` replace those over the range, others stay.
     void addAttributes(TextRange range, const TextAttributes& attributes);
+    // Each stretch from one of `starts` (unit indexes, ascending, the first 0) to the next takes
+    // the paragraph style at its start throughout, the other attributes as they are; runs that
+    // come out equal join. One pass over the runs.
+    void spreadParagraphStyles(const std::vector<std::size_t>& starts);
     // The attributes at a unit index (the last run's past the end; empty for an empty text),
     // and the run's range when asked.
     const TextAttributes& attributesAt(std::size_t index, TextRange* effectiveRange = nullptr) const;

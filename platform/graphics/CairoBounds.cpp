@@ -73,9 +73,4 @@ bool coversDevicePixel(cairo_t* cr, const Rect& r) {
 
 bool isUsablePictureScale(double scale) { return scale >= 1 / kMaxPictureScale && scale <= kMaxPictureScale; }
 
-double boundedLength(double v, double limit, double fallback) {
-    if (!std::isfinite(v)) return fallback;
-    return std::clamp(v, -limit, limit);
-}
-
 }  // namespace qvs::cairobounds

@@ -6,7 +6,8 @@
 // The rule: nothing non-finite; a transform that shrinks space below a device pixel per
 // kMaxScale points or blows it up past kMaxScale pixels per point draws nothing; coordinates
 // stay within kMaxCoordinate device pixels; a picture (or anything whose scale comes from its
-// rectangle) smaller than a device pixel either way draws nothing.
+// rectangle) smaller than a device pixel either way draws nothing. Lengths (line widths, blurs,
+// offsets) are bounded by the kMax* below through qvs::boundedNumber, as every outside number is.
 
 #include <cairo.h>
 
@@ -45,9 +46,5 @@ bool coversDevicePixel(cairo_t* cr, const Rect& r);
 
 // Whether a picture of `scale` pixels per point may be repeated at that scale.
 bool isUsablePictureScale(double scale);
-
-// A length (line width, blur, offset) finite and at most `limit` in magnitude; `fallback` when it
-// is not finite.
-double boundedLength(double v, double limit, double fallback = 0);
 
 }  // namespace qvs::cairobounds

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include "platform/foundation/BoundedNumber.h"
 #include "platform/graphics/CairoBounds.h"
 #include "platform/graphics/ImageFilters.h"
 
@@ -182,7 +183,7 @@ AffineTransform Canvas::transform() const {
 void Canvas::setFillColor(const Color& color) { if (cr_) states_.back().fill = color; }
 void Canvas::setStrokeColor(const Color& color) { if (cr_) states_.back().stroke = color; }
 void Canvas::setLineWidth(double width) {
-    if (cr_ && width >= 0) cairo_set_line_width(cr_, cairobounds::boundedLength(width, cairobounds::kMaxLength, 1));
+    if (cr_ && width >= 0) cairo_set_line_width(cr_, boundedNumber(width, 0, cairobounds::kMaxLength));
 }
 
 void Canvas::setLineCap(LineCap cap) {
@@ -212,7 +213,7 @@ void Canvas::setLineDash(const std::vector<double>& lengths, double phase) {
     cairo_set_dash(cr_, lengths.data(), int(lengths.size()), std::isfinite(phase) ? std::fmod(phase, total) : 0);
 }
 
-void Canvas::setAlpha(double alpha) { if (cr_) states_.back().alpha = std::fmax(0, std::fmin(1, alpha)); }
+void Canvas::setAlpha(double alpha) { if (cr_) states_.back().alpha = boundedFraction(alpha); }
 void Canvas::setAntialias(bool on) {
     if (cr_) cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
@@ -220,9 +221,9 @@ void Canvas::setAntialias(bool on) {
 void Canvas::setShadow(Size offset, double blur, std::optional<Color> color) {
     if (!cr_) return;
     State& s = states_.back();
-    s.shadowOffset = Size{cairobounds::boundedLength(offset.width, cairobounds::kMaxLength),
-                          cairobounds::boundedLength(offset.height, cairobounds::kMaxLength)};
-    s.shadowBlur = std::fmax(0, cairobounds::boundedLength(blur, cairobounds::kMaxBlur));
+    s.shadowOffset = Size{boundedNumber(offset.width, -cairobounds::kMaxLength, cairobounds::kMaxLength),
+                          boundedNumber(offset.height, -cairobounds::kMaxLength, cairobounds::kMaxLength)};
+    s.shadowBlur = boundedNumber(blur, 0, cairobounds::kMaxBlur);
     s.shadowColor = color;
 }
 
@@ -417,7 +418,7 @@ void Canvas::clipToRect(const Rect& r) {
 
 void Canvas::drawImage(const Image& image, const Rect& rect, double alpha) {
     if (drawsNothing() || !cairobounds::coversDevicePixel(cr_, rect)) return;
-    alpha = alpha > 0 ? std::fmin(alpha, 1) : 0;
+    alpha = boundedFraction(alpha);
     cairo_new_path(cr_);
     cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
     withShadow([&](cairo_t* c) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glib.h>
+
 #include "platform/foundation/BoundedNumber.h"
 #include "platform/foundation/InputLimits.h"
+#include "platform/foundation/LineBreaks.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/ShapedText.h"
 #include "platform/graphics/TextAttributes.h"
@@ -21,30 +24,35 @@ bool isTruncating(LineBreakMode mode) {
            mode == LineBreakMode::TruncateTail;
 }
 
+// Where a stretch laid out on its own ends: at the next forced line break (LineBreaks.h). Pango
+// breaks a line only at some of them, so each is a stretch's end here; those that end a paragraph
+// also end its style's reach, the others start a line within it.
 struct ParagraphEnd {
-    std::size_t contentEnd;  // where the separator starts
+    std::size_t contentEnd;  // where the break starts
     std::size_t next;        // after it
+    bool paragraph = true;   // the break ends a paragraph (or the text ends)
 };
 
-ParagraphEnd paragraphEnd(const AttributedString& s, std::size_t from, std::size_t to) {
+ParagraphEnd breakEnd(const AttributedString& s, std::size_t from, std::size_t to) {
     const std::string& t = s.string();
-    std::size_t end = s.byteOffset(to);
+    const std::size_t end = s.byteOffset(to);
+    const std::string_view text = std::string_view(t).substr(0, end);
     for (std::size_t b = s.byteOffset(from); b < end; ++b) {
-        char c = t[b];
-        if (c == '\n') {
-            std::size_t u = s.unitIndex(b);
-            return {u, u + 1};
-        }
-        if (c == '\r') {
-            std::size_t u = s.unitIndex(b);
-            return {u, (b + 1 < end && t[b + 1] == '\n') ? u + 2 : u + 1};
-        }
-        if (c == '\xE2' && b + 2 < end && t[b + 1] == '\x80' && t[b + 2] == '\xA9') {
-            std::size_t u = s.unitIndex(b);
-            return {u, u + 1};
-        }
+        const std::size_t length = linebreaks::forcedBreakBytes(text, b);
+        if (length == 0) continue;
+        const std::size_t u = s.unitIndex(b);
+        // A CR LF is two units; every other break is one.
+        return {u, u + (length == 2 && t[b] == '\r' ? 2 : 1), linebreaks::endsParagraph(g_utf8_get_char(t.data() + b))};
     }
-    return {to, to};
+    return {to, to, true};
+}
+
+ParagraphEnd paragraphEnd(const AttributedString& s, std::size_t from, std::size_t to) {
+    for (;;) {
+        const ParagraphEnd end = breakEnd(s, from, to);
+        if (end.paragraph) return end;
+        from = end.next;
+    }
 }
 
 double alignmentOffset(TextAlignment alignment, double room, double width) {
@@ -71,6 +79,10 @@ ParagraphStyle boundedStyle(ParagraphStyle style, double width, double em) {
     style.maximumLineHeight = boundedNumber(style.maximumLineHeight, 0, most);
     return style;
 }
+
+// The units of a long stretch shaped at a time (more when no line ends within them): some ten
+// lines of a label, and far fewer runs than Pango's walks over a piece's attributes make slow.
+constexpr std::size_t kPieceUnits = 256;
 
 // How far a line's baseline sits below its top, with the style's line height rules.
 double ascentFor(const TextLine& line, const ParagraphStyle& style) {
@@ -104,14 +116,24 @@ AttributedString bounded(AttributedString string) {
     std::string_view shown(text.data(), utf16::utf8PrefixBytes(text, limits::kMaxLaidOutTextBytes));
     shown = shown.substr(0, utf16::utf8PrefixOfLines(shown, std::size_t(limits::kMaxLaidOutLines) + 1));
     const std::size_t bytes = text::unbrokenStretches(shown).cut;
-    if (bytes == text.size()) return string;
-    const std::size_t end = string.characterStart(string.unitIndex(bytes));
-    AttributedString cut = string.substring({0, end});
-    cut.append("\u2026", string.attributesAt(end > 0 ? end - 1 : 0));
-    return cut;
+    if (bytes < text.size()) {
+        const std::size_t end = string.characterStart(string.unitIndex(bytes));
+        AttributedString cut = string.substring({0, end});
+        cut.append("\u2026", string.attributesAt(end > 0 ? end - 1 : 0));
+        string = std::move(cut);
+    }
+    Framesetter::unifyParagraphStyles(string);
+    return string;
 }
 
 }  // namespace
+
+void Framesetter::unifyParagraphStyles(AttributedString& string) {
+    std::vector<std::size_t> starts;
+    for (std::size_t p = 0; p < string.length(); p = std::max(paragraphEnd(string, p, string.length()).next, p + 1))
+        starts.push_back(p);
+    string.spreadParagraphStyles(starts);
+}
 
 Framesetter::Framesetter(AttributedString string)
     : string_(std::make_shared<const AttributedString>(bounded(std::move(string)))) {}
@@ -160,47 +182,72 @@ std::shared_ptr<const TextFrame> Framesetter::layOut(TextRange range, const Rect
     std::size_t lastParagraphEnd = 0;
     bool cut = false;
     double y = 0;
+    // Whether the stretch at p starts a paragraph (whose first line is indented, spaced from the last).
+    bool startsParagraph = true;
     for (std::size_t p = range.location; p < range.end() && !cut;) {
-        ParagraphEnd end = paragraphEnd(s, p, range.end());
+        ParagraphEnd end = breakEnd(s, p, range.end());
+        // The paragraph's style is every character's in it (unifyParagraphStyles).
         const TextAttributes& first = s.attributesAt(p);
         const ParagraphStyle style = boundedStyle(first.paragraphStyle.value_or(ParagraphStyle{}), width,
                                                   (first.font ? *first.font : defaultTextFont()).pointSize());
         const bool oneLine = isTruncating(style.lineBreakMode) || style.lineBreakMode == LineBreakMode::Clip;
-        const TextRange content{p, end.contentEnd - p};
-        auto shaped = text::ShapedText::make(s.substring(content), {{0, content.length, p, false}},
-                                             oneLine ? 0 : width, style.lineBreakMode,
-                                             style.alignment == TextAlignment::Justified,
-                                             oneLine ? 0 : style.firstLineHeadIndent);
-        const int count = oneLine ? 1 : std::max(1, shaped->lineCount());
-        for (int i = 0; i < count; ++i) {
-            std::size_t from = i == 0 ? p : shaped->lineStart(i);
-            std::size_t to = i + 1 < count ? shaped->lineStart(i + 1) : end.next;
-            std::shared_ptr<const TextLine> line = std::make_shared<TextLine>(string_, shaped, i, TextRange{from, to - from});
-            const double indent = i == 0 ? style.firstLineHeadIndent : 0;
-            const double room = width > 0 ? std::fmax(0, width - indent) : 0;
-            if (isTruncating(style.lineBreakMode) && width > 0 && line->width() > room) {
-                line = line->truncated(room, style.lineBreakMode, {});
+        const double firstIndent = startsParagraph ? style.firstLineHeadIndent : 0;
+        // A long stretch is shaped a piece at a time, each from where the last one's last whole
+        // line ended (the line it ends on may go on past it): no more of it is shaped than the
+        // lines kept and one piece more, and Pango, which walks a piece's attributes from the
+        // first for each of its runs, is handed a few hundred characters' at a time.
+        std::size_t from = p, units = kPieceUnits;
+        for (bool firstPiece = true;;) {
+            const bool last = oneLine || end.contentEnd - from <= units;
+            const std::size_t pieceEnd = last ? end.contentEnd : std::max(from + 1, s.characterStart(from + units));
+            const TextRange content{from, pieceEnd - from};
+            auto shaped = text::ShapedText::make(s.substring(content), {{0, content.length, from, false}},
+                                                 oneLine ? 0 : width, style.lineBreakMode,
+                                                 style.alignment == TextAlignment::Justified,
+                                                 oneLine || !firstPiece ? 0 : firstIndent);
+            const int all = oneLine ? 1 : std::max(1, shaped->lineCount());
+            if (!last && all < 2) {
+                // No line ends inside the piece: a longer one.
+                units *= 2;
+                continue;
             }
-            if (int(lines.size()) == mostLines) {
-                cut = true;
-                break;
+            const int count = last ? all : all - 1;
+            for (int i = 0; i < count; ++i) {
+                const std::size_t lineFrom = i == 0 ? from : shaped->lineStart(i);
+                const std::size_t to = i + 1 < all ? shaped->lineStart(i + 1) : end.next;
+                std::shared_ptr<const TextLine> line =
+                    std::make_shared<TextLine>(string_, shaped, i, TextRange{lineFrom, to - lineFrom});
+                const bool firstLine = i == 0 && firstPiece;
+                const double indent = firstLine ? firstIndent : 0;
+                const double room = width > 0 ? std::fmax(0, width - indent) : 0;
+                if (isTruncating(style.lineBreakMode) && width > 0 && line->width() > room) {
+                    line = line->truncated(room, style.lineBreakMode, {});
+                }
+                if (int(lines.size()) == mostLines) {
+                    cut = true;
+                    break;
+                }
+                double top = (firstLine && startsParagraph && !lines.empty()) ? y + style.paragraphSpacingBefore : y;
+                double baseline = top + ascentFor(*line, style);
+                const double bottom = baseline + line->descent();
+                if ((height > 0 && bottom > height + 1e-6) || text::pastLaidOutBounds(lines.size(), bottom)) {
+                    cut = true;
+                    break;
+                }
+                lines.push_back(line);
+                origins.push_back({rect.x() + indent + alignmentOffset(style.alignment, room, line->width()),
+                                   rect.y() + baseline});
+                indents.push_back(indent);
+                lastStyle = style;
+                lastParagraphEnd = end.contentEnd;
+                y = baseline + line->descent() + style.lineSpacing;
             }
-            double top = (i == 0 && !lines.empty()) ? y + style.paragraphSpacingBefore : y;
-            double baseline = top + ascentFor(*line, style);
-            const double bottom = baseline + line->descent();
-            if ((height > 0 && bottom > height + 1e-6) || (!lines.empty() && bottom > limits::kMaxLaidOutTextHeight)) {
-                cut = true;
-                break;
-            }
-            lines.push_back(line);
-            origins.push_back({rect.x() + indent + alignmentOffset(style.alignment, room, line->width()),
-                               rect.y() + baseline});
-            indents.push_back(indent);
-            lastStyle = style;
-            lastParagraphEnd = end.contentEnd;
-            y = baseline + line->descent() + style.lineSpacing;
+            if (last || cut) break;
+            from = shaped->lineStart(count);
+            firstPiece = false;
         }
-        y += style.paragraphSpacing;
+        if (end.paragraph) y += style.paragraphSpacing;
+        startsParagraph = end.paragraph;
         p = end.next;
     }
 
@@ -216,11 +263,11 @@ std::shared_ptr<const TextFrame> Framesetter::firstLinesOfWhole(std::size_t coun
               {whole_->lineIndents().begin(), whole_->lineIndents().begin() + std::ptrdiff_t(count)},
               true, 0, {}};
     if (count > 0) {
-        // The paragraph of the last kept line, whose end and style a cut takes.
+        // The stretch of the last kept line, whose end and style a cut takes.
         const AttributedString& s = *string_;
         const std::size_t lineStart = kept.lines.back()->stringRange().location;
         for (std::size_t p = 0;;) {
-            ParagraphEnd end = paragraphEnd(s, p, s.length());
+            ParagraphEnd end = breakEnd(s, p, s.length());
             if (lineStart < end.next || end.next >= s.length()) {
                 kept.lastParagraphEnd = end.contentEnd;
                 kept.lastStyle = s.attributesAt(p).paragraphStyle.value_or(ParagraphStyle{});

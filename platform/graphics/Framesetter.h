@@ -1,6 +1,7 @@
 #pragma once
 // Lays an attributed string out in rectangles, as the phone's framesetters do. Paragraphs end
-// at "\n", "\r", "\r\n" and U+2029 (the separator belongs to the paragraph's last line); each
+// at "\n", "\r", "\r\n" and U+2029 (LineBreaks.h; the separator belongs to the paragraph's last
+// line, and the other forced breaks start a line within a paragraph); each
 // is broken into lines by its paragraph style at the frame's width and the lines are stacked
 // from the top of the rectangle, as many as fit whole. Shaping is cached per paragraph and
 // width (ShapedText), so the same text laid out again is not shaped again. A framesetter keeps
@@ -52,6 +53,12 @@ public:
 
     static CacheStats cacheStats();
     static void clearCache();
+
+    // Gives each paragraph its first character's paragraph style throughout, as a layout reads it:
+    // a style set inside a paragraph changes nothing shown, while each would keep a run of its own
+    // (another user's thousands of "<p indent=X>" in one paragraph, thousands of runs styled,
+    // shaped and kept). Linear in the text's runs.
+    static void unifyParagraphStyles(AttributedString& string);
 
 private:
     std::shared_ptr<const TextFrame> layOut(TextRange range, const Rect& rect, const FrameOptions& options) const;

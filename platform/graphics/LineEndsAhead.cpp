@@ -6,19 +6,20 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/foundation/LineBreaks.h"
+
 namespace qvs::text {
 
 namespace {
 
-// Whether a character ending a line starts a new paragraph (Pango's: whose first line is
-// indented), or only a new line.
-bool startsParagraph(gunichar c) { return c == '\n' || c == '\r' || c == 0x2029; }
+// Whether a forced break starts at a byte (the text's end: none).
+bool forcesBreak(std::string_view text, std::size_t byte) { return linebreaks::forcedBreakBytes(text, byte) > 0; }
 
-// Whether the character at a byte (the text's end: none) forces a line break after it.
-bool forcesBreak(std::string_view text, std::size_t byte) {
-    if (byte >= text.size()) return false;
-    const gunichar c = g_utf8_get_char(text.data() + byte);
-    return startsParagraph(c) || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028;
+// Whether a line ends after the character at a byte whatever the width: a forced break, but for
+// the CR of a CR LF, which breaks after its LF.
+bool endsLineAfter(std::string_view text, std::size_t byte) {
+    const std::size_t length = linebreaks::forcedBreakBytes(text, byte);
+    return length > 0 && !(length == 2 && text[byte] == '\r');
 }
 
 // Where each character starts, and the text's end after the last.
@@ -69,8 +70,8 @@ void takeNoRoom(PangoAttrList* list, std::size_t from, std::size_t to) {
     pango_attr_list_insert(list, shape);
 }
 
-std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRoom room, bool charWrap,
-                                                  const std::function<int(std::size_t)>& hyphenRoom) {
+std::optional<LineEnds> lineEndsAhead(PangoLayout* unwrapped, LineRoom room, bool charWrap,
+                                      const std::function<int(std::size_t)>& hyphenRoom, std::size_t mostLines) {
     const std::string_view text = pango_layout_get_text(unwrapped);
     if (text.find('\t') != std::string_view::npos) return std::nullopt;
     const std::vector<std::size_t> starts = characterStarts(text);
@@ -89,6 +90,7 @@ std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRo
     room.first = std::max(room.first, 0);
     room.other = std::max(room.other, 0);
     std::vector<LineEnd> ends;
+    std::size_t forced = 0;  // lines ended by the text's own breaks
     bool first = true;
     std::size_t lineStart = 0, wordEnd = 0, charEnd = 0;  // 0: none on this line
     long long x = 0, xAtWordEnd = 0, xAtCharEnd = 0;
@@ -127,6 +129,7 @@ std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRo
             // Where Pango also drops the character before (a soft hyphen it shows as a hyphen).
             if (attrs[end].break_removes_preceding) return std::nullopt;
             ends.push_back({starts[end], bool(attrs[end].break_inserts_hyphen), bool(attrs[end - 1].is_white)});
+            if (ends.size() + forced >= mostLines) return LineEnds{std::move(ends), starts[end]};
             x -= taken;
             xAtCharEnd -= taken;
             lineStart = end;
@@ -136,15 +139,16 @@ std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRo
         }
         // A forced break after it (a line separator, or a new paragraph, whose first line is
         // indented again).
-        if (attrs[i + 1].is_mandatory_break) {
+        if (endsLineAfter(text, starts[i])) {
+            if (++forced + ends.size() >= mostLines && !ends.empty()) return LineEnds{std::move(ends), starts[i + 1]};
             lineStart = i + 1;
             x = 0;
             wordEnd = charEnd = 0;
-            first = startsParagraph(g_utf8_get_char(text.data() + starts[i]));
+            first = linebreaks::endsParagraph(g_utf8_get_char(text.data() + starts[i]));
         }
     }
     if (ends.empty()) return std::nullopt;
-    return ends;
+    return LineEnds{std::move(ends), text.size()};
 }
 
 }  // namespace qvs::text

@@ -8,6 +8,7 @@
 // then fits as it stands and is shaped once.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -41,13 +42,23 @@ inline std::string_view textAtLineEnd(const LineEnd& end) { return end.hyphen ? 
 // (a separator put at a line end, a white space ending a line as Pango has it).
 void takeNoRoom(PangoAttrList* list, std::size_t from, std::size_t to);
 
-// Where a text's lines end, in order, but for its own forced breaks (line separators and new
-// paragraphs); `unwrapped` holds the text with its attributes and no width. `hyphenRoom` is room enough for a hyphen after the character at a byte offset.
-// Nothing when the paragraph fits on one line, has a tab (its width depends on where its line
-// starts), runs right to left (the bidirectional algorithm orders what ends a line apart) or a
-// line would end where Pango drops the character before (a soft hyphen, shown as a hyphen
-// there): Pango wraps it as it is.
-std::optional<std::vector<LineEnd>> lineEndsAhead(PangoLayout* unwrapped, LineRoom room, bool charWrap,
-                                                  const std::function<int(std::size_t)>& hyphenRoom);
+struct LineEnds {
+    std::vector<LineEnd> ends;
+    // Where the line after the `mostLines`-th starts, the text not looked at past it; the text's
+    // size when it has no more lines.
+    std::size_t stop = 0;
+};
+
+// Where a text's lines end, in order, but for its own forced breaks (LineBreaks.h), up to its
+// `mostLines`-th line (forced breaks counted): no layout keeps more, and another user's 20,000
+// letters at the largest size and spacing are thousands of lines. `unwrapped` holds the text with
+// its attributes and no width. `hyphenRoom` is room enough for a hyphen after the character at a
+// byte offset. Nothing when the paragraph fits on one line, has a tab (its width depends on where
+// its line starts), runs right to left (the bidirectional algorithm orders what ends a line
+// apart) or a line would end where Pango drops the character before (a soft hyphen, shown as a
+// hyphen there): Pango wraps it as it is.
+std::optional<LineEnds> lineEndsAhead(PangoLayout* unwrapped, LineRoom room, bool charWrap,
+                                      const std::function<int(std::size_t)>& hyphenRoom,
+                                      std::size_t mostLines = SIZE_MAX);
 
 }  // namespace qvs::text

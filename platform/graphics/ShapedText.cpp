@@ -11,6 +11,8 @@
 #include <pango/pangocairo.h>
 
 #include "platform/foundation/BoundedNumber.h"
+#include "platform/foundation/InputLimits.h"
+#include "platform/foundation/LineBreaks.h"
 #include "platform/graphics/LineEndsAhead.h"
 #include "platform/graphics/TextEngine.h"
 
@@ -18,16 +20,51 @@ namespace qvs::text {
 
 namespace {
 
-guint16 channel(double v) { return guint16(std::lround(std::fmin(1, std::fmax(0, v)) * 65535)); }
+guint16 channel(double v) { return guint16(std::lround(boundedFraction(v) * 65535)); }
 
-void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t from, std::size_t to) {
+void insertDirectly(PangoAttrList* list, PangoAttribute* attr, std::size_t from, std::size_t to) {
     attr->start_index = guint(from);
     attr->end_index = guint(to);
     pango_attr_list_insert(list, attr);
 }
 
-PangoAttrList* attributesOf(const AttributedString& piece) {
-    PangoAttrList* list = pango_attr_list_new();
+// Attributes of one kind and value over stretches that meet go into the list as one: text styled
+// character by character (a run for each, told apart by a link, a paragraph style or another
+// user's markup) keeps one attribute where a value stays the same, not one for every character.
+class Coalesced {
+public:
+    explicit Coalesced(PangoAttrList* list) : list_(list) {}
+    ~Coalesced() {
+        for (PangoAttribute* attr : pending_) pango_attr_list_insert(list_, attr);
+    }
+    Coalesced(const Coalesced&) = delete;
+    Coalesced& operator=(const Coalesced&) = delete;
+
+    void add(PangoAttribute* attr, std::size_t from, std::size_t to) {
+        attr->start_index = guint(from);
+        attr->end_index = guint(to);
+        for (PangoAttribute*& last : pending_) {
+            if (last->klass->type != attr->klass->type) continue;
+            if (last->end_index == attr->start_index && pango_attribute_equal(last, attr)) {
+                last->end_index = attr->end_index;
+                pango_attribute_destroy(attr);
+            } else {
+                pango_attr_list_insert(list_, last);
+                last = attr;
+            }
+            return;
+        }
+        pending_.push_back(attr);
+    }
+
+private:
+    PangoAttrList* list_;
+    std::vector<PangoAttribute*> pending_;  // the last of each kind, still growing
+};
+
+void addAttributes(PangoAttrList* list, const AttributedString& piece) {
+    Coalesced coalesced(list);
+    auto insert = [&](PangoAttribute* attr, std::size_t from, std::size_t to) { coalesced.add(attr, from, to); };
     for (const auto& run : piece.runs()) {
         const TextAttributes& a = run.attributes;
         std::size_t from = piece.byteOffset(run.range.location);
@@ -35,30 +72,29 @@ PangoAttrList* attributesOf(const AttributedString& piece) {
         if (from == to) continue;
         if (a.font) {
             PangoFontDescription* d = describe(*a.font);
-            insert(list, pango_attr_font_desc_new(d), from, to);
+            insert(pango_attr_font_desc_new(d), from, to);
             pango_font_description_free(d);
         }
         if (a.foregroundColor) {
             const Color& c = *a.foregroundColor;
-            insert(list, pango_attr_foreground_new(channel(c.red()), channel(c.green()), channel(c.blue())), from, to);
-            if (c.alpha() < 1) insert(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.alpha()))), from, to);
+            insert(pango_attr_foreground_new(channel(c.red()), channel(c.green()), channel(c.blue())), from, to);
+            if (c.alpha() < 1) insert(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.alpha()))), from, to);
         }
         // An outline-only stroke draws no fill: the outline is drawn over an invisible fill.
-        if (a.strokeWidth && *a.strokeWidth > 0) insert(list, pango_attr_foreground_alpha_new(1), from, to);
+        if (a.strokeWidth && *a.strokeWidth > 0) insert(pango_attr_foreground_alpha_new(1), from, to);
         if (a.underlineStyle && *a.underlineStyle != UnderlineStyle::None) {
-            insert(list,
-                   pango_attr_underline_new(*a.underlineStyle == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE
-                                                                                        : PANGO_UNDERLINE_SINGLE),
+            insert(pango_attr_underline_new(*a.underlineStyle == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE
+                                                                                         : PANGO_UNDERLINE_SINGLE),
                    from, to);
             if (a.underlineColor) {
                 const Color& c = *a.underlineColor;
-                insert(list, pango_attr_underline_color_new(channel(c.red()), channel(c.green()), channel(c.blue())),
+                insert(pango_attr_underline_color_new(channel(c.red()), channel(c.green()), channel(c.blue())),
                        from, to);
             }
         }
         if (a.kern) {
             const double kern = boundedNumber(*a.kern, -kLargestLength, kLargestLength);
-            insert(list, pango_attr_letter_spacing_new(int(std::lround(kern * PANGO_SCALE))), from, to);
+            insert(pango_attr_letter_spacing_new(int(std::lround(kern * PANGO_SCALE))), from, to);
         }
         if (!a.runDelegate) hideControls(list, piece.string(), from, to, a.font ? *a.font : defaultTextFont());
         if (a.runDelegate) {
@@ -67,26 +103,39 @@ PangoAttrList* attributesOf(const AttributedString& piece) {
                 return int(std::lround(boundedNumber(v, 0, kLargestLength) * PANGO_SCALE));
             };
             PangoRectangle rect{0, -units(r.ascent), units(r.width), units(r.ascent) + units(r.descent)};
-            insert(list, pango_attr_shape_new(&rect, &rect), from, to);
+            insertDirectly(list, pango_attr_shape_new(&rect, &rect), from, to);
         }
     }
+}
+
+PangoAttrList* attributesOf(const AttributedString& piece) {
+    PangoAttrList* list = pango_attr_list_new();
+    addAttributes(list, piece);
     return list;
 }
 
-// A text's own line separators: how many, and the most bytes between two (or an end). A long
-// text of short lines is wrapped by Pango about as fast as its line ends are found.
+// A text's own forced line breaks (LineBreaks.h) before `end`: how many, and the most bytes
+// between two (or an end). A long text of short lines is wrapped by Pango about as fast as its
+// line ends are found.
 struct Separators {
     std::size_t count = 0;
     std::size_t longestStretch = 0;
 };
 
-Separators separatorsIn(const std::string& text) {
+Separators separatorsIn(std::string_view text, std::size_t end = std::string_view::npos) {
+    text = text.substr(0, end);
     Separators found;
     std::size_t from = 0;
-    for (std::size_t at = text.find(kLineSeparator); at != std::string::npos; at = text.find(kLineSeparator, from)) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = linebreaks::forcedBreakBytes(text, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
         ++found.count;
         found.longestStretch = std::max(found.longestStretch, at - from);
-        from = at + kLineSeparator.size();
+        at += length;
+        from = at;
     }
     found.longestStretch = std::max(found.longestStretch, text.size() - from);
     return found;
@@ -134,7 +183,7 @@ struct LaidOutAhead {
 // Pango, also when Pango would not end the lines there after all (kerning across a line's end
 // can make a line a hair wider than its characters' widths said). The caller holds the lock.
 std::optional<LaidOutAhead> layOutAhead(const AttributedString& piece, const Segment& whole, double width, int mode,
-                                        double indent, std::size_t ownSeparators) {
+                                        double indent) {
     PangoLayout* unwrapped = newLayout(piece);
     // Pango's indent: a positive one moves the first line in, a negative one the others.
     const LineRoom room{units(width - std::fmax(indent, 0.0)), units(width - std::fmax(-indent, 0.0))};
@@ -143,9 +192,13 @@ std::optional<LaidOutAhead> layOutAhead(const AttributedString& piece, const Seg
         const TextAttributes& a = piece.attributesAt(piece.unitIndex(byte));
         return units((a.font ? *a.font : defaultTextFont()).pointSize());
     };
-    const auto ends = lineEndsAhead(unwrapped, room, mode == PANGO_WRAP_CHAR, hyphenRoom);
+    // No layout keeps more lines than this: the rest of the paragraph stands after them as one
+    // more line, its first character, which no layout reaches.
+    const auto found = lineEndsAhead(unwrapped, room, mode == PANGO_WRAP_CHAR, hyphenRoom,
+                                     std::size_t(limits::kMaxLaidOutLines));
     g_object_unref(unwrapped);
-    if (!ends) return std::nullopt;
+    if (!found) return std::nullopt;
+    const std::vector<LineEnd>& ends = found->ends;
 
     LaidOutAhead out{nullptr, {}, {}};
     // The separators take no room, neither across nor in height (their font's would count); nor
@@ -158,7 +211,7 @@ std::optional<LaidOutAhead> layOutAhead(const AttributedString& piece, const Seg
         out.piece.append(piece.substring({from, to - from}));
         from = to;
     };
-    for (const LineEnd& end : *ends) {
+    for (const LineEnd& end : ends) {
         const std::size_t unit = piece.unitIndex(end.byte);
         take(unit);
         const std::string& taken = out.piece.string();
@@ -171,10 +224,14 @@ std::optional<LaidOutAhead> layOutAhead(const AttributedString& piece, const Seg
         out.piece.append(textAtLineEnd(end), attributes);
         roomless.push_back({out.piece.string().size() - kLineSeparator.size(), out.piece.string().size()});
     }
-    take(piece.length());
+    const std::string& text = piece.string();
+    const std::size_t stop =
+        found->stop < text.size() ? std::size_t(g_utf8_next_char(text.data() + found->stop) - text.data()) : text.size();
+    take(piece.unitIndex(stop));
     out.layout = newLayout(out.piece, roomless);
     setWrapping(out.layout, width, mode, indent, false);
-    if (pango_layout_get_line_count(out.layout) != int(ends->size() + ownSeparators + 1)) {
+    const std::size_t ownBreaks = separatorsIn(text, stop).count;
+    if (pango_layout_get_line_count(out.layout) != int(ends.size() + ownBreaks + 1)) {
         g_object_unref(out.layout);
         return std::nullopt;
     }
@@ -205,15 +262,21 @@ struct KeyHash {
 constexpr std::size_t kLargestCachedPiece = 64 * 1024;
 constexpr std::size_t kCacheCapacity = 1024;
 // Bounded by the pieces' length too (Pango keeps some fifty bytes a byte of text), so that other
-// users' long paragraphs cannot fill memory through the count.
-constexpr std::size_t kCacheTextBytes = std::size_t(1) << 20;
+// users' long paragraphs cannot fill memory through the count; and by their runs, each of which
+// is kept twice as attributes and again in Pango's list (some 800 bytes, what Pango keeps for 16
+// bytes of text): text styled character by character holds many times what its length says.
+constexpr std::size_t kCacheTextBytes = std::size_t(512) << 10;
+constexpr std::size_t kTextBytesPerRun = 16;
+
+std::size_t weightOf(const AttributedString& piece) { return piece.string().size() + piece.runs().size() * kTextBytesPerRun; }
 
 struct Cache {
     std::mutex mutex;
-    std::list<Key> order;  // most recent first
-    std::unordered_map<Key, std::pair<std::list<Key>::iterator, std::shared_ptr<const ShapedText>>, KeyHash> map;
+    // The map's keys, most recent first: a key (another user's styled paragraph) is kept once.
+    std::list<const Key*> order;
+    std::unordered_map<Key, std::pair<std::list<const Key*>::iterator, std::shared_ptr<const ShapedText>>, KeyHash> map;
     ShapedText::CacheStats stats;
-    std::size_t bytes = 0;  // of the pieces kept
+    std::size_t bytes = 0;  // the pieces' weights (weightOf)
 };
 
 Cache& cache() {
@@ -237,7 +300,9 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
         justify = false;
         indent = 0;
     }
-    bool cacheable = piece.string().size() <= kLargestCachedPiece;
+    // A piece with an attribute that is no number (a NaN kern, say) is no key: it equals no key,
+    // not even its own, so it could never be found again, nor be let go.
+    bool cacheable = piece.string().size() <= kLargestCachedPiece && piece == piece;
     Key key{cacheable ? std::move(piece) : AttributedString(), std::move(segments), width, wrap, justify, indent};
     Cache& c = cache();
     if (cacheable) {
@@ -268,7 +333,7 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
                                               ? separatorsIn(out->piece_.string())
                                               : Separators{};
             if (separators.longestStretch >= kLineEndsAheadFrom) {
-                if (auto ahead = layOutAhead(out->piece_, out->segments_[0], width, mode, indent, separators.count)) {
+                if (auto ahead = layOutAhead(out->piece_, out->segments_[0], width, mode, indent)) {
                     layout = ahead->layout;
                     out->piece_ = std::move(ahead->piece);
                     out->segments_ = std::move(ahead->segments);
@@ -291,13 +356,15 @@ std::shared_ptr<const ShapedText> ShapedText::make(AttributedString piece, std::
     if (!cacheable) return out;
     auto found = c.map.find(key);
     if (found != c.map.end()) return found->second.second;
-    c.bytes += key.piece.string().size();
-    c.order.push_front(key);
-    c.map.emplace(std::move(key), std::make_pair(c.order.begin(), out));
+    c.bytes += weightOf(key.piece);
+    const auto added = c.map.emplace(std::move(key), std::make_pair(c.order.end(), out)).first;
+    c.order.push_front(&added->first);
+    added->second.first = c.order.begin();
     while (c.map.size() > kCacheCapacity || (c.bytes > kCacheTextBytes && c.map.size() > 1)) {
-        c.bytes -= c.order.back().piece.string().size();
-        c.map.erase(c.order.back());
+        const auto oldest = c.map.find(*c.order.back());
+        c.bytes -= weightOf(oldest->first.piece);
         c.order.pop_back();
+        c.map.erase(oldest);
     }
     return out;
 }

@@ -1,14 +1,31 @@
 #include "platform/graphics/TextEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
 #include <pango/pangocairo.h>
 
+#include "platform/foundation/InputLimits.h"
 #include "platform/graphics/Font.h"
 
 namespace qvs::text {
+
+bool pastLaidOutBounds(std::size_t kept, double bottom) {
+    return kept >= std::size_t(limits::kMaxLaidOutLines) || (kept > 0 && !(bottom <= limits::kMaxLaidOutTextHeight));
+}
+
+bool glyphsFit(cairo_t* cr, double pointSize) {
+    if (!cr) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // The transform's largest singular value: how far it stretches any direction.
+    const double sum = m.xx * m.xx + m.yx * m.yx + m.xy * m.xy + m.yy * m.yy;
+    const double det = m.xx * m.yy - m.yx * m.xy;
+    const double stretch = std::sqrt((sum + std::sqrt(std::fmax(0, sum * sum - 4 * det * det))) / 2);
+    return pointSize * stretch <= kLargestGlyphPixels;
+}
 
 std::recursive_mutex& lock() {
     static std::recursive_mutex m;
@@ -64,16 +81,17 @@ bool breaksSurelyBefore(GUnicodeBreakType twoBack, GUnicodeBreakType oneBack, GU
     return oneBack == G_UNICODE_BREAK_SPACE && wordy(twoBack) && wordy(type);
 }
 
-// Whether the text surely has a place to break a line within every kLongestWord code points,
-// read from each character's line-breaking class alone: far cheaper than Pango's whole analysis,
-// which is then asked only of the texts this cannot vouch for.
+// Whether the text surely has a place to break a line within every kLongestCluster code points
+// (so no stretch longer than a word, nor a character longer than a cluster, which never holds
+// such a place), read from each character's line-breaking class alone: far cheaper than Pango's
+// whole analysis, which is then asked only of the texts this cannot vouch for.
 bool breaksOftenEnough(std::string_view text) {
     long since = 0;
     GUnicodeBreakType twoBack = G_UNICODE_BREAK_UNKNOWN, oneBack = G_UNICODE_BREAK_UNKNOWN;
     for (const char* at = text.data(); at < text.data() + text.size(); at = g_utf8_next_char(at)) {
         const GUnicodeBreakType type = g_unichar_break_type(g_utf8_get_char(at));
         if (breaksSurelyBefore(twoBack, oneBack, type)) since = 0;
-        if (++since > kLongestWord) return false;
+        if (++since > kLongestCluster) return false;
         twoBack = oneBack;
         oneBack = type;
     }
@@ -83,7 +101,7 @@ bool breaksOftenEnough(std::string_view text) {
 // No more code points than bytes, or Pango shows it mended, or breaks often enough: no stretch
 // to look for.
 bool hasNoStretches(std::string_view text) {
-    return text.size() <= std::size_t(kLongestWord) || !g_utf8_validate(text.data(), gssize(text.size()), nullptr) ||
+    return text.size() <= std::size_t(kLongestCluster) || !g_utf8_validate(text.data(), gssize(text.size()), nullptr) ||
            breaksOftenEnough(text);
 }
 
@@ -96,12 +114,13 @@ UnbrokenStretches unbrokenStretchesUpTo(std::string_view text, long chars) {
     std::vector<PangoLogAttr> attrs(std::size_t(all) + 1);
     pango_get_log_attrs(text.data(), int(text.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
                         int(attrs.size()));
-    long since = 0;
+    long since = 0, inCluster = 0;
     const char* at = text.data();
     for (long i = 0; i < chars; ++i, at = g_utf8_next_char(at)) {
         since = attrs[std::size_t(i)].is_line_break ? 1 : since + 1;
+        inCluster = attrs[std::size_t(i)].is_cursor_position ? 1 : inCluster + 1;
         if (since > kLongestWord) found.longerThanAWord = true;
-        if (since > kLongestUnbroken) {
+        if (since > kLongestUnbroken || inCluster > kLongestCluster) {
             found.cut = std::size_t(at - text.data());
             break;
         }

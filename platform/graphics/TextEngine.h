@@ -3,9 +3,11 @@
 // layout is made in, and the lock that Pango work runs under (Pango objects are not
 // thread-safe). Metrics are unhinted, so a text measures the same at every screen scale.
 
+#include <cstddef>
 #include <mutex>
 #include <string_view>
 
+typedef struct _cairo cairo_t;
 typedef struct _PangoAttrList PangoAttrList;
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -19,6 +21,23 @@ namespace text {
 // Lengths beyond this (in points: widths, indents, spacings) are taken as this, so that Pango's
 // integer units never overflow.
 inline constexpr double kLargestLength = 100000;
+
+// Whether a line ending `bottom` points below the text's top, after `kept` lines, is past what
+// any text lays out (InputLimits.h: kMaxLaidOutLines, kMaxLaidOutTextHeight), for the framesetter
+// and the plain text layout alike; the first line always stays.
+bool pastLaidOutBounds(std::size_t kept, double bottom);
+
+// The largest glyph drawn, in device pixels: its font's size under the drawing's transform.
+// Cairo fails on a glyph past some 40,000 pixels (a colour emoji) to 65,535 (a letter) with "error
+// occurred in libfreetype", an error that then stays with the font for every later draw at any
+// size; long before that a colour emoji is a picture scaled up whole (some 30 MB and half a
+// second of drawing at 2,048 pixels, 750 MB and ten seconds at 10,240) and a letter's outline
+// is filled at that size. No more than this shows on the screen zoomed in twofold, as with
+// pictures (limits::kMaxPictureSide); text with a larger glyph draws nothing.
+inline constexpr double kLargestGlyphPixels = 2048;
+// Whether glyphs of `pointSize` points drawn under the context's transform stay within
+// kLargestGlyphPixels (in the transform's most stretched direction).
+bool glyphsFit(cairo_t* cr, double pointSize);
 
 std::recursive_mutex& lock();
 // The shared context; use it with lock() held.
@@ -34,9 +53,16 @@ PangoFontDescription* describe(const Font& font);
 // any honest text has (a long link is a couple of thousand letters) is cut, with an ellipsis:
 // Pango shapes each line of it several times over.
 inline constexpr long kLongestUnbroken = 4096;
+// Code points of one character as shown (a grapheme cluster: a letter and its marks, emoji joined
+// into one). The longest any script or emoji needs is a dozen or so; another user's letter with
+// thousands of marks, or thousands of emoji joined into one, is shaped whole every time a line
+// holding it is (a tenth of a second each), and is cut there like a stretch too long.
+inline constexpr long kLongestCluster = 64;
 struct UnbrokenStretches {
     bool longerThanAWord;  // more than 256 code points
-    std::size_t cut;       // the byte offset past kLongestUnbroken code points, or the text's size
+    // The byte offset past kLongestUnbroken code points without a break, or past kLongestCluster
+    // of one character; the text's size when there is neither.
+    std::size_t cut;
 };
 UnbrokenStretches unbrokenStretches(std::string_view text);
 // How Pango wraps such a text for word wrapping, or for breaking between characters when `charWrap`.

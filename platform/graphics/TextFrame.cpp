@@ -65,12 +65,12 @@ std::vector<TextFrame::Picture> TextFrame::pictures() const {
     std::vector<Picture> out;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         for (const GlyphRun& run : lines_[i]->glyphRuns()) {
-            if (!run.attributes.runDelegate || run.isTruncationToken) continue;
-            const RunDelegate& d = *run.attributes.runDelegate;
+            if (!run.attributes().runDelegate || run.isTruncationToken) continue;
+            const RunDelegate& d = *run.attributes().runDelegate;
             // One picture per glyph: a delegate over several characters stands for as many pictures.
             for (std::size_t g = 0; g < run.glyphCount(); ++g) {
                 out.push_back({{run.stringIndices[g], 1},
-                               run.attributes.runDelegate,
+                               run.attributes().runDelegate,
                                Rect{origins_[i].x + run.positions[g], origins_[i].y - d.ascent, d.width,
                                     d.ascent + d.descent}});
             }

@@ -93,7 +93,9 @@ struct Cache {
 // A layout holds some fifty bytes of Pango's glyphs and lines per byte of its text: the kept
 // layouts are bounded by their texts' length too, so that other users' long texts (each up to
 // the most laid out) cannot fill memory through the thousands of short ones the count allows.
-constexpr std::size_t kCacheTextBytes = std::size_t(1) << 20;
+// A quarter of a megabyte is thousands of the app's own labels, and a dozen of another user's
+// 20,000 bytes (some 12 MB of Pango's; a megabyte of them held 35 MB in a hostile tour).
+constexpr std::size_t kCacheTextBytes = std::size_t(256) << 10;
 
 Cache& cache() {
     static Cache* c = new Cache();  // outlives every static that may still measure at exit
@@ -128,10 +130,26 @@ std::vector<TextLayout::Line> linesOf(PangoLayout* layout, const InsertedBytes& 
     return out;
 }
 
+// The text as Pango is to break it: Pango breaks a line at LF, CR, U+2028 and U+2029 but not at
+// VT, FF or NEL, which are forced breaks as well (LineBreaks.h). They are handed over as the
+// breaks of their own length Pango knows, "\n" and "\r\n", so that every byte stays where it is.
+std::string withBreaksPangoKnows(std::string text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\v' || text[i] == '\f') {
+            text[i] = '\n';
+        } else if (text[i] == '\xC2' && i + 1 < text.size() && text[i + 1] == '\x85') {
+            text[i] = '\r';
+            text[++i] = '\n';
+        }
+    }
+    return text;
+}
+
 // Sets Pango's text with its control characters hidden, and an empty shape over each stretch of
 // bytes that takes no room (a line separator put in, a white space ending a line there).
-void setText(PangoLayout* layout, const std::string& text, const Font& font,
+void setText(PangoLayout* layout, const std::string& original, const Font& font,
              const std::vector<std::pair<std::size_t, std::size_t>>& roomless = {}) {
+    const std::string text = withBreaksPangoKnows(original);
     pango_layout_set_text(layout, text.data(), int(text.size()));
     PangoAttrList* attrs = pango_attr_list_new();
     text::hideControls(attrs, text, 0, text.size(), font);
@@ -150,9 +168,10 @@ InsertedBytes layOutAhead(PangoLayout* layout, const std::string& text, const Fo
     const int forcedLines = pango_layout_get_line_count(layout);
     // An em holds a hyphen in any font (the CJK faces' is as wide as a Chinese character).
     const int em = int(std::lround(font.pointSize() * PANGO_SCALE));
-    const auto ends = text::lineEndsAhead(layout, {room, room}, charWrap, [em](std::size_t) { return em; });
+    const auto found = text::lineEndsAhead(layout, {room, room}, charWrap, [em](std::size_t) { return em; });
     pango_layout_set_width(layout, room);
-    if (!ends) return {};
+    if (!found) return {};
+    const std::vector<text::LineEnd>* ends = &found->ends;
 
     InsertedBytes inserted;
     std::string laid;
@@ -360,6 +379,16 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
         }
     }
 
+    // No more lines, nor lines further down, than a framesetter keeps: 20,000 bytes of Chinese in
+    // a narrow label wrap into more than a thousand lines, tens of thousands of points tall.
+    std::size_t kept = 0;
+    while (kept < lines.size() && !text::pastLaidOutBounds(kept, lines[kept].rect.maxY())) ++kept;
+    if (kept < lines.size()) {
+        lines.resize(kept);
+        out->truncated_ = true;
+        out->impl_->clipToSize = true;
+    }
+
     double maxWidth = 0;
     for (const Line& l : lines) maxWidth = std::fmax(maxWidth, l.rect.width());
     out->size_ = Size{maxWidth, lines.empty() ? 0 : lines.back().rect.maxY()};
@@ -389,7 +418,7 @@ std::string TextLayout::displayedText() const {
 }
 
 void TextLayout::draw(cairo_t* cr, Point origin, const Color& color) const {
-    if (!impl_ || !impl_->layout) return;
+    if (!impl_ || !impl_->layout || !text::glyphsFit(cr, font_.pointSize())) return;
     std::lock_guard<std::recursive_mutex> guard(text::lock());
     cairo_save(cr);
     if (impl_->clipToSize) {

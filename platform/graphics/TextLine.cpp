@@ -5,10 +5,12 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include <pango/pangocairo.h>
 #include <unicode/ubrk.h>
 
+#include "platform/foundation/LineBreaks.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/CairoBounds.h"
 #include "platform/graphics/Canvas.h"
@@ -21,8 +23,13 @@ namespace {
 
 constexpr double kScale = PANGO_SCALE;
 
-bool isParagraphEnd(std::string_view tail) {
-    return tail.ends_with("\n") || tail.ends_with("\r") || tail.ends_with("\u2029");
+// The bytes of the last character when it is a forced line break (LineBreaks.h), which ends the
+// line and shows nothing; 0 when the text ends otherwise.
+std::size_t lineBreakBytesAtEnd(std::string_view text) {
+    if (text.empty()) return 0;
+    const char* last = g_utf8_find_prev_char(text.data(), text.data() + text.size());
+    if (!last || !linebreaks::isForcedBreak(g_utf8_get_char(last))) return 0;
+    return std::size_t(text.data() + text.size() - last);
 }
 
 // Character (grapheme) boundaries of a range of the string, as string indexes, both ends
@@ -87,6 +94,9 @@ void TextLine::measure() {
             runAscent = pango_font_metrics_get_ascent(m) / kScale;
             runDescent = pango_font_metrics_get_descent(m) / kScale;
             pango_font_metrics_unref(m);
+            PangoFontDescription* d = pango_font_describe_with_absolute_size(item->analysis.font);
+            largestFontSize_ = std::fmax(largestFontSize_, pango_font_description_get_size(d) / kScale);
+            pango_font_description_free(d);
         }
         TextRange attributeRange{};
         GlyphRun* current = nullptr;
@@ -108,18 +118,28 @@ void TextLine::measure() {
             lastByte = byte;
             return lastUnit;
         };
+        // The cluster a glyph is of, found once for all its glyphs: a cluster of thousands of
+        // marks on one letter is thousands of glyphs.
+        std::size_t clusterByte = SIZE_MAX, clusterUnit = 0, clusterEndSource = 0;
+        int clusterLast = -1;
         for (int i = 0; i < glyphs->num_glyphs; ++i) {
-            std::size_t clusterByte = std::size_t(item->offset + glyphs->log_clusters[i]);
-            // The cluster ends where the next one starts (either way round), or at the item's end.
-            std::size_t clusterEnd = std::size_t(item->offset + item->length);
-            for (int j = i + 1; j < glyphs->num_glyphs; ++j) {
-                std::size_t b = std::size_t(item->offset + glyphs->log_clusters[j]);
-                if (b != clusterByte) {
-                    clusterEnd = std::max(clusterByte, b);
-                    break;
+            if (i > clusterLast || std::size_t(item->offset + glyphs->log_clusters[i]) != clusterByte) {
+                clusterByte = std::size_t(item->offset + glyphs->log_clusters[i]);
+                // The cluster ends where the next one starts (either way round), or at the item's end.
+                std::size_t clusterEnd = std::size_t(item->offset + item->length);
+                clusterLast = glyphs->num_glyphs - 1;
+                for (int j = i + 1; j < glyphs->num_glyphs; ++j) {
+                    std::size_t b = std::size_t(item->offset + glyphs->log_clusters[j]);
+                    if (b != clusterByte) {
+                        clusterEnd = std::max(clusterByte, b);
+                        clusterLast = j - 1;
+                        break;
+                    }
                 }
+                clusterUnit = pieceUnitOf(clusterByte);
+                clusterEndSource = shaped_->sourceUnitOfPieceUnit(pieceUnitOf(clusterEnd));
             }
-            std::size_t pieceUnit = pieceUnitOf(clusterByte);
+            const std::size_t pieceUnit = clusterUnit;
             const text::Segment& segment = shaped_->segmentAt(pieceUnit);
             const bool inSegment = pieceUnit >= segment.pieceUnit && pieceUnit < segment.pieceUnit + segment.length;
             // The separator ending a long paragraph's line shows nothing and stands for nothing.
@@ -132,7 +152,7 @@ void TextLine::measure() {
                 const TextAttributes& attrs = piece.attributesAt(pieceUnit, &attributeRange);
                 runs_.push_back({});
                 current = &runs_.back();
-                current->attributes = attrs;
+                current->attributes_ = &attrs;
                 current->isTruncationToken = token;
                 if (attrs.runDelegate) {
                     current->ascent = attrs.runDelegate->ascent;
@@ -141,8 +161,10 @@ void TextLine::measure() {
                     current->ascent = runAscent;
                     current->descent = runDescent;
                 }
-                // Room for the item's remaining glyphs at once: most runs take them all.
-                const auto remaining = std::size_t(glyphs->num_glyphs - i);
+                // Room for the item's remaining glyphs at once, as many as the attributes' units
+                // left (a glyph comes from a unit or more): most runs take them all.
+                const auto remaining = std::min(std::size_t(glyphs->num_glyphs - i),
+                                                attributeRange.end() - std::min(attributeRange.end(), pieceUnit));
                 current->positions.reserve(remaining);
                 current->advances.reserve(remaining);
                 current->stringIndices.reserve(remaining);
@@ -155,7 +177,7 @@ void TextLine::measure() {
             std::size_t index = shaped_->sourceUnitOfPieceUnit(pieceUnit);
             current->stringIndices.push_back(index);
             current->stringRange.location = std::min(current->stringRange.location, index);
-            if (!token) runEnd = std::max(runEnd, shaped_->sourceUnitOfPieceUnit(pieceUnitOf(clusterEnd)));
+            if (!token) runEnd = std::max(runEnd, clusterEndSource);
             current->stringRange.length = std::max(runEnd, current->stringRange.location) - current->stringRange.location;
             x += g.geometry.width / kScale;
         }
@@ -208,10 +230,12 @@ std::shared_ptr<const TextLine> TextLine::truncated(double width, LineBreakMode 
     if (!force && width_ <= width + 1e-6) {
         return std::make_shared<TextLine>(source_, shaped_, index_, range_);
     }
-    // What is cut is this line's text without its paragraph end.
+    // What is cut is this line's text without the break that ends it.
     TextRange content = range_;
-    for (std::string t = source_->text(content); content.length > 0 && isParagraphEnd(t);) {
-        t.resize(t.ends_with("\u2029") ? t.size() - 3 : t.size() - 1);
+    for (std::string t = source_->text(content); content.length > 0;) {
+        const std::size_t end = lineBreakBytesAtEnd(t);
+        if (end == 0) break;
+        t.resize(t.size() - end);
         --content.length;
     }
     auto whole = make(source_, content);
@@ -323,7 +347,7 @@ void TextLine::draw(Canvas& canvas, Point origin) const {
 }
 
 void TextLine::draw(cairo_t* cr, Point origin) const {
-    if (!cr) return;
+    if (!cr || !text::glyphsFit(cr, largestFontSize_)) return;
     std::lock_guard<std::recursive_mutex> guard(text::lock());
     PangoLayoutLine* line = shaped_->line(index_);
     if (!line) return;

@@ -28,7 +28,11 @@ class ShapedText;
 
 struct GlyphRun {
     TextRange stringRange;
-    TextAttributes attributes;
+    // The attributes of the text the run shows, held by its line (valid while the line is): a copy
+    // in every run of every line cost hundreds of bytes a character in text styled character by
+    // character.
+    const TextAttributes& attributes() const { return *attributes_; }
+    const TextAttributes* attributes_ = nullptr;
     std::vector<double> positions;          // x of each glyph from the line's origin
     std::vector<double> advances;
     std::vector<std::size_t> stringIndices; // the string index each glyph comes from
@@ -89,6 +93,8 @@ private:
     double ascent_ = 0;
     double descent_ = 0;
     double width_ = 0;
+    // Of the fonts its glyphs are drawn in, which bounds how large they may be drawn.
+    double largestFontSize_ = 0;
     bool truncated_ = false;
     std::vector<GlyphRun> runs_;
 };

@@ -1,8 +1,11 @@
 #include "tools/sample-server/SampleHostile.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "tools/sample-server/SampleFaults.h"
+#include "tools/sample-server/SampleHostileTexts.h"
 
 namespace qvs::sample {
 
@@ -42,7 +45,13 @@ const char* const kShownTexts[] = {"content",      "comment",    "sourceComment"
 struct Round {
     std::size_t next;
     bool longTaken = false;
+    std::size_t bytes = 0;  // of the texts taken
 };
+
+// The texts of one reply together: the largest (the long one) is taken at most once and the
+// others while they fit, so that a reply of hundreds of shown texts (every hospital's name) stays
+// one the app takes in; past it each takes the shortest kind.
+constexpr std::size_t kTextsBytes = 6 << 20;
 
 void rewriteValue(nlohmann::json& value, Round& round) {
     const auto& texts = SampleHostile::texts();
@@ -56,11 +65,21 @@ void rewriteValue(nlohmann::json& value, Round& round) {
             rewriteValue(member, round);
             continue;
         }
-        const SampleHostileText* pick = &texts[round.next++ % texts.size()];
-        if (pick->text.size() >= SampleHostile::kLongTextBytes) {
-            if (round.longTaken) pick = &texts[round.next++ % texts.size()];
-            round.longTaken = true;
+        // The next kind in turn that the reply still has room for.
+        const SampleHostileText* pick = nullptr;
+        for (std::size_t tries = 0; tries < texts.size() && !pick; ++tries) {
+            const SampleHostileText& next = texts[round.next++ % texts.size()];
+            const std::size_t size = next.text.size();
+            if (size >= SampleHostile::kLongTextBytes && round.longTaken) continue;
+            if (round.bytes + size <= kTextsBytes) pick = &next;
         }
+        if (!pick) {
+            pick = &*std::min_element(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+                return a.text.size() < b.text.size();
+            });
+        }
+        if (pick->text.size() >= SampleHostile::kLongTextBytes) round.longTaken = true;
+        round.bytes += pick->text.size();
         member = pick->text;
     }
 }
@@ -83,7 +102,13 @@ const std::vector<SampleHostileText>& SampleHostile::texts() {
         // thousands of lines tall.
         {"line ends", "<font size=48>" + repeated("\n", 19900)},
     };
-    return all;
+    static const std::vector<SampleHostileText> withShapes = [] {
+        std::vector<SampleHostileText> out = all;
+        for (const std::string& shape : SampleHostileTexts::shapes())
+            out.push_back({shape.c_str(), SampleHostileTexts::text(shape, SampleHostileTexts::kMixedBytes)});
+        return out;
+    }();
+    return withShapes;
 }
 
 bool SampleHostile::isShownText(const std::string& key) {

@@ -15,6 +15,7 @@
 #include "tools/sample-server/SampleHostileLists.h"
 #include "tools/sample-server/SampleHostileNestedLists.h"
 #include "tools/sample-server/SampleHostilePictures.h"
+#include "tools/sample-server/SampleHostileTexts.h"
 #include "tools/sample-server/SampleMistyped.h"
 #include "tools/sample-server/SamplePages.h"
 #include "tools/sample-server/SampleRefusal.h"
@@ -80,13 +81,16 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
         }
         for (const auto& [name, value] : call.headers()) response.set_header(name, value);
         if (context_.options.hostile) {
-            const auto plainItems = SampleHostileLists::itemsToRepeat(request.path, obj);
+            auto repeatedItems = SampleHostileLists::itemsToRepeat(request.path, obj);
             const SampleHostileNestedLists nestedLists(obj, context_.options.hostileLists);
-            SampleHostile::rewrite(request.path, obj);
+            rewriteTexts(request.path, obj);
             SampleMistyped::mistype(request.path, obj);
             SampleHostilePictures::varyLinks(obj, context_.options.hostilePictures);
+            // Under one text shape the copies carry it too: every text of every reply is that shape.
+            if (repeatedItems && !context_.options.hostileTexts.empty())
+                repeatedItems = SampleHostileLists::itemsToRepeat(request.path, obj);
             if (nestedLists.isOn()) nestedLists.lengthen(obj);
-            else if (plainItems) SampleHostileLists::lengthen(obj, *plainItems);
+            else if (repeatedItems) SampleHostileLists::lengthen(obj, *repeatedItems);
         }
         std::string body = SamplePages::addressedAt(envelopeText(0, obj, ""), context_.webURL);
         if (context_.options.hostile) hostile_->deepen(request.path, body);
@@ -111,10 +115,15 @@ void SampleRouter::hostileRaw(const httplib::Request& request, httplib::Response
     if (reply.is_discarded()) return;
     const bool hasObj = reply.is_object() && reply.contains("obj");
     const SampleHostileNestedLists nestedLists(hasObj ? reply["obj"] : json(), context_.options.hostileLists);
-    SampleHostile::rewrite(request.path, reply);
+    rewriteTexts(request.path, reply);
     if (hasObj) SampleMistyped::mistype(request.path, reply["obj"]);
     if (hasObj) nestedLists.lengthen(reply["obj"]);
     response.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kSampleJsonType);
+}
+
+void SampleRouter::rewriteTexts(const std::string& path, json& value) const {
+    if (context_.options.hostileTexts.empty()) SampleHostile::rewrite(path, value);
+    else SampleHostileTexts::rewrite(value, context_.options.hostileTexts);
 }
 
 void SampleRouter::get(const std::string& pattern, JsonHandler handler) {

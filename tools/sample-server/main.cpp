@@ -15,6 +15,7 @@
 #include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleHostileNestedLists.h"
 #include "tools/sample-server/SampleHostilePictures.h"
+#include "tools/sample-server/SampleHostileTexts.h"
 #include "tools/sample-server/SampleServer.h"
 
 #ifndef QVS_SAMPLE_RESOURCES_DIR
@@ -28,7 +29,7 @@ void usage() {
                  "                         [--faults RATE] [--fault-seed N] [--fault-kinds K,...] [--fault-delay SECONDS]\n"
                  "                         [--resources DIR] [--settings FILE] [--address-file FILE] [--scale PERCENT]\n"
                  "                         [--quiet] [--today YYYY-MM-DD] [--hostile] [--hostile-pictures SHAPE]\n"
-                 "                         [--hostile-lists KEY,...] [--web-host NAME]\n"
+                  "                         [--hostile-lists KEY,...] [--hostile-texts SHAPE] [--web-host NAME]\n"
                  "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n"
                  "--hostile: texts, replies and pictures built to crash, freeze or bloat a client\n"
                  "--hostile-pictures: the hostile mode with every picture one shape: large (8000 x 8000 PNG), wide\n"
@@ -37,6 +38,8 @@ void usage() {
                  "            with copies of its own items to just under 8 MB: obj (a reply that is a list), listData,\n"
                  "            photoes, beforePhotoes, items, subComments, doctors, days, subList, beautifyWhere,\n"
                  "            wantWhere, place, palce, doctorPosition, hospitalType\n"
+                 "--hostile-texts: the hostile mode with every shown text one markup shape: indents, attributes,\n"
+                 "            fonts, long-words, clusters or deep-tags\n"
                  "--web-host: the name the pages (/m/...) are linked by, on this server's port (another name for\n"
                  "            this machine, such as localhost, makes them another host than the API's)\n"
                  "--today: the day a newly made sample is dated back from (the system date unless given)\n";
@@ -107,10 +110,14 @@ int main(int argc, char** argv) {
             else if (flag == "--scale") options.sampleScale = std::stoi(value());
             else if (flag == "--quiet") options.quiet = true;
             else if (flag == "--hostile") options.hostile = true;
-            else if (flag == "--hostile-pictures") {
+            else if (flag == "--hostile-pictures" || flag == "--hostile-texts") {
+                // The hostile mode with one shape of pictures or of texts, named by the value.
+                const bool pictures = flag == "--hostile-pictures";
+                std::string& shape = pictures ? options.hostilePictures : options.hostileTexts;
                 options.hostile = true;
-                options.hostilePictures = value();
-                if (!qvs::sample::SampleHostilePictures::isShape(options.hostilePictures)) {
+                shape = value();
+                if (!(pictures ? qvs::sample::SampleHostilePictures::isShape(shape)
+                               : qvs::sample::SampleHostileTexts::isShape(shape))) {
                     usage();
                     return 2;
                 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/foundation/BoundedNumber.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CairoBounds.h"
 #include "platform/graphics/Canvas.h"
@@ -175,7 +176,7 @@ void paintShadow(Canvas& canvas, const LayerState& s, const std::function<void(c
     shape(m);
     cairo_destroy(m);
     cairo_surface_flush(mask);
-    int box = ImageFilters::boxForGaussian(cairobounds::boundedLength(s.shadowRadius, cairobounds::kMaxBlur) / 2 *
+    int box = ImageFilters::boxForGaussian(boundedNumber(s.shadowRadius, -cairobounds::kMaxBlur, cairobounds::kMaxBlur) / 2 *
                                            canvas.scale());
     if (box > 1) {
         for (int i = 0; i < 3; ++i)
@@ -186,9 +187,9 @@ void paintShadow(Canvas& canvas, const LayerState& s, const std::function<void(c
     cairo_save(cr);
     cairo_identity_matrix(cr);
     const Color& c = s.shadowColor;
-    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * (s.shadowOpacity > 0 ? std::min(s.shadowOpacity, 1.0) : 0.0));
-    cairo_mask_surface(cr, mask, cairobounds::boundedLength(s.shadowOffset.width, cairobounds::kMaxLength) * canvas.scale(),
-                       cairobounds::boundedLength(s.shadowOffset.height, cairobounds::kMaxLength) * canvas.scale());
+    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * boundedFraction(s.shadowOpacity));
+    cairo_mask_surface(cr, mask, boundedNumber(s.shadowOffset.width, -cairobounds::kMaxLength, cairobounds::kMaxLength) * canvas.scale(),
+                       boundedNumber(s.shadowOffset.height, -cairobounds::kMaxLength, cairobounds::kMaxLength) * canvas.scale());
     cairo_restore(cr);
     cairo_surface_destroy(mask);
 }
@@ -198,7 +199,7 @@ void drawLayer(const Layer& layer, const LayerState& s, Canvas& canvas, double n
     cairo_t* cr = canvas.native();
     if (canvas.drawsNothing()) return;
     const bool shadow = s.shadowOpacity > 0 && s.shadowColor.alpha() > 0;
-    const double opacity = s.opacity > 0 ? std::min(s.opacity, 1.0) : 0.0;
+    const double opacity = boundedFraction(s.opacity);
     if (!shadow && opacity >= 1) {
         drawBodyOrTransition(layer, s, canvas, now);
         return;

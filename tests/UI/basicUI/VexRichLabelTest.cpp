@@ -94,7 +94,7 @@ protected:
 TEST_F(RichLabelTest, StylesEveryTag) {
     auto l = label("<b>b</b><i>i</i><a href='x'>a</a><u color=blue>u</u><underlined color='#00ff00'>n</underlined>"
                    "<font color=#0000ff size=20 kern=2 stroke=-3 underline=2>f</font><font color=#0f0 face=NoSuchFace>"
-                   "g</font><font color=nosuch style=bold>h</font><p align=right indent=7>p</p>");
+                   "g</font><font color=nosuch style=bold>h</font>\n<p align=right indent=7>p</p>");
     const AttributedString& s = l->styledText();
     const Color base = l->textColor();
     EXPECT_EQ(s.attributesAt(0).font, Font::boldSystemFont(15));
@@ -116,9 +116,10 @@ TEST_F(RichLabelTest, StylesEveryTag) {
     EXPECT_EQ(s.attributesAt(6).font, Font::systemFont(14));
     EXPECT_EQ(s.attributesAt(7).foregroundColor, base);
     EXPECT_EQ(s.attributesAt(7).font, Font::boldSystemFont(15));
-    ASSERT_TRUE(s.attributesAt(8).paragraphStyle);
-    EXPECT_EQ(s.attributesAt(8).paragraphStyle->alignment, TextAlignment::Right);
-    EXPECT_EQ(s.attributesAt(8).paragraphStyle->firstLineHeadIndent, 7);
+    // A paragraph's style is its first character's (a "p" starting a paragraph).
+    ASSERT_TRUE(s.attributesAt(9).paragraphStyle);
+    EXPECT_EQ(s.attributesAt(9).paragraphStyle->alignment, TextAlignment::Right);
+    EXPECT_EQ(s.attributesAt(9).paragraphStyle->firstLineHeadIndent, 7);
     EXPECT_EQ(s.attributesAt(0).paragraphStyle->lineSpacing, 5);
     EXPECT_EQ(s.attributesAt(0).paragraphStyle->lineBreakMode, LineBreakMode::CharWrap);
     for (std::size_t i = 0; i < l->componentsAndPlainText()->components.size(); ++i)

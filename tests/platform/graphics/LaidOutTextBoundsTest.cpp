@@ -34,6 +34,12 @@ std::vector<BoundCase> boundCases() {
         {"carriage returns and line feeds", repeated("\r\n", 9000), 15, 290, false},
         {"line and paragraph separators", repeated("a\u2028b\u2029", 3000), 15, 290, false},
         {"one character a line", repeated("字\n", 6000), 15, 0, false},
+        {"vertical tabs after letters", repeated("a\v", 19900), limits::kMaxMarkupFontSize, 290, false},
+        {"next lines in a small font", repeated("\u0085", 19900), 10, 290, false},
+        {"form feeds", repeated("\f", 19900), 15, 290, false},
+        // Wrapped, not broken: 1,320 lines and 91,745 points in a label.
+        {"the most laid out of Chinese in the largest markup font", repeated("术", 6600), limits::kMaxMarkupFontSize,
+         290, false},
         {"the most the server takes, in Chinese", repeated("术后第一天，肿得厉害，冰敷了一整天。\n", 360), 15, 290, true},
         {"the most the server takes, in words", repeated("the swelling is going down, ", 700), 15, 290, true},
     };
@@ -57,7 +63,7 @@ TEST(LaidOutTextBounds, AFrameLaysOutAtMostTheLinesAndHeightACellShows) {
     }
 }
 
-TEST(LaidOutTextBounds, ALabelsLayoutHoldsAtMostTheLineEndsACellShows) {
+TEST(LaidOutTextBounds, ALabelsLayoutHoldsAtMostTheLinesAndHeightACellShows) {
     for (const auto& c : boundCases()) {
         SCOPED_TRACE(c.name);
         for (int numberOfLines : {0, 5, 100000}) {
@@ -67,6 +73,7 @@ TEST(LaidOutTextBounds, ALabelsLayoutHoldsAtMostTheLineEndsACellShows) {
             const int most = numberOfLines > 0 ? std::min(numberOfLines, limits::kMaxLaidOutLines)
                                                : limits::kMaxLaidOutLines;
             EXPECT_LE(layout->lineCount(), most);
+            EXPECT_LE(layout->size().height, limits::kMaxLaidOutTextHeight);
             EXPECT_GT(layout->lineCount(), 0);
             EXPECT_EQ(layout->isTruncated(), !(c.whole && numberOfLines != 5));
         }

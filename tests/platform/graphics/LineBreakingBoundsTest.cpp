@@ -192,7 +192,10 @@ TEST(LineBreakingBounds, PlainTextAtAnyWidthReturnsWithLinesInOrder) {
                         ASSERT_GT(line.byteLength, 0u);
                         next = line.byteStart + line.byteLength;
                     }
-                    EXPECT_EQ(next, layout->text().size());
+                    // All of the text, or as many lines as any text lays out.
+                    if (!layout->isTruncated()) {
+                        EXPECT_EQ(next, layout->text().size());
+                    }
                     if (width >= 252) {
                         for (const TextLayout::Line& line : layout->lines()) {
                             // But for white space hanging past the edge.

@@ -141,7 +141,7 @@ TEST(Framesetter, KnownRangesForLinesAndRuns) {
     s.addAttributes({2, 3}, link);
     frame = Framesetter(s).createFrame({0, 0}, Rect{0, 0, 0, 0});
     const auto& runs = frame->lines()[0]->glyphRuns();
-    auto linked = std::find_if(runs.begin(), runs.end(), [](const GlyphRun& r) { return r.attributes.link.has_value(); });
+    auto linked = std::find_if(runs.begin(), runs.end(), [](const GlyphRun& r) { return r.attributes().link.has_value(); });
     ASSERT_NE(linked, runs.end());
     EXPECT_EQ(linked->stringRange, (TextRange{2, 3}));
     EXPECT_EQ(linked->glyphCount(), 3u);

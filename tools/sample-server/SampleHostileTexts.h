@@ -1,0 +1,44 @@
+#pragma once
+// The hostile mode's markup shapes: texts that cost a client far more to style and lay out than
+// they show. "indents": thousands of paragraphs `<p indent=X>术</p>`, X past any bound or no
+// number; "attributes": every attribute the markup reads, past its bound or no number; "fonts":
+// each character in a font of its own (sizes 1 to 48, spacing -48 to 48, faces in turn);
+// "long-words": lines of one 12,000-letter word at size 48; "clusters": grapheme clusters
+// thousands of marks long, joiner chains and direction overrides; "deep-tags": tags 64 deep, each
+// at the largest size and spacing, then a thousand more. The mixed hostile mode hands them out
+// among its other texts; one shape alone makes every shown text of every reply that shape.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace qvs::sample {
+
+class SampleHostileTexts {
+public:
+    // A shape's text in the mixed mode, among the other kinds: some twenty lines of a floor in each,
+    // which every reply spreads over many texts. One shape alone makes each text kWholeBytes.
+    static constexpr std::size_t kMixedBytes = 8 * 1024;
+    // A shape's whole text: a little past the most of one markup a client parses (80 KB), so that
+    // its cut is met too.
+    static constexpr std::size_t kWholeBytes = 96 * 1024;
+    // Every shown text of one reply together under one shape: under the app's 8 MB bound on a
+    // reply with room for the rest of it, each text its share, at most its shape's whole length
+    // (kWholeBytes, or 999 lines of 12,000 letters).
+    static constexpr std::size_t kReplyTextBytes = 7'000'000;
+    static constexpr std::size_t kLongestBytes = 999 * 12001 + 16;
+
+    // The shapes' names, in the order the mixed mode hands them out.
+    static const std::vector<std::string>& shapes();
+    static bool isShape(const std::string& shape);
+    // The shape's text, whole pieces of it up to about `bytes` (one piece at least).
+    static std::string text(const std::string& shape, std::size_t bytes);
+    // The most of the shape one text holds.
+    static std::size_t wholeBytes(const std::string& shape);
+    // Every shown text in the value made the shape, each as long as its share of kReplyTextBytes.
+    static void rewrite(nlohmann::json& value, const std::string& shape);
+};
+
+}  // namespace qvs::sample
