@@ -14,6 +14,7 @@
 #include <unicode/unistr.h>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/DistinctFonts.h"
 #include "platform/graphics/Font.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/graphics/TextLayout.h"
@@ -120,18 +121,15 @@ struct WebPage::Impl final : litehtml::document_container {
 
     // The distinct fonts the page's text is laid out in (limits::kMaxPageFonts); past them a
     // font asked for is the nearest in size of those, of its traits where one is.
-    std::vector<Font> distinctFonts;
+    DistinctFonts distinctFonts{limits::kMaxPageFonts};
     Font boundedFont(const Font& asked) {
-        if (std::find(distinctFonts.begin(), distinctFonts.end(), asked) != distinctFonts.end()) return asked;
-        if (distinctFonts.size() < limits::kMaxPageFonts) {
-            distinctFonts.push_back(asked);
-            return asked;
-        }
+        if (distinctFonts.take(asked)) return asked;
         auto distance = [&](const Font& f) {
             const bool sameTraits = f.isBold() == asked.isBold() && f.isItalic() == asked.isItalic();
             return std::abs(f.pointSize() - asked.pointSize()) + (sameTraits ? 0 : 1e6);
         };
-        return *std::min_element(distinctFonts.begin(), distinctFonts.end(),
+        const auto& taken = distinctFonts.taken();
+        return *std::min_element(taken.begin(), taken.end(),
                                  [&](const Font& a, const Font& b) { return distance(a) < distance(b); });
     }
 
