@@ -42,7 +42,7 @@ endfunction()
 
 # A file's include lines, read once: the project's headers it includes (full paths; the project
 # includes them by their path from the top) and the other headers it names as written
-# ("nlohmann/json.hpp", "memory"), these only when no preprocessor condition surrounds them.
+# ("nlohmann/json.hpp", "memory"), both only when no preprocessor condition surrounds them.
 function(read_includes file)
   get_property(done GLOBAL PROPERTY "includes_read:${file}" SET)
   if(done)
@@ -57,9 +57,11 @@ function(read_includes file)
       math(EXPR depth "${depth} + 1")
     elseif(line MATCHES "^[ \t]*#[ \t]*endif")
       math(EXPR depth "${depth} - 1")
+    elseif(NOT depth EQUAL 0)
+      continue()
     elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"" AND EXISTS "${root}/${CMAKE_MATCH_1}")
       list(APPEND project "${root}/${CMAKE_MATCH_1}")
-    elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]" AND depth EQUAL 0)
+    elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
       list(APPEND named "${CMAKE_MATCH_1}")
     endif()
   endforeach()
