@@ -1,11 +1,20 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <thread>
 
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "platform/foundation/Sandbox.h"
 #include "tests/support/LeakSuppressions.h"
@@ -30,6 +39,39 @@ std::filesystem::path makeSandbox()
         std::filesystem::remove_all(removeAtExit, ignored);
     });
     return root;
+}
+
+// The process's processor time, in nanoseconds.
+std::int64_t processorTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// The processor time at the start of the input under way; 0 between inputs.
+std::atomic<std::int64_t> inputStarted{0};
+pthread_t fuzzingThread;
+
+// Watches the inputs' processor time when QVS_FUZZ_INPUT_CPU_SECONDS is set (scripts/fuzz sets
+// it). An input past it fails as a crash does, with the fuzzing thread's stack and the input kept.
+void watchInputs()
+{
+    const char* seconds = std::getenv("QVS_FUZZ_INPUT_CPU_SECONDS");
+    const double bound = seconds ? std::atof(seconds) : 0;
+    if (bound <= 0)
+        return;
+    std::thread([limit = static_cast<std::int64_t>(bound * 1e9), bound] {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const std::int64_t started = inputStarted.load();
+            if (started != 0 && processorTime() - started > limit) {
+                std::fprintf(stderr, "==%d== an input took more than %g s of processor time\n", getpid(), bound);
+                pthread_kill(fuzzingThread, SIGABRT);
+                return;
+            }
+        }
+    }).detach();
 }
 
 }  // namespace
@@ -57,5 +99,18 @@ extern "C" const char* __lsan_default_suppressions() { return kQvsLeakSuppressio
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     (void)qvs::fuzz::sandbox();
+    qvs::fuzz::fuzzingThread = pthread_self();
+    qvs::fuzz::watchInputs();
     return 0;
+}
+
+// Every program's inputs pass here on their way to its LLVMFuzzerTestOneInput (linked with
+// --wrap), so that each one's processor time is watched.
+extern "C" int __real_LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+extern "C" int __wrap_LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    qvs::fuzz::inputStarted = qvs::fuzz::processorTime();
+    const int result = __real_LLVMFuzzerTestOneInput(data, size);
+    qvs::fuzz::inputStarted = 0;
+    return result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What every fuzz program shares: a private sandbox for the process (the readers of kept files
-// look there) and the input as text.
+// look there), the input as text, and a bound on each input's processor time
+// (QVS_FUZZ_INPUT_CPU_SECONDS): libFuzzer's own time-out is wall-clock time, which a crowded core
+// stretches by seconds whatever the input.
 
 #include <cstddef>
 #include <cstdint>

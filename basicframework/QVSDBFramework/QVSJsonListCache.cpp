@@ -1,6 +1,7 @@
 #include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -155,23 +156,83 @@ nlohmann::json QVSJsonListCache::read(int type) const
 }
 
 namespace {
-// Reads asked for whose callbacks have not run yet (main thread).
-int readsUnanswered = 0;
+
+// A read asked for: parsed by the reading thread, or by finishReads() on the main thread when it
+// comes first, whichever is first (the other's copy is dropped); answered once, on the main loop.
+class ListRead {
+public:
+    ListRead(std::optional<std::string> file, std::string replyPath, QVSJsonListCache::ReadBlock done)
+        : file(std::move(file)), replyPath(std::move(replyPath)), done(std::move(done))
+    {
+    }
+
+    const std::optional<std::string> file;
+    const std::string replyPath;
+    QVSJsonListCache::ReadBlock done;  // main thread
+
+    bool parsed()
+    {
+        std::lock_guard lock(mutex_);
+        return parsed_;
+    }
+    // Keeps the document unless one was parsed already; true when it was kept.
+    bool offer(std::shared_ptr<nlohmann::json> document)
+    {
+        std::lock_guard lock(mutex_);
+        if (parsed_)
+            return false;
+        parsed_ = true;
+        document_ = std::move(document);
+        return true;
+    }
+    // The parsed document, once; null before it is parsed.
+    std::shared_ptr<nlohmann::json> take()
+    {
+        std::lock_guard lock(mutex_);
+        return std::move(document_);
+    }
+
+private:
+    std::mutex mutex_;
+    bool parsed_ = false;
+    std::shared_ptr<nlohmann::json> document_;
+};
+
+// Reads asked for whose callbacks have not run yet, in the order asked (main thread).
+std::deque<std::shared_ptr<ListRead>>& unanswered()
+{
+    static auto* reads = new std::deque<std::shared_ptr<ListRead>>;
+    return *reads;
+}
+
+// Main thread: answers the reads at the front that are parsed, in the order they were asked.
+void answerParsed()
+{
+    while (!unanswered().empty()) {
+        auto document = unanswered().front()->take();
+        if (!document)
+            return;
+        auto done = std::move(unanswered().front()->done);
+        unanswered().pop_front();  // before the callback, which may ask for another read
+        if (done)
+            done(*document);
+        // Megabytes of parsed list are freed off the main thread too, at once: not behind the
+        // next reads, whose documents would then be held beside it.
+        qvs::WorkQueue::global().async([document = std::move(document)] {});
+    }
+}
+
 }  // namespace
 
 void QVSJsonListCache::readLater(int type, ReadBlock done) const
 {
-    ++readsUnanswered;
-    reader().async([file = fileFor(type), path = replyPath_, done = std::move(done)]() mutable {
-        auto document = std::make_shared<nlohmann::json>(readDocument(file, path));
-        qvs::RunLoop::main().post([document = std::move(document), done = std::move(done)]() mutable {
-            --readsUnanswered;
-            if (done)
-                done(*document);
-            // Megabytes of parsed list are freed off the main thread too, at once: not behind the
-            // next reads, whose documents would then be held beside it.
-            qvs::WorkQueue::global().async([document = std::move(document)] {});
-        });
+    auto read = std::make_shared<ListRead>(fileFor(type), replyPath_, std::move(done));
+    unanswered().push_back(read);
+    reader().async([read] {
+        if (read->parsed())
+            return;  // finishReads() was first
+        if (read->offer(std::make_shared<nlohmann::json>(readDocument(read->file, read->replyPath))))
+            qvs::RunLoop::main().post(answerParsed);
     });
 }
 
@@ -199,9 +260,14 @@ std::shared_ptr<void> QVSJsonListCache::holdReads()
 
 void QVSJsonListCache::finishReads()
 {
+    // The reads the reading thread has not parsed yet are parsed here rather than waited for: a
+    // reading thread that a busy machine leaves unscheduled (or a held one) holds nobody up.
     // A callback may ask for another list (the home page's adverts after its cards).
-    while (readsUnanswered > 0) {
-        reader().waitIdle();
+    while (!unanswered().empty()) {
+        auto first = unanswered().front();
+        if (!first->parsed())
+            first->offer(std::make_shared<nlohmann::json>(readDocument(first->file, first->replyPath)));
+        answerParsed();
         qvs::RunLoop::main().runUntilIdle();
     }
 }

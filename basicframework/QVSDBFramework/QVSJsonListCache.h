@@ -36,11 +36,13 @@ public:
     // after `done` returns. The folder is the one of the sandbox when asked.
     using ReadBlock = std::function<void(const nlohmann::json& document)>;
     void readLater(int type, ReadBlock done) const;
-    // Main thread: waits until every read asked so far is parsed, then runs the main loop's
-    // posted work (their callbacks among it): for a reader that must have the answers now.
+    // Main thread: answers every read asked so far, in order, and runs the main loop's posted
+    // work: for a reader that must have the answers now. The reads the reading thread has not
+    // parsed yet are parsed here: no reading thread is waited for, however late or held (a save
+    // of the same file still under way is).
     static void finishReads();
-    // Tests: reads asked while the returned hold lives wait until it is let go, so that what a
-    // test lets in meanwhile (the server's page) comes before them.
+    // Tests: reads asked while the returned hold lives wait until it is let go (or finishReads()
+    // answers them), so that what a test lets in meanwhile (the server's page) comes before them.
     [[nodiscard]] static std::shared_ptr<void> holdReads();
 
     // The documents folder + the folder name, created and marked; nothing when it cannot be.

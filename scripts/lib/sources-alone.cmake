@@ -1,22 +1,31 @@
 # Writes a Ninja file that compiles every project source and header on its own, syntax only, with
-# the flags of the target that builds it but without the precompiled header. A unity batch
-# compiles its sources one after another in one file, so a source that forgets an include still
-# compiles when a source before it in the batch included the header; and the precompiled header is
-# included ahead of every source (<nlohmann/json.hpp>, <memory>, <string>, gtest...), so a source
-# that forgets one of those compiles too. Alone and without it, neither does. Run by
-# scripts/check-includes.
+# the flags of the target that builds it. A unity batch compiles its sources one after another in
+# one file, so a source that forgets an include still compiles when a source before it in the batch
+# included the header; and the precompiled header is included ahead of every source
+# (<nlohmann/json.hpp>, <memory>, <string>, gtest...), so a source that forgets one of those
+# compiles too. Alone, neither does. Run by scripts/check-includes.
+#
+# The target's precompiled header, which its build made already, is kept for a file whose own
+# includes bring every header it holds anyway (a source that includes <nlohmann/json.hpp> itself,
+# or a header of the project that does, gets <functional>, <memory>, <string> and <vector> with
+# it): what it precompiled is then what the file would parse itself, only read sooner. Sooner
+# matters only to the headers the file includes before those, and each header of the project is
+# compiled alone too, in a file that includes nothing before it. A file with anything but include
+# lines and comments before its last include (a macro that could change a precompiled header) is
+# compiled without it. Parsing the JSON library and gtest again made up most of the check's time.
 #
 # Expects: TREES (a list of build trees, each with compile_commands.json), OUT (the folder of the
 # Ninja file, its stamps and the one-line sources that include each header). A source built in
 # several trees is checked once, in the first that built it: list the tree that builds the most
 # first. The commands name every path in full (CMake writes them so), so they run from anywhere.
-# Only targets a tree has built (their object file exists) are checked there: what they generate is
-# then in place.
+# Only targets a tree has built (their object file exists) are checked there: what they generate,
+# their precompiled header among it, is then in place.
 #
 # A header is checked by the source of the same name when that source includes it before anything
-# else (the usual first line of X.cpp is #include "dir/X.h"); any other header gets a source of one
-# line that includes just it, compiled with the flags of a source that includes it, or else of the
-# nearest folder that has sources.
+# else (the usual first line of X.cpp is #include "dir/X.h") and no precompiled header comes before
+# it that the header does not bring itself; any other header gets a source of one line that
+# includes just it, compiled with the flags of a source that includes it, or else of the nearest
+# folder that has sources.
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
@@ -31,6 +40,174 @@ function(ninja_path out path)
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
+# A file's include lines, read once: the project's headers it includes (full paths; the project
+# includes them by their path from the top) and the other headers it names as written
+# ("nlohmann/json.hpp", "memory"), both only when no preprocessor condition surrounds them.
+function(read_includes file)
+  get_property(done GLOBAL PROPERTY "includes_read:${file}" SET)
+  if(done)
+    return()
+  endif()
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*(if|ifdef|ifndef|endif|include)")
+  set(depth 0)
+  set(project "")
+  set(named "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*#[ \t]*(if|ifdef|ifndef)[ \t(]")
+      math(EXPR depth "${depth} + 1")
+    elseif(line MATCHES "^[ \t]*#[ \t]*endif")
+      math(EXPR depth "${depth} - 1")
+    elseif(NOT depth EQUAL 0)
+      continue()
+    elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"" AND EXISTS "${root}/${CMAKE_MATCH_1}")
+      list(APPEND project "${root}/${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+      list(APPEND named "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY "includes_read:${file}" 1)
+  set_property(GLOBAL PROPERTY "project_includes:${file}" "${project}")
+  set_property(GLOBAL PROPERTY "named_includes:${file}" "${named}")
+endfunction()
+
+# What a file brings with it, following the project's headers: the other headers named on the way
+# (`out_named`) and the project's headers (`out_project`).
+function(closure_of file out_named out_project)
+  get_property(known GLOBAL PROPERTY "closure_named:${file}" SET)
+  if(NOT known)
+    read_includes("${file}")
+    get_property(project GLOBAL PROPERTY "project_includes:${file}")
+    get_property(named GLOBAL PROPERTY "named_includes:${file}")
+    # Set before the walk: a header met again on the way adds nothing more.
+    set_property(GLOBAL PROPERTY "closure_named:${file}" "${named}")
+    set_property(GLOBAL PROPERTY "closure_project:${file}" "${project}")
+    set(all_named ${named})
+    set(all_project ${project})
+    foreach(header IN LISTS project)
+      closure_of("${header}" header_named header_project)
+      list(APPEND all_named ${header_named})
+      list(APPEND all_project ${header_project})
+    endforeach()
+    list(REMOVE_DUPLICATES all_named)
+    list(REMOVE_DUPLICATES all_project)
+    set_property(GLOBAL PROPERTY "closure_named:${file}" "${all_named}")
+    set_property(GLOBAL PROPERTY "closure_project:${file}" "${all_project}")
+  endif()
+  get_property(named GLOBAL PROPERTY "closure_named:${file}")
+  get_property(project GLOBAL PROPERTY "closure_project:${file}")
+  set(${out_named} "${named}" PARENT_SCOPE)
+  set(${out_project} "${project}" PARENT_SCOPE)
+endfunction()
+
+# Whether a file has nothing but include lines, #pragma once, comments and blank lines before its
+# last include: nothing that could change what a header included earlier means.
+function(only_includes_first file out)
+  file(READ "${file}" text)
+  # Semicolons and brackets would split or join CMake's list items.
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "[" "(" text "${text}")
+  string(REPLACE "]" ")" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(before "")
+  set(pending "")
+  foreach(line IN LISTS lines)
+    list(APPEND pending "${line}")
+    if(line MATCHES "^[ \t]*#[ \t]*include")
+      list(APPEND before ${pending})
+      set(pending "")
+    endif()
+  endforeach()
+  set(clean TRUE)
+  foreach(line IN LISTS before)
+    if(NOT line MATCHES "^[ \t]*(#[ \t]*include|#[ \t]*pragma once|//|/\\*|\\*|$)")
+      set(clean FALSE)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${clean} PARENT_SCOPE)
+endfunction()
+
+# For each header a precompiled header holds, the others of them that it includes itself, asked of
+# the compiler of the tree (its dependency list) with the flags of `command`.
+function(learn_implied_headers command names)
+  separate_arguments(args UNIX_COMMAND "${command}")
+  foreach(name IN LISTS names)
+    get_property(known GLOBAL PROPERTY "header_deps:${name}" SET)
+    if(known)
+      continue()
+    endif()
+    string(MAKE_C_IDENTIFIER "${name}" id)
+    set(probe "${OUT}/probes/${id}.cpp")
+    file(WRITE "${probe}" "#include <${name}>\n")
+    execute_process(COMMAND ${args} -M "${probe}" OUTPUT_VARIABLE deps RESULT_VARIABLE failed ERROR_QUIET)
+    set(path "")
+    if(failed)
+      set(deps "")
+    else()
+      # The probe, then the header itself and what it includes (after the object file and what the
+      # compiler reads besides, such as a sanitizer's ignore list).
+      string(REGEX REPLACE "[\\\n\t ]+" ";" deps "${deps}")
+      list(FIND deps "${probe}" at)
+      if(at GREATER -1)
+        math(EXPR at "${at} + 1")
+        list(GET deps ${at} path)
+      endif()
+    endif()
+    set_property(GLOBAL PROPERTY "header_deps:${name}" "${deps}")
+    set_property(GLOBAL PROPERTY "header_path:${name}" "${path}")
+  endforeach()
+  foreach(name IN LISTS names)
+    get_property(deps GLOBAL PROPERTY "header_deps:${name}")
+    get_property(implied GLOBAL PROPERTY "implied:${name}")
+    foreach(other IN LISTS names)
+      get_property(other_path GLOBAL PROPERTY "header_path:${other}")
+      if(NOT other_path STREQUAL "" AND other_path IN_LIST deps AND NOT other IN_LIST implied)
+        list(APPEND implied "${other}")
+      endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY "implied:${name}" "${implied}")
+  endforeach()
+endfunction()
+
+# Whether the headers `file` brings with it include every one of `names` (a precompiled header's).
+function(brings_all file names out)
+  closure_of("${file}" named project)
+  set(brought ${named})
+  foreach(name IN LISTS named)
+    get_property(implied GLOBAL PROPERTY "implied:${name}")
+    list(APPEND brought ${implied})
+  endforeach()
+  set(result TRUE)
+  foreach(name IN LISTS names)
+    if(NOT name IN_LIST brought)
+      set(result FALSE)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# The command compiling `file` alone: with its target's precompiled header when the file brings
+# every header it holds itself and has nothing but includes before them, else without it.
+function(choose_command file plain with_pch pch_names out out_used)
+  set(used FALSE)
+  if(NOT with_pch STREQUAL "")
+    brings_all("${file}" "${pch_names}" brings)
+    if(brings)
+      only_includes_first("${file}" clean)
+      if(clean)
+        set(used TRUE)
+      endif()
+    endif()
+  endif()
+  if(used)
+    set(${out} "${with_pch}" PARENT_SCOPE)
+  else()
+    set(${out} "${plain}" PARENT_SCOPE)
+  endif()
+  set(${out_used} ${used} PARENT_SCOPE)
+endfunction()
+
 set(rules "# Written by scripts/lib/sources-alone.cmake: each source and header compiled alone.
 rule alone
   command = $cmd -MD -MT $out -MF $out.d && touch $out
@@ -38,37 +215,48 @@ rule alone
   deps = gcc
   description = Alone $src
 ")
-set(edges "")
-set(count 0)
+set_property(GLOBAL PROPERTY edges "")
+set_property(GLOBAL PROPERTY checks 0)
+set_property(GLOBAL PROPERTY checks_with_pch 0)
 
-# Adds the check of `source` (a full path), shown as `shown`, compiled by the command held in the
-# variable named `command_var` (a macro would read the command's escapes as its own).
-macro(check_alone source shown command_var)
-  math(EXPR count "${count} + 1")
+# Adds the check of `source` (a full path), shown as `shown`, compiled by `command`; `with_pch`
+# says whether that command keeps the precompiled header.
+function(check_alone source shown command with_pch)
+  get_property(n GLOBAL PROPERTY checks)
+  math(EXPR n "${n} + 1")
+  set_property(GLOBAL PROPERTY checks ${n})
+  if(with_pch)
+    get_property(m GLOBAL PROPERTY checks_with_pch)
+    math(EXPR m "${m} + 1")
+    set_property(GLOBAL PROPERTY checks_with_pch ${m})
+  endif()
   ninja_path(source_path "${source}")
+  string(REPLACE "$" "$$" command "${command}")
   string(REPLACE "$" "$$" source_var "${source}")
   string(REPLACE "$" "$$" shown_var "${shown}")
-  string(APPEND edges "build stamps/${count}.ok: alone ${source_path}
-  cmd = ${${command_var}} -fsyntax-only ${source_var}
+  set_property(GLOBAL APPEND_STRING PROPERTY edges "build stamps/${n}.ok: alone ${source_path}
+  cmd = ${command} -fsyntax-only ${source_var}
   src = ${shown_var}
 ")
-endmacro()
+endfunction()
 
-# Adds the check of a source of the project once, compiled by `command`, and remembers that command
-# for the headers beside it and those it includes.
+# Adds the check of a source of the project once, and remembers its target's commands for the
+# headers beside it and those it includes.
 macro(check_source src)
-  if(NOT DEFINED "seen:${src}")
-    set("seen:${src}" 1)
-    check_alone("${src}" "${src}" command)
+  if(NOT DEFINED "seen_${src}")
+    set("seen_${src}" 1)
+    choose_command("${src}" "${plain}" "${with_pch}" "${pch_names}" chosen used_pch)
+    check_alone("${src}" "${src}" "${chosen}" ${used_pch})
+    set("pch_used_${src}" ${used_pch})
+    set("pch_names_of_${src}" "${pch_names}")
     get_filename_component(folder "${src}" DIRECTORY)
-    if(NOT DEFINED "flags_${folder}")
-      set("flags_${folder}" "${command}")
-    endif()
-    file(STRINGS "${src}" included REGEX "^#include \"")
-    foreach(line IN LISTS included)
-      string(REGEX REPLACE "^#include \"(.*)\".*$" "\\1" header "${line}")
-      if(NOT DEFINED "flags_${root}/${header}")
-        set("flags_${root}/${header}" "${command}")
+    read_includes("${src}")
+    get_property(direct GLOBAL PROPERTY "project_includes:${src}")
+    foreach(key IN ITEMS "${folder}" LISTS direct)
+      if(NOT DEFINED "plain_${key}")
+        set("plain_${key}" "${plain}")
+        set("with_pch_${key}" "${with_pch}")
+        set("pch_names_${key}" "${pch_names}")
       endif()
     endforeach()
   endif()
@@ -92,22 +280,43 @@ foreach(tree IN LISTS TREES)
     if(NOT EXISTS "${dir}/${output}")
       continue()  # a target this tree has not built
     endif()
-    # The command without its object file and source, and without the precompiled header (clang
-    # reads it with -Xclang -include-pch and -Xclang -include, gcc finds it beside -include).
+    # The command without its object file and source; then without the precompiled header too
+    # (clang reads it with -Xclang -include-pch and -Xclang -include, gcc finds it beside -include).
     string(REPLACE " -o ${output} " " " command "${command}")
     string(FIND "${command}" " -c ${file}" at REVERSE)
     if(at EQUAL -1)
       message(FATAL_ERROR "Cannot read the command of ${file}: ${command}")
     endif()
     string(SUBSTRING "${command}" 0 ${at} command)
-    string(REGEX REPLACE " -Xclang -include-pch -Xclang [^ ]+" "" command "${command}")
-    string(REGEX REPLACE " -Xclang -include -Xclang [^ ]+" "" command "${command}")
-    string(REGEX REPLACE " -include [^ ]+cmake_pch\\.hxx" "" command "${command}")
-    string(REPLACE " -Winvalid-pch" "" command "${command}")
-    if(command MATCHES "cmake_pch")
+    # The headers the target's precompiled header holds, as written in it.
+    set(pch_header "")
+    if(command MATCHES " -Xclang -include -Xclang ([^ ]+cmake_pch\\.hxx)")
+      set(pch_header "${CMAKE_MATCH_1}")
+    elseif(command MATCHES " -include ([^ ]+cmake_pch\\.hxx)")
+      set(pch_header "${CMAKE_MATCH_1}")
+    endif()
+    set(pch_names "")
+    if(NOT pch_header STREQUAL "")
+      file(STRINGS "${pch_header}" pch_lines REGEX "^#include <")
+      foreach(line IN LISTS pch_lines)
+        string(REGEX REPLACE "^#include <(.*)>.*$" "\\1" name "${line}")
+        list(APPEND pch_names "${name}")
+      endforeach()
+    endif()
+    set(with_pch "")
+    if(NOT pch_names STREQUAL "")
+      set(with_pch "${command}")
+    endif()
+    string(REGEX REPLACE " -Xclang -include-pch -Xclang [^ ]+" "" plain "${command}")
+    string(REGEX REPLACE " -Xclang -include -Xclang [^ ]+" "" plain "${plain}")
+    string(REGEX REPLACE " -include [^ ]+cmake_pch\\.hxx" "" plain "${plain}")
+    string(REPLACE " -Winvalid-pch" "" plain "${plain}")
+    if(plain MATCHES "cmake_pch")
       message(FATAL_ERROR "Cannot take the precompiled header out of the command of ${file}: ${command}")
     endif()
-    string(REPLACE "$" "$$" command "${command}")
+    if(NOT pch_names STREQUAL "")
+      learn_implied_headers("${plain}" "${pch_names}")
+    endif()
     if(file MATCHES "/Unity/unity_[0-9]+_cxx\\.cxx$")
       file(STRINGS "${file}" includes REGEX "^#include \"")
       foreach(line IN LISTS includes)
@@ -130,18 +339,24 @@ set(wrapped "")
 foreach(header IN LISTS headers)
   file(RELATIVE_PATH relative "${root}" "${header}")
   string(REGEX REPLACE "\\.h$" ".cpp" own "${header}")
-  if(DEFINED "seen:${own}")
+  if(DEFINED "seen_${own}")
     file(STRINGS "${own}" first REGEX "^#include " LIMIT_COUNT 1)
     if(first STREQUAL "#include \"${relative}\"")
-      continue()  # its source checks it
+      if(NOT pch_used_${own})
+        continue()  # its source checks it
+      endif()
+      brings_all("${header}" "${pch_names_of_${own}}" brings)
+      if(brings)
+        continue()  # its source checks it: the precompiled header brings nothing it does not
+      endif()
     endif()
   endif()
-  # The flags of a source that includes it (its target's defines), else of the nearest folder.
-  set(folder "${header}")
-  while(NOT DEFINED "flags_${folder}" AND folder MATCHES "^${root}/.")
-    get_filename_component(folder "${folder}" DIRECTORY)
+  # The commands of a source that includes it (its target's defines), else of the nearest folder.
+  set(key "${header}")
+  while(NOT DEFINED "plain_${key}" AND key MATCHES "^${root}/.")
+    get_filename_component(key "${key}" DIRECTORY)
   endwhile()
-  if(NOT DEFINED "flags_${folder}")
+  if(NOT DEFINED "plain_${key}")
     continue()  # beside no source any tree built
   endif()
   string(MAKE_C_IDENTIFIER "${relative}" name)
@@ -156,7 +371,9 @@ foreach(header IN LISTS headers)
     file(WRITE "${wrapper}" "${line}")
   endif()
   list(APPEND wrapped "${name}.cpp")
-  check_alone("${wrapper}" "${header}" "flags_${folder}")
+  # The header's own includes decide, as they do for a source.
+  choose_command("${header}" "${plain_${key}}" "${with_pch_${key}}" "${pch_names_${key}}" chosen used_pch)
+  check_alone("${wrapper}" "${header}" "${chosen}" ${used_pch})
 endforeach()
 # Wrappers of headers gone since are stale.
 file(GLOB stale RELATIVE "${OUT}/headers" "${OUT}/headers/*.cpp")
@@ -168,10 +385,13 @@ if(stale)
 endif()
 
 file(MAKE_DIRECTORY "${OUT}/stamps")
+get_property(edges GLOBAL PROPERTY edges)
 file(WRITE "${OUT}/build.ninja.new" "${rules}${edges}")
 # Ninja checks again only what changed when the file itself is unchanged.
 file(COPY_FILE "${OUT}/build.ninja.new" "${OUT}/build.ninja" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUT}/build.ninja.new")
 list(LENGTH wrapped wrapped_count)
+get_property(count GLOBAL PROPERTY checks)
+get_property(with_pch_count GLOBAL PROPERTY checks_with_pch)
 math(EXPR source_count "${count} - ${wrapped_count}")
-message(STATUS "${source_count} sources and ${wrapped_count} more headers to compile alone")
+message(STATUS "${source_count} sources and ${wrapped_count} more headers to compile alone, ${with_pch_count} of them with their target's precompiled header")

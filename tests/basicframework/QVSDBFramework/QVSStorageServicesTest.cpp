@@ -2,8 +2,11 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -381,6 +384,43 @@ TEST_F(QVSStorageServicesTest, ReadsLaterAnswerOnTheMainLoopInOrderAfterTheSaves
     QVSJsonListCache::finishReads();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].name, "asked by an answer");
+}
+
+// Whoever needs the answers now waits for no reading thread: one that a busy machine leaves
+// unscheduled for seconds (here, one held) held up finishReads() until it ran.
+TEST_F(QVSStorageServicesTest, FinishReadsAnswersInOrderWithoutWaitingForAHeldReadingThread)
+{
+    const QVSJsonListCache& cache = QVSDiscussService::listCache();
+    const json kept = {{"code", 0}, {"obj", {{"listData", json::array({{{"aid", 7}}})}}}};
+    ASSERT_TRUE(cache.save(kept.dump(), 0));
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false, letGoByTheBound = false;
+    // The hold is let go once finishReads() returned; the bound only guards a hang.
+    std::thread holder([&, held = QVSJsonListCache::holdReads()]() mutable {
+        std::unique_lock lock(mutex);
+        letGoByTheBound = !changed.wait_for(lock, std::chrono::seconds(20), [&] { return finished; });
+        held.reset();
+    });
+    std::vector<std::string> answers;
+    cache.readLater(0, [&](const json& document) { answers.push_back(document == kept ? "kept" : "other"); });
+    cache.readLater(2, [&](const json& document) { answers.push_back(document.is_null() ? "none" : "other"); });
+    QVSJsonListCache::finishReads();
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    changed.notify_all();
+    holder.join();
+    EXPECT_FALSE(letGoByTheBound) << "finishReads() waited for the held reading thread";
+    EXPECT_EQ(answers, (std::vector<std::string>{"kept", "none"}));
+
+    // Let go, the reading thread answers neither again: the next read asked is the next answer.
+    cache.readLater(9, [&](const json&) { answers.push_back("next"); });
+    ASSERT_TRUE(qvs::RunLoop::main().runUntil([&] { return answers.size() >= 3; }, 60, qvs::RunLoop::ManualTime::Holds));
+    qvs::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(answers, (std::vector<std::string>{"kept", "none", "next"}));
 }
 
 TEST_F(QVSStorageServicesTest, TypesWithoutAFileStillMakeTheFolder)
