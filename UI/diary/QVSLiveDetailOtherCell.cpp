@@ -231,8 +231,13 @@ double QVSLiveDetailOtherCell::calculateCellHeight(const std::any& data, long) {
 
     if (celltype != FullFloor) return timeLabel_->frame().maxY() + 12;
     double listHeight = 0;
-    for (long i = 0; i < replyCount(); ++i)
-        listHeight += commentCell_->calculateCellHeight(std::any((*floor.replys)[static_cast<std::size_t>(i)]), i);
+    // The list's rows take these heights when it is loaded: each reply is measured once a layout.
+    replyHeights_.clear();
+    for (long i = 0; i < replyCount(); ++i) {
+        const auto& reply = (*floor.replys)[static_cast<std::size_t>(i)];
+        replyHeights_.emplace_back(reply.get(), commentCell_->calculateCellHeight(std::any(reply), i));
+        listHeight += replyHeights_.back().second;
+    }
     if (hasMoreRow()) listHeight += QVSLiveDetailReplyCell::kMoreRowHeight;
     replyTableView_->setFrame({replyTableView_->frame().x(), timeLabel_->frame().maxY() + 12, kReplyListWidth, listHeight});
     // An empty list would still draw its border as a line.
@@ -439,7 +444,10 @@ long QVSLiveDetailOtherCell::numberOfRowsInSection(qvs::TableView&, long) {
 
 std::optional<double> QVSLiveDetailOtherCell::heightForRowAtIndexPath(qvs::TableView&, const qvs::IndexPath& indexPath) {
     if (indexPath.row >= replyCount()) return QVSLiveDetailReplyCell::kMoreRowHeight;
-    return commentCell_->calculateCellHeight(std::any((*replyBean_->replys)[indexPath.row]), indexPath.row);
+    const auto& reply = (*replyBean_->replys)[indexPath.row];
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row < replyHeights_.size() && replyHeights_[row].first == reply.get()) return replyHeights_[row].second;
+    return commentCell_->calculateCellHeight(std::any(reply), indexPath.row);
 }
 
 std::shared_ptr<qvs::TableViewCell> QVSLiveDetailOtherCell::cellForRowAtIndexPath(qvs::TableView& tableView,

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -29,6 +30,7 @@ class TableView;
 }
 class QVSLiveDetailOtherCell;
 class QVSReplyBean;
+class QVSReplyCommentBean;
 class QVSUserInfoView;
 class VexRichLabel;
 
@@ -180,6 +182,8 @@ private:
     std::shared_ptr<QVSBottomButtonView> bottomView_;
     std::shared_ptr<qvs::TableView> replyTableView_;
     std::shared_ptr<QVSLiveDetailReplyCell> commentCell_;
+    // The listed replies' heights as the last layout of the floor measured them.
+    std::vector<std::pair<const QVSReplyCommentBean*, double>> replyHeights_;
     std::shared_ptr<qvs::View> cellLayer_;
     std::shared_ptr<qvs::ActionSheet> deleteSheet_;
 };

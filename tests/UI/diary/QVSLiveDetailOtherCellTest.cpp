@@ -11,6 +11,7 @@
 #include "UI/diary/QVSUserInfoView.h"
 #include "basicframework/QVSTypeConverter.h"
 #include "business/community/QVSReplyCommentBean.h"
+#include "platform/graphics/Framesetter.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
@@ -184,6 +185,24 @@ TEST_F(FloorCellTest, AFloorOfThousandsOfRepliesListsAndMeasuresOnlyTheOnesItSho
     // A floor whose count says fewer than it carries still leads to the rest.
     show(floorJson(3, 1, 42, "回复很多", {}, 4000, 3));
     EXPECT_EQ(cell->getReplyTable()->numberOfRowsInSection(0), listed + 1);
+}
+
+// A shown floor lays each reply out once to measure the floor and once in the reply's row: the
+// list takes its rows' heights from the floor's measure (a list laid out anew measured every
+// reply a third time, on every screen of floors).
+TEST_F(FloorCellTest, EachReplyIsLaidOutOnceForTheFloorsHeightAndOnceInItsRow) {
+    auto paragraphLayouts = [&](long cid, int replies) {
+        Framesetter::clearCache();
+        show(floorJson(cid, 1, 42, "楼层的内容", {}, replies));
+        const auto stats = Framesetter::cacheStats();
+        return stats.paragraphsShaped + stats.hits;
+    };
+    const std::size_t bare = paragraphLayouts(1, 0);
+    constexpr int kReplies = 5;
+    const std::size_t listed = paragraphLayouts(2, kReplies);
+    ASSERT_EQ(cell->getReplyTable()->numberOfRowsInSection(0), kReplies);
+    // Each reply shows two one-paragraph labels, its sender's name and its text.
+    EXPECT_LE(listed - bare, std::size_t(2 * 2 * kReplies));
 }
 
 TEST_F(FloorCellTest, TheLikeTogglesOnceEvenWhenTappedDuringTheBeat) {
