@@ -94,9 +94,7 @@ public:
     bool number_integer(json::number_integer_t value) { return put(value); }
     bool number_unsigned(json::number_unsigned_t value) { return put(value); }
     bool number_float(json::number_float_t value, const json::string_t&) { return put(value); }
-    // The lexer starts its next token afresh: a long text is moved into the reply, not copied
-    // beside the token, which would keep the longest text twice for the rest of the parse.
-    bool string(json::string_t& value) { return put(std::move(value)); }
+    bool string(json::string_t& value) { return put(value); }
     bool binary(json::binary_t& value) { return put(json::binary_t(value)); }
     bool start_object(std::size_t) { return open(json::value_t::object); }
     bool start_array(std::size_t) { return open(json::value_t::array); }
