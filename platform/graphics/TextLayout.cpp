@@ -344,7 +344,8 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
 
     InsertedBytes& inserted = out->impl_->inserted;
     // A justified line Pango ends is stretched, one a separator ends is not.
-    if (width > 0 && options.alignment != TextAlignment::Justified && out->text_.size() >= text::kLineEndsAheadFrom)
+    const bool endsAhead = width > 0 && options.alignment != TextAlignment::Justified;
+    if (endsAhead && out->text_.size() >= text::kLineEndsAheadFrom)
         inserted = layOutAhead(layout, out->text_, font, wrap == PANGO_WRAP_CHAR);
     std::vector<Line> lines = linesOf(layout, inserted);
     out->truncated_ = cut;
@@ -387,6 +388,19 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
         lines.resize(kept);
         out->truncated_ = true;
         out->impl_->clipToSize = true;
+        // Pango's glyphs of the lines past the bound are let go: the layout is kept (by the cache
+        // and the label) with the text of the lines it shows, not a thousand lines more. An
+        // ellipsized layout already holds no more than its line limit.
+        if (pango_layout_get_ellipsize(layout) == PANGO_ELLIPSIZE_NONE) {
+            out->text_.resize(lines.back().byteStart + lines.back().byteLength);
+            setText(layout, out->text_, font);
+            inserted = endsAhead && out->text_.size() >= text::kLineEndsAheadFrom
+                           ? layOutAhead(layout, out->text_, font, wrap == PANGO_WRAP_CHAR)
+                           : InsertedBytes{};
+            std::vector<Line> shown = linesOf(layout, inserted);
+            if (shown.size() > lines.size()) shown.resize(lines.size());
+            lines = std::move(shown);
+        }
     }
 
     double maxWidth = 0;

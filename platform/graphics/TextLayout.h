@@ -69,7 +69,7 @@ public:
     TextLayout& operator=(const TextLayout&) = delete;
 
     // The text laid out: the one asked for, invalid UTF-8 replaced by U+FFFD, cut after what a
-    // line limit can show.
+    // line limit can show, and after the last line shown when the lines went past the most laid out.
     const std::string& text() const { return text_; }
     const Font& font() const { return font_; }
     double width() const { return width_; }

@@ -99,6 +99,43 @@ Endpoint parseHostName(const std::string& hostName) {
 
 }  // namespace
 
+// The results of a client that left its transfer thread and have not reached their operations
+// yet (with the reply parser, or waiting for a busy main thread), and their bodies' bytes. Each
+// keeps its transfer's slot: a hostile server's 8 MB replies come faster than one thread parses
+// them, and without this the bodies waiting for the parser (and the parsed replies waiting for
+// the main thread) would pile up behind the transfers started in their place.
+struct HttpResultsHeld {
+    std::atomic<int> count{0};
+    std::atomic<std::size_t> bytes{0};
+};
+
+// One result's part of HttpResultsHeld, given back when the result reaches the main thread (or is
+// dropped on the way). Copies share the part: the tasks that carry it are copyable functions.
+class HttpResultHold {
+public:
+    HttpResultHold() = default;
+    HttpResultHold(std::shared_ptr<HttpResultsHeld> held, std::size_t bytes)
+        : part_(std::make_shared<Part>(std::move(held), bytes)) {}
+    void release() { part_.reset(); }
+
+private:
+    struct Part {
+        Part(std::shared_ptr<HttpResultsHeld> from, std::size_t taken) : held(std::move(from)), bytes(taken) {
+            held->count.fetch_add(1);
+            held->bytes.fetch_add(bytes);
+        }
+        ~Part() {
+            held->count.fetch_sub(1);
+            held->bytes.fetch_sub(bytes);
+        }
+        Part(const Part&) = delete;
+        Part& operator=(const Part&) = delete;
+        std::shared_ptr<HttpResultsHeld> held;
+        std::size_t bytes;
+    };
+    std::shared_ptr<Part> part_;
+};
+
 // One transfer on the client's thread. It never touches its HttpOperation: it knows it by id,
 // and the main thread looks the operation up when a result arrives.
 struct HttpClientTransfer {
@@ -198,7 +235,8 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     void startWaiting();
     int checkIdle();
     void postResult(const HttpClientTransfer& transfer, detail::TransferResult result);
-    void postParsedResult(std::uint64_t id, detail::TransferResult result, HttpOperation::ReplyParser parser);
+    void postParsedResult(std::uint64_t id, detail::TransferResult result, HttpOperation::ReplyParser parser,
+                          HttpResultHold hold);
     void postProgress(HttpClientTransfer& transfer, bool upload, curl_off_t now, curl_off_t total);
     void loadFrozen(const std::shared_ptr<FrozenRequestStore>& store);
 
@@ -255,6 +293,10 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     // goes that way too, behind them, so that none finishes before one that ended earlier.
     // Shared with those tasks, which may outlive the client.
     std::shared_ptr<std::atomic<int>> resultsBeingParsed = std::make_shared<std::atomic<int>>(0);
+    // Results on their way to the main thread. Shared with the tasks and posts that carry them.
+    std::shared_ptr<HttpResultsHeld> resultsHeld = std::make_shared<HttpResultsHeld>();
+    // Lets the transfer thread start a waiting transfer once a held result has arrived.
+    void resultArrived(HttpResultHold& hold);
 };
 
 namespace {
@@ -524,7 +566,11 @@ void HttpClient::Impl::run() {
 }
 
 void HttpClient::Impl::startWaiting() {
-    while (!waiting.empty() && active.size() < static_cast<std::size_t>(kMaxConcurrentTransfers)) {
+    // A result held on its way keeps its slot, and a reply's worth of bodies held stops new
+    // transfers until the main thread has taken them (honest replies are a few hundred KB).
+    while (!waiting.empty() &&
+           active.size() + std::size_t(resultsHeld->count.load()) < static_cast<std::size_t>(kMaxConcurrentTransfers) &&
+           resultsHeld->bytes.load() < limits::kMaxReplyBytes) {
         auto transfer = std::move(waiting.front());
         waiting.pop_front();
         begin(std::move(transfer));
@@ -746,25 +792,35 @@ void HttpClient::Impl::follow(HttpClientTransfer& transfer, const std::string& u
 
 void HttpClient::Impl::postResult(const HttpClientTransfer& transfer, detail::TransferResult result) {
     if (!transfer.id) return;
+    HttpResultHold hold(resultsHeld, result.body.size());
     auto parser = isSuccess(result) ? transfer.request.replyParser : nullptr;
     if (parser || *resultsBeingParsed > 0) {
-        postParsedResult(transfer.id, std::move(result), std::move(parser));
+        postParsedResult(transfer.id, std::move(result), std::move(parser), std::move(hold));
         return;
     }
     std::weak_ptr<Impl> weak = weak_from_this();
     std::uint64_t id = transfer.id;
-    RunLoop::main().post([weak, id, result = std::move(result)]() mutable {
-        if (auto self = weak.lock()) self->deliver(id, std::move(result));
+    RunLoop::main().post([weak, id, result = std::move(result), hold = std::move(hold)]() mutable {
+        if (auto self = weak.lock()) {
+            self->resultArrived(hold);
+            self->deliver(id, std::move(result));
+        }
     });
+}
+
+// On the main thread.
+void HttpClient::Impl::resultArrived(HttpResultHold& hold) {
+    hold.release();
+    if (multi) curl_multi_wakeup(multi);
 }
 
 // Through the parsers' thread, with or without a parse of its own.
 void HttpClient::Impl::postParsedResult(std::uint64_t id, detail::TransferResult result,
-                                        HttpOperation::ReplyParser parser) {
+                                        HttpOperation::ReplyParser parser, HttpResultHold hold) {
     ++*resultsBeingParsed;
     std::weak_ptr<Impl> weak = weak_from_this();
     replyParsers().async([weak, id, result = std::move(result), parser = std::move(parser),
-                          pending = resultsBeingParsed]() mutable {
+                          pending = resultsBeingParsed, hold = std::move(hold)]() mutable {
         if (parser && !weak.expired()) {
             auto parsed = std::make_shared<nlohmann::json>(parser(result.body));
             if (!parsed->is_discarded()) {
@@ -775,8 +831,11 @@ void HttpClient::Impl::postParsedResult(std::uint64_t id, detail::TransferResult
                 std::string().swap(result.body);
             }
         }
-        RunLoop::main().post([weak, id, result = std::move(result)]() mutable {
-            if (auto self = weak.lock()) self->deliver(id, std::move(result));
+        RunLoop::main().post([weak, id, result = std::move(result), hold = std::move(hold)]() mutable {
+            if (auto self = weak.lock()) {
+                self->resultArrived(hold);
+                self->deliver(id, std::move(result));
+            }
         });
         --*pending;  // after the post: a result that finds none pending may go straight
     });

@@ -1,7 +1,8 @@
 // No text is laid out past what a cell could show, in lines or in height, whatever its width, its
 // font and its own limits: another user's comment of nothing but line ends in the largest font
 // markup allows (tens of thousands of lines in every row that shows it) stops at the bound, while
-// an honest text of the most the server takes is laid out whole.
+// an honest text of the most the server takes is laid out whole. A label's layout past the bound
+// holds only the lines it shows.
 
 #include <algorithm>
 #include <string>
@@ -76,6 +77,11 @@ TEST(LaidOutTextBounds, ALabelsLayoutHoldsAtMostTheLinesAndHeightACellShows) {
             EXPECT_LE(layout->size().height, limits::kMaxLaidOutTextHeight);
             EXPECT_GT(layout->lineCount(), 0);
             EXPECT_EQ(layout->isTruncated(), !(c.whole && numberOfLines != 5));
+            // Past the bound, the layout keeps the text (and Pango's glyphs) of the lines it shows.
+            if (!c.whole && numberOfLines != 5) {
+                const TextLayout::Line& last = layout->lines().back();
+                EXPECT_LE(layout->text().size(), last.byteStart + last.byteLength);
+            }
         }
     }
 }

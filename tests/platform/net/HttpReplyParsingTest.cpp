@@ -1,6 +1,6 @@
 // Replies read as JSON off the main thread: the parser's thread, what the operation hands over
-// and what it lets go, the order in which a client's operations finish, and an operation
-// cancelled mid-parse.
+// and what it lets go, the order in which a client's operations finish, an operation cancelled
+// mid-parse, and how many replies wait for the parser at once.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 namespace {
@@ -129,6 +130,54 @@ TEST(HttpReplyParsing, OperationsFinishInTheOrderTheirTransfersEndedAndACancelle
             cancelMidParse ? std::vector<std::string>{"small"} : std::vector<std::string>{"big", "small"};
         EXPECT_EQ(finished, expected);
         EXPECT_EQ(big->isCancelled(), cancelMidParse);
+    }
+}
+
+TEST(HttpReplyParsing, RepliesWaitingForTheParserHoldBackTheTransfersAfterThem) {
+    // Bodies waiting for the one parser count as transfers under way, and a reply's worth of them
+    // starts no more: a hostile server's 8 MB replies come faster than they are parsed.
+    const std::string big = R"({"code":0,"obj":")" + std::string(std::size_t(9) << 19, 'x') + R"("})";  // 4.5 MB
+    struct Case {
+        const char* name;
+        std::string body;
+        int held;  // replies held behind the first one's parse
+    };
+    const Case cases[] = {
+        {"as many small replies as run at once", R"({"code":0})", HttpClient::kMaxConcurrentTransfers},
+        {"two replies of more than half the bound", big, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureServer server;
+        server.onPrefix("GET", "/api/reply/", FixtureReply::json(c.body));
+        server.on("GET", "/api/after", FixtureReply::json(R"({"code":0})"));
+        HttpClient client(server.baseURL());
+        Gate parsing;
+        std::atomic<int> parses{0};
+        auto outcome = std::make_shared<Outcome>();
+        std::vector<std::shared_ptr<HttpOperation>> held;
+        auto received = std::make_shared<int>(0);  // bodies in whole
+        for (int i = 0; i < c.held; ++i) {
+            held.push_back(client.operationWithPath("/api/reply/" + std::to_string(i), nullptr));
+            held.back()->setDownloadProgressHandler([received](double fraction) { *received += fraction == 1.0; });
+            held.back()->setReplyParser([&](const std::string& bytes) {
+                if (++parses == 1) EXPECT_TRUE(parsing.waitOpen());
+                return parseJson(bytes);
+            });
+            recordOutcome(*held.back(), outcome);
+            client.enqueue(held.back());
+        }
+        ASSERT_TRUE(pumpUntil([&] { return *received == c.held && parses.load() == 1; }));
+        auto after = client.operationWithPath("/api/after", nullptr);
+        recordOutcome(*after, outcome);
+        client.enqueue(after);
+        pumpFor(0.5);  // a transfer started would have asked by now
+        EXPECT_EQ(server.requestCount(), std::size_t(c.held)) << "a transfer started past the replies held";
+
+        parsing.open();
+        ASSERT_TRUE(pumpUntil([&] { return outcome->handlerCalls == c.held + 1; }));
+        EXPECT_EQ(outcome->kind, Outcome::Completed);
+        EXPECT_EQ(server.requestCount(), std::size_t(c.held + 1));
     }
 }
 
