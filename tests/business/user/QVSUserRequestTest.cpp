@@ -11,6 +11,7 @@
 #include "basicframework/network/QVSNetworkError.h"
 #include "tests/support/ApiIdle.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/RunLoopPump.h"
 
 using nlohmann::json;
 using qvs::test::FixtureReply;
@@ -138,7 +139,9 @@ TEST_F(UserRequestTest, EachMethodSendsItsVerbPathAndBody) {
         c.call(
             request, [](const json*, const qvs::HttpResponse*) {},
             [](const QVSNetworkError&, const qvs::HttpResponse*) {});
-        ASSERT_TRUE(server.waitForRequests(1));
+        // The loop is turned meanwhile: the answers before this one are taken, as on the main
+        // thread, and their transfers' slots freed.
+        ASSERT_TRUE(qvs::test::pumpUntil([&] { return server.requestCount() >= 1; }));
         auto sent = server.request(0);
         EXPECT_EQ(sent.method, "POST");
         EXPECT_EQ(sent.path, c.path);
