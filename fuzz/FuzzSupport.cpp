@@ -61,8 +61,11 @@ void watchInputs()
     const double bound = seconds ? std::atof(seconds) : 0;
     if (bound <= 0)
         return;
-    std::thread([limit = static_cast<std::int64_t>(bound * 1e9), bound] {
-        for (;;) {
+    // Ended and joined at exit, so that no thread of ours is still running when the sanitizers'
+    // leak check looks at the process.
+    static std::atomic<bool> stopping{false};
+    static std::thread watcher([limit = static_cast<std::int64_t>(bound * 1e9), bound] {
+        while (!stopping.load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             const std::int64_t started = inputStarted.load();
             if (started != 0 && processorTime() - started > limit) {
@@ -71,7 +74,12 @@ void watchInputs()
                 return;
             }
         }
-    }).detach();
+    });
+    std::atexit([] {
+        stopping = true;
+        if (watcher.joinable())
+            watcher.join();
+    });
 }
 
 }  // namespace
