@@ -24,6 +24,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/WindowHost.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/Application.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/Window.h"
@@ -76,8 +77,23 @@ protected:
     // A click on a view waits until a finger at its middle would reach it: an animation that
     // takes no touches (a screen sliding in) drops clicks, and on a busy machine it can outlast
     // any fixed pause.
+    // A row of a list is tapped once the list is at rest, as a person does: a tap on a list still
+    // moving after a drag (or springing back from its end) only stops it, and how long that motion
+    // lasts in real time depends on how busy the machine is.
     void click(const View& view) {
-        if (waitToReach(view, [&] { return middleOf(view); })) click(middleOf(view));
+        if (waitForRest(view) && waitToReach(view, [&] { return middleOf(view); })) click(middleOf(view));
+    }
+    bool waitForRest(const View& view) {
+        auto moving = [&] {
+            for (const View* v = view.superview(); v; v = v->superview()) {
+                auto* list = dynamic_cast<const ScrollView*>(v);
+                if (list && (list->isTracking() || list->isDragging() || list->isDecelerating())) return true;
+            }
+            return false;
+        };
+        if (pumpUntil([&] { return !moving(); }, kHangGuardSeconds)) return true;
+        ADD_FAILURE() << "the list under the " << typeid(view).name() << " never came to rest";
+        return false;
     }
     // A view that takes no touches itself (a label) is reached through the nearest view above it
     // that does: a finger at its middle lands there, and the touch goes on from there (a row's
