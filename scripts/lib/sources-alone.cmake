@@ -10,9 +10,12 @@
 # or a header of the project that does, gets <functional>, <memory>, <string> and <vector> with
 # it): what it precompiled is then what the file would parse itself, only read sooner. Sooner
 # matters only to the headers the file includes before those, and each header of the project is
-# compiled alone too, in a file that includes nothing before it. A file with anything but include
-# lines and comments before its last include (a macro that could change a precompiled header) is
-# compiled without it. Parsing the JSON library and gtest again made up most of the check's time.
+# compiled alone too, in a file that includes nothing before it. A file that brings only some of
+# them gets a precompiled header of just those, in the same order, made here once for each command
+# and list (a few dozen, each a few seconds): the same argument holds for it. A file with anything
+# but include lines and comments before its last include (a macro that could change a precompiled
+# header) is compiled without one. Parsing the standard library, the JSON library and gtest again
+# for each file made up most of the check's time.
 #
 # Expects: TREES (a list of build trees, each with compile_commands.json), OUT (the folder of the
 # Ninja file, its stamps and the one-line sources that include each header). A source built in
@@ -22,8 +25,8 @@
 # their precompiled header among it, is then in place.
 #
 # A header is checked by the source of the same name when that source includes it before anything
-# else (the usual first line of X.cpp is #include "dir/X.h") and no precompiled header comes before
-# it that the header does not bring itself; any other header gets a source of one line that
+# else (the usual first line of X.cpp is #include "dir/X.h") and the source precompiles nothing
+# that the header does not bring itself; any other header gets a source of one line that
 # includes just it, compiled with the flags of a source that includes it, or else of the nearest
 # folder that has sources.
 cmake_minimum_required(VERSION 3.25)
@@ -38,6 +41,18 @@ function(ninja_path out path)
   string(REPLACE ":" "$:" path "${path}")
   string(REPLACE " " "$ " path "${path}")
   set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# Writes `text` to `file` unless it holds it already: Ninja checks again what includes a file
+# whose time changed.
+function(write_if_changed file text)
+  set(old "")
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE "${file}" "${text}")
+  endif()
 endfunction()
 
 # A file's include lines, read once: the project's headers it includes (full paths; the project
@@ -169,14 +184,21 @@ function(learn_implied_headers command names)
   endforeach()
 endfunction()
 
-# Whether the headers `file` brings with it include every one of `names` (a precompiled header's).
-function(brings_all file names out)
+# The headers `file` brings with it: those it names on the way and those they include themselves,
+# among the headers a precompiled header holds (learn_implied_headers).
+function(brought_headers file out)
   closure_of("${file}" named project)
   set(brought ${named})
   foreach(name IN LISTS named)
     get_property(implied GLOBAL PROPERTY "implied:${name}")
     list(APPEND brought ${implied})
   endforeach()
+  set(${out} "${brought}" PARENT_SCOPE)
+endfunction()
+
+# Whether the headers `file` brings with it include every one of `names` (a precompiled header's).
+function(brings_all file names out)
+  brought_headers("${file}" brought)
   set(result TRUE)
   foreach(name IN LISTS names)
     if(NOT name IN_LIST brought)
@@ -187,25 +209,79 @@ function(brings_all file names out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# The command compiling `file` alone: with its target's precompiled header when the file brings
-# every header it holds itself and has nothing but includes before them, else without it.
-function(choose_command file plain with_pch pch_names out out_used)
-  set(used FALSE)
+# The command that compiles a file with a precompiled header of `names` (headers, in order) added to
+# `plain`, and the Ninja path of that header, added once for each command and list. The commands of
+# a tree's targets differ only by target, so there are about as many as targets times the few lists
+# their files bring. Made as the target's own was (`with_pch` tells clang's way from gcc's).
+function(partial_pch plain with_pch names out_command out_path)
+  string(SHA1 id "${plain}\n${names}")
+  string(SUBSTRING "${id}" 0 12 id)
+  set(header "${OUT}/pch/${id}.hxx")
+  set(text "")
+  foreach(name IN LISTS names)
+    string(APPEND text "#include <${name}>\n")
+  endforeach()
+  if(with_pch MATCHES " -Xclang -include-pch ")
+    set(made "pch/${id}.pch")
+    # As CMake's own commands make and read one.
+    set(use " -Winvalid-pch -Xclang -include-pch -Xclang ${OUT}/${made}")
+    string(APPEND use " -Xclang -include -Xclang ${header}")
+    set(make "${plain} -fpch-instantiate-templates -Xclang -emit-pch")
+    string(APPEND make " -x c++-header -o ${OUT}/${made} ${header}")
+  else()
+    set(made "pch/${id}.hxx.gch")  # gcc reads it for `-include` of the header beside it
+    set(use " -Winvalid-pch -include ${header}")
+    set(make "${plain} -x c++-header -o ${OUT}/${made} ${header}")
+  endif()
+  get_property(known GLOBAL PROPERTY "pch_made:${id}" SET)
+  if(NOT known)
+    set_property(GLOBAL PROPERTY "pch_made:${id}" 1)
+    get_property(n GLOBAL PROPERTY pch_count)
+    math(EXPR n "${n} + 1")
+    set_property(GLOBAL PROPERTY pch_count ${n})
+    set_property(GLOBAL APPEND PROPERTY pch_headers "${id}.hxx")
+    write_if_changed("${header}" "${text}")
+    string(REPLACE "$" "$$" make "${make}")
+    set_property(GLOBAL APPEND_STRING PROPERTY edges "build ${made}: pch pch/${id}.hxx
+  cmd = ${make}
+")
+  endif()
+  set(${out_command} "${plain}${use}" PARENT_SCOPE)
+  set(${out_path} "${made}" PARENT_SCOPE)
+endfunction()
+
+# The command compiling `file` alone, and the headers it precompiles (`out_kept`) and the Ninja
+# path of what precompiled them (`out_made`, empty for the target's own). The file keeps a
+# precompiled header of those its target's holds that it brings itself, in the same order: its
+# target's own when it brings them all, else one of just those, and none when it brings none or
+# has anything but includes before them.
+function(choose_command file plain with_pch pch_names out out_kept out_made)
+  set(kept "")
+  set(made "")
   if(NOT with_pch STREQUAL "")
-    brings_all("${file}" "${pch_names}" brings)
-    if(brings)
+    brought_headers("${file}" brought)
+    foreach(name IN LISTS pch_names)
+      if(name IN_LIST brought)
+        list(APPEND kept "${name}")
+      endif()
+    endforeach()
+    if(NOT kept STREQUAL "")
       only_includes_first("${file}" clean)
-      if(clean)
-        set(used TRUE)
+      if(NOT clean)
+        set(kept "")
       endif()
     endif()
   endif()
-  if(used)
-    set(${out} "${with_pch}" PARENT_SCOPE)
+  if(kept STREQUAL "")
+    set(chosen "${plain}")
+  elseif(kept STREQUAL pch_names)
+    set(chosen "${with_pch}")
   else()
-    set(${out} "${plain}" PARENT_SCOPE)
+    partial_pch("${plain}" "${with_pch}" "${kept}" chosen made)
   endif()
-  set(${out_used} ${used} PARENT_SCOPE)
+  set(${out} "${chosen}" PARENT_SCOPE)
+  set(${out_kept} "${kept}" PARENT_SCOPE)
+  set(${out_made} "${made}" PARENT_SCOPE)
 endfunction()
 
 set(rules "# Written by scripts/lib/sources-alone.cmake: each source and header compiled alone.
@@ -214,27 +290,45 @@ rule alone
   depfile = $out.d
   deps = gcc
   description = Alone $src
+rule pch
+  command = $cmd -MD -MT $out -MF $out.d
+  depfile = $out.d
+  deps = gcc
+  description = Precompile $out
 ")
 set_property(GLOBAL PROPERTY edges "")
 set_property(GLOBAL PROPERTY checks 0)
 set_property(GLOBAL PROPERTY checks_with_pch 0)
+set_property(GLOBAL PROPERTY checks_with_part 0)
+set_property(GLOBAL PROPERTY pch_count 0)
+set_property(GLOBAL PROPERTY pch_headers "")
 
-# Adds the check of `source` (a full path), shown as `shown`, compiled by `command`; `with_pch`
-# says whether that command keeps the precompiled header.
-function(check_alone source shown command with_pch)
+# Adds the check of `source` (a full path), shown as `shown`, compiled by `command`; `kept` is
+# what of the precompiled header that command keeps, `made` the edge that made it when it is not
+# the target's own.
+function(check_alone source shown command kept made)
   get_property(n GLOBAL PROPERTY checks)
   math(EXPR n "${n} + 1")
   set_property(GLOBAL PROPERTY checks ${n})
-  if(with_pch)
-    get_property(m GLOBAL PROPERTY checks_with_pch)
+  set(after "")
+  if(NOT made STREQUAL "")
+    set(counter checks_with_part)
+    set(after " | ${made}")
+  elseif(NOT kept STREQUAL "")
+    set(counter checks_with_pch)
+  else()
+    set(counter "")
+  endif()
+  if(counter)
+    get_property(m GLOBAL PROPERTY ${counter})
     math(EXPR m "${m} + 1")
-    set_property(GLOBAL PROPERTY checks_with_pch ${m})
+    set_property(GLOBAL PROPERTY ${counter} ${m})
   endif()
   ninja_path(source_path "${source}")
   string(REPLACE "$" "$$" command "${command}")
   string(REPLACE "$" "$$" source_var "${source}")
   string(REPLACE "$" "$$" shown_var "${shown}")
-  set_property(GLOBAL APPEND_STRING PROPERTY edges "build stamps/${n}.ok: alone ${source_path}
+  set_property(GLOBAL APPEND_STRING PROPERTY edges "build stamps/${n}.ok: alone ${source_path}${after}
   cmd = ${command} -fsyntax-only ${source_var}
   src = ${shown_var}
 ")
@@ -245,10 +339,9 @@ endfunction()
 macro(check_source src)
   if(NOT DEFINED "seen_${src}")
     set("seen_${src}" 1)
-    choose_command("${src}" "${plain}" "${with_pch}" "${pch_names}" chosen used_pch)
-    check_alone("${src}" "${src}" "${chosen}" ${used_pch})
-    set("pch_used_${src}" ${used_pch})
-    set("pch_names_of_${src}" "${pch_names}")
+    choose_command("${src}" "${plain}" "${with_pch}" "${pch_names}" chosen kept made)
+    check_alone("${src}" "${src}" "${chosen}" "${kept}" "${made}")
+    set("pch_kept_${src}" "${kept}")
     get_filename_component(folder "${src}" DIRECTORY)
     read_includes("${src}")
     get_property(direct GLOBAL PROPERTY "project_includes:${src}")
@@ -342,12 +435,9 @@ foreach(header IN LISTS headers)
   if(DEFINED "seen_${own}")
     file(STRINGS "${own}" first REGEX "^#include " LIMIT_COUNT 1)
     if(first STREQUAL "#include \"${relative}\"")
-      if(NOT pch_used_${own})
-        continue()  # its source checks it
-      endif()
-      brings_all("${header}" "${pch_names_of_${own}}" brings)
+      brings_all("${header}" "${pch_kept_${own}}" brings)
       if(brings)
-        continue()  # its source checks it: the precompiled header brings nothing it does not
+        continue()  # its source checks it: what it precompiled brings nothing the header does not
       endif()
     endif()
   endif()
@@ -362,18 +452,11 @@ foreach(header IN LISTS headers)
   string(MAKE_C_IDENTIFIER "${relative}" name)
   set(wrapper "${OUT}/headers/${name}.cpp")
   set(line "#include \"${relative}\"\n")
-  if(EXISTS "${wrapper}")
-    file(READ "${wrapper}" old)
-  else()
-    set(old "")
-  endif()
-  if(NOT old STREQUAL line)
-    file(WRITE "${wrapper}" "${line}")
-  endif()
+  write_if_changed("${wrapper}" "${line}")
   list(APPEND wrapped "${name}.cpp")
   # The header's own includes decide, as they do for a source.
-  choose_command("${header}" "${plain_${key}}" "${with_pch_${key}}" "${pch_names_${key}}" chosen used_pch)
-  check_alone("${wrapper}" "${header}" "${chosen}" ${used_pch})
+  choose_command("${header}" "${plain_${key}}" "${with_pch_${key}}" "${pch_names_${key}}" chosen kept made)
+  check_alone("${wrapper}" "${header}" "${chosen}" "${kept}" "${made}")
 endforeach()
 # Wrappers of headers gone since are stale.
 file(GLOB stale RELATIVE "${OUT}/headers" "${OUT}/headers/*.cpp")
@@ -381,6 +464,18 @@ if(stale)
   list(REMOVE_ITEM stale ${wrapped})
   foreach(old IN LISTS stale)
     file(REMOVE "${OUT}/headers/${old}")
+  endforeach()
+endif()
+
+# And so are the lists of headers no check precompiles any more, with what precompiled them.
+file(GLOB stale RELATIVE "${OUT}/pch" "${OUT}/pch/*.hxx")
+if(stale)
+  get_property(current GLOBAL PROPERTY pch_headers)
+  list(REMOVE_ITEM stale ${current})
+  foreach(old IN LISTS stale)
+    string(REGEX REPLACE "\\.hxx$" "" id "${old}")
+    file(GLOB made "${OUT}/pch/${id}.*")
+    file(REMOVE ${made})
   endforeach()
 endif()
 
@@ -393,5 +488,9 @@ file(REMOVE "${OUT}/build.ninja.new")
 list(LENGTH wrapped wrapped_count)
 get_property(count GLOBAL PROPERTY checks)
 get_property(with_pch_count GLOBAL PROPERTY checks_with_pch)
+get_property(with_part_count GLOBAL PROPERTY checks_with_part)
+get_property(pch_count GLOBAL PROPERTY pch_count)
 math(EXPR source_count "${count} - ${wrapped_count}")
-message(STATUS "${source_count} sources and ${wrapped_count} more headers to compile alone, ${with_pch_count} of them with their target's precompiled header")
+message(STATUS "${source_count} sources and ${wrapped_count} more headers to compile alone, "
+  "${with_pch_count} of them with their target's precompiled header, ${with_part_count} with "
+  "one of the ${pch_count} precompiled here of part of it")
