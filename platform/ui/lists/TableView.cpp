@@ -160,13 +160,17 @@ void TableView::measure(const std::vector<IndexPath>& again, bool fromFirstRow) 
             sec.footerHeight = std::max(0.0, delegate_->heightForFooterInSection(*this, s).value_or(0));
         }
     }
-    if (!estimating()) return;
+    if (!estimating() || sections_.empty()) return;
     for (const IndexPath& p : again)
         if (validRow(p) && !sections_[p.section].measured[p.row]) measureRow(p.section, p.row);
     placeRowTops();
     Rect shown = bounds();
-    double top = fromFirstRow ? -std::numeric_limits<double>::infinity() : shown.minY() - shown.height();
-    measureRowsIn(top, shown.maxY() + shown.height());
+    if (fromFirstRow) {
+        measureRowsIn(-std::numeric_limits<double>::infinity(), shown.maxY() + shown.height());
+        return;
+    }
+    measureRowsAbove(rowReaching(shown.minY()), shown.height());
+    measureRowsIn(shown.minY(), shown.maxY() + shown.height());
 }
 
 std::vector<IndexPath> TableView::measuredRows(const std::vector<std::vector<long>>& oldToNew) const {
@@ -212,6 +216,24 @@ bool TableView::measureRowsIn(double top, double bottom) {
     return any;
 }
 
+bool TableView::measureRowsAbove(IndexPath from, double height) {
+    bool any = false;
+    long s = from.section, r = from.row;
+    for (double covered = 0; covered < height;) {
+        while (--r < 0) {
+            if (--s < 0) return any;
+            r = long(sections_[s].rowHeights.size());
+        }
+        Section& sec = sections_[s];
+        if (!sec.measured[r]) {
+            measureRow(s, r);
+            any = true;
+        }
+        covered += sec.rowHeights[r];
+    }
+    return any;
+}
+
 std::pair<std::optional<IndexPath>, double> TableView::shownAnchor() const {
     if (sections_.empty()) return {std::nullopt, 0};
     IndexPath at = rowReaching(bounds().minY());
@@ -232,13 +254,14 @@ void TableView::placeTopsKeeping(const std::pair<std::optional<IndexPath>, doubl
 }
 
 void TableView::measureRowsNearShown() {
-    if (!estimating() || measuringNearShown_) return;
+    if (!estimating() || measuringNearShown_ || sections_.empty()) return;
     measuringNearShown_ = true;
     // Each round measures at least one more row: it ends.
     for (;;) {
         auto anchor = shownAnchor();
         Rect shown = bounds();
-        if (!measureRowsIn(shown.minY() - shown.height(), shown.maxY() + shown.height())) break;
+        bool above = measureRowsAbove(rowReaching(shown.minY()), shown.height());
+        if (!measureRowsIn(shown.minY(), shown.maxY() + shown.height()) && !above) break;
         placeTopsKeeping(anchor);
     }
     measuringNearShown_ = false;
@@ -724,7 +747,8 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
         Rect shown = bounds();
         std::optional<double> y = destination(row, shown);
         if (!y) break;
-        double from = *y - shown.height(), to = *y + 2 * shown.height();
+        // What shows above the row's place is measured once the scroll is there.
+        double from = *y, to = *y + 2 * shown.height();
         if (animated) {
             from = std::min(from, shown.minY());
             to = std::max(to, shown.maxY());

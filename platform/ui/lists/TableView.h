@@ -181,6 +181,10 @@ private:
     // Measures the unmeasured rows from the one at `top` on, each at its top as measuring the
     // rows before it moved it, until a row starts at or past `bottom`. True when any was.
     bool measureRowsIn(double top, double bottom);
+    // Measures the unmeasured rows before `from`, going up, until their heights cover `height`:
+    // a screen above what is shown, by the rows' real heights, not their estimates. True when
+    // any was.
+    bool measureRowsAbove(IndexPath from, double height);
     // Measures the unmeasured rows within a screen of what is shown, keeping it in place.
     void measureRowsNearShown();
     // The first row reaching below the shown top, and its top, to keep in place.
