@@ -104,6 +104,7 @@ void QVSLiveDetailFloorViewController::initTableView() {
     qvs::Rect bounds = view()->bounds();
     _tableView = std::make_shared<qvs::TableView>(qvs::Rect{0, 0, bounds.width(), bounds.height()});
     _tableView->setContentInset({0, 0, 49, 0});
+    _tableView->setEstimatedRowHeight(kEstimatedReplyHeight);
     _tableView->setSeparatorStyle(qvs::TableViewCellSeparatorStyle::None);
     _tableView->setBackgroundColor(qvs::Color::clearColor());
     _tableView->setDataSource(this);

@@ -41,6 +41,9 @@ public:
     static constexpr char kEmptyReplyMessage[] = "回复内容不能为空";
     static constexpr char kReplyFailedText[] = "回复失败，请重试";
     static constexpr char kReuseIdentifier[] = "commentcell";
+    // A reply's height until it comes near the screen: a floor of long replies is laid out only
+    // as far as it is shown.
+    static constexpr double kEstimatedReplyHeight = 70;
 
     // Makes this page the record page's floor page. Called once at start-up.
     static void installOpeners();

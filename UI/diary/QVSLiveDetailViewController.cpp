@@ -198,6 +198,7 @@ void QVSLiveDetailViewController::initTableView() {
     qvs::Rect bounds = view()->bounds();
     _tableView = std::make_shared<qvs::TableView>(qvs::Rect{0, 0, bounds.width(), bounds.height()});
     _tableView->setSeparatorStyle(qvs::TableViewCellSeparatorStyle::None);
+    _tableView->setEstimatedRowHeight(kEstimatedFloorHeight);
     qvs::EdgeInsets inset = _tableView->contentInset();
     inset.bottom = 49;
     _tableView->setContentInset(inset);

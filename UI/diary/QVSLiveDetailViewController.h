@@ -80,6 +80,9 @@ public:
     static constexpr double kFilterClosedY = -16;
     static constexpr double kFilterSeconds = 0.2;
     static constexpr char kShareAddressFormat[] = "/m/beautify/%lld";
+    // A floor's height until it comes near the screen: a page of long floors is laid out only
+    // as far as it is shown.
+    static constexpr double kEstimatedFloorHeight = 160;
     // Sending a composed record.
     enum SendType : int { SendRecordAndOperation = 0, SendOperationOnly = 1, SendRecordOnly = 2 };
     enum SendStep : int { RecordPhotosStep = 0, PublishStep = 1, BeforePhotosStep = 2, OperationUpdateStep = 3 };

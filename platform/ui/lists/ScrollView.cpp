@@ -124,6 +124,22 @@ void ScrollView::setContentSize(Size size) {
     applyOffset({std::min(offset.x, max.x), std::min(offset.y, max.y)});
 }
 
+void ScrollView::shiftContentOffset(Point by) {
+    if (by == Point{}) return;
+    auto shift = [&](Point& p) { p = {p.x + by.x, p.y + by.y}; };
+    shift(dragStart_);
+    shift(motionFrom_);
+    shift(motionTo_);
+    shift(lastStepOffset_);
+    Point offset = contentOffset();
+    shift(offset);
+    if (!tracking_ && !dragging_ && motion_ == Motion::None) {
+        Point max = maximumContentOffset();
+        offset = {std::min(offset.x, max.x), std::min(offset.y, max.y)};
+    }
+    applyOffset(offset);
+}
+
 void ScrollView::setContentInset(const EdgeInsets& inset) {
     contentInset_ = inset;
     // At rest, the content comes back inside the new edges (inside an animation block, animated):

@@ -165,6 +165,11 @@ protected:
     virtual void dragDidBegin() {}
     // The offset held inside the edges.
     Point clampedOffset(Point offset) const;
+    // Content above what is shown grew or shrank by `by` (a list measured rows it had only
+    // estimated): moves the offset with it, and a running drag or motion too, so that what is
+    // shown stays where it is and the finger or glide goes on from there. At rest the offset
+    // stays within the far edges, as after setContentSize().
+    void shiftContentOffset(Point by);
 
 private:
     class Pan;

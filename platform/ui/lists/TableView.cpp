@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "platform/foundation/RunLoop.h"
@@ -115,7 +116,27 @@ void TableView::ensureLoaded() {
     if (!loaded_) reloadData();
 }
 
-void TableView::measure() {
+namespace {
+
+double usableHeight(double height) { return std::isfinite(height) ? std::max(0.0, height) : 0.0; }
+
+// So that thousands of estimated rows still add up to a content size that can be drawn and scrolled.
+constexpr double kMaxEstimatedRowHeight = 100000;
+
+}  // namespace
+
+void TableView::setEstimatedRowHeight(double height) {
+    estimatedRowHeight_ = std::min(usableHeight(height), kMaxEstimatedRowHeight);
+}
+
+void TableView::measureRow(long section, long row) {
+    Section& sec = sections_[section];
+    double h = delegate_ ? delegate_->heightForRowAtIndexPath(*this, {section, row}).value_or(rowHeight_) : rowHeight_;
+    sec.rowHeights[row] = usableHeight(h);
+    sec.measured[row] = 1;
+}
+
+void TableView::measure(const std::vector<IndexPath>& again, bool fromFirstRow) {
     sections_.clear();
     long count = 0;
     if (dataSource_) count = std::max(0L, dataSource_->numberOfSectionsInTableView(*this).value_or(1));
@@ -124,25 +145,130 @@ void TableView::measure() {
         Section& sec = sections_[s];
         long rows = std::max(0L, dataSource_->numberOfRowsInSection(*this, s));
         sec.rowHeights.resize(rows);
+        sec.measured.assign(rows, 0);
         for (long r = 0; r < rows; ++r) {
-            double h = delegate_ ? delegate_->heightForRowAtIndexPath(*this, {s, r}).value_or(rowHeight_) : rowHeight_;
-            sec.rowHeights[r] = std::isfinite(h) ? std::max(0.0, h) : 0.0;
+            if (!estimating()) {
+                measureRow(s, r);
+                continue;
+            }
+            std::optional<double> estimate;
+            if (delegate_) estimate = delegate_->estimatedHeightForRowAtIndexPath(*this, {s, r});
+            sec.rowHeights[r] = std::min(usableHeight(estimate.value_or(estimatedRowHeight_)), kMaxEstimatedRowHeight);
         }
         if (delegate_) {
             sec.headerHeight = std::max(0.0, delegate_->heightForHeaderInSection(*this, s).value_or(0));
             sec.footerHeight = std::max(0.0, delegate_->heightForFooterInSection(*this, s).value_or(0));
         }
     }
+    if (!estimating() || sections_.empty()) return;
+    for (const IndexPath& p : again)
+        if (validRow(p) && !sections_[p.section].measured[p.row]) measureRow(p.section, p.row);
+    placeRowTops();
+    Rect shown = bounds();
+    if (fromFirstRow) {
+        measureRowsIn(-std::numeric_limits<double>::infinity(), shown.maxY() + shown.height());
+        return;
+    }
+    measureRowsAbove(rowReaching(shown.minY()), shown.height());
+    measureRowsIn(shown.minY(), shown.maxY() + shown.height());
 }
 
-void TableView::placeTops() {
-    double width = bounds().width();
-    double y = 0;
-    if (tableHeaderView_) {
-        double h = tableHeaderView_->frame().height();
-        tableHeaderView_->setFrame({0, 0, width, h});
-        y = h;
+std::vector<IndexPath> TableView::measuredRows(const std::vector<std::vector<long>>& oldToNew) const {
+    std::vector<IndexPath> out;
+    for (long s = 0; s < numberOfSections(); ++s) {
+        const Section& sec = sections_[s];
+        for (long r = 0; r < long(sec.measured.size()); ++r) {
+            if (!sec.measured[r]) continue;
+            if (oldToNew.empty()) out.push_back({s, r});
+            else if (s < long(oldToNew.size()) && r < long(oldToNew[s].size()) && oldToNew[s][r] >= 0)
+                out.push_back({s, oldToNew[s][r]});
+        }
     }
+    return out;
+}
+
+IndexPath TableView::rowReaching(double y) const {
+    long s = long(std::upper_bound(sectionTops_.begin(), sectionTops_.end(), y) - sectionTops_.begin()) - 1;
+    s = std::max(0L, s);
+    const Section& sec = sections_[s];
+    long r = long(std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), y) - sec.rowTops.begin()) - 1;
+    return {s, std::max(0L, r)};
+}
+
+bool TableView::measureRowsIn(double top, double bottom) {
+    if (sections_.empty()) return false;
+    // How far the rows measured so far moved the rows after them.
+    double moved = 0;
+    bool any = false;
+    IndexPath from = rowReaching(top);
+    for (long s = from.section; s < numberOfSections(); ++s) {
+        Section& sec = sections_[s];
+        if (sec.top + moved >= bottom) break;
+        for (long r = s == from.section ? from.row : 0, rows = long(sec.rowHeights.size()); r < rows; ++r) {
+            if (sec.rowTops[r] + moved >= bottom) return any;
+            if (sec.measured[r]) continue;
+            double before = sec.rowHeights[r];
+            measureRow(s, r);
+            moved += sec.rowHeights[r] - before;
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool TableView::measureRowsAbove(IndexPath from, double height) {
+    bool any = false;
+    long s = from.section, r = from.row;
+    for (double covered = 0; covered < height;) {
+        while (--r < 0) {
+            if (--s < 0) return any;
+            r = long(sections_[s].rowHeights.size());
+        }
+        Section& sec = sections_[s];
+        if (!sec.measured[r]) {
+            measureRow(s, r);
+            any = true;
+        }
+        covered += sec.rowHeights[r];
+    }
+    return any;
+}
+
+std::pair<std::optional<IndexPath>, double> TableView::shownAnchor() const {
+    if (sections_.empty()) return {std::nullopt, 0};
+    IndexPath at = rowReaching(bounds().minY());
+    for (long s = at.section; s < numberOfSections(); ++s) {
+        long r = s == at.section ? at.row : 0;
+        if (r < long(sections_[s].rowHeights.size())) return {IndexPath{s, r}, sections_[s].rowTops[r]};
+    }
+    return {std::nullopt, 0};
+}
+
+void TableView::placeTopsKeeping(const std::pair<std::optional<IndexPath>, double>& anchor) {
+    double before = contentOffset().y;
+    placeTops();
+    if (!anchor.first) return;
+    double moved = sections_[anchor.first->section].rowTops[anchor.first->row] - anchor.second;
+    // placeTops() may have brought an offset at rest inside a shorter content already.
+    shiftContentOffset({0, before + moved - contentOffset().y});
+}
+
+void TableView::measureRowsNearShown() {
+    if (!estimating() || measuringNearShown_ || sections_.empty()) return;
+    measuringNearShown_ = true;
+    // Each round measures at least one more row: it ends.
+    for (;;) {
+        auto anchor = shownAnchor();
+        Rect shown = bounds();
+        bool above = measureRowsAbove(rowReaching(shown.minY()), shown.height());
+        if (!measureRowsIn(shown.minY(), shown.maxY() + shown.height()) && !above) break;
+        placeTopsKeeping(anchor);
+    }
+    measuringNearShown_ = false;
+}
+
+double TableView::placeRowTops() {
+    double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
     sectionTops_.resize(sections_.size());
     for (size_t s = 0; s < sections_.size(); ++s) {
         Section& sec = sections_[s];
@@ -157,6 +283,13 @@ void TableView::placeTops() {
         sec.rowTops.back() = top;
         y = sec.bottom();
     }
+    return y;
+}
+
+void TableView::placeTops() {
+    double width = bounds().width();
+    if (tableHeaderView_) tableHeaderView_->setFrame({0, 0, width, tableHeaderView_->frame().height()});
+    double y = placeRowTops();
     if (tableFooterView_) {
         double h = tableFooterView_->frame().height();
         tableFooterView_->setFrame({0, y, width, h});
@@ -176,11 +309,20 @@ bool TableView::validRow(const IndexPath& p) const {
     return p.section >= 0 && p.section < numberOfSections() && p.row >= 0 && p.row < numberOfRowsInSection(p.section);
 }
 
+Rect TableView::rowRect(const IndexPath& p) const {
+    const Section& sec = sections_[p.section];
+    return {0, sec.rowTops[p.row], bounds().width(), sec.rowHeights[p.row]};
+}
+
 Rect TableView::rectForRowAtIndexPath(const IndexPath& p) {
     ensureLoaded();
     if (!validRow(p)) return {};
-    const Section& sec = sections_[p.section];
-    return {0, sec.rowTops[p.row], bounds().width(), sec.rowHeights[p.row]};
+    if (!sections_[p.section].measured[p.row]) {
+        auto anchor = shownAnchor();
+        measureRow(p.section, p.row);
+        placeTopsKeeping(anchor);
+    }
+    return rowRect(p);
 }
 
 Rect TableView::rectForSection(long section) {
@@ -207,13 +349,12 @@ std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) {
     std::vector<IndexPath> out;
     double y0 = rect.minY(), y1 = rect.maxY();
     if (sections_.empty() || !(y1 > y0)) return out;
-    long s = long(std::upper_bound(sectionTops_.begin(), sectionTops_.end(), y0) - sectionTops_.begin()) - 1;
-    for (s = std::max(0L, s); s < numberOfSections() && sections_[s].top < y1; ++s) {
+    IndexPath from = rowReaching(y0);
+    for (long s = from.section; s < numberOfSections() && sections_[s].top < y1; ++s) {
         const Section& sec = sections_[s];
         if (sec.bottom() <= y0) continue;
-        long r = long(std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), y0) - sec.rowTops.begin()) - 1;
         long rows = long(sec.rowHeights.size());
-        for (r = std::max(0L, r); r < rows && sec.rowTops[r] < y1; ++r)
+        for (long r = s == from.section ? from.row : 0; r < rows && sec.rowTops[r] < y1; ++r)
             if (sec.rowTops[r + 1] > y0) out.push_back({s, r});
     }
     return out;
@@ -252,7 +393,7 @@ void TableView::showCell(const IndexPath& at, bool animated) {
             visible_.erase(it);
             break;
         }
-    View::performWithoutAnimation([&] { cell->setFrame(rectForRowAtIndexPath(at)); });
+    View::performWithoutAnimation([&] { cell->setFrame(rowRect(at)); });
     cell->setSeparator(separatorStyle_ != TableViewCellSeparatorStyle::None, separatorColor_);
     if (!separatorInset_.isZero()) cell->setSeparatorInset(separatorInset_);
     cell->setSelected(selected_ == at);
@@ -268,6 +409,7 @@ void TableView::showCell(const IndexPath& at, bool animated) {
 
 void TableView::updateVisible(bool animated) {
     if (!loaded_) return;
+    measureRowsNearShown();
     laidOutBounds_ = bounds();
     std::vector<IndexPath> wanted = indexPathsForRowsInRect(bounds());
     std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> leaving;
@@ -287,7 +429,7 @@ void TableView::updateVisible(bool animated) {
             if (dataSource_) showCell(at, animated);
             continue;
         }
-        Rect frame = rectForRowAtIndexPath(at);
+        Rect frame = rowRect(at);
         if (it->second->frame() == frame) continue;
         if (animated)
             View::animate(kUpdateAnimationDuration, [&] { it->second->setFrame(frame); });
@@ -474,7 +616,7 @@ void TableView::endUpdates() {
         return;
     }
     if (!loaded_) return;
-    measure();
+    measure(estimating() ? measuredRows() : std::vector<IndexPath>{}, false);
     if (selected_ && !validRow(*selected_)) selected_.reset();
     placeTops();
     updateVisible(true);
@@ -574,7 +716,7 @@ void TableView::applyChanges(std::vector<Change> changes, TableViewRowAnimation 
                           else cell->removeFromSuperview();
                       });
     }
-    measure();
+    measure(estimating() ? measuredRows(oldToNew) : std::vector<IndexPath>{}, false);
     placeTops();
     updateVisible(animated);
 }
@@ -582,22 +724,44 @@ void TableView::applyChanges(std::vector<Change> changes, TableViewRowAnimation 
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated) {
     ensureLoaded();
     if (!validRow(indexPath)) return;
+    auto destination = [&](const Rect& row, const Rect& shown) -> std::optional<double> {
+        EdgeInsets inset = contentInset();
+        TableViewScrollPosition at = position;
+        if (at == TableViewScrollPosition::None) {
+            if (row.minY() < shown.minY() + inset.top) at = TableViewScrollPosition::Top;
+            else if (row.maxY() > shown.maxY() - inset.bottom) at = TableViewScrollPosition::Bottom;
+            else return std::nullopt;
+        }
+        switch (at) {
+        case TableViewScrollPosition::Top: return row.minY() - inset.top;
+        case TableViewScrollPosition::Middle: return row.midY() - shown.height() / 2;
+        case TableViewScrollPosition::Bottom: return row.maxY() - shown.height() + inset.bottom;
+        case TableViewScrollPosition::None: break;
+        }
+        return std::nullopt;
+    };
     Rect row = rectForRowAtIndexPath(indexPath);
+    // The rows around where the scroll ends (and, animated, those it passes) are measured first,
+    // so that it ends where the row really is. Each round measures at least one more row.
+    while (estimating()) {
+        Rect shown = bounds();
+        std::optional<double> y = destination(row, shown);
+        if (!y) break;
+        // What shows above the row's place is measured once the scroll is there.
+        double from = *y, to = *y + 2 * shown.height();
+        if (animated) {
+            from = std::min(from, shown.minY());
+            to = std::max(to, shown.maxY());
+        }
+        auto anchor = shownAnchor();
+        if (!measureRowsIn(from, to)) break;
+        placeTopsKeeping(anchor);
+        row = rowRect(indexPath);
+    }
     Rect shown = bounds();
-    EdgeInsets inset = contentInset();
-    if (position == TableViewScrollPosition::None) {
-        if (row.minY() < shown.minY() + inset.top) position = TableViewScrollPosition::Top;
-        else if (row.maxY() > shown.maxY() - inset.bottom) position = TableViewScrollPosition::Bottom;
-        else return;
-    }
-    double y = shown.minY();
-    switch (position) {
-    case TableViewScrollPosition::Top: y = row.minY() - inset.top; break;
-    case TableViewScrollPosition::Middle: y = row.midY() - shown.height() / 2; break;
-    case TableViewScrollPosition::Bottom: y = row.maxY() - shown.height() + inset.bottom; break;
-    case TableViewScrollPosition::None: break;
-    }
-    setContentOffset(clampedOffset({shown.minX(), y}), animated);
+    std::optional<double> y = destination(row, shown);
+    if (!y) return;
+    setContentOffset(clampedOffset({shown.minX(), *y}), animated);
 }
 
 // ---- Selection ----

@@ -14,6 +14,14 @@
 // they were before, insertions as they are after. When the counts the data source gives do not
 // match the changes, the table reloads everything instead.
 //
+// With an estimated row height (> 0) a table measures only the rows it needs: a reload measures
+// from the first row to one screen past the bottom of what is shown, the other rows take the
+// estimate (the delegate's for the row, else estimatedRowHeight()); a row is measured when it
+// comes within a screen of what is shown, when its rectangle is asked for and when a scroll to
+// it is asked for. Measuring rows above what is shown moves the offset by the difference, so
+// what is shown stays put. Rows measured once are measured again on an update, as without an
+// estimate every row is.
+//
 // A tap on a row selects it (the delegate may redirect or refuse); a touch that stopped a
 // scroll selects nothing. The data source and delegate are not owned.
 //
@@ -63,6 +71,9 @@ public:
 
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);
+    // 0 (the default): every row is measured on each reload or update.
+    double estimatedRowHeight() const { return estimatedRowHeight_; }
+    void setEstimatedRowHeight(double height);
     double sectionHeaderHeight() const { return sectionHeaderHeight_; }
     void setSectionHeaderHeight(double height) { sectionHeaderHeight_ = height; }
     double sectionFooterHeight() const { return sectionFooterHeight_; }
@@ -146,6 +157,7 @@ private:
         double footerHeight = 0;
         std::vector<double> rowHeights;
         std::vector<double> rowTops;  // rows + 1 entries: prefix sums from the first row's top
+        std::vector<char> measured;   // the height is the delegate's, not an estimate
         double bottom() const { return rowTops.back() + footerHeight; }
     };
     struct Change {
@@ -156,8 +168,34 @@ private:
     // The table header or footer view, measured again.
     void replaceEdgeView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     void ensureLoaded();
-    void measure();
+    // The row counts and heights anew; with an estimate only the rows in `again` and those
+    // within a screen of what is shown (from the first row on when `fromFirstRow`) are measured.
+    void measure(const std::vector<IndexPath>& again = {}, bool fromFirstRow = true);
+    void measureRow(long section, long row);
+    bool estimating() const { return estimatedRowHeight_ > 0; }
+    // The rows measured so far, as they will be numbered after `oldToNew` (empty: unchanged).
+    std::vector<IndexPath> measuredRows(const std::vector<std::vector<long>>& oldToNew = {}) const;
+    // The section whose top is the last at or above `y`, and its first row reaching below `y`
+    // (its row count when none does). There must be a section.
+    IndexPath rowReaching(double y) const;
+    // Measures the unmeasured rows from the one at `top` on, each at its top as measuring the
+    // rows before it moved it, until a row starts at or past `bottom`. True when any was.
+    bool measureRowsIn(double top, double bottom);
+    // Measures the unmeasured rows before `from`, going up, until their heights cover `height`:
+    // a screen above what is shown, by the rows' real heights, not their estimates. True when
+    // any was.
+    bool measureRowsAbove(IndexPath from, double height);
+    // Measures the unmeasured rows within a screen of what is shown, keeping it in place.
+    void measureRowsNearShown();
+    // The first row reaching below the shown top, and its top, to keep in place.
+    std::pair<std::optional<IndexPath>, double> shownAnchor() const;
+    // Places the tops and moves the offset as far as the anchor row moved.
+    void placeTopsKeeping(const std::pair<std::optional<IndexPath>, double>& anchor);
     void placeTops();
+    // The sections' and rows' tops alone; returns the last section's bottom.
+    double placeRowTops();
+    // The row's place as it is (measured or estimated).
+    Rect rowRect(const IndexPath& indexPath) const;
     void updateVisible(bool animated = false);
     void updateVisibleIfMoved();
     void enqueue(const std::shared_ptr<TableViewCell>& cell, const IndexPath& at);
@@ -180,6 +218,8 @@ private:
     TableViewDataSource* dataSource_ = nullptr;
     TableViewDelegate* delegate_ = nullptr;
     double rowHeight_ = kDefaultRowHeight;
+    double estimatedRowHeight_ = 0;
+    bool measuringNearShown_ = false;
     double sectionHeaderHeight_ = kDefaultSectionHeaderHeight;
     double sectionFooterHeight_ = kDefaultSectionFooterHeight;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;

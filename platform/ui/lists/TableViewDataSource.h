@@ -30,6 +30,11 @@ class TableViewDelegate : public ScrollViewDelegate {
 public:
     // Nothing: the table's rowHeight().
     virtual std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath&) { return std::nullopt; }
+    // Asked only when the table has an estimated row height; nothing: that estimate. Meant to be
+    // cheap: it stands in for the height of every row not measured yet.
+    virtual std::optional<double> estimatedHeightForRowAtIndexPath(TableView&, const IndexPath&) {
+        return std::nullopt;
+    }
     // Nothing: no header (footer) space; a header view needs a height from here.
     virtual std::optional<double> heightForHeaderInSection(TableView&, long) { return std::nullopt; }
     virtual std::optional<double> heightForFooterInSection(TableView&, long) { return std::nullopt; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numeric>
 
 #include "platform/foundation/Device.h"
@@ -25,6 +26,7 @@ public:
     bool dequeuedWhileShown = false;
     std::vector<std::string> calls;
     bool refuseSelection = false;
+    std::map<long, int> measured;  // value: how many times its height was asked for
 
     long numberOfRowsInSection(TableView&, long s) override { return long(model[s].size()); }
     std::optional<long> numberOfSectionsInTableView(TableView&) override { return long(model.size()); }
@@ -41,6 +43,7 @@ public:
     }
     std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath& p) override {
         if (!height) return std::nullopt;
+        ++measured[model[p.section][p.row]];
         return height(model[p.section][p.row]);
     }
     std::optional<double> heightForHeaderInSection(TableView&, long) override { return headerHeight; }
@@ -189,6 +192,70 @@ TEST_F(TableViewTest, DragThroughTheWindowMovesTheRows) {
     EXPECT_EQ(table->indexPathsForVisibleRows().front(), (IndexPath{0, 5}));
     expectShownRowsMatchModel();
     EXPECT_TRUE(rows.calls.empty()) << "a drag selects nothing";
+}
+
+// A thousand rows of 20 to 79 points estimated at 50: a reload measures two screens' worth, a
+// drag the rows it brings near, and what is shown stays put when rows above it are measured.
+TEST_F(TableViewTest, EstimatedRowsAreMeasuredOnlyNearTheScreen) {
+    rows.model = {iota(1000)};
+    rows.height = varyingHeight;
+    table->reloadData();
+    EXPECT_EQ(rows.measured.size(), 1000u) << "without an estimate every row is measured";
+
+    rows.measured.clear();
+    table->setEstimatedRowHeight(50);
+    table->reloadData();
+    EXPECT_GT(rows.measured.size(), 568u / 79);
+    EXPECT_LE(rows.measured.size(), 2 * 568u / 20 + 2) << "only rows within a screen past the bottom";
+    auto expectShownCellsExact = [&] {
+        for (const IndexPath& p : table->indexPathsForVisibleRows()) {
+            EXPECT_EQ(rows.measured[p.row], 1) << p;
+            EXPECT_DOUBLE_EQ(table->cellForRowAtIndexPath(p)->frame().height(), varyingHeight(p.row)) << p;
+        }
+    };
+    expectShownCellsExact();
+
+    // The content follows the finger from its first step on: it moves by nine tenths of `by`.
+    auto drag = [&](double by) {
+        driver.touchDown({160, 300});
+        for (int i = 1; i <= 10; ++i) {
+            driver.advance(0.03);
+            driver.touchMove({160, 300 - by * i / 10});
+        }
+        driver.advance(0.2);
+        driver.touchUp({160, 300 - by});
+        driver.advance(1);
+    };
+    size_t before = rows.measured.size();
+    drag(250);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 225);
+    EXPECT_GT(rows.measured.size(), before);
+    EXPECT_LE(rows.measured.size(), before + 250 / 20 + 1) << "the drag measures only the rows it brings near";
+    expectShownCellsExact();
+
+    // Far down, the rows above the screen are estimates; dragging back measures them as they
+    // come near, and the rows shown move with the finger and nothing else.
+    table->scrollToRowAtIndexPath({0, 600}, TableViewScrollPosition::Top, false);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, table->rectForRowAtIndexPath({0, 600}).minY());
+    EXPECT_LT(rows.measured.size(), 200u);
+    double screenTop = table->cellForRowAtIndexPath({0, 600})->frame().minY() - table->contentOffset().y;
+    drag(-400);
+    EXPECT_EQ(rows.measured.count(590), 1u);
+    EXPECT_DOUBLE_EQ(table->cellForRowAtIndexPath({0, 600})->frame().minY() - table->contentOffset().y, screenTop + 360);
+    expectShownCellsExact();
+
+    table->scrollToRowAtIndexPath({0, 300}, TableViewScrollPosition::Middle, true);
+    driver.advance(1);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, table->rectForRowAtIndexPath({0, 300}).midY() - 284);
+    expectShownCellsExact();
+
+    double total = 0;
+    for (long v : rows.model[0]) {
+        total += varyingHeight(v);
+        table->rectForRowAtIndexPath({0, v});
+    }
+    EXPECT_DOUBLE_EQ(table->contentSize().height, total) << "exact once every row was measured";
+    for (auto [value, times] : rows.measured) EXPECT_EQ(times, 1) << value;
 }
 
 struct UpdateCase {
