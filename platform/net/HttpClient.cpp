@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <curl/curl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <nlohmann/json.hpp>
 
@@ -313,6 +314,19 @@ WorkQueue& replyParsers() {
     return *queue;
 }
 
+// Room for the whole body at its first bytes, as long as the reply says it is and within its bound:
+// grown by doubling instead, a reply of nearly 8 MB would be copied twice over on its way and end
+// in a block of twice its size, several replies at a time.
+void reserveAnnouncedBody(HttpClientTransfer& transfer) {
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK || announced <= 0)
+        return;
+    transfer.replyBody.reserve(std::min(static_cast<std::size_t>(announced), bodyBound(transfer.request)));
+}
+
+// Honest replies are a few hundred KB; past this one is a hostile list or text.
+constexpr std::size_t kLargeParsedReply = std::size_t(1) << 20;
+
 bool isSuccess(const detail::TransferResult& result) {
     return !result.error && result.response && result.response->statusCode >= 200 &&
            result.response->statusCode <= 299;
@@ -496,7 +510,12 @@ void HttpClient::Impl::deliver(std::uint64_t id, detail::TransferResult result) 
     auto operation = std::move(found->second);
     inFlight.erase(found);
     dropDeadline(id);
+    const bool largeParse = result.parsedReply && result.receivedBytes >= kLargeParsedReply;
     operation->finish(std::move(result));
+    operation.reset();
+    // A parsed reply of megabytes, handled now, leaves its document's strings freed across the
+    // heaps in pieces the allocator keeps: given back here, they do not add to the next one's.
+    if (largeParse) ::malloc_trim(0);
 }
 
 void HttpClient::Impl::deliverProgress(std::uint64_t id, bool upload, double fraction) {
@@ -726,6 +745,7 @@ void HttpClient::Impl::complete(HttpClientTransfer& transfer, CURLcode code) {
         result.error = transportError(CURLE_GOT_NOTHING, "The server sent no reply.");
     }
     result.body = std::move(transfer.replyBody);
+    result.receivedBytes = result.body.size();
     if (transfer.output) {
         std::fclose(transfer.output);
         transfer.output = nullptr;
@@ -936,6 +956,7 @@ std::size_t HttpClient::Impl::onBody(char* data, std::size_t size, std::size_t c
         return 0;
     }
     if (shared) transfer.allowanceTaken += length;
+    if (transfer.replyBody.empty()) reserveAnnouncedBody(transfer);
     transfer.replyBody.append(data, length);
     return length;
 }
