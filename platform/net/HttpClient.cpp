@@ -17,7 +17,6 @@
 #include <vector>
 
 #include <curl/curl.h>
-#include <malloc.h>
 #include <sys/socket.h>
 #include <nlohmann/json.hpp>
 
@@ -324,9 +323,6 @@ void reserveAnnouncedBody(HttpClientTransfer& transfer) {
     transfer.replyBody.reserve(std::min(static_cast<std::size_t>(announced), bodyBound(transfer.request)));
 }
 
-// Honest replies are a few hundred KB; past this one is a hostile list or text.
-constexpr std::size_t kLargeParsedReply = std::size_t(1) << 20;
-
 bool isSuccess(const detail::TransferResult& result) {
     return !result.error && result.response && result.response->statusCode >= 200 &&
            result.response->statusCode <= 299;
@@ -510,12 +506,7 @@ void HttpClient::Impl::deliver(std::uint64_t id, detail::TransferResult result) 
     auto operation = std::move(found->second);
     inFlight.erase(found);
     dropDeadline(id);
-    const bool largeParse = result.parsedReply && result.receivedBytes >= kLargeParsedReply;
     operation->finish(std::move(result));
-    operation.reset();
-    // A parsed reply of megabytes, handled now, leaves its document's strings freed across the
-    // heaps in pieces the allocator keeps: given back here, they do not add to the next one's.
-    if (largeParse) ::malloc_trim(0);
 }
 
 void HttpClient::Impl::deliverProgress(std::uint64_t id, bool upload, double fraction) {
@@ -745,7 +736,6 @@ void HttpClient::Impl::complete(HttpClientTransfer& transfer, CURLcode code) {
         result.error = transportError(CURLE_GOT_NOTHING, "The server sent no reply.");
     }
     result.body = std::move(transfer.replyBody);
-    result.receivedBytes = result.body.size();
     if (transfer.output) {
         std::fclose(transfer.output);
         transfer.output = nullptr;

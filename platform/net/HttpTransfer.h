@@ -45,7 +45,6 @@ struct TransferResult {
     bool bodyOverLimit = false;  // the body went over maxBody and was dropped
     BodyShare bodyShare;  // the body's part of its shared allowance, given back with the body
     std::shared_ptr<const nlohmann::json> parsedReply;  // what the reply parser made of the body
-    std::size_t receivedBytes = 0;  // the body's length as it came, though its parse may stand for it now
 };
 
 }  // namespace qvs::detail
