@@ -13,6 +13,7 @@
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "basicframework/device/QVSSystemInfo.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonFileWriting.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
@@ -120,7 +121,8 @@ void QVSJsonListCache::saveLater(std::shared_ptr<const nlohmann::json> document,
         return;
     pendingSaves().add(*target);
     writer().async([target = *target, document = std::move(document)] {
-        if (qvs::writeFileAtomically(target, document->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+        // Streamed: the document is not held a second time as its text while it is written.
+        if (qvs::writeJsonFileAtomically(target, *document))
             QVSSystemInfo::addSkipBackupAttributeToItemAtPath(target);
         pendingSaves().done(target);
     });

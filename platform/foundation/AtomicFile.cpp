@@ -56,12 +56,19 @@ bool writeAll(int fd, std::string_view bytes)
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode)
 {
+    return writeFileAtomicallyInChunks(path, [bytes](const ChunkWriter& write) { return write(bytes); }, mode);
+}
+
+bool writeFileAtomicallyInChunks(const std::filesystem::path& path, const std::function<bool(const ChunkWriter&)>& produce,
+                                 mode_t mode)
+{
     std::string temp = path.string() + ".tmp-XXXXXX";
     // mkstemp creates the file 0600; it is widened to `mode` only afterwards, never narrowed late.
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && produce([fd](std::string_view bytes) { return writeAll(fd, bytes); }) &&
+              ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
         return true;

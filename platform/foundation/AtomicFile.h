@@ -5,6 +5,7 @@
 // one, never half of either.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,11 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 // gets exactly `mode` before it is renamed into place, so a private file is never readable by
 // others, even briefly.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
+
+// The same, with the bytes handed over piece by piece by `produce` through the writer it is
+// given (false from either fails the write): a large file is never whole in memory.
+using ChunkWriter = std::function<bool(std::string_view)>;
+bool writeFileAtomicallyInChunks(const std::filesystem::path& path, const std::function<bool(const ChunkWriter&)>& produce,
+                                 mode_t mode = 0644);
 
 }  // namespace qvs

@@ -313,6 +313,16 @@ WorkQueue& replyParsers() {
     return *queue;
 }
 
+// Room for the whole body at its first bytes, as long as the reply says it is and within its bound:
+// grown by doubling instead, a reply of nearly 8 MB would be copied twice over on its way and end
+// in a block of twice its size, several replies at a time.
+void reserveAnnouncedBody(HttpClientTransfer& transfer) {
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK || announced <= 0)
+        return;
+    transfer.replyBody.reserve(std::min(static_cast<std::size_t>(announced), bodyBound(transfer.request)));
+}
+
 bool isSuccess(const detail::TransferResult& result) {
     return !result.error && result.response && result.response->statusCode >= 200 &&
            result.response->statusCode <= 299;
@@ -936,6 +946,7 @@ std::size_t HttpClient::Impl::onBody(char* data, std::size_t size, std::size_t c
         return 0;
     }
     if (shared) transfer.allowanceTaken += length;
+    if (transfer.replyBody.empty()) reserveAnnouncedBody(transfer);
     transfer.replyBody.append(data, length);
     return length;
 }

@@ -1,0 +1,68 @@
+#include "platform/foundation/JsonFileWriting.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AtomicFile.h"
+
+namespace qvs {
+
+namespace {
+
+// Gathers the serializer's characters and hands them to the file a buffer at a time; the first
+// failed write is remembered and the rest dropped.
+class ChunkedOutput final : public nlohmann::detail::output_adapter_protocol<char> {
+public:
+    explicit ChunkedOutput(const ChunkWriter& write) : write_(write) { buffer_.reserve(kChunk); }
+
+    void write_character(char c) override {
+        buffer_.push_back(c);
+        if (buffer_.size() >= kChunk) flush();
+    }
+    void write_characters(const char* s, std::size_t length) override {
+        if (buffer_.size() + length > kChunk) flush();
+        if (length >= kChunk) {
+            ok_ = ok_ && write_(std::string_view(s, length));
+            return;
+        }
+        buffer_.append(s, length);
+    }
+    bool finish() {
+        flush();
+        return ok_;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+
+    void flush() {
+        if (!buffer_.empty()) ok_ = ok_ && write_(buffer_);
+        buffer_.clear();
+    }
+
+    const ChunkWriter& write_;
+    std::string buffer_;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+bool writeJsonFileAtomically(const std::filesystem::path& path, const nlohmann::json& value, mode_t mode) {
+    return writeFileAtomicallyInChunks(
+        path,
+        [&value](const ChunkWriter& write) {
+            auto output = std::make_shared<ChunkedOutput>(write);
+            // As value.dump(-1, ' ', false, replace) writes it, without the whole text at once.
+            nlohmann::detail::serializer<nlohmann::json> serializer(output, ' ',
+                                                                    nlohmann::json::error_handler_t::replace);
+            serializer.dump(value, false, false, 0);
+            return output->finish();
+        },
+        mode);
+}
+
+}  // namespace qvs
