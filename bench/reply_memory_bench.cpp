@@ -58,18 +58,22 @@ void BM_LongWordsReplyIntoBeans(benchmark::State& state) {
     qvs::Settings::shared().set("apiHost", server.baseURL());
     for (auto _ : state) {
         const std::optional<qvs::bench::ChildMeasure> measure = qvs::bench::measureInChild([] {
-            std::vector<std::shared_ptr<QVSLiveBean>> cards;
-            bool done = false;
+            // Shared with the callbacks: a reply that comes after the wait gave up finds it alive.
+            struct Outcome {
+                std::vector<std::shared_ptr<QVSLiveBean>> cards;
+                bool done = false;
+            };
+            auto outcome = std::make_shared<Outcome>();
             QVSNetworkManager::defaultManager().shareNetworkEngine().GETJson(
                 kPath, nullptr, nullptr,
-                [&](const json* reply, const qvs::HttpResponse*) {
+                [outcome](const json* reply, const qvs::HttpResponse*) {
                     if (reply && reply->contains("obj"))
                         for (const auto& item : (*reply)["obj"]["listData"])
-                            cards.push_back(std::make_shared<QVSLiveBean>(&item));
-                    done = true;
+                            outcome->cards.push_back(std::make_shared<QVSLiveBean>(&item));
+                    outcome->done = true;
                 },
-                [&](const QVSNetworkError&, const qvs::HttpResponse*) { done = true; });
-            return qvs::test::pumpUntilSet(done) && cards.size() == qvs::limits::kMaxListItems;
+                [outcome](const QVSNetworkError&, const qvs::HttpResponse*) { outcome->done = true; });
+            return qvs::test::pumpUntilSet(outcome->done) && outcome->cards.size() == qvs::limits::kMaxListItems;
         });
         if (!measure) {
             qvs::bench::failBenchmark(state, "the reply did not come as cards, or its memory could not be measured");
