@@ -58,7 +58,7 @@ void BM_LongWordsReplyIntoBeans(benchmark::State& state) {
     qvs::Settings::shared().set("apiHost", server.baseURL());
     for (auto _ : state) {
         const std::optional<qvs::bench::ChildMeasure> measure = qvs::bench::measureInChild([] {
-            // Shared with the callbacks: a reply that comes after the wait gave up finds it alive.
+            // Shared with the callbacks, which so never reach into this frame whatever the wait did.
             struct Outcome {
                 std::vector<std::shared_ptr<QVSLiveBean>> cards;
                 bool done = false;

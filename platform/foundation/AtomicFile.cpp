@@ -67,8 +67,15 @@ bool writeFileAtomicallyInChunks(const std::filesystem::path& path, const std::f
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, mode) == 0 && produce([fd](std::string_view bytes) { return writeAll(fd, bytes); }) &&
-              ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0;
+    // A producer that throws (out of memory midway) fails the write like a failed write: the
+    // descriptor is closed and the half-written file removed, the old one kept.
+    try {
+        ok = ok && produce([fd](std::string_view bytes) { return writeAll(fd, bytes); });
+    } catch (...) {
+        ok = false;
+    }
+    ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
         return true;

@@ -23,13 +23,10 @@ public:
         buffer_.push_back(c);
         if (buffer_.size() >= kChunk) flush();
     }
+    // The serializer hands over at most its own small buffer at a time.
     void write_characters(const char* s, std::size_t length) override {
-        if (buffer_.size() + length > kChunk) flush();
-        if (length >= kChunk) {
-            ok_ = ok_ && write_(std::string_view(s, length));
-            return;
-        }
         buffer_.append(s, length);
+        if (buffer_.size() >= kChunk) flush();
     }
     bool finish() {
         flush();
@@ -56,7 +53,8 @@ bool writeJsonFileAtomically(const std::filesystem::path& path, const nlohmann::
         path,
         [&value](const ChunkWriter& write) {
             auto output = std::make_shared<ChunkedOutput>(write);
-            // As value.dump(-1, ' ', false, replace) writes it, without the whole text at once.
+            // The text of value.dump(-1, ' ', false, replace): dump() would build all of it in one
+            // string, and a stream (operator<<) throws on invalid UTF-8 instead of replacing it.
             nlohmann::detail::serializer<nlohmann::json> serializer(output, ' ',
                                                                     nlohmann::json::error_handler_t::replace);
             serializer.dump(value, false, false, 0);

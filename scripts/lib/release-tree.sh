@@ -1,4 +1,4 @@
-# Sourced by scripts/run and scripts/bench (and CI): the release tree, build/ unless QVS_BUILD_DIR says
+# Sourced by scripts/run, scripts/bench and scripts/setup (and CI): the release tree, build/ unless QVS_BUILD_DIR says
 # otherwise, configured the same way by each. QVS_DEBUG_INFO=OFF builds it without debug information,
 # QVS_UNITY_BATCH sets the sources per unity batch, QVS_JOBS the compile jobs (default nproc).
 release_tree=${QVS_BUILD_DIR:-build}

@@ -6,6 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <new>
+#include <string>
+
 namespace fs = std::filesystem;
 
 TEST(AtomicFile, ReplacesWholeFileAndLeavesNoTemporaryFile)
@@ -50,4 +54,32 @@ TEST(AtomicFile, FailuresAnswerByValue)
     for ([[maybe_unused]] auto& entry : fs::directory_iterator(temp.root()))
         ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+// A producer that fails part way, by its answer or by throwing, leaves the old file as it was and
+// no temporary file beside it.
+TEST(AtomicFile, AFailedProducerKeepsTheOldFile)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const qvs::ChunkWriter&)> produce;
+    } cases[] = {
+        {"fails", [](const qvs::ChunkWriter& write) { return write("new, ") && false; }},
+        {"throws", [](const qvs::ChunkWriter& write) -> bool {
+             write("new, ");
+             throw std::bad_alloc();
+         }},
+    };
+    qvs::test::TempSandbox temp;
+    const fs::path file = temp.root() / "list.json";
+    ASSERT_TRUE(qvs::writeFileAtomically(file, "old"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(qvs::writeFileAtomicallyInChunks(file, c.produce));
+        EXPECT_EQ(qvs::readWholeFile(file), "old");
+        int entries = 0;
+        for ([[maybe_unused]] auto& entry : fs::directory_iterator(temp.root()))
+            ++entries;
+        EXPECT_EQ(entries, 1);
+    }
 }

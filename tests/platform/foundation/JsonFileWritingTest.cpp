@@ -1,6 +1,10 @@
 #include "platform/foundation/JsonFileWriting.h"
 
+#include <csignal>
+#include <filesystem>
 #include <string>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,7 +35,7 @@ TEST(JsonFileWriting, WritesTheCompactTextThatDumpGives) {
         {"empty object", json::object()},
         {"null", nullptr},
         {"invalid UTF-8 replaced", json{{"text", std::string("ok\xff\xfe end")}, {"n", 1.5}}},
-        {"one string far past the buffer", json{{"content", std::string(300000, 'w')}}},
+        {"one string many times the buffer", json{{"content", std::string(300000, 'w')}}},
         {"many members past the buffer", manySmallMembers()},
     };
     qvs::test::TempSandbox temp;
@@ -43,14 +47,23 @@ TEST(JsonFileWriting, WritesTheCompactTextThatDumpGives) {
     }
 }
 
-// A write that fails part way leaves the file as it was and no temporary file beside it.
-TEST(JsonFileWriting, AFailedPieceKeepsTheOldFile) {
+// A disk that fills up midway (here a file size limit) fails the write: the old file stays as it
+// was and no temporary file is left beside it.
+TEST(JsonFileWriting, AFullDiskKeepsTheOldFile) {
     qvs::test::TempSandbox temp;
     const auto file = temp.root() / "list.json";
     ASSERT_TRUE(qvs::writeFileAtomically(file, "old"));
-    EXPECT_FALSE(qvs::writeFileAtomicallyInChunks(file, [](const qvs::ChunkWriter& write) {
-        return write("new, ") && false;
-    }));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    // Past the limit a write fails with EFBIG rather than ending the process.
+    const auto savedHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = qvs::writeJsonFileAtomically(file, manySmallMembers());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, savedHandler);
+    EXPECT_FALSE(written);
     EXPECT_EQ(qvs::readWholeFile(file), "old");
     int entries = 0;
     for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(temp.root())) ++entries;
