@@ -49,9 +49,11 @@ int main(int argc, char** argv) {
     // A write to a closed socket (a server gone, the X display lost) is an error for the code that
     // wrote, not the end of the process with nothing said and what was being sent lost.
     ::signal(SIGPIPE, SIG_IGN);
-    // Two heaps serve every thread: glibc otherwise gives each worker (downloads, thumbnails)
-    // a heap of its own, and what each frees stays resident in it, unused by the others.
-    mallopt(M_ARENA_MAX, 2);
+    // One heap serves every thread: what a heap's threads free stays resident in it for them
+    // alone, so with a second one a large reply parsed on the client's thread left its room
+    // there while the main thread's beans, layouts and next screens grew the other. Small blocks
+    // come from each thread's own cache first, so the threads seldom meet at the heap's lock.
+    mallopt(M_ARENA_MAX, 1);
     std::string error;
     auto options = AppOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!options) {
