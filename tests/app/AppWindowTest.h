@@ -74,12 +74,11 @@ protected:
         pumpFor(0.1);
         x->button(host.nativeWindowId(), px, py, false);
     }
-    // A click on a view waits until a finger at its middle would reach it: an animation that
-    // takes no touches (a screen sliding in) drops clicks, and on a busy machine it can outlast
-    // any fixed pause.
-    // A row of a list is tapped once the list is at rest, as a person does: a tap on a list still
-    // moving after a drag (or springing back from its end) only stops it, and how long that motion
-    // lasts in real time depends on how busy the machine is.
+    // A click on a view waits until the lists it lies in are at rest and a finger at its middle
+    // would reach it, as a person waits: a tap on a list still moving (after a drag, springing
+    // back from its end, or scrolling to an offset it was given) only stops it, and an animation
+    // that takes no touches (a screen sliding in) drops clicks; on a busy machine either can
+    // outlast any fixed pause.
     void click(const View& view) {
         if (waitForRest(view) && waitToReach(view, [&] { return middleOf(view); })) click(middleOf(view));
     }
@@ -87,7 +86,9 @@ protected:
         auto moving = [&] {
             for (const View* v = view.superview(); v; v = v->superview()) {
                 auto* list = dynamic_cast<const ScrollView*>(v);
-                if (list && (list->isTracking() || list->isDragging() || list->isDecelerating())) return true;
+                if (list && (list->isTracking() || list->isDragging() || list->isDecelerating() ||
+                             list->isAnimatingScroll()))
+                    return true;
             }
             return false;
         };

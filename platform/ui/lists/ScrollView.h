@@ -125,6 +125,9 @@ public:
     bool isDragging() const { return dragging_; }
     // Moving on its own after a drag (deceleration, page snap, bounce back).
     bool isDecelerating() const { return motion_ == Motion::Deceleration; }
+    // Moving on its own to an offset asked for with animation (setContentOffset animated,
+    // scrollToTop, a table's scroll to a row); a touch stops it as it stops a deceleration.
+    bool isAnimatingScroll() const { return motion_ == Motion::Animation; }
     // A pinch is changing the scale.
     bool isZooming() const { return zooming_; }
     // Springing back inside the zoom limits after a pinch.

@@ -126,7 +126,28 @@ constexpr double kMaxEstimatedRowHeight = 100000;
 }  // namespace
 
 void TableView::setEstimatedRowHeight(double height) {
-    estimatedRowHeight_ = std::min(usableHeight(height), kMaxEstimatedRowHeight);
+    height = std::min(usableHeight(height), kMaxEstimatedRowHeight);
+    if (height == estimatedRowHeight_) return;
+    estimatedRowHeight_ = height;
+    if (!loaded_ || sections_.empty()) return;
+    // The rows not measured yet take the new estimate, or without one their real height.
+    auto anchor = shownAnchor();
+    for (long s = 0; s < numberOfSections(); ++s) {
+        Section& sec = sections_[s];
+        for (long r = 0; r < long(sec.rowHeights.size()); ++r) {
+            if (sec.measured[r]) continue;
+            if (estimating()) sec.rowHeights[r] = estimatedHeight(s, r);
+            else measureRow(s, r);
+        }
+    }
+    placeTopsKeeping(anchor);
+    updateVisible();
+}
+
+double TableView::estimatedHeight(long section, long row) {
+    std::optional<double> estimate;
+    if (delegate_) estimate = delegate_->estimatedHeightForRowAtIndexPath(*this, {section, row});
+    return std::min(usableHeight(estimate.value_or(estimatedRowHeight_)), kMaxEstimatedRowHeight);
 }
 
 void TableView::measureRow(long section, long row) {
@@ -136,7 +157,7 @@ void TableView::measureRow(long section, long row) {
     sec.measured[row] = 1;
 }
 
-void TableView::measure(const std::vector<IndexPath>& again, bool fromFirstRow) {
+void TableView::measure(const std::vector<IndexPath>& again) {
     sections_.clear();
     long count = 0;
     if (dataSource_) count = std::max(0L, dataSource_->numberOfSectionsInTableView(*this).value_or(1));
@@ -147,30 +168,17 @@ void TableView::measure(const std::vector<IndexPath>& again, bool fromFirstRow) 
         sec.rowHeights.resize(rows);
         sec.measured.assign(rows, 0);
         for (long r = 0; r < rows; ++r) {
-            if (!estimating()) {
-                measureRow(s, r);
-                continue;
-            }
-            std::optional<double> estimate;
-            if (delegate_) estimate = delegate_->estimatedHeightForRowAtIndexPath(*this, {s, r});
-            sec.rowHeights[r] = std::min(usableHeight(estimate.value_or(estimatedRowHeight_)), kMaxEstimatedRowHeight);
+            if (estimating()) sec.rowHeights[r] = estimatedHeight(s, r);
+            else measureRow(s, r);
         }
         if (delegate_) {
             sec.headerHeight = std::max(0.0, delegate_->heightForHeaderInSection(*this, s).value_or(0));
             sec.footerHeight = std::max(0.0, delegate_->heightForFooterInSection(*this, s).value_or(0));
         }
     }
-    if (!estimating() || sections_.empty()) return;
+    if (!estimating()) return;
     for (const IndexPath& p : again)
         if (validRow(p) && !sections_[p.section].measured[p.row]) measureRow(p.section, p.row);
-    placeRowTops();
-    Rect shown = bounds();
-    if (fromFirstRow) {
-        measureRowsIn(-std::numeric_limits<double>::infinity(), shown.maxY() + shown.height());
-        return;
-    }
-    measureRowsAbove(rowReaching(shown.minY()), shown.height());
-    measureRowsIn(shown.minY(), shown.maxY() + shown.height());
 }
 
 std::vector<IndexPath> TableView::measuredRows(const std::vector<std::vector<long>>& oldToNew) const {
@@ -241,14 +249,19 @@ std::pair<std::optional<IndexPath>, double> TableView::shownAnchor() const {
         long r = s == at.section ? at.row : 0;
         if (r < long(sections_[s].rowHeights.size())) return {IndexPath{s, r}, sections_[s].rowTops[r]};
     }
-    return {std::nullopt, 0};
+    // Below every row (a tall footer, empty sections at the end): the end of the last section's
+    // rows, which the rows measured above it move as they would the footer.
+    long last = numberOfSections() - 1;
+    return {IndexPath{last, numberOfRowsInSection(last)}, sections_[last].rowTops.back()};
 }
 
 void TableView::placeTopsKeeping(const std::pair<std::optional<IndexPath>, double>& anchor) {
     double before = contentOffset().y;
     placeTops();
-    if (!anchor.first) return;
-    double moved = sections_[anchor.first->section].rowTops[anchor.first->row] - anchor.second;
+    // placeTops() may have told the delegate of a scroll, and it may have reloaded the table.
+    const std::optional<IndexPath>& at = anchor.first;
+    if (!at || at->section >= numberOfSections() || at->row > numberOfRowsInSection(at->section)) return;
+    double moved = sections_[at->section].rowTops[at->row] - anchor.second;
     // placeTops() may have brought an offset at rest inside a shorter content already.
     shiftContentOffset({0, before + moved - contentOffset().y});
 }
@@ -321,6 +334,7 @@ Rect TableView::rectForRowAtIndexPath(const IndexPath& p) {
         auto anchor = shownAnchor();
         measureRow(p.section, p.row);
         placeTopsKeeping(anchor);
+        if (!validRow(p)) return {};
     }
     return rowRect(p);
 }
@@ -408,7 +422,9 @@ void TableView::showCell(const IndexPath& at, bool animated) {
 }
 
 void TableView::updateVisible(bool animated) {
-    if (!loaded_) return;
+    // The offset moves while rows near the screen are measured: the rows are laid out once,
+    // after that (no cells for the places in between, and an update's kept cells still animate).
+    if (!loaded_ || measuringNearShown_) return;
     measureRowsNearShown();
     laidOutBounds_ = bounds();
     std::vector<IndexPath> wanted = indexPathsForRowsInRect(bounds());
@@ -568,6 +584,11 @@ void TableView::reloadData() {
     }
     selected_.reset();
     measure();
+    if (estimating() && !sections_.empty()) {
+        placeRowTops();
+        Rect shown = bounds();
+        measureRowsIn(-std::numeric_limits<double>::infinity(), shown.maxY() + shown.height());
+    }
     placeTops();
     updateVisible();
 }
@@ -616,7 +637,7 @@ void TableView::endUpdates() {
         return;
     }
     if (!loaded_) return;
-    measure(estimating() ? measuredRows() : std::vector<IndexPath>{}, false);
+    measure(estimating() ? measuredRows() : std::vector<IndexPath>{});
     if (selected_ && !validRow(*selected_)) selected_.reset();
     placeTops();
     updateVisible(true);
@@ -716,7 +737,7 @@ void TableView::applyChanges(std::vector<Change> changes, TableViewRowAnimation 
                           else cell->removeFromSuperview();
                       });
     }
-    measure(estimating() ? measuredRows(oldToNew) : std::vector<IndexPath>{}, false);
+    measure(estimating() ? measuredRows(oldToNew) : std::vector<IndexPath>{});
     placeTops();
     updateVisible(animated);
 }
@@ -741,14 +762,17 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
         return std::nullopt;
     };
     Rect row = rectForRowAtIndexPath(indexPath);
+    if (!validRow(indexPath)) return;
     // The rows around where the scroll ends (and, animated, those it passes) are measured first,
     // so that it ends where the row really is. Each round measures at least one more row.
     while (estimating()) {
         Rect shown = bounds();
         std::optional<double> y = destination(row, shown);
         if (!y) break;
-        // What shows above the row's place is measured once the scroll is there.
-        double from = *y, to = *y + 2 * shown.height();
+        // Where it ends as the content is now (held at the end near the last rows); what shows
+        // above that is measured once the scroll is there.
+        double end = clampedOffset({shown.minX(), *y}).y;
+        double from = end, to = end + 2 * shown.height();
         if (animated) {
             from = std::min(from, shown.minY());
             to = std::max(to, shown.maxY());
@@ -756,6 +780,8 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
         auto anchor = shownAnchor();
         if (!measureRowsIn(from, to)) break;
         placeTopsKeeping(anchor);
+        // Telling the delegate of the scroll may have reloaded the table.
+        if (!validRow(indexPath)) return;
         row = rowRect(indexPath);
     }
     Rect shown = bounds();

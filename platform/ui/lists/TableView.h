@@ -1,8 +1,8 @@
 #pragma once
 // A scrolling list of rows in sections (plain style), on a scroll view. Rows are laid out one
 // under the other: the table header view, then per section its header, rows and footer, then
-// the table footer view. Row tops are kept as prefix sums of the heights the delegate gave at
-// the last reload or update; the rows on screen are found by binary search, so a scroll step
+// the table footer view. Row tops are kept as prefix sums of the rows' heights (the delegate's,
+// or estimates, see below); the rows on screen are found by binary search, so a scroll step
 // costs the same for 100 rows as for 10,000. Only rows on screen have cells: a row that scrolls
 // in asks the data source for a cell, a row that scrolls out hands its cell to the reuse pool
 // of its identifier, from where dequeueReusableCell() gives it out again. Section headers and
@@ -19,8 +19,10 @@
 // estimate (the delegate's for the row, else estimatedRowHeight()); a row is measured when it
 // comes within a screen of what is shown, when its rectangle is asked for and when a scroll to
 // it is asked for. Measuring rows above what is shown moves the offset by the difference, so
-// what is shown stays put. Rows measured once are measured again on an update, as without an
-// estimate every row is.
+// what is shown stays put. An update measures again the rows measured before it (as without an
+// estimate it measures every row), then, keeping what is shown, the rows it brought near.
+// Setting the estimate on a loaded table applies at once, keeping what is shown: the rows not
+// measured yet take the new estimate, or with 0 their real heights.
 //
 // A tap on a row selects it (the delegate may redirect or refuse); a touch that stopped a
 // scroll selects nothing. The data source and delegate are not owned.
@@ -71,7 +73,8 @@ public:
 
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);
-    // 0 (the default): every row is measured on each reload or update.
+    // 0 (the default): every row is measured on each reload or update. Applies at once to a
+    // loaded table (see above).
     double estimatedRowHeight() const { return estimatedRowHeight_; }
     void setEstimatedRowHeight(double height);
     double sectionHeaderHeight() const { return sectionHeaderHeight_; }
@@ -168,10 +171,12 @@ private:
     // The table header or footer view, measured again.
     void replaceEdgeView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     void ensureLoaded();
-    // The row counts and heights anew; with an estimate only the rows in `again` and those
-    // within a screen of what is shown (from the first row on when `fromFirstRow`) are measured.
-    void measure(const std::vector<IndexPath>& again = {}, bool fromFirstRow = true);
+    // The row counts and heights anew; with an estimate only the rows in `again` are measured,
+    // the others take their estimates.
+    void measure(const std::vector<IndexPath>& again = {});
     void measureRow(long section, long row);
+    // The delegate's estimate for the row, else estimatedRowHeight().
+    double estimatedHeight(long section, long row);
     bool estimating() const { return estimatedRowHeight_ > 0; }
     // The rows measured so far, as they will be numbered after `oldToNew` (empty: unchanged).
     std::vector<IndexPath> measuredRows(const std::vector<std::vector<long>>& oldToNew = {}) const;
@@ -187,7 +192,8 @@ private:
     bool measureRowsAbove(IndexPath from, double height);
     // Measures the unmeasured rows within a screen of what is shown, keeping it in place.
     void measureRowsNearShown();
-    // The first row reaching below the shown top, and its top, to keep in place.
+    // The first row reaching below the shown top, and its top, to keep in place; below every
+    // row, the end of the last section's rows (its row count as the row).
     std::pair<std::optional<IndexPath>, double> shownAnchor() const;
     // Places the tops and moves the offset as far as the anchor row moved.
     void placeTopsKeeping(const std::pair<std::optional<IndexPath>, double>& anchor);

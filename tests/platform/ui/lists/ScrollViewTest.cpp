@@ -311,11 +311,14 @@ TEST_F(ScrollViewTest, DirectionalLockKeepsTheFirstDirection) {
 TEST_F(ScrollViewTest, AnimatedOffsetScrollsInFramesThenEnds) {
     scroll->setContentOffset({0, 400}, true);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    EXPECT_TRUE(scroll->isAnimatingScroll());
+    EXPECT_FALSE(scroll->isDecelerating());
     driver.advance(0.15);
     EXPECT_GT(scroll->contentOffset().y, 0);
     EXPECT_LT(scroll->contentOffset().y, 400);
     driver.advance(0.2);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 400);
+    EXPECT_FALSE(scroll->isAnimatingScroll());
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"scroll", "end-animation"}));
     EXPECT_GT(recorder.offsets.size(), 5u);
 
@@ -327,6 +330,17 @@ TEST_F(ScrollViewTest, AnimatedOffsetScrollsInFramesThenEnds) {
     settle();
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 50);
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"scroll"}));
+
+    // A finger stops it where it is.
+    scroll->setContentOffset({0, 400}, true);
+    driver.advance(0.1);
+    driver.touchDown({160, 300});
+    EXPECT_FALSE(scroll->isAnimatingScroll());
+    double stopped = scroll->contentOffset().y;
+    driver.advance(0.5);
+    driver.touchUp({160, 300});
+    settle();
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, stopped);
 }
 
 TEST_F(ScrollViewTest, AButtonInsideHearsOfAFingerOnlyOnceItRests) {

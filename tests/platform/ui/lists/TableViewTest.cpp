@@ -21,7 +21,10 @@ class NumberRows : public TableViewDataSource, public TableViewDelegate {
 public:
     std::vector<std::vector<long>> model;
     std::function<double(long value)> height;
+    std::function<double(long value)> estimate;  // none: the table's
     double headerHeight = 0;
+    double footerHeight = 0;
+    std::function<void()> onScroll;
     int created = 0;
     bool dequeuedWhileShown = false;
     std::vector<std::string> calls;
@@ -46,7 +49,15 @@ public:
         ++measured[model[p.section][p.row]];
         return height(model[p.section][p.row]);
     }
+    std::optional<double> estimatedHeightForRowAtIndexPath(TableView&, const IndexPath& p) override {
+        if (!estimate) return std::nullopt;
+        return estimate(model[p.section][p.row]);
+    }
     std::optional<double> heightForHeaderInSection(TableView&, long) override { return headerHeight; }
+    std::optional<double> heightForFooterInSection(TableView&, long) override { return footerHeight; }
+    void scrollViewDidScroll(ScrollView&) override {
+        if (onScroll) onScroll();
+    }
     std::shared_ptr<View> viewForHeaderInSection(TableView&, long s) override {
         auto label = std::make_shared<Label>(Rect{});
         label->setText("S" + std::to_string(s));
@@ -110,6 +121,39 @@ protected:
             EXPECT_EQ(cell->superview()->superview(), table.get());
         }
         EXPECT_FALSE(rows.dequeuedWhileShown);
+    }
+
+    // The same without measuring any row for the check (with an estimate): the cells on screen
+    // show their rows' numbers at their real heights, one under the other.
+    void expectShownRowsExact() {
+        std::vector<IndexPath> shown = table->indexPathsForVisibleRows();
+        ASSERT_FALSE(shown.empty());
+        double y0 = table->contentOffset().y, y1 = y0 + table->bounds().height();
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const IndexPath& p = shown[i];
+            const Rect frame = table->cellForRowAtIndexPath(p)->frame();
+            long value = rows.model[p.section][p.row];
+            EXPECT_EQ(table->cellForRowAtIndexPath(p)->textLabel().text(), std::to_string(value)) << p;
+            EXPECT_DOUBLE_EQ(frame.height(), rows.height(value)) << p;
+            EXPECT_TRUE(frame.maxY() > y0 && frame.minY() < y1) << p;
+            if (i == 0 || shown[i - 1].section != p.section) continue;
+            EXPECT_EQ(shown[i - 1].row + 1, p.row);
+            EXPECT_DOUBLE_EQ(table->cellForRowAtIndexPath(shown[i - 1])->frame().maxY(), frame.minY()) << p;
+        }
+        EXPECT_FALSE(rows.dequeuedWhileShown);
+    }
+    // The content of one section is as tall as its measured rows' real heights and the other
+    // rows' estimates.
+    double contentOfMeasuredAndEstimatedRows() {
+        double total = 0;
+        for (long v : rows.model[0])
+            total += rows.measured.count(v) ? rows.height(v) : rows.estimate ? rows.estimate(v) : table->estimatedRowHeight();
+        return total;
+    }
+    // Where the row's cell is on screen.
+    double screenTop(const IndexPath& p) {
+        TableViewCell* cell = table->cellForRowAtIndexPath(p);
+        return cell ? cell->frame().minY() - table->contentOffset().y : NAN;
     }
 
     // Cells anywhere inside the table.
@@ -258,6 +302,165 @@ TEST_F(TableViewTest, EstimatedRowsAreMeasuredOnlyNearTheScreen) {
     for (auto [value, times] : rows.measured) EXPECT_EQ(times, 1) << value;
 }
 
+// An update measures again the rows measured before it, wherever they went, and the rows the
+// others do not measure keep their estimates: the delegate's, else the table's.
+TEST_F(TableViewTest, EstimatedRowsStayMeasuredWhereAnUpdateMovesThem) {
+    struct Case {
+        const char* name;
+        std::function<double(long)> estimate;
+    };
+    const Case cases[] = {
+        {"the table's estimate", nullptr},
+        {"the delegate's estimates", [](long v) { return v % 2 ? 30.0 : 70.0; }},
+    };
+    rows.height = varyingHeight;
+    table->setEstimatedRowHeight(50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.estimate = c.estimate;
+        rows.model = {iota(1000)};
+        rows.measured.clear();
+        table->reloadData();
+        EXPECT_DOUBLE_EQ(table->contentSize().height, contentOfMeasuredAndEstimatedRows());
+        table->rectForRowAtIndexPath({0, 500});  // far below the screen
+        rows.model[0].insert(rows.model[0].begin(), {2000, 2001, 2002});
+        table->insertRowsAtIndexPaths({{0, 0}, {0, 1}, {0, 2}}, TableViewRowAnimation::None);
+        EXPECT_EQ(rows.measured[500], 2) << "measured again at its new place";
+        EXPECT_EQ(rows.measured.count(497), 0u) << "the row now where it was stays an estimate";
+        EXPECT_DOUBLE_EQ(table->contentSize().height, contentOfMeasuredAndEstimatedRows());
+        expectShownRowsExact();
+    }
+}
+
+// Rows inserted just above the screen move what is shown down by their estimates, the update's
+// own move as the table knows them; measuring them once they are near keeps what is shown in
+// place. Animated, the rows kept on screen move to their places.
+TEST_F(TableViewTest, RowsInsertedAboveTheScreenAreMeasuredKeepingItInPlace) {
+    rows.height = varyingHeight;
+    table->setEstimatedRowHeight(20);  // below every real height
+    for (auto animation : {TableViewRowAnimation::None, TableViewRowAnimation::Fade}) {
+        SCOPED_TRACE(int(animation));
+        rows.model = {iota(1000)};
+        table->setContentOffset({0, 0});
+        table->reloadData();
+        table->scrollToRowAtIndexPath({0, 600}, TableViewScrollPosition::Top, false);
+        double before = screenTop({0, 608});  // on screen before and after
+        rows.model[0].insert(rows.model[0].begin() + 595, {2000, 2001, 2002, 2003, 2004});
+        table->insertRowsAtIndexPaths({{0, 595}, {0, 596}, {0, 597}, {0, 598}, {0, 599}}, animation);
+        EXPECT_EQ(rows.measured.count(2000), 1u) << "within a screen above";
+        if (animation != TableViewRowAnimation::None) {
+            ASSERT_NE(table->cellForRowAtIndexPath({0, 613}), nullptr);
+            EXPECT_TRUE(table->cellForRowAtIndexPath({0, 613})->isAnimatingWithoutInteraction()) << "a kept row moves";
+        }
+        driver.advance(1);
+        EXPECT_DOUBLE_EQ(screenTop({0, 613}), before + 5 * 20);
+        expectShownRowsExact();
+    }
+}
+
+// With the screen's top below every row of a section or of the table, measuring the rows above
+// keeps what is shown in place.
+TEST_F(TableViewTest, MeasuringRowsAboveAFooterKeepsItInPlace) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<long>> model;
+        double headerHeight, footerHeight, tableFooterHeight;
+        std::function<double(TableView&)> top;  // of what is kept in place
+    };
+    const Case cases[] = {
+        {"a tall table footer", {iota(100)}, 0, 0, 2000,
+         [](TableView& t) { return t.tableFooterView()->frame().minY(); }},
+        {"the first section's footer", {iota(100), iota(100, 1000)}, 0, 1000, 0,
+         [](TableView& t) { return t.rectForFooterInSection(0).minY(); }},
+        {"empty sections at the end", {iota(100), {}, {}, {}}, 300, 0, 0,
+         [](TableView& t) { return t.rectForHeaderInSection(1).minY(); }},
+    };
+    rows.height = varyingHeight;
+    table->setEstimatedRowHeight(50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.model = c.model;
+        rows.headerHeight = c.headerHeight;
+        rows.footerHeight = c.footerHeight;
+        table->setTableFooterView(c.tableFooterHeight > 0 ? std::make_shared<View>(Rect{0, 0, 320, c.tableFooterHeight}) : nullptr);
+        rows.measured.clear();
+        table->setContentOffset({0, 0});
+        table->reloadData();
+        EXPECT_EQ(rows.measured.count(99), 0u);
+        table->setContentOffset({0, c.top(*table) + 100});
+        EXPECT_EQ(rows.measured.count(99), 1u) << "the last rows are within a screen above";
+        EXPECT_DOUBLE_EQ(c.top(*table) - table->contentOffset().y, -100);
+    }
+    table->setTableFooterView(nullptr);
+}
+
+// A delegate that reloads the table when told of a scroll (a list fetching more) while rows
+// are measured for a scroll to a row: the row gone, the scroll ends and the new rows show.
+TEST_F(TableViewTest, AReloadWhileScrollingToARowEndsTheScroll) {
+    rows.height = varyingHeight;
+    table->setEstimatedRowHeight(50);
+    rows.model = {iota(1000)};
+    table->reloadData();
+    table->scrollToRowAtIndexPath({0, 999}, TableViewScrollPosition::Bottom, false);
+    bool reloaded = false;
+    rows.onScroll = [&] {
+        if (reloaded) return;
+        reloaded = true;
+        rows.model = {iota(100)};
+        table->reloadData();
+    };
+    table->scrollToRowAtIndexPath({0, 300}, TableViewScrollPosition::Top, false);
+    rows.onScroll = nullptr;
+    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 100);
+    driver.advance(1);
+    expectShownRowsExact();
+}
+
+// A scroll to one of the last rows is held at the end of the content as it is once the rows
+// shown there are measured, as in a table that measured every row.
+TEST_F(TableViewTest, ScrollToOneOfTheLastEstimatedRowsEndsAtTheEnd) {
+    using P = TableViewScrollPosition;
+    struct Case {
+        long row;
+        P position;
+        bool animated;
+    };
+    rows.height = varyingHeight;
+    table->setEstimatedRowHeight(20);  // below every real height: the content grows as rows are measured
+    for (const Case& c : {Case{995, P::Top, false}, Case{996, P::Middle, false}, Case{995, P::Top, true}}) {
+        SCOPED_TRACE(testing::Message() << c.row << " " << int(c.position) << " " << c.animated);
+        rows.model = {iota(1000)};
+        table->setContentOffset({0, 0});
+        table->reloadData();
+        table->scrollToRowAtIndexPath({0, c.row}, c.position, c.animated);
+        driver.advance(1);
+        EXPECT_DOUBLE_EQ(table->contentOffset().y, table->contentSize().height - 568);
+        expectShownRowsExact();
+    }
+}
+
+// A new estimate applies at once to a loaded table, keeping what is shown in place: the rows
+// not measured yet take it, or with none their real heights.
+TEST_F(TableViewTest, ANewEstimateAppliesToALoadedTable) {
+    rows.height = varyingHeight;
+    for (double next : {100.0, 0.0}) {
+        SCOPED_TRACE(next);
+        table->setEstimatedRowHeight(50);
+        rows.model = {iota(1000)};
+        rows.measured.clear();
+        table->setContentOffset({0, 0});
+        table->reloadData();
+        table->scrollToRowAtIndexPath({0, 500}, TableViewScrollPosition::Top, false);
+        double before = screenTop({0, 500});
+        table->setEstimatedRowHeight(next);
+        EXPECT_DOUBLE_EQ(table->contentSize().height, contentOfMeasuredAndEstimatedRows());
+        if (next == 0) EXPECT_EQ(rows.measured.size(), 1000u);
+        EXPECT_DOUBLE_EQ(screenTop({0, 500}), before);
+        expectShownRowsExact();
+    }
+}
+
 struct UpdateCase {
     const char* name;
     std::function<void(std::vector<long>&)> edit;
@@ -288,18 +491,30 @@ TEST_F(TableViewTest, InsertAndDeleteKeepTheRightRows) {
         {"rows out of range reload everything", [](auto& m) { m.erase(m.begin()); },
          [](TableView& t) { t.deleteRowsAtIndexPaths({{0, 99}}, Anim::Fade); }},
     };
-    for (const UpdateCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        rows.model = {iota(30)};
-        table->reloadData();
-        c.edit(rows.model[0]);
-        c.tell(*table);
-        expectShownRowsMatchModel();
-        EXPECT_DOUBLE_EQ(table->contentSize().height, 44.0 * rows.model[0].size());
-        driver.advance(1);
-        expectShownRowsMatchModel();
-        EXPECT_EQ(cellsIn(*table), table->visibleCells().size()) << "faded rows are gone";
-    }
+    // Rows of 20 to 79 points; with an estimate the last ones are not measured before the change.
+    rows.height = varyingHeight;
+    for (double estimate : {0.0, 50.0})
+        for (const UpdateCase& c : cases) {
+            SCOPED_TRACE(c.name + std::string(estimate > 0 ? ", estimated" : ""));
+            table->setEstimatedRowHeight(estimate);
+            rows.model = {iota(30)};
+            rows.measured.clear();
+            table->reloadData();
+            c.edit(rows.model[0]);
+            c.tell(*table);
+            if (estimate > 0) {
+                expectShownRowsExact();
+                EXPECT_DOUBLE_EQ(table->contentSize().height, contentOfMeasuredAndEstimatedRows());
+                driver.advance(1);
+                expectShownRowsExact();
+            } else {
+                expectShownRowsMatchModel();
+                EXPECT_DOUBLE_EQ(table->contentSize().height, contentOfMeasuredAndEstimatedRows());
+                driver.advance(1);
+                expectShownRowsMatchModel();
+            }
+            EXPECT_EQ(cellsIn(*table), table->visibleCells().size()) << "faded rows are gone";
+        }
 }
 
 TEST_F(TableViewTest, DeletedCellIsReusedOnlyAfterItFadedOut) {
