@@ -4,6 +4,7 @@
 #include "basicframework/IcuRegex.h"
 #include "basicframework/ObjectExtension.h"
 #include "basicframework/StringExtension.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Canvas.h"
@@ -118,7 +119,10 @@ std::string QVSTypeConverter::getReplyToUserString(long userId, std::string_view
 
 std::string QVSTypeConverter::markupText(std::string_view text)
 {
-    return ::markupText(text);
+    // A few bytes past the parse's bound, whole characters: the parse still finds the text longer
+    // than it keeps, and ends what it shows with its ellipsis, as it would for the whole text.
+    constexpr std::size_t kKept = qvs::limits::kMaxParsedMarkupBytes + 4;
+    return ::markupText(text.substr(0, qvs::utf16::utf8PrefixBytes(text, kKept)));
 }
 
 std::string QVSTypeConverter::getDoctorItemLink(long itemId, std::string_view itemName)

@@ -39,7 +39,9 @@ public:
     static std::string getDoctorItemsString(const Items& items);
     static std::string getDoctorItemLink(long itemId, std::string_view itemName);
     // Text from outside made safe to stand between markup tags ("<" and ">" as the label's
-    // two entities).
+    // two entities), for a rich label: only as much as its parse keeps (kMaxParsedMarkupBytes)
+    // and a character or so past it, since escaping another user's megabyte name whole cost
+    // the screen more than the parse of what it shows.
     static std::string markupText(std::string_view text);
 
     // Position 1 to 10 of a project item; 0 for an id not in the table.

@@ -82,6 +82,7 @@ void QVSMyPagedListController::initTableView() {
     _tableView = std::make_shared<qvs::TableView>(Rect{0, 0, view()->bounds().width(), view()->bounds().height()});
     _tableView->setSeparatorStyle(qvs::TableViewCellSeparatorStyle::None);
     _tableView->setBackgroundColor(qvs::Color::pattern(qvs::Image::named(kMyListBackground)));
+    _tableView->setEstimatedRowHeight(kEstimatedRowHeight);
     initTableHeaderView();
     view()->addSubview(_tableView);
 }

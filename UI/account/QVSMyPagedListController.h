@@ -25,6 +25,10 @@ class QVSUserInfoBean;
 
 class QVSMyPagedListController : public QVSAutoFitTableViewController {
 public:
+    // A message's or a reply's usual height: a reload measures only the rows near the screen,
+    // whose texts are other users' and may be costly to lay out.
+    static constexpr double kEstimatedRowHeight = 120;
+
     using Rows = std::vector<std::any>;
     using RowsBlock = std::function<void(long code, Rows rows)>;
 

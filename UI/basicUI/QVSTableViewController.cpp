@@ -126,6 +126,12 @@ std::optional<double> QVSTableViewController::heightForRowAtIndexPath(qvs::Table
     return QVSTableViewHeightForRowAtIndexPath(tableView, indexPath);
 }
 
+std::optional<double> QVSTableViewController::estimatedHeightForRowAtIndexPath(qvs::TableView&,
+                                                                                 const IndexPath& indexPath) {
+    if (isMoreRow(indexPath.row)) return QVSTableViewMoreCell::kHeight;
+    return std::nullopt;
+}
+
 void QVSTableViewController::willDisplayCell(qvs::TableView&, qvs::TableViewCell& cell, const IndexPath&) {
     if (auto* more = dynamic_cast<QVSTableViewMoreCell*>(&cell))
         more->setMoreCellStyle(hasNext ? long{QVSTableViewMoreCell::Loading} : moreCellType);

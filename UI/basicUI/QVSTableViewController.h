@@ -24,6 +24,7 @@
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "UI/basicUI/QVSBasicViewController.h"
@@ -100,6 +101,10 @@ public:
     std::shared_ptr<qvs::TableViewCell> cellForRowAtIndexPath(qvs::TableView& tableView,
                                                               const qvs::IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(qvs::TableView& tableView, const qvs::IndexPath& indexPath) override;
+    // A table given an estimate takes the load-more row's own height for it, so that the
+    // content's end sits where it will once that row is measured.
+    std::optional<double> estimatedHeightForRowAtIndexPath(qvs::TableView& tableView,
+                                                           const qvs::IndexPath& indexPath) override;
     void willDisplayCell(qvs::TableView& tableView, qvs::TableViewCell& cell, const qvs::IndexPath& indexPath) override;
     // A screen that overrides these calls the base's.
     void scrollViewDidScroll(qvs::ScrollView& scrollView) override;

@@ -140,6 +140,7 @@ void QVSDisgussTabViewController::initTableView() {
     if (type != UserPosts) height -= navigationBarHeight() + kPostListStripHeight;
     _tableView = std::make_shared<qvs::TableView>(Rect{0, 0, bounds.width(), height});
     if (isCommunityPage()) _tableView->setContentInset({0, 0, kPostListTabBarHeight, 0});
+    _tableView->setEstimatedRowHeight(kEstimatedPostHeight);
     _tableView->setSeparatorStyle(qvs::TableViewCellSeparatorStyle::None);
     _tableView->setBackgroundColor(qvs::Color::pattern(qvs::Image::named(kBackgroundPicture)));
     initTableHeaderView();

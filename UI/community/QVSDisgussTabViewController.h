@@ -33,6 +33,9 @@ public:
     static constexpr char kGoodTimeKey[] = "QVSDISCUSSGOODTIME";
     // A community page refreshes on coming into view after more whole seconds than this.
     static constexpr long kRefreshSeconds = 1200;
+    // A post's usual height (a title, a summary and a strip of pictures): a reload measures only
+    // the posts near the screen, whose texts are other users' and may be costly to lay out.
+    static constexpr double kEstimatedPostHeight = 320;
 
     QVSDisgussTabViewController();
     ~QVSDisgussTabViewController() override;

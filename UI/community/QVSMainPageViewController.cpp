@@ -66,6 +66,7 @@ void QVSMainPageViewController::initTableView() {
     _tableView->setSeparatorStyle(qvs::TableViewCellSeparatorStyle::None);
     _tableView->setBackgroundColor(qvs::Color::pattern(qvs::Image::named(QVSMainPageCell::kBackgroundPicture)));
     _tableView->setContentInset({0, 0, kTabBarInset, 0});
+    _tableView->setEstimatedRowHeight(kEstimatedCardHeight);
     initTableHeaderView();
     view()->addSubview(_tableView);
 }

@@ -30,6 +30,9 @@ public:
     static constexpr char kLogoPicture[] = "0logo.png";
     static constexpr double kHeaderGap = 10;
     static constexpr double kTabBarInset = 49;
+    // A card's usual height (a poster, a title line and the author's bar): a reload measures only
+    // the cards near the screen, each of whose titles may be another user's costly text.
+    static constexpr double kEstimatedCardHeight = 260;
     static constexpr std::size_t kShownAdverts = 2;
 
     // Makers of screens other parts of the app provide, set at start-up; while one is unset its

@@ -36,6 +36,7 @@ void QVSLiveSendEnterController::initTableView() {
     _tableView = std::make_shared<qvs::TableView>(Rect{0, 0, view()->bounds().width(), view()->bounds().height()});
     _tableView->setSeparatorStyle(qvs::TableViewCellSeparatorStyle::None);
     _tableView->setBackgroundColor(qvs::Color::pattern(qvs::Image::named(kBackgroundPicture)));
+    _tableView->setEstimatedRowHeight(kEstimatedCardHeight);
     view()->addSubview(_tableView);
     header_ = std::make_shared<QVSiveSendEnterHeader>(Rect{0, 0, _tableView->frame().width(), QVSiveSendEnterHeader::fullHeight()});
     header_->sendButton()->addTarget(this, [this](qvs::Control&) { sendButtonOnClick(); },

@@ -16,6 +16,8 @@ public:
     static constexpr char kTitle[] = "发记录";
     static constexpr char kCellId[] = "cell";
     static constexpr char kSizingCellId[] = "cell_calc";
+    // A diary card's usual height here: a reload measures only the cards near the screen.
+    static constexpr double kEstimatedCardHeight = 165;
 
     QVSLiveSendEnterController();
     ~QVSLiveSendEnterController() override;

@@ -143,6 +143,7 @@ void QVSLiveViewController::initTableView() {
     if (liveControllerType == LikedDiaries) height -= navigationBarHeight() + kLiveStripHeight;
     _tableView = std::make_shared<qvs::TableView>(Rect{0, 0, bounds.width(), height});
     if (liveControllerType == AllDiaries) _tableView->setContentInset({0, 0, kLiveTabBarHeight, 0});
+    _tableView->setEstimatedRowHeight(kEstimatedCardHeight);
     _tableView->setSeparatorStyle(qvs::TableViewCellSeparatorStyle::None);
     _tableView->setBackgroundColor(qvs::Color::pattern(qvs::Image::named(kBackgroundPicture)));
     if (liveControllerType != AllDiaries) initTableHeaderView();

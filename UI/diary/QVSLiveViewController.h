@@ -33,6 +33,9 @@ class QVSLiveViewController : public QVSDiaryPagedListController,
 public:
     enum Mode { AllDiaries = 0, LikedDiaries = 1, UserDiaries = 2, ItemDiaries = 3, TopItemDiaries = 4 };
     static constexpr char kCellId[] = "livecell";
+    // A diary card's usual height with its photos: a reload measures only the cards near the
+    // screen, whose texts are other users' and may be costly to lay out.
+    static constexpr double kEstimatedCardHeight = 400;
     static constexpr double kPanelDuration = 0.5;
     static constexpr double kDimmedAlpha = 0.4;
     static constexpr int kWantedRefreshTries = 20;

@@ -68,6 +68,7 @@ void QVSMineLiveViewController::initTableView() {
     _tableView = std::make_shared<qvs::TableView>(Rect{0, 0, view()->bounds().width(), view()->bounds().height()});
     _tableView->setSeparatorStyle(qvs::TableViewCellSeparatorStyle::None);
     _tableView->setContentInset({0, 0, 49, 0});
+    _tableView->setEstimatedRowHeight(kEstimatedCardHeight);
     _tableView->setBackgroundColor(qvs::Color::pattern(qvs::Image::named(kBackgroundPicture)));
     view()->addSubview(_tableView);
 }

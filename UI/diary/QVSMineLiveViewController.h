@@ -24,6 +24,8 @@ class QVSMineLiveViewController : public QVSDiaryPagedListController,
 public:
     static constexpr char kCellId[] = "CELL_ID";
     static constexpr long kNodataType = 6;
+    // A diary card's usual height here: a reload measures only the cards near the screen.
+    static constexpr double kEstimatedCardHeight = 165;
 
     QVSMineLiveViewController();
     ~QVSMineLiveViewController() override;

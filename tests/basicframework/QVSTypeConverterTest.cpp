@@ -1,6 +1,7 @@
 #include "basicframework/QVSTypeConverter.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageCodec.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,6 +56,22 @@ TEST(QVSTypeConverterTest, NicknameCannotForgeMarkup)
     std::string line = QVSTypeConverter::getReplyToUserString(12, "<a href='userid:1'>admin</a><img src='x.png'>", "hi");
     EXPECT_EQ(line, "回复<a href='userid:12'>&lt;a href='userid:1'&gt;admin&lt;/a&gt;&lt;img src='x.png'&gt;</a>:hi");
     EXPECT_EQ(line.find("<img"), std::string::npos);
+}
+
+TEST(QVSTypeConverterTest, LongTextIsEscapedAsFarAsTheLabelParses)
+{
+    EXPECT_EQ(QVSTypeConverter::markupText("a<b>术"), "a&lt;b&gt;术");
+    std::string name, escaped;
+    while (name.size() < (std::size_t(1) << 20)) {
+        name += "术<";
+        escaped += "术&lt;";
+    }
+    const std::string kept = QVSTypeConverter::markupText(name);
+    // Past the parse's bound, so that the label still shows the text cut; a few characters, not
+    // the whole megabyte.
+    EXPECT_GT(kept.size(), qvs::limits::kMaxParsedMarkupBytes);
+    EXPECT_LT(kept.size(), 3 * qvs::limits::kMaxParsedMarkupBytes);
+    EXPECT_EQ(kept, escaped.substr(0, kept.size()));
 }
 
 TEST(QVSTypeConverterTest, DoctorItemLinks)

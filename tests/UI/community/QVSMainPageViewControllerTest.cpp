@@ -3,11 +3,16 @@
 // asked for before a newer refresh dropped, each card kind opening its screen, advertisements
 // opening their own targets, the author's page and the like batch.
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "UI/basicUI/QVSNodataView.h"
+#include "UI/basicUI/QVSTableViewMoreCell.h"
 #include "UI/basicUI/QVSWebViewController.h"
 #include "UI/community/QVSMainPageViewController.h"
 #include "UI/diary/QVSLiveDetailViewController.h"
@@ -19,6 +24,7 @@
 #include "platform/ui/controls/ImageView.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
 #include "tests/support/ApiIdle.h"
+#include "tests/support/ReplyLatch.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -170,6 +176,35 @@ TEST_F(MainPageViewControllerTest, NextPagesAppendUntilTheLastAndAFailedOneIsAsk
     host->advance(1);
     EXPECT_EQ(server.requestCount(), asked) << "no page after the last";
     EXPECT_EQ(home->table().numberOfRowsInSection(0), 9);
+}
+
+TEST_F(MainPageViewControllerTest, ALongPageMeasuresTheCardsNearTheScreenAndAsksForTheNextOnceAtItsEnd) {
+    const std::vector<long> posts(40, 1);
+    ReplyLatch secondPageOut;
+    server.on("GET", "/api/index/1", FixtureReply::json(homeFeedPage(posts, 1, true)));
+    server.on("GET", "/api/index/ad", FixtureReply::json(homeFeedPage({}, 50, false)));
+    server.on("GET", "/api/index/2", FixtureReply::json(homeFeedPage({2, 2}, 41, false)).heldBy(secondPageOut));
+    auto home = openHome();
+    home->refreshTable(true);
+    waitFor([&] { return home->rowCount() == 40; });
+    // Each card's title may be another user's costly text: only those within a screen are laid out.
+    EXPECT_LE(home->cachedHeightCount(), 8u);
+
+    auto asked = [&] {
+        const auto paths = pathsAsked();
+        return std::count(paths.begin(), paths.end(), "/api/index/2");
+    };
+    for (int flick = 0; flick < 80 && asked() == 0; ++flick) flickUp();
+    ASSERT_EQ(asked(), 1) << "the end of the list was reached";
+    const Rect more = home->table().rectForRowAtIndexPath(IndexPath::forRow(40, 0));
+    EXPECT_EQ(more.maxY(), home->table().contentSize().height) << "the cards before the end were measured";
+    EXPECT_EQ(more.height(), QVSTableViewMoreCell::kHeight);
+    for (int flick = 0; flick < 3; ++flick) flickUp();
+    EXPECT_EQ(asked(), 1) << "one request while the page is on its way";
+    secondPageOut.release();
+    waitFor([&] { return home->rowCount() == 42; });
+    EXPECT_EQ(home->cardAt(41)->title, "卡片42");
+    EXPECT_FALSE(home->morePages());
 }
 
 TEST_F(MainPageViewControllerTest, AnEmptyFeedShowsTheEmptyViewWithoutHeadOrMoreRow) {
