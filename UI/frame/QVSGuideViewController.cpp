@@ -1,5 +1,6 @@
 #include "UI/frame/QVSGuideViewController.h"
 
+#include <memory>
 #include <string>
 
 #include "UI/frame/CustomPageControl.h"
@@ -32,7 +33,16 @@ void QVSGuideViewController::viewDidLoad() {
     scrollerView->setBackgroundColor(qvs::Color::clearColor());
     for (int i = 0; i < kPageCount; ++i) {
         auto page = std::make_shared<qvs::ImageView>(qvs::Rect{i * width, 0, width, height});
-        page->setImage(qvs::Image::named("guide_" + std::to_string(i + 1) + ".png"));
+        // A page's picture fills the screen and takes a while to decode: the first is shown at
+        // once, each other one in a turn of the loop of its own, well before a finger reaches it,
+        // so that the first frame does not wait on all of them.
+        std::string picture = "guide_" + std::to_string(i + 1) + ".png";
+        if (i == 0)
+            page->setImage(qvs::Image::named(picture));
+        else
+            qvs::RunLoop::main().post([shown = std::weak_ptr<qvs::ImageView>(page), picture = std::move(picture)] {
+                if (auto view = shown.lock()) view->setImage(qvs::Image::named(picture));
+            });
         page->setUserInteractionEnabled(true);
         if (i == kPageCount - 1) {
             enterButton = std::make_shared<qvs::Button>(
