@@ -745,7 +745,7 @@ void TableView::applyChanges(std::vector<Change> changes, TableViewRowAnimation 
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated) {
     ensureLoaded();
     if (!validRow(indexPath)) return;
-    auto destination = [&](const Rect& row, const Rect& shown) -> std::optional<double> {
+    auto destination = [this, position](const Rect& row, const Rect& shown) -> std::optional<double> {
         EdgeInsets inset = contentInset();
         TableViewScrollPosition at = position;
         if (at == TableViewScrollPosition::None) {
