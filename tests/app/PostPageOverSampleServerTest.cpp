@@ -179,9 +179,14 @@ protected:
 
     // The server answers on its own thread: wait with the clock held, and let it run in between.
     bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done, 150, 0.5, 0); }
-    // Opened and ready for a finger: its floors shown and its refresh over.
+    // Opened and ready for a finger: its floors shown and its refresh over (the header closed, the
+    // rows where they stay).
     bool waitForFloors(Page& page, long floors) {
         return waitFor([&] { return page.floorCount() == floors && !page.isRefreshing(); });
+    }
+    // The same, with its bottom bar taking touches too.
+    static bool readyForAFinger(Page& page, long floors) {
+        return page.floorCount() == floors && !page.isRefreshing() && page.bottomView()->isUserInteractionEnabled();
     }
     QVSNavigationController& nav() { return *app->rootViewController; }
     std::shared_ptr<Page> push(std::shared_ptr<qvs::ViewController> screen) {
@@ -334,7 +339,7 @@ TEST_F(PostPageOverSampleServerTest, ThreeRoadsInAllFloorsTheAuthorsFloorsAndPag
 TEST_F(PostPageOverSampleServerTest, ACommentWithPhotosRepliesAndAFloorsLike) {
     auto page = push(QVSMainPageViewController::openers().postPage(aid));
     ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10 && page->bottomView()->isUserInteractionEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return readyForAFinger(*page, 10); }));
     const int before = page->commentNum;
 
     // Blanks alone are not sent.
@@ -442,7 +447,7 @@ TEST_F(PostPageOverSampleServerTest, ACommentWithPhotosRepliesAndAFloorsLike) {
 TEST_F(PostPageOverSampleServerTest, OnlyTheCommentBarHasAPhotoTray) {
     auto page = push(QVSMainPageViewController::openers().postPage(aid));
     ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10 && page->bottomView()->isUserInteractionEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return readyForAFinger(*page, 10); }));
     QVSInputView& reply = *page->replyInputView();
     for (const bool toAReply : {false, true}) {
         SCOPED_TRACE(toAReply ? "a reply to a reply" : "a reply to a floor");
@@ -451,7 +456,7 @@ TEST_F(PostPageOverSampleServerTest, OnlyTheCommentBarHasAPhotoTray) {
         View* opener = toAReply ? static_cast<View*>(cell->getReplyTable()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)))
                                 : cell->bottomView()->commentButton().get();
         ASSERT_TRUE(opener);
-        ASSERT_TRUE(driver->tap(*opener));
+        ASSERT_TRUE(driver->tap(*opener)) << driver->missReason(*opener);
         host->advance(0.6);
         ASSERT_TRUE(reply.textView()->isEditing());
         EXPECT_FALSE(host->findViewWithText(kEmptyTrayTip));
@@ -474,7 +479,7 @@ TEST_F(PostPageOverSampleServerTest, OnlyTheCommentBarHasAPhotoTray) {
 TEST_F(PostPageOverSampleServerTest, ACommentTheServerRefusesGoesBackIntoTheBarWithItsPhoto) {
     auto page = push(QVSMainPageViewController::openers().postPage(aid));
     ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return page->floorCount() == 10 && page->bottomView()->isUserInteractionEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return readyForAFinger(*page, 10); }));
     const int before = page->commentNum;
     {
         // The poster takes the post down while the reader writes.
