@@ -42,14 +42,14 @@ public:
         // Whether bytes or the right came back since this body was last refused: worth a try.
         bool mayRetry() const;
         void giveBack();
-        std::size_t bytes() const { return bytes_; }
 
     private:
         void stopWaitingLocked();
 
         ReplyBodyBudget& budget_;
-        std::size_t bytes_ = 0;    // written under the budget's lock, read by the owning thread
-        bool waiting_ = false;     // under the budget's lock
+        // Under the budget's lock.
+        std::size_t bytes_ = 0;
+        bool waiting_ = false;
         std::uint64_t refusedAt_ = 0;  // the budget's returns when refused
     };
 
