@@ -48,6 +48,10 @@ std::string tourPictureLine(const qvs::ImageDownloader::StageFigures& downloads,
                   megabytes(std::size_t(writes.mostBytesWaiting)), megabytes(std::size_t(reads.mostBytesHeld)));
 }
 
+std::string tourReplyBodyLine(const qvs::ReplyBodyBudget::Figures& bodies) {
+    return format("replies at most: %.1f MB of bodies under way", megabytes(bodies.mostBytes));
+}
+
 std::vector<std::string> tourFigureProblems(const std::vector<HeadlessTour::SceneFigure>& scenes,
                                             std::size_t peakResidentBytes, const TourFigureLimits& limits) {
     std::vector<std::string> problems;

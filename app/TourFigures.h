@@ -13,6 +13,7 @@
 #include "app/HeadlessTour.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"
+#include "platform/net/ReplyBodyBudget.h"
 
 // The tour's exit status when everything passed but a speed or memory goal.
 inline constexpr int kTourGoalsMissed = 3;
@@ -34,6 +35,8 @@ std::string tourMemoryLine(std::size_t peakResidentBytes);
 // The most the pictures held at each stage of their way, from the network to the disk.
 std::string tourPictureLine(const qvs::ImageDownloader::StageFigures& downloads,
                             const qvs::ImageCache::DiskWriteStats& writes, const qvs::ImageCache::ReadBackStats& reads);
+// The most the reply bodies kept in memory held together on their way to the main thread.
+std::string tourReplyBodyLine(const qvs::ReplyBodyBudget::Figures& bodies);
 // One line per goal the figures miss (a step by its CPU time): "step of 412 ms in the scene \"post page\" (goal 250 ms)".
 std::vector<std::string> tourFigureProblems(const std::vector<HeadlessTour::SceneFigure>& scenes,
                                             std::size_t peakResidentBytes, const TourFigureLimits& limits = {});

@@ -17,6 +17,7 @@
 #include "platform/foundation/GoalMargin.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/WindowHost.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"
 #include "platform/ui/view/Application.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
                                                      qvs::ImageCache::shared().diskWriteStats(),
                                                      qvs::ImageCache::shared().readBackStats())
                                          .c_str());
+                std::printf("%s\n", tourReplyBodyLine(qvs::HttpClient::arrivingBodyFigures()).c_str());
                 const bool held = !tourFiguresSanitized();
                 TourFigureLimits limits;
                 limits.stepMargin = qvs::goalMargin();

@@ -29,6 +29,7 @@
 #include "platform/net/HttpTransfer.h"
 #include "platform/net/MultipartBody.h"
 #include "platform/net/RedirectGuard.h"
+#include "platform/net/ReplyBodyBudget.h"
 
 namespace qvs {
 
@@ -109,18 +110,21 @@ struct HttpResultsHeld {
     std::atomic<std::size_t> bytes{0};
 };
 
-// One result's part of HttpResultsHeld, given back when the result reaches the main thread (or is
-// dropped on the way). Copies share the part: the tasks that carry it are copyable functions.
+// One result's part of HttpResultsHeld, and its body's part of the process-wide budget of
+// bodies arriving, both given back when the result reaches the main thread (or is dropped on the
+// way). Copies share the part: the tasks that carry it are copyable functions.
 class HttpResultHold {
 public:
     HttpResultHold() = default;
-    HttpResultHold(std::shared_ptr<HttpResultsHeld> held, std::size_t bytes)
-        : part_(std::make_shared<Part>(std::move(held), bytes)) {}
+    HttpResultHold(std::shared_ptr<HttpResultsHeld> held, std::size_t bytes,
+                   std::unique_ptr<ReplyBodyBudget::Part> arriving)
+        : part_(std::make_shared<Part>(std::move(held), bytes, std::move(arriving))) {}
     void release() { part_.reset(); }
 
 private:
     struct Part {
-        Part(std::shared_ptr<HttpResultsHeld> from, std::size_t taken) : held(std::move(from)), bytes(taken) {
+        Part(std::shared_ptr<HttpResultsHeld> from, std::size_t taken, std::unique_ptr<ReplyBodyBudget::Part> body)
+            : held(std::move(from)), bytes(taken), arriving(std::move(body)) {
             held->count.fetch_add(1);
             held->bytes.fetch_add(bytes);
         }
@@ -132,6 +136,7 @@ private:
         Part& operator=(const Part&) = delete;
         std::shared_ptr<HttpResultsHeld> held;
         std::size_t bytes;
+        std::unique_ptr<ReplyBodyBudget::Part> arriving;
     };
     std::shared_ptr<Part> part_;
 };
@@ -172,6 +177,12 @@ struct HttpClientTransfer {
     double reportedUp = -1, reportedDown = -1;
 
     std::size_t allowanceTaken = 0;  // of request.sharedAllowance
+    // What the body kept in memory holds of the process-wide budget (a body under a shared
+    // allowance has that instead); it goes with the body to the main thread.
+    std::unique_ptr<ReplyBodyBudget::Part> arriving;
+    // Waiting for room in that budget: libcurl holds the refused bytes and hands them again
+    // once the client lets it go on. A paused transfer is not idle.
+    bool paused = false;
 
     void endField() {
         if (field) replyHeaders.add(std::move(field->first), std::move(field->second));
@@ -185,7 +196,9 @@ struct HttpClientTransfer {
         reasonPhrase.clear();
         replyHeaders = HttpHeaders();
         field.reset();
-        replyBody.clear();
+        std::string().swap(replyBody);
+        arriving.reset();
+        paused = false;
         giveBackAllowance();
         outputDecided = false;
         lastActivity = steadySeconds();
@@ -233,8 +246,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     void follow(HttpClientTransfer& transfer, const std::string& url);
     void remove(std::uint64_t id);
     void startWaiting();
+    void resumePaused();
     int checkIdle();
-    void postResult(const HttpClientTransfer& transfer, detail::TransferResult result);
+    void postResult(HttpClientTransfer& transfer, detail::TransferResult result);
     void postParsedResult(std::uint64_t id, detail::TransferResult result, HttpOperation::ReplyParser parser,
                           HttpResultHold hold);
     void postProgress(HttpClientTransfer& transfer, bool upload, curl_off_t now, curl_off_t total);
@@ -313,14 +327,22 @@ WorkQueue& replyParsers() {
     return *queue;
 }
 
-// Room for the whole body at its first bytes, as long as the reply says it is and within its bound:
-// grown by doubling instead, a reply of nearly 8 MB would be copied twice over on its way and end
-// in a block of twice its size, several replies at a time.
-void reserveAnnouncedBody(HttpClientTransfer& transfer) {
+// The room the body needs for `length` more bytes: what it has while they fit; at its first bytes,
+// the whole body as long as the reply says it is, within its bound (grown by doubling instead, a
+// reply of nearly 8 MB would be copied twice over on its way and end in a block of twice its
+// size, several replies at a time); otherwise twice what it has, within its bound. The body is
+// grown here rather than by its appends, so that what it holds is known before it holds it.
+std::size_t roomFor(const HttpClientTransfer& transfer, std::size_t length) {
+    const std::string& body = transfer.replyBody;
+    const std::size_t needed = body.size() + length;
+    if (needed <= body.capacity()) return body.capacity();
+    const std::size_t bound = bodyBound(transfer.request);
+    std::size_t room = std::max(needed, std::min(bound, 2 * body.capacity()));
     curl_off_t announced = -1;
-    if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK || announced <= 0)
-        return;
-    transfer.replyBody.reserve(std::min(static_cast<std::size_t>(announced), bodyBound(transfer.request)));
+    if (body.empty() && curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0)
+        room = std::max(room, std::min(static_cast<std::size_t>(announced), bound));
+    return room;
 }
 
 bool isSuccess(const detail::TransferResult& result) {
@@ -348,6 +370,18 @@ std::vector<std::shared_ptr<HttpClient::Impl>> liveClients() {
     for (HttpClient::Impl* client : registry())
         if (auto alive = client->weak_from_this().lock()) clients.push_back(std::move(alive));
     return clients;
+}
+
+// The bodies kept in memory that every client receives, together. Bytes coming back while a
+// transfer waits for room wake every client, each of which tries its own paused transfers; a
+// client leaves the registry before its transfer thread and its multi handle go. It lives until
+// exit: results carrying their parts may outlive every client.
+ReplyBodyBudget& arrivingBodies() {
+    static auto* budget = new ReplyBodyBudget(limits::kMaxReplyBytesArriving, [] {
+        std::lock_guard lock(registryMutex);
+        for (HttpClient::Impl* client : registry()) curl_multi_wakeup(client->multi);
+    });
+    return *budget;
 }
 
 }  // namespace
@@ -559,6 +593,7 @@ void HttpClient::Impl::run() {
             }
         }
         startWaiting();
+        resumePaused();
 
         int running = 0;
         curl_multi_perform(multi, &running);
@@ -584,6 +619,17 @@ void HttpClient::Impl::startWaiting() {
         auto transfer = std::move(waiting.front());
         waiting.pop_front();
         begin(std::move(transfer));
+    }
+}
+
+// Lets the paused transfers go on once bytes have come back since they were refused; each that
+// still finds no room pauses again as libcurl hands it the same bytes.
+void HttpClient::Impl::resumePaused() {
+    for (auto& [key, transfer] : active) {
+        if (!transfer->paused || !transfer->arriving || !transfer->arriving->mayRetry()) continue;
+        transfer->paused = false;
+        transfer->lastActivity = steadySeconds();  // its idle time starts again
+        curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
     }
 }
 
@@ -724,7 +770,7 @@ void HttpClient::Impl::complete(HttpClientTransfer& transfer, CURLcode code) {
     bool overLimit = transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED;
     if (overLimit && transfer.sawStatusLine && transfer.request.outputFile.empty()) {
         result.bodyOverLimit = true;
-        transfer.replyBody.clear();
+        std::string().swap(transfer.replyBody);
         code = CURLE_OK;
     }
     if (code != CURLE_OK) {
@@ -800,9 +846,11 @@ void HttpClient::Impl::follow(HttpClientTransfer& transfer, const std::string& u
     curl_multi_add_handle(multi, easy);
 }
 
-void HttpClient::Impl::postResult(const HttpClientTransfer& transfer, detail::TransferResult result) {
+void HttpClient::Impl::postResult(HttpClientTransfer& transfer, detail::TransferResult result) {
     if (!transfer.id) return;
-    HttpResultHold hold(resultsHeld, result.body.size());
+    // A body let go on the way gives its bytes back now, with its part.
+    if (result.body.empty()) std::string().swap(result.body);
+    HttpResultHold hold(resultsHeld, result.body.size(), result.body.empty() ? nullptr : std::move(transfer.arriving));
     auto parser = isSuccess(result) ? transfer.request.replyParser : nullptr;
     if (parser || *resultsBeingParsed > 0) {
         postParsedResult(transfer.id, std::move(result), std::move(parser), std::move(hold));
@@ -871,7 +919,7 @@ int HttpClient::Impl::checkIdle() {
     std::vector<HttpClientTransfer*> expired;
     for (auto& [key, transfer] : active) {
         double limit = transfer->request.timeout;
-        if (limit <= 0) continue;
+        if (limit <= 0 || transfer->paused) continue;
         double left = transfer->lastActivity + limit - now;
         if (left <= 0) expired.push_back(transfer.get());
         else nearest = std::min(nearest, left);
@@ -932,21 +980,39 @@ std::size_t HttpClient::Impl::onBody(char* data, std::size_t size, std::size_t c
             }
         }
     }
-    if (transfer.output) {
-        if (std::fwrite(data, 1, length, transfer.output) != length) {
-            transfer.failure = "Could not write the file to save to: " + transfer.request.outputFile;
+    const bool kept = !transfer.output || transfer.request.keepsOutput;
+    std::size_t room = 0;
+    if (kept) {
+        const auto& shared = transfer.request.sharedAllowance;
+        if (transfer.replyBody.size() + length > bodyBound(transfer.request) || (shared && !shared->take(length))) {
+            transfer.overLimit = true;
+            transfer.failure = "The reply is too large.";
             return 0;
         }
-        if (!transfer.request.keepsOutput) return length;
+        room = roomFor(transfer, length);
+        if (shared) {
+            transfer.allowanceTaken += length;
+        } else {
+            // Before any of these bytes is written anywhere: refused, they come again.
+            if (!transfer.arriving) transfer.arriving = std::make_unique<ReplyBodyBudget::Part>(arrivingBodies());
+            if (!transfer.arriving->growTo(room)) {
+                transfer.paused = true;
+                return CURL_WRITEFUNC_PAUSE;
+            }
+        }
     }
-    const auto& shared = transfer.request.sharedAllowance;
-    if (transfer.replyBody.size() + length > bodyBound(transfer.request) || (shared && !shared->take(length))) {
-        transfer.overLimit = true;
-        transfer.failure = "The reply is too large.";
+    if (transfer.output && std::fwrite(data, 1, length, transfer.output) != length) {
+        transfer.failure = "Could not write the file to save to: " + transfer.request.outputFile;
         return 0;
     }
-    if (shared) transfer.allowanceTaken += length;
-    if (transfer.replyBody.empty()) reserveAnnouncedBody(transfer);
+    if (!kept) return length;
+    if (room > transfer.replyBody.capacity()) {
+        // A block of just that size: a string's own reserve may round it up to twice its last.
+        std::string grown;
+        grown.reserve(room);
+        grown.append(transfer.replyBody);
+        transfer.replyBody.swap(grown);
+    }
     transfer.replyBody.append(data, length);
     return length;
 }
@@ -1072,6 +1138,8 @@ void HttpClient::stopReads() {
             client->deliver(id, std::move(result));
         }
 }
+
+ReplyBodyBudget::Figures HttpClient::arrivingBodyFigures() { return arrivingBodies().figures(); }
 
 double HttpClient::lastDeadline() {
     double last = 0;

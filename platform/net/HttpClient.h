@@ -17,6 +17,7 @@
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/ReplyBodyBudget.h"
 
 namespace qvs {
 
@@ -75,6 +76,11 @@ public:
     // pages: nobody waits for them once the app is ending); each fails at once with the transport
     // error kHttpErrorStopped, so that whoever keeps count of it hears of its end.
     static void stopReads();
+
+    // The reply bodies kept in memory that every client receives together (pictures, under their
+    // own allowance, apart), from their first bytes until the main thread has them: bytes now and
+    // at the most since the process started, and the transfers waiting for room.
+    static ReplyBodyBudget::Figures arrivingBodyFigures();
 
     void cancelAllOperations();
     // Cancels the operations of every client whose URL contains `text`.

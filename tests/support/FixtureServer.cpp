@@ -5,6 +5,7 @@
 
 #include "tests/support/FixtureServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -67,6 +68,12 @@ FixtureReply& FixtureReply::declaringLength(std::size_t length) {
 
 FixtureReply& FixtureReply::dripping(double interval) {
     dripInterval = interval;
+    return *this;
+}
+
+FixtureReply& FixtureReply::stallingAfter(std::size_t bytes, const ReplyLatch& holder) {
+    stallAfter = bytes;
+    stallLatch = holder;
     return *this;
 }
 
@@ -341,6 +348,18 @@ void FixtureServer::answer(const FixtureReply& reply, httplib::Response& respons
         response.set_chunked_content_provider(
             reply.contentType, [this, body, interval = reply.dripInterval](std::size_t offset, httplib::DataSink& sink) {
                 return pause(interval) && sink.write(&body[offset % body.size()], 1);
+            });
+        return;
+    }
+    if (reply.stallLatch) {
+        std::string body = reply.body;
+        std::size_t first = std::min(reply.stallAfter, body.size());
+        response.set_content_provider(
+            body.size(), reply.contentType,
+            [this, body, first, latch = *reply.stallLatch](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset < first) return sink.write(body.data() + offset, first - offset);
+                hold(latch);
+                return sink.write(body.data() + offset, body.size() - offset);
             });
         return;
     }

@@ -52,6 +52,10 @@ struct FixtureReply {
                                      // connection drops
     double dripInterval = 0;  // when set, the body goes out one byte every this many seconds, over and
                               // over, chunked, until the client stops
+    // When set, the head declares the whole body and its first `stallAfter` bytes go out; the
+    // rest waits until the latch is released.
+    std::optional<ReplyLatch> stallLatch;
+    std::size_t stallAfter = 0;
 
     static FixtureReply json(std::string body, int status = 200);
     static FixtureReply text(std::string body, int status = 200);
@@ -64,6 +68,7 @@ struct FixtureReply {
     FixtureReply& repeatedForever();
     FixtureReply& declaringLength(std::size_t length);
     FixtureReply& dripping(double interval);
+    FixtureReply& stallingAfter(std::size_t bytes, const ReplyLatch& holder);
 };
 
 struct RecordedPart {

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 
 namespace qvs::test {
@@ -130,6 +133,64 @@ TEST_F(HttpDeadline, AnUploadHasItsBodysTimeAtASlowUplinkBeforeItsDeadline) {
             ASSERT_TRUE(outcome->error);
             EXPECT_EQ(outcome->error->code, 28);  // CURLE_OPERATION_TIMEDOUT
         }
+    }
+}
+
+// A transfer waiting for room among the reply bodies arriving is not idle: its idle time-out
+// passes in real time while the bodies ahead of it stall, and only its deadline, on the run
+// loop's clock, ends it; the other goes on once the bodies ahead are taken.
+TEST_F(HttpDeadline, ATransferWaitingForRoomIsNotIdleAndEndsOnlyAtItsDeadline) {
+    const std::string body(std::size_t(6) << 20, 'r');
+    FixtureServer server;
+    ReplyLatch stalled;
+    // Bytes as they are, which the server does not compress: their length is known from the head.
+    FixtureReply reply = FixtureReply::text(body);
+    reply.contentType = "application/octet-stream";
+    server.onPrefix("GET", "/stalls/", FixtureReply(reply).stallingAfter(1 << 20, stalled));
+    server.onPrefix("GET", "/waits/", reply);
+    HttpClient ahead(server.baseURL()), behind(server.baseURL());
+    struct Queued {
+        HttpClient& client;
+        std::string path;
+        double timeout;  // the idle time-out; the deadline four times that
+        Outcome::Kind expected;
+    };
+    const Queued queued[] = {
+        {ahead, "/stalls/1", 15, Outcome::Completed},  {ahead, "/stalls/2", 15, Outcome::Completed},
+        {ahead, "/stalls/3", 15, Outcome::Completed},  {behind, "/waits/deadline", 1, Outcome::Failed},
+        {behind, "/waits/on", 2, Outcome::Completed},
+    };
+    std::vector<std::shared_ptr<HttpOperation>> operations;
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    for (const Queued& q : queued) {
+        // Those ahead take the room (two fit, the third goes on past the bound) before the others ask.
+        if (q.path == "/waits/deadline")
+            ASSERT_TRUE(waitWithoutPumping([&] { return HttpClient::arrivingBodyFigures().bytes == 3 * body.size(); }));
+        operations.push_back(q.client.operationWithPath(q.path, nullptr));
+        operations.back()->setTimeout(q.timeout);
+        outcomes.push_back(std::make_shared<Outcome>());
+        recordOutcome(*operations.back(), outcomes.back());
+        q.client.enqueue(operations.back());
+    }
+    ASSERT_TRUE(waitWithoutPumping([] { return HttpClient::arrivingBodyFigures().waiting == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past both idle time-outs, as the client counts them
+    EXPECT_EQ(HttpClient::arrivingBodyFigures().waiting, 2u) << "neither failed as idle";
+
+    RunLoop::main().advance(4.1);
+    EXPECT_EQ(outcomes[3]->kind, Outcome::Failed);
+    ASSERT_TRUE(waitWithoutPumping([] { return HttpClient::arrivingBodyFigures().waiting == 1; }));
+
+    stalled.release();
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const auto& outcome : outcomes)
+            if (outcome->kind == Outcome::None) return false;
+        return true;
+    }));
+    for (std::size_t i = 0; i < std::size(queued); ++i) {
+        SCOPED_TRACE(queued[i].path);
+        EXPECT_EQ(outcomes[i]->kind, queued[i].expected);
+        if (queued[i].expected == Outcome::Completed) EXPECT_TRUE(operations[i]->responseData() == body);
+        else EXPECT_EQ(outcomes[i]->error ? outcomes[i]->error->code : 0, 28);  // CURLE_OPERATION_TIMEDOUT
     }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/net/HttpClient.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/support/FixtureServer.h"
@@ -208,6 +210,120 @@ TEST(HttpClientQueue, NoMoreThanTheLimitRunAtOnceAndAllFinish) {
     EXPECT_EQ(outcome->kind, Outcome::Completed);
     EXPECT_LE(most.load(), HttpClient::kMaxConcurrentTransfers);
     EXPECT_GE(most.load(), 2);
+}
+
+// A reply body of a few MB, one letter throughout, so that a body in another's place shows. It
+// goes out as it is (the server compresses text), so that its length is known from its head.
+struct LargeFetch {
+    std::string path;
+    std::string body;
+    std::shared_ptr<HttpOperation> operation;
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+};
+
+constexpr std::size_t kLargeBody = std::size_t(6) << 20;
+
+LargeFetch& queueLargeFetch(std::vector<LargeFetch>& fetches, FixtureServer& server, HttpClient& client,
+                            FixtureReply reply = {}) {
+    LargeFetch& fetch = fetches.emplace_back();
+    fetch.path = "/large/" + std::to_string(fetches.size());
+    fetch.body.assign(kLargeBody, char('a' + fetches.size() % 26));
+    reply.body = fetch.body;
+    reply.contentType = "application/octet-stream";
+    server.on("GET", fetch.path, reply);
+    fetch.operation = client.operationWithPath(fetch.path, nullptr);
+    recordOutcome(*fetch.operation, fetch.outcome);
+    client.enqueue(fetch.operation);
+    return fetch;
+}
+
+std::size_t arrivingBytes() { return HttpClient::arrivingBodyFigures().bytes; }
+std::size_t waitingForRoom() { return HttpClient::arrivingBodyFigures().waiting; }
+
+// The bodies kept in memory count together across clients, from their first bytes until the main
+// thread has them: those that fit the bound go on, and the one that first finds it full; the
+// others wait for room, then every body arrives whole.
+TEST(HttpClientQueue, LargeBodiesOfSeveralClientsWaitForRoomAndAllArriveWhole) {
+    FixtureServer server;
+    HttpClient clients[3] = {HttpClient(server.baseURL()), HttpClient(server.baseURL()), HttpClient(server.baseURL())};
+    std::vector<LargeFetch> fetches;
+    fetches.reserve(6);
+    for (int i = 0; i < 6; ++i) queueLargeFetch(fetches, server, clients[i % 3]);
+
+    // The main thread takes no result meanwhile, so the bodies that went on stay counted.
+    const std::size_t goingOn = limits::kMaxReplyBytesArriving / kLargeBody + 1;
+    ASSERT_TRUE(waitWithoutPumping([&] { return waitingForRoom() == fetches.size() - goingOn; }));
+    EXPECT_EQ(arrivingBytes(), goingOn * kLargeBody);
+
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const auto& fetch : fetches)
+            if (fetch.outcome->kind == Outcome::None) return false;
+        return true;
+    }));
+    for (const auto& fetch : fetches) {
+        SCOPED_TRACE(fetch.path);
+        EXPECT_EQ(fetch.outcome->kind, Outcome::Completed);
+        EXPECT_TRUE(fetch.operation->responseData() == fetch.body) << fetch.operation->responseData().size();
+    }
+    EXPECT_LE(HttpClient::arrivingBodyFigures().mostBytes, limits::kMaxReplyBytesArriving + limits::kMaxReplyBytes);
+    EXPECT_EQ(arrivingBytes(), 0u) << "each body's bytes go back as the main thread takes it";
+}
+
+// The body going on past the bound leaves before its end, and so does one waiting for room: each
+// gives back what it held and its right to pass, and the one still waiting goes on.
+TEST(HttpClientQueue, ATransferLeavingMidBodyGivesItsRoomToTheOneWaiting) {
+    enum class Leaves { Cancelled, ClientDestroyed, ReadsStopped };
+    for (Leaves leaves : {Leaves::Cancelled, Leaves::ClientDestroyed, Leaves::ReadsStopped}) {
+        SCOPED_TRACE(static_cast<int>(leaves));
+        FixtureServer server;
+        ReplyLatch stalled;
+        HttpClient first(server.baseURL()), third(server.baseURL());
+        auto second = std::make_unique<HttpClient>(server.baseURL());
+        std::vector<LargeFetch> fetches;
+        fetches.reserve(5);
+        // A task's reads run on when reads are stopped: all but the one that stalls are a task's.
+        auto task = BackgroundTask::begin();
+        std::optional<BackgroundTask::Scope> scope(std::in_place, task);
+        queueLargeFetch(fetches, server, first);
+        queueLargeFetch(fetches, server, first);
+        ASSERT_TRUE(waitWithoutPumping([&] { return arrivingBytes() == 2 * kLargeBody; }));
+        scope.reset();
+        // It finds the bound full and goes on past it, then its server stalls.
+        LargeFetch& passing =
+            queueLargeFetch(fetches, server, *second, FixtureReply().stallingAfter(1 << 20, stalled));
+        ASSERT_TRUE(waitWithoutPumping([&] { return arrivingBytes() == 3 * kLargeBody; }));
+        scope.emplace(task);
+        LargeFetch& waits = queueLargeFetch(fetches, server, third);
+        LargeFetch& cancelled = queueLargeFetch(fetches, server, third);
+        scope.reset();
+        ASSERT_TRUE(waitWithoutPumping([&] { return waitingForRoom() == 2; }));
+
+        cancelled.operation->cancel();
+        ASSERT_TRUE(waitWithoutPumping([&] { return waitingForRoom() == 1; }));
+        EXPECT_EQ(arrivingBytes(), 3 * kLargeBody) << "it waited without any room";
+
+        switch (leaves) {
+            case Leaves::Cancelled: passing.operation->cancel(); break;
+            case Leaves::ClientDestroyed: second.reset(); break;
+            case Leaves::ReadsStopped: HttpClient::stopReads(); break;
+        }
+        // The waiting one has found the bound full in its turn and gone on past it, before the
+        // main thread took anything.
+        ASSERT_TRUE(waitWithoutPumping([&] { return waitingForRoom() == 0 && arrivingBytes() == 3 * kLargeBody; }));
+
+        ASSERT_TRUE(pumpUntil([&] {
+            return fetches[0].outcome->kind != Outcome::None && fetches[1].outcome->kind != Outcome::None &&
+                   waits.outcome->kind != Outcome::None;
+        }));
+        for (const LargeFetch* fetch : {&fetches[0], &fetches[1], &waits}) {
+            EXPECT_EQ(fetch->outcome->kind, Outcome::Completed) << fetch->path;
+            EXPECT_TRUE(fetch->operation->responseData() == fetch->body) << fetch->path;
+        }
+        EXPECT_EQ(cancelled.outcome->handlerCalls, 0);
+        EXPECT_EQ(passing.outcome->handlerCalls, leaves == Leaves::ReadsStopped ? 1 : 0);
+        EXPECT_EQ(arrivingBytes(), 0u);
+        stalled.release();
+    }
 }
 
 TEST(HttpClientQueue, DownloadAppendsTheBodyToTheFileWithProgress) {
