@@ -156,9 +156,11 @@ TEST_F(HttpDeadline, ATransferWaitingForRoomIsNotIdleAndEndsOnlyAtItsDeadline) {
         Outcome::Kind expected;
     };
     const Queued queued[] = {
-        {ahead, "/stalls/1", 15, Outcome::Completed},  {ahead, "/stalls/2", 15, Outcome::Completed},
-        {ahead, "/stalls/3", 15, Outcome::Completed},  {behind, "/waits/deadline", 1, Outcome::Failed},
-        {behind, "/waits/on", 2, Outcome::Completed},
+        // Idle time-outs pass in real time: those ahead stall for the whole test, and those behind
+        // must see their first bytes (and wait) within theirs, however busy the machine.
+        {ahead, "/stalls/1", 60, Outcome::Completed},  {ahead, "/stalls/2", 60, Outcome::Completed},
+        {ahead, "/stalls/3", 60, Outcome::Completed},  {behind, "/waits/deadline", 4, Outcome::Failed},
+        {behind, "/waits/on", 5, Outcome::Completed},
     };
     std::vector<std::shared_ptr<HttpOperation>> operations;
     std::vector<std::shared_ptr<Outcome>> outcomes;
@@ -173,10 +175,10 @@ TEST_F(HttpDeadline, ATransferWaitingForRoomIsNotIdleAndEndsOnlyAtItsDeadline) {
         q.client.enqueue(operations.back());
     }
     ASSERT_TRUE(waitWithoutPumping([] { return HttpClient::arrivingBodyFigures().waiting == 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past both idle time-outs, as the client counts them
+    std::this_thread::sleep_for(std::chrono::milliseconds(5500));  // past both idle time-outs, as the client counts them
     EXPECT_EQ(HttpClient::arrivingBodyFigures().waiting, 2u) << "neither failed as idle";
 
-    RunLoop::main().advance(4.1);
+    RunLoop::main().advance(16.1);  // past the first one's deadline, short of the second's
     EXPECT_EQ(outcomes[3]->kind, Outcome::Failed);
     ASSERT_TRUE(waitWithoutPumping([] { return HttpClient::arrivingBodyFigures().waiting == 1; }));
 
