@@ -392,13 +392,19 @@ std::shared_ptr<const TextLayout> TextLayout::build(std::string_view text, const
         // and the label) with the text of the lines it shows, not a thousand lines more. An
         // ellipsized layout already holds no more than its line limit.
         if (pango_layout_get_ellipsize(layout) == PANGO_ELLIPSIZE_NONE) {
+            // The prefix is broken the way the whole text was (its line ends found ahead when the
+            // whole text's were, however short the prefix), so that it makes the same lines.
+            const bool wasAhead = !inserted.all.empty();
             out->text_.resize(lines.back().byteStart + lines.back().byteLength);
             setText(layout, out->text_, font);
-            inserted = endsAhead && out->text_.size() >= text::kLineEndsAheadFrom
-                           ? layOutAhead(layout, out->text_, font, wrap == PANGO_WRAP_CHAR)
-                           : InsertedBytes{};
+            inserted = wasAhead ? layOutAhead(layout, out->text_, font, wrap == PANGO_WRAP_CHAR) : InsertedBytes{};
             std::vector<Line> shown = linesOf(layout, inserted);
-            if (shown.size() > lines.size()) shown.resize(lines.size());
+            // Whatever Pango makes of the prefix stays within the bounds too.
+            std::size_t within = 0;
+            while (within < std::min(shown.size(), lines.size()) &&
+                   !text::pastLaidOutBounds(within, shown[within].rect.maxY()))
+                ++within;
+            shown.resize(within);
             lines = std::move(shown);
         }
     }

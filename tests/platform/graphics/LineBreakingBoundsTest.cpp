@@ -192,9 +192,20 @@ TEST(LineBreakingBounds, PlainTextAtAnyWidthReturnsWithLinesInOrder) {
                         ASSERT_GT(line.byteLength, 0u);
                         next = line.byteStart + line.byteLength;
                     }
-                    // All of the text, or as many lines as any text lays out.
                     if (!layout->isTruncated()) {
-                        EXPECT_EQ(next, layout->text().size());
+                        EXPECT_EQ(next, layout->text().size()) << "the lines cover the text";
+                    } else {
+                        // Cut only at a bound on what any text lays out, and within it.
+                        const int count = layout->lineCount();
+                        EXPECT_LT(next, t.text.size()) << "a truncated layout leaves text out";
+                        EXPECT_LE(count, limits::kMaxLaidOutLines);
+                        EXPECT_LE(layout->size().height, limits::kMaxLaidOutTextHeight);
+                        for (int i = 1; i < count; ++i)
+                            EXPECT_LE(layout->lines()[std::size_t(i)].rect.maxY(), limits::kMaxLaidOutTextHeight) << "line " << i;
+                        const double lineHeight = layout->lines().back().rect.height();
+                        EXPECT_TRUE(count == limits::kMaxLaidOutLines ||
+                                    layout->size().height + 2 * lineHeight > limits::kMaxLaidOutTextHeight)
+                            << count << " lines, " << layout->size().height << " points high";
                     }
                     if (width >= 252) {
                         for (const TextLayout::Line& line : layout->lines()) {
