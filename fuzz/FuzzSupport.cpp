@@ -17,6 +17,11 @@
 #include <unistd.h>
 
 #include "platform/foundation/Sandbox.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/TextLayout.h"
 #include "tests/support/LeakSuppressions.h"
 
 namespace qvs::fuzz {
@@ -90,6 +95,17 @@ const std::filesystem::path& sandbox()
     return root;
 }
 
+__attribute__((weak)) void prepare() {}
+
+void prepareTextEngine()
+{
+    Canvas canvas({320, 100}, 1);
+    for (double size : {14.0, 17.0})
+        for (const Font& font : {Font::systemFont(size), Font::boldSystemFont(size), Font::italicSystemFont(size)})
+            canvas.drawText("美丽日记 Diary 1", {0, 0, 320, 100}, font, Color::blackColor());
+    TextLayout::clearCache();
+}
+
 bool writeFile(const std::filesystem::path& file, std::string_view bytes)
 {
     std::error_code ec;
@@ -103,10 +119,12 @@ bool writeFile(const std::filesystem::path& file, std::string_view bytes)
 
 extern "C" const char* __lsan_default_suppressions() { return kQvsLeakSuppressions; }
 
-// Before the first input: every program reads and writes kept files in its own sandbox only.
+// Before the first input: every program reads and writes kept files in its own sandbox only, and
+// makes what its inputs all need.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     (void)qvs::fuzz::sandbox();
+    qvs::fuzz::prepare();
     qvs::fuzz::fuzzingThread = pthread_self();
     qvs::fuzz::watchInputs();
     return 0;

@@ -22,4 +22,14 @@ inline std::string_view text(const std::uint8_t* data, std::size_t size)
 // Writes the bytes as a file (folders made); false when it cannot.
 bool writeFile(const std::filesystem::path& file, std::string_view bytes);
 
+// What a program makes once before its first input, from LLVMFuzzerInitialize, before libFuzzer
+// times any input; a program defines it when it has something to make (the default makes
+// nothing). The text engine's start (the font configuration read, the fonts opened, Pango's
+// font thread) belongs here, as it belongs to the app's launch, not to whichever input happens
+// to come first.
+void prepare();
+// Lays out and draws a few lines in the system fonts (regular, bold, italic, two sizes), then
+// forgets the layouts: the text engine started and its common fonts open.
+void prepareTextEngine();
+
 }  // namespace qvs::fuzz

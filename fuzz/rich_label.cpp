@@ -66,6 +66,9 @@ void checkLines(const qvs::TextFrame& frame) {
 // A use after free within an input is still caught.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
+// The label's fonts are open before the first input is timed.
+void qvs::fuzz::prepare() { prepareTextEngine(); }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2) return 0;

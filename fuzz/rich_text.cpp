@@ -9,6 +9,9 @@
 #include "fuzz/LabelInputEnd.h"
 #include "platform/graphics/Canvas.h"
 
+// The label's fonts are open before the first input is timed.
+void qvs::fuzz::prepare() { prepareTextEngine(); }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
