@@ -4,6 +4,11 @@
 # QVS_TEST_BUILD_DIR (default build-test); QVS_UNITY_BATCH: sources per unity batch (larger
 # batches build a fresh tree much faster, smaller ones rebuild less after an edit; default 30).
 sanitized_tree=${QVS_TEST_BUILD_DIR:-build-test}
+# Seconds of real time one CTest test (one GoogleTest program's suite) may take before CTest ends
+# it: a guard against a hang only. The heaviest suite computes for a minute or two of processor time;
+# on a core shared six ways (a busy loop, the tests beside it and the release compile) that is
+# some ten minutes of real time, and this leaves room over that.
+test_hang_guard=1200
 
 configure_sanitized_tree() {
   local batch=()
