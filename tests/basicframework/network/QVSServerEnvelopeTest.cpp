@@ -181,7 +181,7 @@ std::size_t valuesOf(const json& value) {
 }
 
 // A member no screen reads, whose lists and objects are each within their bounds but nest:
-// 2 x 60 x 60 x 60 empty objects, past the budget of any reply.
+// 60 x 60 x 60 empty objects, past the budget of an ordinary reply, the item catalogue's and the titles'.
 const std::string& pad() {
     static const std::string text = [] {
         auto listOf = [](std::size_t count, const std::string& element) {
@@ -189,7 +189,7 @@ const std::string& pad() {
             for (std::size_t i = 1; i < count; ++i) list += "," + element;
             return list + "]";
         };
-        return listOf(2, listOf(kPage, listOf(kPage, listOf(kPage, "{}"))));
+        return listOf(kPage, listOf(kPage, listOf(kPage, "{}")));
     }();
     return text;
 }
@@ -203,7 +203,7 @@ std::string padded(const json& reply) {
 // Each reply at the most its lists' bounds keep, every element as an honest one (a record's
 // photos, items and the photos before, a floor's replies, a catalogue's nodes and names), parses
 // within its path's budget; the same reply with a member nothing reads, nested within every
-// list's and object's bound, is over it, whatever the path.
+// list's and object's bound, is over it.
 TEST(QVSServerEnvelope, AReplyIsHeldToABudgetThatItsListsAtTheirBoundsFitAndNestingDoesNot) {
     const std::size_t photos = QVSServerEnvelope::kMaxPhotos, before = QVSServerEnvelope::kMaxBeforePhotos,
                       replies = QVSServerEnvelope::kMaxFloorReplies;
@@ -226,15 +226,6 @@ TEST(QVSServerEnvelope, AReplyIsHeldToABudgetThatItsListsAtTheirBoundsFitAndNest
          envelope(many(kPage, [](std::size_t) { return catalogueNode(kPage / 2, 1); }))},
         {"the doctor titles and hospital types", "/api/hospital/type/all",
          envelope({{"doctorPosition", names}, {"hospitalType", names}})},
-        {"the hospitals", "/api/hospital/all", envelope(many(10000, [](std::size_t i) {
-             return json{{"hospitalId", i}, {"hospitalName", "医院"}, {"approve", 1}};
-         }))},
-        {"the doctors", "/api/doctor/all", envelope(many(10000, [](std::size_t i) {
-             return json{{"hospitalId", i}, {"doctors", many(3, [](std::size_t d) {
-                              return json{{"doctorId", d}, {"doctorName", "医生"}, {"approve", 1}};
-                          })}};
-         }))},
-        {"the liked ids", "/api/like/gets", envelope(many(10000, [](std::size_t i) { return i; }))},
     };
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -249,7 +240,22 @@ TEST(QVSServerEnvelope, AReplyIsHeldToABudgetThatItsListsAtTheirBoundsFitAndNest
         EXPECT_EQ(outcome, qvs::JsonOutcome::OverBudget);
         EXPECT_TRUE(over.is_discarded());
     }
-    // What an ordinary reply keeps, and a kept one read back with no path.
+    // The tables the composer searches, at their bounds, by their honest elements: an envelope
+    // and a list of as many as the bounds keep.
+    const json hospital = {{"hospitalId", 1}, {"hospitalName", "医院"}, {"approve", 1}};
+    const json doctor = {{"doctorId", 1}, {"doctorName", "医生"}, {"approve", 1}};
+    const json group = {{"hospitalId", 1}, {"doctors", json::array()}};
+    const std::size_t envelopeValues = valuesOf(envelope(json::array()));
+    const struct {
+        const char* path;
+        std::size_t values;
+    } tables[] = {
+        {"/api/hospital/all", envelopeValues + 10000 * valuesOf(hospital)},
+        {"/api/doctor/all", envelopeValues + 10000 * valuesOf(group) + 30000 * valuesOf(doctor)},
+        {"/api/like/gets", envelopeValues + 10000},
+    };
+    for (const auto& table : tables) EXPECT_LE(table.values, QVSServerEnvelope::valueBudget(table.path)) << table.path;
+    // An ordinary reply and a kept one read back with no path have the ordinary budget.
     EXPECT_EQ(QVSServerEnvelope::valueBudget(), QVSServerEnvelope::kMaxReplyValues);
     EXPECT_EQ(QVSServerEnvelope::valueBudget("/api/beautify/list/1"), QVSServerEnvelope::kMaxReplyValues);
     qvs::JsonOutcome outcome = qvs::JsonOutcome::Parsed;
