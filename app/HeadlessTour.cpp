@@ -120,7 +120,7 @@ void HeadlessTour::frameSteps() {
         host_->advance(QVSAppDelegate::kGuideFadeDuration / 2);
         shoot("guide-fade");
         host_->advance(kSettle);
-    } else {
+    } else if (firstRun_) {
         fail("no first-run guide (the data folder has run the app before)");
     }
     shoot("tab-home");

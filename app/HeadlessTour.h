@@ -40,6 +40,10 @@ public:
     // still showing then is a screen that would wait for ever: a failure, also listed in
     // stuckScreens(). Against a failing server the scenes' own steps may fail; this may not.
     void setWatchLoading(bool watch) { watchLoading_ = watch; }
+    // On a first run (the default) the frame's steps walk the guide, and fail without it; on a
+    // later launch over a data folder that has run the app (given to the app) they start at the
+    // home tab.
+    void setFirstRun(bool firstRun) { firstRun_ = firstRun; }
     const std::vector<std::string>& stuckScreens() const { return stuck_; }
 
     // The longest main-thread step (StepWatch) of the app frame's steps and of each scene, in
@@ -94,4 +98,5 @@ private:
     std::vector<std::string> stuck_;
     std::vector<SceneFigure> figures_;
     bool watchLoading_ = false;
+    bool firstRun_ = true;
 };

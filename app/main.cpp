@@ -61,8 +61,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quvessa: %s\n%s", error.c_str(), AppOptions::usage());
         return 2;
     }
-    // A tour shows the first run: a data folder of its own unless one is given.
-    if (!options->tourDir.empty() && options->dataDir.empty()) options->dataDir = freshDataDir().string();
+    // A tour shows the first run: a data folder of its own unless one is given (a later launch
+    // over what an earlier one kept).
+    const bool firstRun = options->dataDir.empty();
+    if (!options->tourDir.empty() && firstRun) options->dataDir = freshDataDir().string();
     if (!options->apply(&error)) {
         std::fprintf(stderr, "quvessa: %s\n", error.c_str());
         return 2;
@@ -72,11 +74,12 @@ int main(int argc, char** argv) {
     auto& app = qvs::Application::shared();
     if (!options->tourDir.empty()) {
         qvs::RunLoop::main().useManualClock(0);
-        app.setRunner([dir = options->tourDir, checks = options->tourChecks] {
+        app.setRunner([dir = options->tourDir, checks = options->tourChecks, firstRun] {
             auto window = qvs::Application::shared().keyWindow();
             if (!window) return 1;
             HeadlessTour tour(std::static_pointer_cast<qvs::Window>(window->sharedView()), dir);
             tour.setWatchLoading(checks);
+            tour.setFirstRun(firstRun);
             int result = tour.run();
             std::printf("%zu pictures in %s\n", tour.pictures().size(), dir.c_str());
             if (checks) {

@@ -184,12 +184,17 @@ void readReply(const json* reply)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input = qvs::fuzz::text(data, size);
-    // As the engine parses a reply: its lists bounded, which reads the same texts as a whole parse.
-    json parsed = QVSServerEnvelope::parseBoundingLists(input);
-    if (parsed.is_discarded() != qvs::parseJson(input).is_discarded())
+    // As the engine parses a reply: its lists bounded, which reads the same texts as a whole parse
+    // unless what it keeps passes its budget.
+    qvs::JsonOutcome outcome = qvs::JsonOutcome::Parsed;
+    json parsed = QVSServerEnvelope::parseBoundingLists(input, {}, &outcome);
+    if (outcome != qvs::JsonOutcome::OverBudget && parsed.is_discarded() != qvs::parseJson(input).is_discarded())
         __builtin_trap();
     for (const char* catalogue : {"/api/item/all", "/api/doctor/all"}) {
-        if (QVSServerEnvelope::parseBoundingLists(input, catalogue).is_discarded() != parsed.is_discarded())
+        qvs::JsonOutcome own = qvs::JsonOutcome::Parsed;
+        const bool discarded = QVSServerEnvelope::parseBoundingLists(input, catalogue, &own).is_discarded();
+        if (own != qvs::JsonOutcome::OverBudget && outcome != qvs::JsonOutcome::OverBudget &&
+            discarded != parsed.is_discarded())
             __builtin_trap();
     }
     if (parsed.is_discarded()) {

@@ -99,9 +99,10 @@ void recordSendingTour(HeadlessTour& tour) {
             tour.tap(*back, "back while sending");
             tour.advance(0.5);
             tour.shoot("record-sending-leave-question");
+            // A send that fails meanwhile (no diary of hers found) asks to resend instead.
             if (auto alert = sendingTourAlert(page, QVSLiveDetailViewController::kSendingAlertTag))
                 tour.tap(*alert->buttonAtIndex(0), QVSLiveDetailViewController::kKeepWaitingTitle);
-            else
+            else if (!failed())
                 tour.fail("no leave question while sending");
             tour.advance(0.5);
         }

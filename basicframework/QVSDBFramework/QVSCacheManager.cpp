@@ -1,14 +1,18 @@
 #include "basicframework/QVSDBFramework/QVSCacheManager.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "basicframework/DataExtension.h"
 #include "basicframework/QVSBeanClass.h"
 #include "basicframework/QVSBeanConverter.h"
+#include "basicframework/network/QVSServerEnvelope.h"
 #include "platform/foundation/ApplicationNotifications.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonField.h"
-#include "platform/foundation/JsonReading.h"
 #include "platform/foundation/UserDefaults.h"
 
 using nlohmann::json;
@@ -17,10 +21,22 @@ namespace {
 
 constexpr const char* kClassName = "QVSCacheManager";
 
+// In one pass: replacing in place would move the rest of the text at every mark, a time that
+// grows as the square of a kept reply's lines.
 void replaceAll(std::string& text, std::string_view from, std::string_view to)
 {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        return;
+    std::string replaced;
+    replaced.reserve(text.size());
+    std::size_t done = 0;
+    for (; at != std::string::npos; at = text.find(from, done)) {
+        replaced.append(text, done, at - done).append(to);
+        done = at + from.size();
+    }
+    replaced.append(text, done, std::string::npos);
+    text = std::move(replaced);
 }
 
 // Pretty-printed like the phone's JSON writer; text that is not UTF-8 is replaced, not thrown.
@@ -183,7 +199,8 @@ json QVSCacheManager::getRequestDataForKey(const std::string& key)
     if (text.empty())
         return nullptr;
     replaceAll(text, kLineBreakMark, "\n");
-    json object = qvs::parseJson(text);
+    // A reply kept, read back as the reply to its key was: its lists bounded, within its budget.
+    json object = QVSServerEnvelope::parseBoundingLists(text, key);
     return object.is_discarded() ? json(nullptr) : object;
 }
 

@@ -62,7 +62,9 @@ public:
     // Request data: JSON kept as pretty-printed text under the MD5 of the key.
     void saveRequestDataToLocalWithObject(const nlohmann::json& object, const std::string& key);
     void saveRequestDataToCacheWithObject(const nlohmann::json& object, const std::string& key);
-    // The stored JSON (a bare value allowed); nothing (null) when missing or unreadable.
+    // The stored JSON (a bare value allowed), read as the reply to the key (a request's path)
+    // is (QVSServerEnvelope::parseBoundingLists); nothing (null) when missing, unreadable or
+    // over the reply's budget.
     nlohmann::json getRequestDataForKey(const std::string& key);
 
     void removeObjectForKey(const std::string& key);

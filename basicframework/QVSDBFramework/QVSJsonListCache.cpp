@@ -13,6 +13,7 @@
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "basicframework/device/QVSSystemInfo.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/JsonFileWriting.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -139,7 +140,8 @@ nlohmann::json readDocument(const std::optional<std::string>& file, const std::s
 {
     if (file)
         pendingSaves().waitFor(*file);
-    auto bytes = file ? qvs::readWholeFile(*file) : std::nullopt;
+    // No larger than the reply it was could have come.
+    auto bytes = file ? qvs::readWholeFile(*file, qvs::limits::kMaxReplyBytes) : std::nullopt;
     if (!bytes)
         return nullptr;
     // A document is a dictionary or a list; anything else, or bytes that do not parse, is none.

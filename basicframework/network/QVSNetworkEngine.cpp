@@ -7,8 +7,10 @@
 #include "basicframework/network/QVSNetworkError.h"
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/JsonReading.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SharedDocument.h"
 #include "platform/net/CookieBounds.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpOperation.h"
@@ -50,9 +52,13 @@ json serverErrorText(const qvs::HttpOperation& operation) {
     return envelope.message ? *envelope.message : json("");
 }
 
-// Runs on the client's parsing thread, so that a list of thousands is cut there.
-json parseReply(const std::string& body, const std::string& path) {
-    return QVSServerEnvelope::parseBoundingLists(body, path);
+// Runs on the client's parsing thread, so that a list of thousands is cut there, and a reply past
+// its budget stops there, to fail as one too large.
+json parseReply(const std::string& body, const std::string& path, bool& tooLarge) {
+    qvs::JsonOutcome outcome = qvs::JsonOutcome::Parsed;
+    json parsed = QVSServerEnvelope::parseBoundingLists(body, path, &outcome);
+    tooLarge = outcome == qvs::JsonOutcome::OverBudget;
+    return parsed;
 }
 
 // The reply being handed to a success callback (main thread only).
@@ -319,7 +325,8 @@ void QVSNetworkEngine::finish(qvs::HttpOperation& operation, const std::string& 
     });
     for (const auto& [key, success] : successBlocks) {
         if (key == QVSNetworkResponseJSONKey)
-            operation.setReplyParser([path](const std::string& body) { return parseReply(body, path); });
+            operation.setReplyParser(
+                [path](const std::string& body, bool& tooLarge) { return parseReply(body, path, tooLarge); });
         if (key == QVSNetworkResponseJSONKey || key == QVSNetworkResponseStringKey ||
             key == QVSNetworkResponseDataKey)
             break;  // the first known kind decides, as when the reply is handed over
@@ -363,7 +370,7 @@ bool QVSNetworkEngine::isReachable() const { return networkEngine->isReachable()
 
 std::shared_ptr<const json> QVSNetworkEngine::sharedReply(const json& reply) {
     if (replyBeingHanded.get() == &reply) return replyBeingHanded;
-    return std::make_shared<const json>(reply);
+    return qvs::shareDocument(json(reply));
 }
 
 void QVSNetworkEngine::setServerCookie(qvs::HttpOperation& operation) {

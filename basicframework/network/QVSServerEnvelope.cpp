@@ -128,29 +128,44 @@ constexpr Bound kLikedIdsLists[] = {
     {"obj", kMaxLikedIds},
 };
 
-// The replies whose lists are bounded otherwise, by their path (without the leading "/").
+// The replies whose lists are bounded otherwise, by their path (without the leading "/"), and the
+// values each keeps: its lists' elements at their bounds, each as large as kMaxCatalogueItemValues.
 struct RepliesOfTheirOwn {
     std::string_view path;
     std::span<const Bound> lists;
+    std::size_t maxValues;
 };
+constexpr std::size_t kItemValues = QVSServerEnvelope::kMaxCatalogueItemValues;
 constexpr RepliesOfTheirOwn kRepliesOfTheirOwn[] = {
-    {"api/item/all", kItemCatalogueLists},
-    {"api/hospital/type/all", kTitleCatalogueLists},
-    {"api/hospital/all", kHospitalCatalogueLists},
-    {"api/doctor/all", kDoctorCatalogueLists},
-    {"api/like/gets", kLikedIdsLists},
+    {"api/item/all", kItemCatalogueLists, (kMaxListItems + kMaxCatalogueNodes) * kItemValues},
+    {"api/hospital/type/all", kTitleCatalogueLists, 2 * kMaxListItems * kItemValues},
+    {"api/hospital/all", kHospitalCatalogueLists, kMaxReferenceHospitals * kItemValues},
+    {"api/doctor/all", kDoctorCatalogueLists, (kMaxReferenceHospitals + kMaxReferenceDoctors) * kItemValues},
+    {"api/like/gets", kLikedIdsLists, kMaxLikedIds * kItemValues},
 };
 
-std::span<const Bound> listsOf(std::string_view path) {
+// The reply of its own at `path`; null for an ordinary one.
+const RepliesOfTheirOwn* repliesAt(std::string_view path) {
     while (path.starts_with('/')) path.remove_prefix(1);
     if (auto query = path.find('?'); query != std::string_view::npos) path = path.substr(0, query);
     for (const auto& replies : kRepliesOfTheirOwn)
-        if (replies.path == path) return replies.lists;
-    return kReplyLists;
+        if (replies.path == path) return &replies;
+    return nullptr;
 }
 
 }  // namespace
 
-nlohmann::json QVSServerEnvelope::parseBoundingLists(std::string_view text, std::string_view path) {
-    return qvs::parseJson(text, qvs::JsonBounds{listsOf(path), kMaxListItems, kMaxObjectMembers});
+std::size_t QVSServerEnvelope::valueBudget(std::string_view path) {
+    const RepliesOfTheirOwn* own = repliesAt(path);
+    return own ? own->maxValues : kMaxReplyValues;
+}
+
+nlohmann::json QVSServerEnvelope::parseBoundingLists(std::string_view text, std::string_view path,
+                                                     qvs::JsonOutcome* outcome) {
+    const RepliesOfTheirOwn* own = repliesAt(path);
+    // A document's strings never hold more than a reply's text: another user's texts may fill
+    // a reply to its bound, and a kept copy holds no more.
+    const qvs::JsonBounds bounds{own ? own->lists : std::span<const Bound>(kReplyLists), kMaxListItems,
+                                 kMaxObjectMembers, valueBudget(path), qvs::limits::kMaxReplyBytes};
+    return qvs::parseJson(text, bounds, outcome);
 }

@@ -11,7 +11,9 @@
 
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedDocument.h"
 
 namespace {
 
@@ -51,7 +53,8 @@ QVSKeptCatalogue::QVSKeptCatalogue(std::string replyPath) : replyPath_(std::move
 std::shared_ptr<const nlohmann::json> QVSKeptCatalogue::document(const std::string& file) const {
     static const auto unreadable =
         std::make_shared<const nlohmann::json>(nlohmann::json::value_t::discarded);
-    auto text = file.empty() ? std::nullopt : qvs::readWholeFile(file);
+    // A copy no larger than its reply could have come.
+    auto text = file.empty() ? std::nullopt : qvs::readWholeFile(file, qvs::limits::kMaxReplyBytes);
     if (!text) return unreadable;
     const std::size_t hash = std::hash<std::string>()(*text);
     const auto key = std::make_pair(replyPath_, file);
@@ -61,9 +64,11 @@ std::shared_ptr<const nlohmann::json> QVSKeptCatalogue::document(const std::stri
         if (found != keptDocuments().end() && found->second.size == text->size() && found->second.hash == hash)
             return found->second.document;
     }
-    auto document = std::make_shared<const nlohmann::json>(QVSServerEnvelope::parseBoundingLists(*text, replyPath_));
+    auto document = qvs::shareDocument(QVSServerEnvelope::parseBoundingLists(*text, replyPath_));
+    Kept replaced;
     std::lock_guard lock(keptMutex());
-    keptDocuments()[key] = Kept{text->size(), hash, document};
+    // The copy it replaces is let go after the lock, off the main thread (SharedDocument.h).
+    replaced = std::exchange(keptDocuments()[key], Kept{text->size(), hash, document});
     return document;
 }
 

@@ -1,5 +1,6 @@
 #include "business/reference/QVSProjectItemBiz.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,13 +11,17 @@
 #include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
 #include "basicframework/device/QVSSystemInfo.h"
+#include "basicframework/network/QVSNetworkEngine.h"
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "business/reference/QVSKeptCatalogue.h"
 #include "business/reference/QVSProjectItemBean.h"
 #include "business/reference/QVSProjectItemRequest.h"
+#include "business/reference/QVSReferenceSync.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonField.h"
+#include "platform/foundation/JsonFileWriting.h"
 #include "platform/foundation/LooseRead.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 
 using nlohmann::json;
@@ -65,43 +70,68 @@ json parsed(const Catalogue& catalogue, const std::string& text)
 
 std::string folderPath(const Catalogue& catalogue) { return QVSSandbox::docPath() + "/" + catalogue.folder; }
 
-// The document the readers read: the downloaded copy while it is in use and whole (it parses
-// and its "code" is 0), else the packaged copy; discarded when neither can be read. Parsed once
-// a copy, on the catalogues' reading thread unless a reader comes first (QVSKeptCatalogue).
+// The downloaded copy while it is in use and whole (it parses within its reply's bounds and its
+// "code" is 0); null otherwise.
+std::shared_ptr<const json> downloadedDocument(const Catalogue& catalogue)
+{
+    std::string folder = folderPath(catalogue);
+    if (qvs::UserDefaults::standard().stringForKey(catalogue.versionKey) != kStoredVersion ||
+        !QVSSandbox::isFileExist(folder))
+        return nullptr;
+    QVSSystemInfo::addSkipBackupAttributeToItemAtPath(folder);
+    auto document = QVSKeptCatalogue(catalogue.replyPath).document(folder + "/" + catalogue.file);
+    return isAccepted(document.get()) ? document : nullptr;
+}
+
+// The document the readers read: the downloaded copy while it is in use and whole, else the
+// packaged copy; discarded when neither can be read. Parsed once a copy, on the catalogues'
+// reading thread unless a reader comes first (QVSKeptCatalogue).
 std::shared_ptr<const json> catalogueDocument(const Catalogue& catalogue)
 {
-    const QVSKeptCatalogue kept(catalogue.replyPath);
-    std::string folder = folderPath(catalogue);
-    if (qvs::UserDefaults::standard().stringForKey(catalogue.versionKey) == kStoredVersion &&
-        QVSSandbox::isFileExist(folder)) {
-        QVSSystemInfo::addSkipBackupAttributeToItemAtPath(folder);
-        auto document = kept.document(folder + "/" + catalogue.file);
-        if (isAccepted(document.get()))
-            return document;
-    }
+    if (auto downloaded = downloadedDocument(catalogue))
+        return downloaded;
     auto packaged = qvs::Bundle::main().pathForResource(catalogue.resource, "json");
-    return kept.document(packaged.value_or(""));
+    return QVSKeptCatalogue(catalogue.replyPath).document(packaged.value_or(""));
 }
 
-// Parses the catalogue off the main thread for the readers to come.
-void readLater(const Catalogue& catalogue)
+// Parses the copy in use off the main thread for the readers to come, then runs `check` on the
+// main loop. A downloaded copy that no longer reads (torn, or more than its reply may hold) is
+// forgotten first, with its sign: the check would send that sign, the server would answer that
+// the copy is current, and the copy would never be replaced.
+void readThenCheck(const Catalogue& catalogue, std::function<void()> check)
 {
-    QVSKeptCatalogue::readLater([catalogue] { catalogueDocument(catalogue); });
+    QVSKeptCatalogue::readLater([catalogue, check = std::move(check)] {
+        auto& defaults = qvs::UserDefaults::standard();
+        if (defaults.stringForKey(catalogue.versionKey) == kStoredVersion && !downloadedDocument(catalogue)) {
+            defaults.removeObjectForKey(catalogue.signKey);
+            defaults.removeObjectForKey(catalogue.versionKey);
+        }
+        catalogueDocument(catalogue);
+        qvs::RunLoop::main().post(check);
+    });
 }
 
-// Keeps the whole reply as the catalogue's file, then its sign and the version. The new copy
+// Keeps the reply as the catalogue's file (as parsed: its lists as bounded), then its sign and
+// the version, and parses the new copy for the readers. The text is made and written on the
+// catalogues' reading thread, from the reply as parsed, never on the main thread. The new copy
 // replaces the old one in a single rename, so a failed write keeps the previous copy and keys.
 void store(const Catalogue& catalogue, const json& reply)
 {
-    QVSJsonListCache files(catalogue.folder, {{0, catalogue.file}}, catalogue.replyPath);
-    if (!files.save(reply.dump(-1, ' ', false, json::error_handler_t::replace), 0))
+    // The folder is made now, in the sandbox of now.
+    auto folder = QVSJsonListCache(catalogue.folder, {}).folder();
+    if (!folder)
         return;
-    auto& defaults = qvs::UserDefaults::standard();
-    const json* sign = DictionaryExtension::objectForKey(reply, "sign");
-    if (sign && !sign->is_null())
-        defaults.setObject(catalogue.signKey, *sign);
-    defaults.setString(catalogue.versionKey, kStoredVersion);
-    readLater(catalogue);
+    QVSKeptCatalogue::readLater([catalogue, file = *folder + "/" + catalogue.file,
+                                 reply = QVSNetworkEngine::sharedReply(reply)] {
+        if (!qvs::writeJsonFileAtomically(file, *reply))
+            return;
+        QVSSystemInfo::addSkipBackupAttributeToItemAtPath(file);
+        auto& defaults = qvs::UserDefaults::standard();
+        if (auto sign = QVSKeptSign(DictionaryExtension::objectForKey(*reply, "sign")))
+            defaults.setObject(catalogue.signKey, *sign);
+        defaults.setString(catalogue.versionKey, kStoredVersion);
+        catalogueDocument(catalogue);
+    });
 }
 
 // Appends one node per element of an accepted document's "obj" list.
@@ -139,34 +169,34 @@ QVSProjectItemBiz& QVSProjectItemBiz::shareInstance()
 
 void QVSProjectItemBiz::checkProjectItemUpdate()
 {
-    // The copy in use is parsed meanwhile, for the screens that read it.
-    readLater(kItems);
-    QVSProjectItemRequest().requestProjectItem(nullptr, uncheckedReply([](const json* reply) {
-                                                   const json* obj = acceptedObj(reply);
-                                                   // Only a list of nodes can be read back.
-                                                   if (!obj || !obj->is_array() || obj->empty())
-                                                       return;
-                                                   store(kItems, *reply);
-                                               }),
-                                               ignoredFailure());
+    readThenCheck(kItems, [] {
+        QVSProjectItemRequest().requestProjectItem(nullptr, uncheckedReply([](const json* reply) {
+                                                       const json* obj = acceptedObj(reply);
+                                                       // Only a list of nodes can be read back.
+                                                       if (!obj || !obj->is_array() || obj->empty())
+                                                           return;
+                                                       store(kItems, *reply);
+                                                   }),
+                                                   ignoredFailure());
+    });
 }
 
 void QVSProjectItemBiz::checkDoctorHospitalTitleUpdate()
 {
-    readLater(kTitles);
-    QVSProjectItemRequest().requestDoctorHospitalTitle(
-        nullptr, uncheckedReply([](const json* reply) {
-            // An "obj" that is no dictionary holds no lists: storing it would empty both.
-            if (!isAccepted(reply) || !reply->contains("obj") || !reply->at("obj").is_object())
-                return;
-            const json* sign = DictionaryExtension::objectForKey(*reply, "sign");
-            auto stored = qvs::UserDefaults::standard().objectForKey(kTitles.signKey);
-            if (sign && !sign->is_null() && stored && !stored->is_null() &&
-                qvs::looseString(*sign) == qvs::looseString(*stored))
-                return;
-            store(kTitles, *reply);
-        }),
-        ignoredFailure());
+    readThenCheck(kTitles, [] {
+        QVSProjectItemRequest().requestDoctorHospitalTitle(
+            nullptr, uncheckedReply([](const json* reply) {
+                // An "obj" that is no dictionary holds no lists: storing it would empty both.
+                if (!isAccepted(reply) || !reply->contains("obj") || !reply->at("obj").is_object())
+                    return;
+                auto sign = QVSKeptSign(DictionaryExtension::objectForKey(*reply, "sign"));
+                auto stored = qvs::UserDefaults::standard().objectForKey(kTitles.signKey);
+                if (sign && stored && !stored->is_null() && qvs::looseString(*sign) == qvs::looseString(*stored))
+                    return;
+                store(kTitles, *reply);
+            }),
+            ignoredFailure());
+    });
 }
 
 QVSProjectItemBiz::Items QVSProjectItemBiz::getProjectItems()

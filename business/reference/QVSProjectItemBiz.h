@@ -1,12 +1,15 @@
 #pragma once
 // The two reference catalogues used offline: the operation-item tree (categories, items,
 // sub-items) and the doctor titles with the hospital types. The package carries a copy of
-// each; once per launch the app asks the server for a newer one, and a newer reply is kept
-// whole in the documents folder, where the readers prefer it from then on. The readers run
+// each; once per launch, after the copy in use is parsed, the app asks the server for a newer
+// one (sending the sign of the copy it keeps, none when that copy no longer reads), and a newer
+// reply is kept, as parsed, in the documents folder, where the readers prefer it from then on;
+// it is written on the catalogues' reading thread, never on the main thread. The readers run
 // synchronously and make new lists at every call, from the copy as the catalogues' reading
 // thread parsed it (at launch and when a newer copy is stored; QVSKeptCatalogue.h), or as they
 // parse it themselves when it changed since. A catalogue's lists keep what a screen shows of
-// them (QVSServerEnvelope::parseBoundingLists). Every failure is silent.
+// them, and a reply or copy past its budget is none (QVSServerEnvelope::parseBoundingLists).
+// Every failure is silent.
 
 #include <memory>
 #include <string>
@@ -34,7 +37,7 @@ public:
     void checkProjectItemUpdate();
     // Keeps a reply whose "code" is 0, whose "obj" is a dictionary (an empty one too; a null
     // one holds no lists and would empty both), and whose "sign" differs from the stored one
-    // (a missing sign on either side counts as a change).
+    // (a missing sign on either side counts as a change, as does one QVSKeptSign does not keep).
     void checkDoctorHospitalTitleUpdate();
 
     // New lists at every call: the downloaded copy when one was stored and it is whole, else

@@ -18,6 +18,15 @@ json QVSStoredSign(std::string_view defaultsKey)
     return stored && !stored->is_null() ? *stored : json("");
 }
 
+std::optional<json> QVSKeptSign(const json* sign)
+{
+    if (!sign || !(sign->is_string() || sign->is_number()))
+        return std::nullopt;
+    if (sign->is_string() && sign->get_ref<const std::string&>().size() > QVSMaxSignBytes)
+        return std::nullopt;
+    return *sign;
+}
+
 QVSResponseBlock QVSReferenceTableReply(std::function<bool(const json& list)> replaceTable, const char* signKey)
 {
     return QVSBasicBiz::uncheckedReply([replaceTable = std::move(replaceTable), signKey](const json* reply) {
@@ -36,8 +45,8 @@ QVSResponseBlock QVSReferenceTableReply(std::function<bool(const json& list)> re
                 if (!replaceTable(*list))
                     return;
                 auto sign = reply->find("sign");
-                if (sign != reply->end() && !sign->is_null())
-                    qvs::UserDefaults::standard().setObject(key, *sign);
+                if (auto kept = QVSKeptSign(sign == reply->end() ? nullptr : &*sign))
+                    qvs::UserDefaults::standard().setObject(key, *kept);
             });
     });
 }

@@ -1,6 +1,7 @@
 #include "platform/foundation/AtomicFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include <fcntl.h>
@@ -9,7 +10,7 @@
 
 namespace qvs {
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path)
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::size_t maxBytes)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -17,11 +18,17 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path)
     // Only regular files: reading a folder or a device is a failure, not a throw or a hang.
     struct stat st {};
     std::optional<std::string> bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= maxBytes) {
         bytes.emplace();
+        bytes->reserve(static_cast<std::size_t>(st.st_size));
         char buffer[16384];
         for (;;) {
             ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0 && bytes->size() + static_cast<std::size_t>(n) > maxBytes) {
+                // It grew since it was measured.
+                bytes.reset();
+                break;
+            }
             if (n > 0) {
                 bytes->append(buffer, static_cast<std::size_t>(n));
             } else if (n == 0) {

@@ -4,6 +4,7 @@
 // is flushed to disk and renamed over the target, so a crash leaves the old file or the new
 // one, never half of either.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -14,8 +15,10 @@
 
 namespace qvs {
 
-// The file's bytes; nothing when it cannot be read.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+// The file's bytes; nothing when it cannot be read, or when it holds more than `maxBytes` (a
+// kept copy of outside input, read back no larger than it could have come).
+std::optional<std::string> readWholeFile(const std::filesystem::path& path,
+                                         std::size_t maxBytes = static_cast<std::size_t>(-1));
 
 // Replaces the file with `bytes`. The temporary file is private (0600) from its creation and
 // gets exactly `mode` before it is renamed into place, so a private file is never readable by

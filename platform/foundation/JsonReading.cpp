@@ -79,7 +79,8 @@ Place placeOf(std::string_view text) {
 // Builds the document from the parser's events, as the library's own builder does, deciding for
 // each value as it starts whether it is kept: an element of a list past its bound, or a member
 // of an object past its bound, is skipped whole (its insides are read, never made into values).
-// Each event costs a look at the bounds, so the parse stays linear in the text.
+// Each event costs a look at the bounds, so the parse stays linear in the text. A value kept past
+// the budget stops the parse there: the rest of the text is never read.
 class BoundedBuilder {
 public:
     BoundedBuilder(json& root, const JsonBounds& bounds) : root_(root), bounds_(bounds), totals_(bounds.lists.size()) {
@@ -94,7 +95,7 @@ public:
     bool number_integer(json::number_integer_t value) { return put(value); }
     bool number_unsigned(json::number_unsigned_t value) { return put(value); }
     bool number_float(json::number_float_t value, const json::string_t&) { return put(value); }
-    bool string(json::string_t& value) { return put(value); }
+    bool string(json::string_t& value) { return put(value, value.size()); }
     bool binary(json::binary_t& value) { return put(json::binary_t(value)); }
     bool start_object(std::size_t) { return open(json::value_t::object); }
     bool start_array(std::size_t) { return open(json::value_t::array); }
@@ -103,6 +104,7 @@ public:
         Frame& object = open_.back();
         object.slot = nullptr;
         if (object.count >= bounds_.maxMembers) return true;
+        if (!spend(name.size())) return false;
         ++object.count;
         object.key = name;
         object.slot = &(*object.value)[name];
@@ -111,6 +113,9 @@ public:
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    // The parse stopped because the document would have passed its budget.
+    bool overBudget() const { return overBudget_; }
 
 private:
     struct Frame {
@@ -127,6 +132,7 @@ private:
     // an element.
     json* place(json&& value, std::string_view& step) {
         if (open_.empty()) {
+            ++values_;
             root_ = std::move(value);
             return &root_;
         }
@@ -139,23 +145,38 @@ private:
                 ++total;
             }
             ++parent.count;
+            ++values_;
             step = kAnyElement;
             parent.value->push_back(std::move(value));
             return &parent.value->back();
         }
         json* slot = std::exchange(parent.slot, nullptr);
         if (!slot) return nullptr;
+        ++values_;
         step = parent.key;
         *slot = std::move(value);
         return slot;
     }
 
+    // Counts `bytes` of kept text against the budget; false once it is spent.
+    bool spend(std::size_t bytes) {
+        bytes_ += bytes;
+        if (bytes_ > bounds_.maxBytes) overBudget_ = true;
+        return !overBudget_;
+    }
+    // After a value was placed: false once the values kept pass the budget.
+    bool withinValues() {
+        if (values_ > bounds_.maxValues) overBudget_ = true;
+        return !overBudget_;
+    }
+
+    // A scalar: `bytes` of text when it is a string.
     template <class Value>
-    bool put(Value&& value) {
+    bool put(Value&& value, std::size_t bytes = 0) {
         if (skipping_ > 0) return true;
         std::string_view step;
-        place(json(std::forward<Value>(value)), step);
-        return true;
+        if (!place(json(std::forward<Value>(value)), step)) return true;
+        return withinValues() && spend(bytes);
     }
 
     bool open(json::value_t type) {
@@ -172,6 +193,7 @@ private:
             skipping_ = 1;
             return true;
         }
+        if (!withinValues()) return false;
         Frame frame;
         frame.value = value;
         frame.maxItems = bounds_.otherLists;
@@ -209,16 +231,28 @@ private:
     std::vector<std::size_t> totals_;
     std::vector<Frame> open_;
     std::size_t skipping_ = 0;  // depth inside a value being skipped
+    std::size_t values_ = 0;    // values kept so far
+    std::size_t bytes_ = 0;     // bytes of their strings and member names
+    bool overBudget_ = false;
 };
 
 }  // namespace
 
-nlohmann::json parseJson(std::string_view text, const JsonBounds& bounds) {
+nlohmann::json parseJson(std::string_view text, const JsonBounds& bounds, JsonOutcome* outcome) {
+    JsonOutcome unused;
+    JsonOutcome& said = outcome ? *outcome : unused;
+    said = JsonOutcome::Malformed;
     const nlohmann::json discarded(nlohmann::json::value_t::discarded);
     if (!withinJsonLimits(text)) return discarded;
     nlohmann::json root;
     BoundedBuilder builder(root, bounds);
-    if (!nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true)) return discarded;
+    const bool parsed = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true);
+    if (builder.overBudget()) {
+        said = JsonOutcome::OverBudget;
+        return discarded;
+    }
+    if (!parsed) return discarded;
+    said = JsonOutcome::Parsed;
     return root;
 }
 

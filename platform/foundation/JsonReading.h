@@ -33,12 +33,28 @@ struct JsonListBound {
 // `maxMembers` members. The rest are skipped as the text is parsed, at any depth, so they never
 // become values: a reply of thousands costs the memory of the ones kept, and the time of reading
 // its text once.
+// Those bounds hold each list and object apart, so what they keep multiplies with the nesting:
+// lists of 60 in lists of 60, four deep, keep millions of values. The budget holds the whole
+// document: at most `maxValues` values kept (every object, list, member value and element, the
+// top-level value too) and `maxBytes` bytes of their text (strings and member names). A text
+// whose kept values would pass either is not parsed further: it reads as over its budget.
 struct JsonBounds {
     std::span<const JsonListBound> lists;
     std::size_t otherLists = static_cast<std::size_t>(-1);
     std::size_t maxMembers = static_cast<std::size_t>(-1);
+    std::size_t maxValues = static_cast<std::size_t>(-1);
+    std::size_t maxBytes = static_cast<std::size_t>(-1);
 };
-nlohmann::json parseJson(std::string_view text, const JsonBounds& bounds);
+
+// What a bounded parse made of a text.
+enum class JsonOutcome {
+    Parsed,
+    Malformed,   // not JSON, or past the nesting or NUL bounds above
+    OverBudget,  // well formed as far as it was read, but its kept values would pass the budget
+};
+// The document, or a discarded value when the outcome is not Parsed; `outcome` (when given)
+// says which.
+nlohmann::json parseJson(std::string_view text, const JsonBounds& bounds, JsonOutcome* outcome = nullptr);
 nlohmann::ordered_json parseOrderedJson(std::string_view text);
 
 }  // namespace qvs

@@ -24,6 +24,7 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedDocument.h"
 #include "platform/net/CurlOptions.h"
 #include "platform/net/FrozenRequestStore.h"
 #include "platform/net/HttpTransfer.h"
@@ -880,9 +881,14 @@ void HttpClient::Impl::postParsedResult(std::uint64_t id, detail::TransferResult
     replyParsers().async([weak, id, result = std::move(result), parser = std::move(parser),
                           pending = resultsBeingParsed, hold = std::move(hold)]() mutable {
         if (parser && !weak.expired()) {
-            auto parsed = std::make_shared<nlohmann::json>(parser(result.body));
-            if (!parsed->is_discarded()) {
-                result.parsedReply = std::move(parsed);
+            bool tooLarge = false;
+            nlohmann::json parsed = parser(result.body, tooLarge);
+            if (tooLarge) {
+                // Nothing of it is handed over: the operation fails as a transfer does.
+                result.error = transportError(kHttpErrorReplyTooLarge, "The reply holds more than the app reads of one.");
+                std::string().swap(result.body);
+            } else if (!parsed.is_discarded()) {
+                result.parsedReply = shareDocument(std::move(parsed));
                 // The parse stands for the body from here on. A hostile reply's body is megabytes
                 // (escaped NULs are six bytes each), and parsed replies may wait for a busy main
                 // thread several at a time: each waits without its body.

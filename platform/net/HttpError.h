@@ -18,6 +18,7 @@ inline constexpr char kHttpStatusErrorDomain[] = "qvs.net.http";
 // Transport codes of our own, beyond libcurl's range.
 inline constexpr long kHttpErrorNotOnWifi = 1001;       // Wi-Fi-only mode and the host is not reached over Wi-Fi
 inline constexpr long kHttpErrorStopped = 1002;         // a read stopped as the app ends (HttpClient::stopReads)
+inline constexpr long kHttpErrorReplyTooLarge = 1003;  // a 2xx body holds more than its reply parser keeps of one
 
 struct HttpError {
     std::string domain;

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <unicode/ucnv.h>
 
-#include "platform/foundation/JsonReading.h"
 #include "platform/net/HttpTransfer.h"
 #include "platform/net/MultipartBody.h"
 
@@ -213,13 +212,6 @@ SharedBody HttpOperation::takeResponseBody() {
     data_.clear();
     bodyShare_ = {};
     return taken;
-}
-
-std::optional<nlohmann::json> HttpOperation::responseJSON() const {
-    if (parsedReply_) return *parsedReply_;
-    nlohmann::json parsed = parseJson(data_);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
 }
 
 }  // namespace qvs

@@ -60,7 +60,9 @@ public:
     using ErrorHandler = std::function<void(HttpOperation&, const HttpError&)>;
     using ProgressHandler = std::function<void(double fraction)>;  // 0 to 1, on the main thread
     // Reads a 2xx body as JSON. It runs on another thread: it holds nothing of the main thread's.
-    using ReplyParser = std::function<nlohmann::json(const std::string& body)>;
+    // A body that holds more than the parser keeps of one reply sets `tooLarge`: the operation
+    // then fails with kHttpErrorReplyTooLarge, whatever the parser gave.
+    using ReplyParser = std::function<nlohmann::json(const std::string& body, bool& tooLarge)>;
 
     enum class State { Ready, Queued, Finished, Cancelled };
 
@@ -176,7 +178,8 @@ public:
     // A 2xx body is parsed by this off the main thread, once it is in and before the operation
     // finishes, so that a large reply never holds up the screen; parsedReply() hands the result
     // over, and the body it parsed is then let go (responseData() is empty). The operations of a
-    // client still finish in the order their transfers ended.
+    // client still finish in the order their transfers ended. The parsed document is freed off
+    // the main thread, whoever lets it go last.
     void setReplyParser(ReplyParser parser) { replyParser_ = std::move(parser); }
 
     // Life.
@@ -198,8 +201,6 @@ public:
     // The body as UTF-8 text, converted from the charset the Content-Type names; bytes that do
     // not decode become U+FFFD.
     std::string responseString() const;
-    // The body parsed as JSON; nothing when it does not parse.
-    std::optional<nlohmann::json> responseJSON() const;
     // What the reply parser made of a 2xx body, shared, so that work leaving the main thread
     // may keep it without a copy; null without a parser or for a body it discarded.
     const std::shared_ptr<const nlohmann::json>& parsedReply() const { return parsedReply_; }

@@ -14,6 +14,7 @@
 #include "tools/sample-server/SampleHostileHeads.h"
 #include "tools/sample-server/SampleHostileLists.h"
 #include "tools/sample-server/SampleHostileNestedLists.h"
+#include "tools/sample-server/SampleHostilePad.h"
 #include "tools/sample-server/SampleHostilePictures.h"
 #include "tools/sample-server/SampleHostileTexts.h"
 #include "tools/sample-server/SampleMistyped.h"
@@ -29,6 +30,13 @@ namespace {
 void refuse(httplib::Response& response, const SampleRefusal& refusal) {
     response.status = refusal.status;
     response.set_content(envelopeText(refusal.code, nullptr, refusal.what()), kSampleJsonType);
+}
+
+// Whether "obj" carries the first page of a list: a page's "listData", or a list itself, asked
+// for as page 1.
+bool isFirstPage(const std::string& path, const json& obj) {
+    if (!path.ends_with("/1")) return false;
+    return obj.is_array() || (obj.is_object() && obj.contains("listData"));
 }
 
 }  // namespace
@@ -94,6 +102,8 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
         }
         std::string body = SamplePages::addressedAt(envelopeText(0, obj, ""), context_.webURL);
         if (context_.options.hostile) hostile_->deepen(request.path, body);
+        if (SampleHostilePad::pads(context_.options.hostilePad, request.path, isFirstPage(request.path, obj)))
+            SampleHostilePad::pad(body);
         response.set_content(std::move(body), kSampleJsonType);
     } catch (const SampleRefusal& refusal) {
         refuse(response, refusal);
@@ -119,6 +129,16 @@ void SampleRouter::hostileRaw(const httplib::Request& request, httplib::Response
     if (hasObj) SampleMistyped::mistype(request.path, reply["obj"]);
     if (hasObj) nestedLists.lengthen(reply["obj"]);
     response.set_content(reply.dump(-1, ' ', false, json::error_handler_t::replace), kSampleJsonType);
+}
+
+void SampleRouter::padRaw(const httplib::Request& request, httplib::Response& response) {
+    // The catalogues write their own JSON; pictures and pages are left as they are.
+    if (!response.get_header_value("Content-Type").starts_with("application/json") ||
+        !SampleHostilePad::pads(context_.options.hostilePad, request.path, false))
+        return;
+    std::string body = response.body;
+    SampleHostilePad::pad(body);
+    response.set_content(std::move(body), kSampleJsonType);
 }
 
 void SampleRouter::rewriteTexts(const std::string& path, json& value) const {
@@ -150,6 +170,7 @@ void SampleRouter::raw(const std::string& method, const std::string& pattern, Ra
         try {
             handler(call, response);
             if (context_.options.hostile) hostileRaw(request, response);
+            padRaw(request, response);
         } catch (const SampleRefusal& refusal) {
             refuse(response, refusal);
         } catch (const std::exception& error) {

@@ -50,6 +50,8 @@ private:
     bool misbehave(const httplib::Request& request, httplib::Response& response, SampleFault& fault);
     // The hostile mode over a reply a raw route wrote as JSON.
     void hostileRaw(const httplib::Request& request, httplib::Response& response);
+    // The padding of the hostile mode (SampleHostilePad.h) over a reply a raw route wrote as JSON.
+    void padRaw(const httplib::Request& request, httplib::Response& response);
     // The hostile mode's shown texts: of every kind in turn, or all of one markup shape.
     void rewriteTexts(const std::string& path, nlohmann::json& value) const;
     std::optional<long long> viewerOf(const httplib::Request& request, std::string& token);

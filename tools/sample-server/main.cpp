@@ -14,6 +14,7 @@
 
 #include "tools/sample-server/SampleFaults.h"
 #include "tools/sample-server/SampleHostileNestedLists.h"
+#include "tools/sample-server/SampleHostilePad.h"
 #include "tools/sample-server/SampleHostilePictures.h"
 #include "tools/sample-server/SampleHostileTexts.h"
 #include "tools/sample-server/SampleServer.h"
@@ -29,7 +30,8 @@ void usage() {
                  "                         [--faults RATE] [--fault-seed N] [--fault-kinds K,...] [--fault-delay SECONDS]\n"
                  "                         [--resources DIR] [--settings FILE] [--address-file FILE] [--scale PERCENT]\n"
                  "                         [--quiet] [--today YYYY-MM-DD] [--hostile] [--hostile-pictures SHAPE]\n"
-                  "                         [--hostile-lists KEY,...] [--hostile-texts SHAPE] [--web-host NAME]\n"
+                  "                         [--hostile-lists KEY,...] [--hostile-texts SHAPE] [--hostile-pad SHAPE]\n"
+                 "                         [--web-host NAME]\n"
                  "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n"
                  "--hostile: texts, replies and pictures built to crash, freeze or bloat a client\n"
                  "--hostile-pictures: the hostile mode with every picture one shape: large (8000 x 8000 PNG), wide\n"
@@ -40,6 +42,9 @@ void usage() {
                  "            wantWhere, place, palce, doctorPosition, hospitalType\n"
                  "--hostile-texts: the hostile mode with every shown text one markup shape: indents, attributes,\n"
                  "            fonts, long-words, clusters or deep-tags\n"
+                 "--hostile-pad: replies gain a member nothing reads, lists of 60 empty objects nested four deep to\n"
+                 "            just under 8 MB: on every reply (all), the catalogues (catalogues), the first page of\n"
+                 "            every list (lists) or the home feed, /api/index/ (index); nothing else is hostile\n"
                  "--web-host: the name the pages (/m/...) are linked by, on this server's port (another name for\n"
                  "            this machine, such as localhost, makes them another host than the API's)\n"
                  "--today: the day a newly made sample is dated back from (the system date unless given)\n";
@@ -118,6 +123,13 @@ int main(int argc, char** argv) {
                 shape = value();
                 if (!(pictures ? qvs::sample::SampleHostilePictures::isShape(shape)
                                : qvs::sample::SampleHostileTexts::isShape(shape))) {
+                    usage();
+                    return 2;
+                }
+            }
+            else if (flag == "--hostile-pad") {
+                options.hostilePad = value();
+                if (!qvs::sample::SampleHostilePad::isShape(options.hostilePad)) {
                     usage();
                     return 2;
                 }

@@ -70,6 +70,14 @@ std::string page(const json& list, bool hasNext) {
     return json{{"code", 0}, {"obj", {{"listData", list}, {"hasNext", hasNext}}}}.dump();
 }
 
+// A page that also carries a member no screen reads: 60 x 60 x 60 empty objects, each list within
+// the bound on one, past what one reply may keep together.
+std::string paddedPage(const json& list) {
+    const json sixty = json(std::vector<json>(60, json::object()));
+    const json pad = json(std::vector<json>(60, json(std::vector<json>(60, sixty))));
+    return json{{"code", 0}, {"obj", {{"listData", list}, {"hasNext", false}}}, {"pad", pad}}.dump();
+}
+
 // What a row opened: the kind of page and what it was given.
 struct Opened {
     std::string page;
@@ -221,8 +229,10 @@ TEST_F(MyListsTest, AnEmptyListSaysSoAndAFailedFirstPageShowsTheFailureInstead) 
         FixtureReply reply;
         bool nodata;
     };
+    const json rows = json::array({messageOfKind(1), replyOfKind(1, "回复", "标题")});
     for (auto& c : std::vector<Case>{{"empty", FixtureReply::json(page(json::array(), false)), true},
-                                     {"failed", FixtureReply::withStatus(500), false}}) {
+                                     {"failed", FixtureReply::withStatus(500), false},
+                                     {"too large", FixtureReply::json(paddedPage(rows)), false}}) {
         SCOPED_TRACE(c.name);
         server_->on("GET", "/api/my/comment/1", c.reply);
         server_->on("GET", "/api/my/message/1", c.reply);

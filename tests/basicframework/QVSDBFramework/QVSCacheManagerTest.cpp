@@ -1,11 +1,14 @@
 #include "basicframework/QVSDBFramework/QVSCacheManager.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "basicframework/QVSBeanClass.h"
 #include "basicframework/QVSBeanField.h"
 #include "platform/foundation/ApplicationNotifications.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TempSandbox.h"
@@ -208,6 +211,24 @@ TEST_F(QVSCacheManagerTest, RequestDataInMemoryAndBareValues)
     // A stored text that is not JSON reads as nothing.
     cache.saveNormalObjectToLocalWithObject(json("{broken"), QVSCacheManager::keyForMD5("broken"));
     EXPECT_TRUE(cache.getRequestDataForKey("broken").is_null());
+}
+
+// Request data reads back as the reply to its key: its lists bounded, and a reply with a member
+// nothing reads, nested past the reply's budget (lists of 60 empty objects, three deep), is none.
+TEST_F(QVSCacheManagerTest, RequestDataReadsBackWithinItsReplysBudget)
+{
+    const json sixty = json(std::vector<json>(60, json::object()));
+    const json reply = {{"code", 0}, {"obj", {{"listData", std::vector<json>(100, json{{"aid", 1}})}}}};
+    json padded = reply;
+    padded["pad"] = json(std::vector<json>(60, json(std::vector<json>(60, sixty))));
+    QVSCacheManager writer;
+    writer.saveRequestDataToLocalWithObject(reply, "/api/beautify/list/1?page=1");
+    writer.saveRequestDataToLocalWithObject(padded, "/api/beautify/list/2");
+    QVSCacheManager reader;
+    const json page = reader.getRequestDataForKey("/api/beautify/list/1?page=1");
+    ASSERT_TRUE(page.is_object());
+    EXPECT_EQ(page["obj"]["listData"].size(), qvs::limits::kMaxListItems);
+    EXPECT_TRUE(reader.getRequestDataForKey("/api/beautify/list/2").is_null());
 }
 
 TEST(QVSCacheManagerKeys, Md5IsLowerCaseHexOfTheUtf8Bytes)

@@ -22,6 +22,7 @@
 #include "basicframework/QVSDBFramework/QVSSandbox.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/InputLimits.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "tests/basicframework/QVSDBFramework/StorageTestBeans.h"
@@ -457,4 +458,46 @@ TEST_F(QVSStorageServicesTest, CorruptOrTruncatedCacheFilesReadAsNothing)
     ASSERT_TRUE(live.saveLiveInFile(text, 0));
     EXPECT_EQ(live.getLiveBeansInFile(0), full);
     EXPECT_EQ(readFile(file), text);
+}
+
+// A kept list reads back as the reply it was: a file with a member nothing reads, nested within
+// every list's and object's bound, past the reply's budget, or a file larger than a reply may
+// be, reads as nothing; an honest one as it was.
+TEST_F(QVSStorageServicesTest, KeptListsCostNoMoreThanTheirReply)
+{
+    auto listOf = [](std::size_t count, const std::string& element) {
+        std::string list = "[" + element;
+        for (std::size_t i = 1; i < count; ++i)
+            list += "," + element;
+        return list + "]";
+    };
+    auto objectOf = [](std::size_t count, const std::string& member) {
+        std::string object = "{";
+        for (std::size_t i = 0; i < count; ++i)
+            object += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + member;
+        return object + "}";
+    };
+    const json page = {{"listData", json::array({{{"title", "隆鼻"}}, {{"title", "瘦脸"}}})}, {"hasNext", false}};
+    auto withMember = [&](const std::string& value) {
+        std::string text = page.dump();
+        text.pop_back();
+        return text + R"(,"pad":)" + value + "}";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool read;
+    } cases[] = {
+        {"honest", page.dump(), true},
+        {"lists of 60 empty objects, three deep", withMember(listOf(60, listOf(60, listOf(60, "{}")))), false},
+        {"objects of 40 members, three deep", withMember(objectOf(40, objectOf(40, objectOf(40, "0")))), false},
+        {"a few nested lists", withMember(listOf(2, listOf(2, listOf(2, "{}")))), true},
+        {"larger than a reply", withMember('"' + std::string(qvs::limits::kMaxReplyBytes, 'x') + '"'), false},
+    };
+    auto& live = QVSLiveService::shareInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(live.saveLiveInFile(c.text, 0));
+        EXPECT_EQ(!live.getLiveBeansInFile(0).is_null(), c.read);
+    }
 }

@@ -14,6 +14,7 @@
 
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "platform/foundation/InputLimits.h"
+#include "platform/foundation/JsonReading.h"
 
 using nlohmann::json;
 
@@ -169,6 +170,97 @@ TEST(QVSServerEnvelope, EachListOfAReplyKeepsWhatItsScreenShowsWhereverItStands)
         for (const auto& total : shape.totals) EXPECT_EQ(countUnder(parsed, total.key), total.count) << total.key;
         for (const auto& [at, value] : shape.values) EXPECT_EQ(parsed.at(json::json_pointer(at)), value) << at;
     }
+}
+
+// The values of a document: every object, list, member value and element, the top level too.
+std::size_t valuesOf(const json& value) {
+    std::size_t values = 1;
+    if (value.is_structured())
+        for (const auto& inner : value) values += valuesOf(inner);
+    return values;
+}
+
+// A member no screen reads, whose lists and objects are each within their bounds but nest:
+// 60 x 60 x 60 empty objects, past the budget of an ordinary reply, the item catalogue's and the titles'.
+const std::string& pad() {
+    static const std::string text = [] {
+        auto listOf = [](std::size_t count, const std::string& element) {
+            std::string list = "[" + element;
+            for (std::size_t i = 1; i < count; ++i) list += "," + element;
+            return list + "]";
+        };
+        return listOf(kPage, listOf(kPage, listOf(kPage, "{}")));
+    }();
+    return text;
+}
+// The reply's text with the pad as its last member.
+std::string padded(const json& reply) {
+    std::string text = reply.dump();
+    text.pop_back();
+    return text + R"(,"pad":)" + pad() + "}";
+}
+
+// Each reply at the most its lists' bounds keep, every element as an honest one (a record's
+// photos, items and the photos before, a floor's replies, a catalogue's nodes and names), parses
+// within its path's budget; the same reply with a member nothing reads, nested within every
+// list's and object's bound, is over it.
+TEST(QVSServerEnvelope, AReplyIsHeldToABudgetThatItsListsAtTheirBoundsFitAndNestingDoesNot) {
+    const std::size_t photos = QVSServerEnvelope::kMaxPhotos, before = QVSServerEnvelope::kMaxBeforePhotos,
+                      replies = QVSServerEnvelope::kMaxFloorReplies;
+    const json names = many(kPage, [](std::size_t) { return "主任医师"; });
+    const struct {
+        const char* name;
+        const char* path;
+        json reply;
+    } shapes[] = {
+        {"a page of records, each list at its bound", "/api/beautify/list/1",
+         envelope({{"hasNext", true}, {"listData", many(kPage, [&](std::size_t) { return card(photos, before, kPage); })}})},
+        {"a page of floors", "/api/comment/12/list/1",
+         envelope({{"listData", many(kPage, [&](std::size_t) { return floorOf(replies, 3800, photos); })}})},
+        {"a record page", "/api/beautify/get/2",
+         envelope({{"group", {{"beforePhotoes", pictures(before)}, {"items", items(kPage)}}},
+                   {"article", {{"photoes", pictures(photos)}}},
+                   {"days", many(kPage, [](std::size_t i) { return json{{"aid", i}, {"day", i}}; })}})},
+        // Its nodes below the categories at their bound together: half of them items, half sub-items.
+        {"the item catalogue", "/api/item/all",
+         envelope(many(kPage, [](std::size_t) { return catalogueNode(kPage / 2, 1); }))},
+        {"the doctor titles and hospital types", "/api/hospital/type/all",
+         envelope({{"doctorPosition", names}, {"hospitalType", names}})},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        qvs::JsonOutcome outcome = qvs::JsonOutcome::Malformed;
+        const json parsed = QVSServerEnvelope::parseBoundingLists(shape.reply.dump(), shape.path, &outcome);
+        ASSERT_EQ(outcome, qvs::JsonOutcome::Parsed);
+        const std::size_t values = valuesOf(parsed);
+        EXPECT_EQ(values, valuesOf(shape.reply)) << "nothing of it is cut";
+        EXPECT_LE(values, QVSServerEnvelope::valueBudget(shape.path));
+
+        const json over = QVSServerEnvelope::parseBoundingLists(padded(shape.reply), shape.path, &outcome);
+        EXPECT_EQ(outcome, qvs::JsonOutcome::OverBudget);
+        EXPECT_TRUE(over.is_discarded());
+    }
+    // The tables the composer searches, at their bounds, by their honest elements: an envelope
+    // and a list of as many as the bounds keep.
+    const json hospital = {{"hospitalId", 1}, {"hospitalName", "医院"}, {"approve", 1}};
+    const json doctor = {{"doctorId", 1}, {"doctorName", "医生"}, {"approve", 1}};
+    const json group = {{"hospitalId", 1}, {"doctors", json::array()}};
+    const std::size_t envelopeValues = valuesOf(envelope(json::array()));
+    const struct {
+        const char* path;
+        std::size_t values;
+    } tables[] = {
+        {"/api/hospital/all", envelopeValues + 10000 * valuesOf(hospital)},
+        {"/api/doctor/all", envelopeValues + 10000 * valuesOf(group) + 30000 * valuesOf(doctor)},
+        {"/api/like/gets", envelopeValues + 10000},
+    };
+    for (const auto& table : tables) EXPECT_LE(table.values, QVSServerEnvelope::valueBudget(table.path)) << table.path;
+    // An ordinary reply and a kept one read back with no path have the ordinary budget.
+    EXPECT_EQ(QVSServerEnvelope::valueBudget(), QVSServerEnvelope::kMaxReplyValues);
+    EXPECT_EQ(QVSServerEnvelope::valueBudget("/api/beautify/list/1"), QVSServerEnvelope::kMaxReplyValues);
+    qvs::JsonOutcome outcome = qvs::JsonOutcome::Parsed;
+    EXPECT_TRUE(QVSServerEnvelope::parseBoundingLists(padded(envelope(json::object())), {}, &outcome).is_discarded());
+    EXPECT_EQ(outcome, qvs::JsonOutcome::OverBudget);
 }
 
 TEST(QVSServerEnvelope, AnObjectKeepsItsFirstMembersAndAKeptFileReadsAsItsReply) {

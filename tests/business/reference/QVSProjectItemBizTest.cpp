@@ -61,7 +61,8 @@ protected:
 
     QVSProjectItemBiz& biz() { return QVSProjectItemBiz::shareInstance(); }
 
-    // Runs checks to their end: both engines' operations answered on the main loop.
+    // Runs checks to their end: both engines' operations answered on the main loop, and what
+    // they keep written and parsed on the catalogues' reading thread.
     void check(const std::function<void()>& start, std::size_t requests = 1)
     {
         std::size_t before = server.requestCount();
@@ -69,6 +70,7 @@ protected:
         auto& client = *QVSNetworkManager::defaultManager().shareNetworkEngine().networkEngine;
         ASSERT_TRUE(qvs::test::pumpUntil(
             [&] { return server.requestCount() >= before + requests && client.operationCount() == 0; }, qvs::test::kHangGuardSeconds));
+        QVSKeptCatalogue::waitForReads();
     }
     void checkItems() { check([this] { biz().checkProjectItemUpdate(); }); }
     void checkTitles() { check([this] { biz().checkDoctorHospitalTitleUpdate(); }); }
@@ -315,6 +317,66 @@ TEST_F(ProjectItemBizTest, ACatalogueOfThousandsKeepsAPageOfEachLevel)
     EXPECT_EQ(fileContent(itemFile())["obj"].size(), page) << "the copy kept is the reply as bounded";
     QVSKeptCatalogue::waitForReads();
     EXPECT_EQ(biz().getProjectItems().size(), page);
+}
+
+// A kept copy that no longer reads within its reply's bounds (a reply kept whole by an earlier
+// version, with a member nothing reads nested past the budget) is forgotten with its sign before
+// the check: sent, the sign would have the server answer that the copy is current, and the
+// packaged copy would stay in use for good. The server sends the whole catalogue, which replaces it.
+TEST_F(ProjectItemBizTest, APaddedKeptCatalogueIsReplacedByTheNextHonestReply)
+{
+    // 60 x 60 x 60 empty objects, three lists deep: each list within the bound on one.
+    auto sixtyOf = [](const std::string& element) {
+        std::string list = "[" + element;
+        for (int i = 1; i < 60; ++i)
+            list += "," + element;
+        return list + "]";
+    };
+    const std::string pad = sixtyOf(sixtyOf(sixtyOf("{}")));
+    const json titles = {{"code", 0}, {"sign", "t1"}, {"obj", {{"doctorPosition", {"院长"}}, {"hospitalType", {"私立"}}}}};
+    struct Case {
+        const char* name;
+        const char* path;
+        std::string file;
+        const char* signKey;
+        const char* versionKey;
+        json honest;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"items", kItemPath, itemFile(), QVSProjectItemSign, QVSProjectItemVersionKey, kTwoNodes,
+         [this] { biz().checkProjectItemUpdate(); }},
+        {"titles", kTitlePath, titleFile(), QVSDoctorHospitalTitleSign, QVSDoctorHospitalTitleVersionKey, titles,
+         [this] { biz().checkDoctorHospitalTitleUpdate(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string padded = c.honest.dump();
+        padded.pop_back();
+        padded += R"(,"pad":)" + pad + "}";
+        seedDownloaded(c.file, padded, c.signKey, c.versionKey, c.honest["sign"]);
+        // The server's answer to a sign: nothing new for the current one, else the whole catalogue.
+        const json current = {{"code", 0}, {"sign", c.honest["sign"]}, {"obj", json::array()}};
+        server.on("GET", c.path, [current, honest = c.honest](const qvs::test::RecordedRequest& request) {
+            const bool isCurrent = request.query("sign") == honest["sign"].get<std::string>();
+            return FixtureReply::json((isCurrent ? current : honest).dump());
+        });
+        const std::size_t asked = server.requestsTo(c.path).size();
+        check(c.start);
+        ASSERT_EQ(server.requestsTo(c.path).size(), asked + 1);
+        EXPECT_EQ(server.requestsTo(c.path).back().query("sign"), "") << "the padded copy's sign is not sent";
+        // Not the padded copy (whose text would fill the log).
+        EXPECT_TRUE(fileContent(c.file) == c.honest) << qvs::readWholeFile(c.file).value_or("").size() << " bytes";
+        EXPECT_EQ(stored(c.signKey), c.honest["sign"]);
+        EXPECT_EQ(stored(c.versionKey), json("1"));
+    }
+    EXPECT_EQ(names(biz().getProjectItems()), (std::vector<std::string>{"眼部", "鼻部"}));
+    EXPECT_EQ(biz().getDoctorTitles(), std::vector<std::string>{"院长"});
+
+    // The next check sends the honest copy's sign, and the server's "nothing new" keeps it.
+    check([this] { biz().checkProjectItemUpdate(); });
+    EXPECT_EQ(server.requestsTo(kItemPath).back().query("sign"), "s2");
+    EXPECT_EQ(fileContent(itemFile()), kTwoNodes);
 }
 
 TEST_F(ProjectItemBizTest, ReadersHandOutNewListsAtEveryCall)

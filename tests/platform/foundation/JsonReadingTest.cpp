@@ -142,5 +142,91 @@ TEST(JsonReading, ABoundedParseReadsEachSkippedElementOnce) {
     EXPECT_EQ(manyElements.at("photoes").size(), 1u);
 }
 
+// The values of a document (every object, list, member value and element, the top-level value
+// too) and the bytes of its strings and member names.
+struct Footprint {
+    std::size_t values = 0;
+    std::size_t bytes = 0;
+};
+Footprint footprintOf(const nlohmann::json& value) {
+    Footprint footprint{1, value.is_string() ? value.get_ref<const std::string&>().size() : 0};
+    if (value.is_object()) {
+        for (const auto& [name, member] : value.items()) {
+            const Footprint inner = footprintOf(member);
+            footprint.values += inner.values;
+            footprint.bytes += name.size() + inner.bytes;
+        }
+    } else if (value.is_array()) {
+        for (const auto& element : value) {
+            const Footprint inner = footprintOf(element);
+            footprint.values += inner.values;
+            footprint.bytes += inner.bytes;
+        }
+    }
+    return footprint;
+}
+
+// `count` copies of `element` in a list.
+std::string listOf(std::size_t count, const std::string& element) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < count; ++i) list += (i ? "," : "") + element;
+    return list + "]";
+}
+// An object of `count` members named m0, m1... each `member`.
+std::string objectOf(std::size_t count, const std::string& member) {
+    std::string object = "{";
+    for (std::size_t i = 0; i < count; ++i) object += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + member;
+    return object + "}";
+}
+
+// Every list and object within its own bound, nested: what each keeps multiplies with the depth,
+// and the budget holds the whole document. A text past it is read no further and gives no value;
+// one within it keeps what it holds; what the bounds skip is not counted.
+TEST(JsonReading, ABudgetHoldsTheWholeDocumentHoweverItNests) {
+    static constexpr JsonListBound kLists[] = {{"*.photoes", 2}};
+    const JsonBounds bounds{kLists, 60, 1000, 1000, 4096};
+    const std::string sixty = listOf(60, "{}");
+    struct Case {
+        const char* name;
+        std::string text;
+        JsonOutcome outcome;
+        Footprint kept;  // when parsed
+    };
+    const Case cases[] = {
+        {"a flat reply", R"({"code":0,"obj":{"a":[1,2,3]}})", JsonOutcome::Parsed, {7, 8}},
+        {"lists of 60 empty objects, three deep", R"({"code":0,"pad":)" + listOf(60, listOf(60, sixty)) + "}",
+         JsonOutcome::OverBudget},
+        {"the same as an element of a list", "[" + listOf(60, listOf(60, sixty)) + "]", JsonOutcome::OverBudget},
+        {"objects of 40 members, three deep", objectOf(40, objectOf(40, objectOf(40, "0"))), JsonOutcome::OverBudget},
+        {"lists within their bound, past the budget together", "[" + listOf(17, listOf(58, "0")) + "]",
+         JsonOutcome::OverBudget},
+        {"at the budget", objectOf(999, "0"), JsonOutcome::Parsed, {1000, 3886}},
+        {"one value past it", objectOf(1000, "0"), JsonOutcome::OverBudget},
+        {"elements past a list's bound count nothing", listOf(1000, "0"), JsonOutcome::Parsed, {61, 0}},
+        {"nor do their insides", R"({"photoes":)" + listOf(10'000, sixty) + "}", JsonOutcome::Parsed, {2 + 2 * 61, 7}},
+        {"a text past the bytes", R"({"t":")" + std::string(4096, 'x') + R"("})", JsonOutcome::OverBudget},
+        {"a text within them", R"({"t":")" + std::string(4095, 'x') + R"("})", JsonOutcome::Parsed, {2, 4096}},
+        {"member names count", objectOf(500, R"("abcdef")"), JsonOutcome::OverBudget},
+        {"skipped texts count nothing", R"({"photoes":)" + listOf(1000, '"' + std::string(100, 'x') + '"') + "}",
+         JsonOutcome::Parsed, {4, 207}},
+        {"broken before the budget", R"({"a":[1,2)", JsonOutcome::Malformed},
+        {"broken after it", objectOf(1001, "0") + "junk", JsonOutcome::OverBudget},
+        {"not JSON", "<html>", JsonOutcome::Malformed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JsonOutcome outcome = JsonOutcome::Parsed;
+        const nlohmann::json parsed = parseJson(c.text, bounds, &outcome);
+        EXPECT_EQ(outcome, c.outcome);
+        ASSERT_EQ(parsed.is_discarded(), c.outcome != JsonOutcome::Parsed);
+        if (parsed.is_discarded()) continue;
+        const Footprint kept = footprintOf(parsed);
+        EXPECT_EQ(kept.values, c.kept.values);
+        EXPECT_EQ(kept.bytes, c.kept.bytes);
+        EXPECT_LE(kept.values, bounds.maxValues);
+        EXPECT_LE(kept.bytes, bounds.maxBytes);
+    }
+}
+
 }  // namespace
 }  // namespace qvs

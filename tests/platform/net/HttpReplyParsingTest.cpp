@@ -57,7 +57,7 @@ TEST(HttpReplyParsing, AReplyIsParsedOffTheMainThreadAndHandedOverWhole) {
 
     std::atomic<int> parses{0};
     std::atomic<bool> parsedOnMain{false};
-    auto parser = [&](const std::string& bytes) {
+    auto parser = [&](const std::string& bytes, bool&) {
         ++parses;
         if (RunLoop::main().isLoopThread()) parsedOnMain = true;
         return parseJson(bytes);
@@ -84,13 +84,51 @@ TEST(HttpReplyParsing, AReplyIsParsedOffTheMainThreadAndHandedOverWhole) {
         ASSERT_EQ(operation->parsedReply() != nullptr, c.parsed);
         if (c.parsed) {
             EXPECT_EQ(*operation->parsedReply(), json::parse(body));
-            EXPECT_EQ(operation->responseJSON(), json::parse(body));
         }
         // A parsed body is let go: parsed replies waiting for the main thread do not each keep
         // megabytes twice. A body not parsed stays for whoever reads it.
         EXPECT_EQ(operation->responseData().empty(), c.parsed);
     }
     EXPECT_FALSE(parsedOnMain);
+}
+
+// A body that holds more than the parser keeps of one reply fails the operation with an error of
+// its own, and nothing of it is handed over or kept.
+TEST(HttpReplyParsing, AReplyPastItsParsersBudgetFailsAsTooLarge) {
+    FixtureServer server;
+    HttpClient client(server.baseURL());
+    const JsonBounds bounds{{}, static_cast<std::size_t>(-1), static_cast<std::size_t>(-1), 7};
+    auto parser = [&](const std::string& bytes, bool& tooLarge) {
+        JsonOutcome outcome = JsonOutcome::Parsed;
+        json parsed = parseJson(bytes, bounds, &outcome);
+        tooLarge = outcome == JsonOutcome::OverBudget;
+        return parsed;
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"within the budget", R"({"code":0,"obj":[1,2,3,4]})", false},
+        {"one value past it", R"({"code":0,"obj":[1,2,3,4,5]})", true},
+        {"nested past it", R"({"code":0,"pad":[[[{}],[{}]],[[{}],[{}]]]})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("GET", "/api/reply", FixtureReply::json(c.body));
+        auto operation = client.operationWithPath("/api/reply", nullptr);
+        operation->setReplyParser(parser);
+        Outcome outcome = run(client, operation);
+        ASSERT_EQ(outcome.kind, c.tooLarge ? Outcome::Failed : Outcome::Completed);
+        EXPECT_EQ(operation->parsedReply() == nullptr, c.tooLarge);
+        if (!c.tooLarge) continue;
+        ASSERT_TRUE(outcome.error);
+        EXPECT_TRUE(outcome.error->isTransport());
+        EXPECT_EQ(outcome.error->code, kHttpErrorReplyTooLarge);
+        EXPECT_EQ(operation->statusCode(), 200) << "the server's answer stays readable";
+        EXPECT_TRUE(operation->responseData().empty()) << "the body is let go with the parse";
+    }
 }
 
 TEST(HttpReplyParsing, OperationsFinishInTheOrderTheirTransfersEndedAndACancelledOneNever) {
@@ -105,7 +143,7 @@ TEST(HttpReplyParsing, OperationsFinishInTheOrderTheirTransfersEndedAndACancelle
         Gate parsing;
         std::atomic<bool> parseStarted{false};
         auto big = client.operationWithPath("/api/big", nullptr);
-        big->setReplyParser([&](const std::string& bytes) {
+        big->setReplyParser([&](const std::string& bytes, bool&) {
             parseStarted = true;
             EXPECT_TRUE(parsing.waitOpen());
             return parseJson(bytes);
@@ -160,7 +198,7 @@ TEST(HttpReplyParsing, RepliesWaitingForTheParserHoldBackTheTransfersAfterThem) 
         for (int i = 0; i < c.held; ++i) {
             held.push_back(client.operationWithPath("/api/reply/" + std::to_string(i), nullptr));
             held.back()->setDownloadProgressHandler([received](double fraction) { *received += fraction == 1.0; });
-            held.back()->setReplyParser([&](const std::string& bytes) {
+            held.back()->setReplyParser([&](const std::string& bytes, bool&) {
                 if (++parses == 1) EXPECT_TRUE(parsing.waitOpen());
                 return parseJson(bytes);
             });

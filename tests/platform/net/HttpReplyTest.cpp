@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/InputLimits.h"
+#include "platform/foundation/JsonReading.h"
 #include "platform/net/BodyAllowance.h"
 #include "platform/net/HttpClient.h"
 #include "tests/platform/net/NetTestSupport.h"
@@ -69,13 +70,11 @@ TEST(HttpClientReply, FinishedOperationOffersHeadBytesTextAndJson) {
     EXPECT_EQ(headers.value("content-type"), "application/json; charset=utf-8");
     EXPECT_EQ(login->responseData(), R"({"code":0,"obj":{"name":"小美"}})");
     EXPECT_EQ(login->responseString(), login->responseData());
-    auto parsed = login->responseJSON();
-    ASSERT_TRUE(parsed);
-    EXPECT_EQ((*parsed)["obj"]["name"], "小美");
+    EXPECT_EQ(parseJson(login->responseData())["obj"]["name"], "小美");
 
     auto html = client.operationWithPath("/api/html", nullptr);
     ASSERT_EQ(run(client, html).kind, Outcome::Completed);
-    EXPECT_FALSE(html->responseJSON());
+    EXPECT_TRUE(parseJson(html->responseData()).is_discarded());
     EXPECT_EQ(html->responseString(), "<html>不是 JSON</html>");
 }
 
@@ -170,7 +169,7 @@ TEST(HttpClientReply, TenMegabyteBodyArrivesWholeWithinItsBound) {
     ASSERT_EQ(run(client, operation, 60).kind, Outcome::Completed);
     ASSERT_EQ(operation->responseData().size(), body.size());
     EXPECT_TRUE(operation->responseData() == body);
-    EXPECT_FALSE(operation->responseJSON());
+    EXPECT_TRUE(parseJson(operation->responseData()).is_discarded());
 }
 
 // A reply over its bound stops there and completes with an empty body, which no reader takes:
@@ -198,7 +197,7 @@ TEST(HttpClientReply, BodyOverItsBoundIsDroppedAndReadsAsEmpty) {
         EXPECT_EQ(outcome.kind, Outcome::Completed);
         EXPECT_TRUE(operation->bodyOverLimit());
         EXPECT_TRUE(operation->responseData().empty());
-        EXPECT_FALSE(operation->responseJSON());
+        EXPECT_TRUE(parseJson(operation->responseData()).is_discarded());
     }
     // A bound of its own: a picture may be larger than a reply.
     server.on("GET", "/picture", FixtureReply::text(padded));
@@ -263,7 +262,7 @@ TEST(HttpClientReply, JsonWithANulInsideIsNoJson) {
     auto operation = client.operationWithPath("/nul", nullptr);
     ASSERT_EQ(run(client, operation).kind, Outcome::Completed);
     EXPECT_EQ(operation->responseData().size(), 30u);
-    EXPECT_FALSE(operation->responseJSON());
+    EXPECT_TRUE(parseJson(operation->responseData()).is_discarded());
 }
 
 TEST(HttpClientReply, ConnectionDroppedMidReplyIsATransportFailure) {
