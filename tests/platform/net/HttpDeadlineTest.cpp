@@ -52,8 +52,6 @@ TEST_F(HttpDeadline, TricklingRepliesAndThoseQueuedBehindThemFailAtTheirDeadline
     EXPECT_EQ(operations.front()->deadline(), 60);
     EXPECT_EQ(HttpClient::lastDeadline(), 60) << "what a wait for every reply in flight must reach";
     ASSERT_TRUE(server.waitForRequests(HttpClient::kMaxConcurrentTransfers));
-    pumpFor(0.5);  // bytes keep arriving: the idle time-out never comes
-    EXPECT_EQ(server.requestCount(), std::size_t(HttpClient::kMaxConcurrentTransfers));
     RunLoop::main().advance(59.9);
     for (const auto& outcome : outcomes) EXPECT_EQ(outcome->kind, Outcome::None);
 

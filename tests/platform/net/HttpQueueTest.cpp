@@ -49,6 +49,15 @@ std::size_t countFiles(const std::filesystem::path& folder, const std::string& e
     return count;
 }
 
+// Asks each client for one more request and waits until each is answered: what the clients were
+// to send or hand over before it has been sent or handed over by then.
+constexpr char kLaterPath[] = "/later";
+void answerLaterRequests(FixtureServer& server, std::initializer_list<HttpClient*> clients) {
+    server.on("GET", kLaterPath, FixtureReply::json("{}"));
+    for (HttpClient* client : clients)
+        ASSERT_EQ(run(*client, client->operationWithPath(kLaterPath, nullptr), kHangGuardSeconds).kind, Outcome::Completed);
+}
+
 TEST(HttpClientQueue, CancelByURLTextStopsMatchingTransfersOfEveryClient) {
     FixtureServer server;
     // Every reply is held until the cancel is done; the cancelled ones come after the kept one.
@@ -80,7 +89,9 @@ TEST(HttpClientQueue, CancelByURLTextStopsMatchingTransfersOfEveryClient) {
     cancelDone.release();
     ASSERT_TRUE(pumpUntil([&] { return outcomes[2]->kind != Outcome::None; }));
     keptAnswered.release();
-    pumpFor(0.5);  // the cancelled ones' replies go out now: they must not reach a handler
+    // The cancelled ones' replies go out now: they must not reach a handler, by the time each
+    // client has answered a request asked after them.
+    answerLaterRequests(server, {&api, &pictures});
     EXPECT_EQ(outcomes[0]->handlerCalls, 0);
     EXPECT_EQ(outcomes[1]->handlerCalls, 0);
     EXPECT_EQ(outcomes[2]->kind, Outcome::Completed);
@@ -146,7 +157,7 @@ TEST(HttpClientQueue, StopReadsFailsTheReadsOfNoTaskAndLeavesWritesAndATasksRead
 
     held.release();
     ASSERT_TRUE(pumpUntil([&] { return api.operationCount() + pictures.operationCount() == 0; }));
-    pumpFor(0.5);  // the stopped reads' replies go out too: they must reach no handler
+    answerLaterRequests(server, {&api, &pictures});  // the stopped reads' replies went out too: they reach no handler
     for (std::size_t i = 0; i < std::size(queued); ++i) {
         SCOPED_TRACE(queued[i].path + " " + queued[i].method);
         EXPECT_EQ(outcomes[i]->handlerCalls, 1);
@@ -183,12 +194,15 @@ TEST(HttpClientQueue, CancelAllStopsOnlyThatClientAndQueuedOnesNeverGoOut) {
     EXPECT_EQ(busy.operationCount(), 0u);
     cancelled.release();
     ASSERT_TRUE(pumpUntil([&] { return survivorOutcome->kind != Outcome::None; }));
-    pumpFor(0.5);  // the held replies go out now: they must not reach a handler, nor start the queued ones
+    // The held replies go out now: they must not reach a handler, nor start the queued ones, which
+    // would have gone out before a request the busy client was asked after them.
+    answerLaterRequests(server, {&busy});
     EXPECT_EQ(outcome->handlerCalls, 0);
     EXPECT_EQ(survivorOutcome->kind, Outcome::Completed);
     std::string paths;
     for (const auto& request : server.requests()) paths += request.path + " ";
-    EXPECT_EQ(server.requestCount(), std::size_t(HttpClient::kMaxConcurrentTransfers + 1)) << paths;
+    EXPECT_EQ(server.requestCount(), std::size_t(HttpClient::kMaxConcurrentTransfers + 2)) << paths;
+    EXPECT_EQ(server.request(server.requestCount() - 1).path, kLaterPath) << paths;
 }
 
 TEST(HttpClientQueue, NoMoreThanTheLimitRunAtOnceAndAllFinish) {
@@ -486,17 +500,21 @@ TEST(HttpClientQueue, AnOperationRunsOnceAndDestroyingTheClientSilencesIt) {
     }
     EXPECT_TRUE(operation->isCancelled());
     clientGone.release();
-    pumpFor(0.3);  // the reply goes out now: it must reach no handler
+    // The reply goes out now: it reaches no handler, as the client's thread has ended and what it
+    // posted before runs now.
+    RunLoop::main().runUntilIdle();
     EXPECT_EQ(outcome->handlerCalls, 0);
     EXPECT_EQ(server.requestCount(), 1u);
 
-    // A finished operation is not sent again.
+    // A finished operation is not sent again: it is not queued, and a request queued after it is
+    // the next the server sees.
     HttpClient client(server.baseURL());
     auto once = client.operationWithPath("/ok", nullptr);
     EXPECT_EQ(run(client, once).kind, Outcome::Completed);
     client.enqueue(once);
-    pumpFor(0.5);
-    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_EQ(client.operationCount(), 0u);
+    answerLaterRequests(server, {&client});
+    EXPECT_EQ(server.requestCount(), 3u);
 }
 
 TEST(HttpClientQueue, LoopbackHostIsReachableOverWifiAndAnUnknownHostIsNot) {
@@ -616,8 +634,8 @@ TEST(HttpClientQueue, FrozenStoreResendsFailedRequestsWhenTheHostComesBack) {
     EXPECT_EQ(resent.formParam("content"), "术后第3天");
     EXPECT_EQ(resent.headers.value("Cookie"), "JSESSIONID=abc");
     EXPECT_EQ(countFiles(store, ".body"), 0u);
-    pumpFor(0.3);
-    EXPECT_EQ(server.requestCount(), 1u);
+    answerLaterRequests(server, {&client});  // sent once: nothing is sent again before it
+    EXPECT_EQ(server.requestCount(), 2u);
     std::filesystem::remove_all(store);
 }
 
