@@ -29,6 +29,7 @@ struct SampleOptions {
     std::string hostilePictures;  // one shape for every hostile picture (SampleHostilePictures.h); empty: mixed
     std::vector<std::string> hostileLists;  // the nested lists padded in every reply (SampleHostileNestedLists.h)
     std::string hostileTexts;     // one shape for every shown text (SampleHostileTexts.h); empty: mixed
+    bool hostileStalls = false;   // three reads at a time stall (SampleHostileStalls.h)
     bool quiet = false;           // no request log (benchmarks)
     long long sampleToday = 0;    // a moment of the day a new sample is dated back from; 0: the clock's
                                   // when it is made (tests pin it)

@@ -29,7 +29,8 @@ void usage() {
                  "                         [--faults RATE] [--fault-seed N] [--fault-kinds K,...] [--fault-delay SECONDS]\n"
                  "                         [--resources DIR] [--settings FILE] [--address-file FILE] [--scale PERCENT]\n"
                  "                         [--quiet] [--today YYYY-MM-DD] [--hostile] [--hostile-pictures SHAPE]\n"
-                  "                         [--hostile-lists KEY,...] [--hostile-texts SHAPE] [--web-host NAME]\n"
+                  "                         [--hostile-lists KEY,...] [--hostile-texts SHAPE] [--hostile-stalls]\n"
+                  "                         [--web-host NAME]\n"
                  "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n"
                  "--hostile: texts, replies and pictures built to crash, freeze or bloat a client\n"
                  "--hostile-pictures: the hostile mode with every picture one shape: large (8000 x 8000 PNG), wide\n"
@@ -40,6 +41,8 @@ void usage() {
                  "            wantWhere, place, palce, doctorPosition, hospitalType\n"
                  "--hostile-texts: the hostile mode with every shown text one markup shape: indents, attributes,\n"
                  "            fonts, long-words, clusters or deep-tags\n"
+                 "--hostile-stalls: the hostile mode with three reads at a time (the message count, the liked ids,\n"
+                 "            the version, the banners) stalled: 8 MB declared, 64 bytes, then a byte every 10 s\n"
                  "--web-host: the name the pages (/m/...) are linked by, on this server's port (another name for\n"
                  "            this machine, such as localhost, makes them another host than the API's)\n"
                  "--today: the day a newly made sample is dated back from (the system date unless given)\n";
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
             else if (flag == "--scale") options.sampleScale = std::stoi(value());
             else if (flag == "--quiet") options.quiet = true;
             else if (flag == "--hostile") options.hostile = true;
+            else if (flag == "--hostile-stalls") options.hostile = options.hostileStalls = true;
             else if (flag == "--hostile-pictures" || flag == "--hostile-texts") {
                 // The hostile mode with one shape of pictures or of texts, named by the value.
                 const bool pictures = flag == "--hostile-pictures";
