@@ -517,6 +517,22 @@ TEST(HttpClientQueue, AnOperationRunsOnceAndDestroyingTheClientSilencesIt) {
     EXPECT_EQ(server.requestCount(), 3u);
 }
 
+// A reply that arrived for a client destroyed before the main thread took it gives its bytes
+// back with the transfer or, when it was on its way to the main thread already, as the loop drops
+// it there (the body is held until then).
+TEST(HttpClientQueue, AReplyOfADestroyedClientGivesItsBytesBackAsTheLoopDropsIt) {
+    ArrivingBytes arriving;
+    FixtureServer server;
+    std::vector<LargeFetch> fetches;
+    auto client = std::make_unique<HttpClient>(server.baseURL());
+    LargeFetch& fetch = queueLargeFetch(fetches, server, *client, FixtureReply(), 1000);
+    ASSERT_TRUE(waitWithoutPumping([&] { return arriving() == fetch.body.size(); }));
+    client.reset();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(arriving(), 0u);
+    EXPECT_EQ(fetch.outcome->handlerCalls, 0);
+}
+
 TEST(HttpClientQueue, LoopbackHostIsReachableOverWifiAndAnUnknownHostIsNot) {
     FixtureServer server;
     HttpClient loopback(server.baseURL());
