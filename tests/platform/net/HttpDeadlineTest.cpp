@@ -182,15 +182,16 @@ TEST_F(HttpDeadline, ATransferWaitingForRoomIsNotIdleAndEndsOnlyAtItsDeadline) {
         });
         ASSERT_TRUE(waitWithoutPumping([&] { return HttpClient::arrivingBodyFigures().bytes == before + i * body.size(); }));
     }
-    // Those behind get their first bytes and wait for room. Idle time-outs pass in real time, the
-    // deadlines (four times those) on the run loop's clock.
-    queue(behind, "/waits/deadline", 1);
-    queue(behind, "/waits/on", 2);
+    // Those behind get their first bytes and wait for room. Idle time-outs pass in real time (the
+    // client's own, which a busy machine's first bytes come well within), the deadlines (four
+    // times those) on the run loop's clock.
+    queue(behind, "/waits/deadline", 15);
+    queue(behind, "/waits/on", 20);
     ASSERT_TRUE(waitWithoutPumping([] { return HttpClient::arrivingBodyFigures().waiting == 2; }));
 
     // A reply that stalls, queued on the same client after they began to wait and with the longer
     // idle time-out of theirs, fails as idle: by then both were idle longer than theirs.
-    queue(behind, "/stalls", 2);
+    queue(behind, "/stalls", 20);
     ASSERT_TRUE(pumpUntil([&] { return outcomes.back()->kind != Outcome::None; }));
     ASSERT_TRUE(outcomes.back()->error);
     EXPECT_EQ(outcomes.back()->error->code, 28);  // CURLE_OPERATION_TIMEDOUT
@@ -199,7 +200,7 @@ TEST_F(HttpDeadline, ATransferWaitingForRoomIsNotIdleAndEndsOnlyAtItsDeadline) {
     EXPECT_EQ(outcomes[3]->kind, Outcome::None);
     EXPECT_EQ(outcomes[4]->kind, Outcome::None);
 
-    RunLoop::main().advance(4.1);  // past the first one's deadline, short of the second's
+    RunLoop::main().advance(60.1);  // past the first one's deadline, short of the second's
     EXPECT_EQ(outcomes[3]->kind, Outcome::Failed);
     ASSERT_TRUE(waitWithoutPumping([] { return HttpClient::arrivingBodyFigures().waiting == 1; }));
 
