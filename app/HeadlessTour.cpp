@@ -82,10 +82,14 @@ void HeadlessTour::watchLoading(const std::string& where) {
     // waits. A reply that trickles in is cut only at its request's deadline: the wait runs past
     // the last deadline of what is in flight (asked again each turn, as a failure may send a
     // retry), so that a screen is called stuck for the app's sake, not for the tour's.
+    // The last deadline is the furthest seen in this wait: once the last request fails at it,
+    // none is in flight, and the screen still has kSettle to show the failure.
     auto& loop = qvs::RunLoop::main();
     const double start = loop.now();
+    double furthestDeadline = 0;
     auto waitEnds = [&] {
-        const double deadlines = std::min(qvs::HttpClient::lastDeadline() + kSettle, start + kMostLoadingWait);
+        furthestDeadline = std::max(furthestDeadline, qvs::HttpClient::lastDeadline());
+        const double deadlines = std::min(furthestDeadline + kSettle, start + kMostLoadingWait);
         return std::max(start + kLoadingBound, deadlines);
     };
     while (loop.now() < waitEnds() && !atRest()) {

@@ -17,10 +17,11 @@ inline constexpr int kMaxJsonDepth = 64;
 inline constexpr std::size_t kMaxReplyBytes = std::size_t(8) << 20;
 
 // The reply bodies kept in memory that every client receives, and holds until the main thread
-// has them, together (pictures have their own bound below): twice one reply at its bound. The
-// clients run several transfers each, and a hostile server's replies, every one just under its
-// bound, would otherwise arrive several at once. A transfer whose next bytes would pass it waits
-// for room; one at a time goes on past it, so honest replies of a few hundred KB never wait.
+// has them, together (pictures have their own bound below): twice one reply at its bound, in bytes
+// received. The clients run several transfers each, and a hostile server's replies, every one just
+// under its bound, would otherwise arrive several at once. A transfer whose next bytes would pass
+// it waits for room; a body's first 64 KB and one body at a time go on past it, so a small reply
+// never waits (ReplyBodyBudget.h).
 inline constexpr std::size_t kMaxReplyBytesArriving = std::size_t(16) << 20;
 
 // The items of one list page a reply brings ("listData"): three times the largest page the

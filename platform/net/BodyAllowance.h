@@ -1,8 +1,9 @@
 #pragma once
-// Memory that the bodies of several transfers share: what one body holds counts against the
-// others until its transfer ends or, handed on as a share (below), until the body is let go.
-// Each reply has its own bound as well; the allowance keeps several replies that each stop just
-// short of theirs (endless streams) from adding up. Used from the transfer thread and any other.
+// Memory that the bodies of several transfers share (the pictures': HttpClient.h says which bound
+// covers which bytes): what one body holds counts against the others until its transfer ends or,
+// handed on as a share (below), until the body is let go. Each reply has its own bound as well;
+// the allowance keeps several replies that each stop just short of theirs (endless streams) from
+// adding up. Used from the transfer thread and any other.
 
 #include <atomic>
 #include <cstddef>

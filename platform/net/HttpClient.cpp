@@ -101,45 +101,34 @@ Endpoint parseHostName(const std::string& hostName) {
 
 }  // namespace
 
-// The results of a client that left its transfer thread and have not reached their operations
-// yet (with the reply parser, or waiting for a busy main thread), and their bodies' bytes. Each
-// keeps its transfer's slot: a hostile server's 8 MB replies come faster than one thread parses
-// them, and without this the bodies waiting for the parser (and the parsed replies waiting for
-// the main thread) would pile up behind the transfers started in their place.
-struct HttpResultsHeld {
-    std::atomic<int> count{0};
-    std::atomic<std::size_t> bytes{0};
-};
-
-// One result's part of HttpResultsHeld, and its body's part of the process-wide budget of
-// bodies arriving, both given back when the result reaches the main thread (or is dropped on the
-// way). Copies share the part: the tasks that carry it are copyable functions.
+// One result's hold on its way from the transfer thread to the main thread (with the reply
+// parser, or waiting for a busy main thread): its transfer's slot among the client's results
+// held, which keeps a new transfer from starting in its place, and its body's claim on the reply
+// budget, both given back when the result reaches the main thread (or is dropped on the way). A
+// hostile server's 8 MB replies come faster than one thread parses them: without the slots, the
+// bodies waiting for the parser (and the parsed replies waiting for the main thread) would pile
+// up behind the transfers started in their place. Copies share the hold: the tasks that carry it
+// are copyable functions.
 class HttpResultHold {
 public:
     HttpResultHold() = default;
-    HttpResultHold(std::shared_ptr<HttpResultsHeld> held, std::size_t bytes,
-                   std::unique_ptr<ReplyBodyBudget::Part> arriving)
-        : part_(std::make_shared<Part>(std::move(held), bytes, std::move(arriving))) {}
-    void release() { part_.reset(); }
+    HttpResultHold(std::shared_ptr<std::atomic<int>> slots, std::unique_ptr<ReplyBodyBudget::Claim> bodyClaim)
+        : held_(std::make_shared<SlotAndClaim>(std::move(slots), std::move(bodyClaim))) {}
+    void release() { held_.reset(); }
 
 private:
-    struct Part {
-        Part(std::shared_ptr<HttpResultsHeld> from, std::size_t taken, std::unique_ptr<ReplyBodyBudget::Part> body)
-            : held(std::move(from)), bytes(taken), arriving(std::move(body)) {
-            held->count.fetch_add(1);
-            held->bytes.fetch_add(bytes);
+    struct SlotAndClaim {
+        SlotAndClaim(std::shared_ptr<std::atomic<int>> taken, std::unique_ptr<ReplyBodyBudget::Claim> claim)
+            : slots(std::move(taken)), bodyClaim(std::move(claim)) {
+            slots->fetch_add(1);
         }
-        ~Part() {
-            held->count.fetch_sub(1);
-            held->bytes.fetch_sub(bytes);
-        }
-        Part(const Part&) = delete;
-        Part& operator=(const Part&) = delete;
-        std::shared_ptr<HttpResultsHeld> held;
-        std::size_t bytes;
-        std::unique_ptr<ReplyBodyBudget::Part> arriving;
+        ~SlotAndClaim() { slots->fetch_sub(1); }
+        SlotAndClaim(const SlotAndClaim&) = delete;
+        SlotAndClaim& operator=(const SlotAndClaim&) = delete;
+        std::shared_ptr<std::atomic<int>> slots;
+        std::unique_ptr<ReplyBodyBudget::Claim> bodyClaim;
     };
-    std::shared_ptr<Part> part_;
+    std::shared_ptr<SlotAndClaim> held_;
 };
 
 // One transfer on the client's thread. It never touches its HttpOperation: it knows it by id,
@@ -178,9 +167,9 @@ struct HttpClientTransfer {
     double reportedUp = -1, reportedDown = -1;
 
     std::size_t allowanceTaken = 0;  // of request.sharedAllowance
-    // What the body kept in memory holds of the process-wide budget (a body under a shared
+    // The body kept in memory's claim on the process-wide reply budget (a body under a shared
     // allowance has that instead); it goes with the body to the main thread.
-    std::unique_ptr<ReplyBodyBudget::Part> arriving;
+    std::unique_ptr<ReplyBodyBudget::Claim> arriving;
     // Waiting for room in that budget: libcurl holds the refused bytes and hands them again
     // once the client lets it go on. A paused transfer is not idle.
     bool paused = false;
@@ -308,8 +297,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<Impl> {
     // goes that way too, behind them, so that none finishes before one that ended earlier.
     // Shared with those tasks, which may outlive the client.
     std::shared_ptr<std::atomic<int>> resultsBeingParsed = std::make_shared<std::atomic<int>>(0);
-    // Results on their way to the main thread. Shared with the tasks and posts that carry them.
-    std::shared_ptr<HttpResultsHeld> resultsHeld = std::make_shared<HttpResultsHeld>();
+    // Results on their way to the main thread, each in its transfer's slot (HttpResultHold).
+    // Shared with the tasks and posts that carry them.
+    std::shared_ptr<std::atomic<int>> resultsHeld = std::make_shared<std::atomic<int>>(0);
     // Lets the transfer thread start a waiting transfer once a held result has arrived.
     void resultArrived(HttpResultHold& hold);
 };
@@ -331,8 +321,12 @@ WorkQueue& replyParsers() {
 // The room the body needs for `length` more bytes: what it has while they fit; at its first bytes,
 // the whole body as long as the reply says it is, within its bound (grown by doubling instead, a
 // reply of nearly 8 MB would be copied twice over on its way and end in a block of twice its
-// size, several replies at a time); otherwise twice what it has, within its bound. The body is
-// grown here rather than by its appends, so that what it holds is known before it holds it.
+// size, several replies at a time); otherwise twice what it has, within its bound.
+// The reply budget counts none of this room, only the bytes written into it: a block's pages are
+// backed by memory only as they are first written (fresh pages from the kernel, which a block of
+// megabytes gets, are mapped on first touch), so a body holds what it received, whatever it
+// reserved for the rest; and a block that reuses pages freed earlier adds nothing that was not
+// resident already. A head that announces 8 MB and sends 64 bytes so holds 64 bytes.
 std::size_t roomFor(const HttpClientTransfer& transfer, std::size_t length) {
     const std::string& body = transfer.replyBody;
     const std::size_t needed = body.size() + length;
@@ -612,22 +606,23 @@ void HttpClient::Impl::run() {
 }
 
 void HttpClient::Impl::startWaiting() {
-    // A result held on its way keeps its slot, and a reply's worth of bodies held stops new
-    // transfers until the main thread has taken them (honest replies are a few hundred KB).
+    // A result held on its way keeps its slot; its body's bytes count in the reply budget, which
+    // bounds them across clients.
     while (!waiting.empty() &&
-           active.size() + std::size_t(resultsHeld->count.load()) < static_cast<std::size_t>(kMaxConcurrentTransfers) &&
-           resultsHeld->bytes.load() < limits::kMaxReplyBytes) {
+           active.size() + std::size_t(resultsHeld->load()) < static_cast<std::size_t>(kMaxConcurrentTransfers)) {
         auto transfer = std::move(waiting.front());
         waiting.pop_front();
         begin(std::move(transfer));
     }
 }
 
-// Lets the paused transfers go on once bytes have come back since they were refused; each that
-// still finds no room pauses again as libcurl hands it the same bytes.
+// Lets the paused transfers go on once bytes or the right to pass the bound have come back since
+// they were refused, or the body past the bound has stalled; each that still finds no room pauses
+// again as libcurl hands it the same bytes.
 void HttpClient::Impl::resumePaused() {
+    const double now = steadySeconds();
     for (auto& [key, transfer] : active) {
-        if (!transfer->paused || !transfer->arriving || !transfer->arriving->mayRetry()) continue;
+        if (!transfer->paused || !transfer->arriving || !transfer->arriving->mayRetry(now)) continue;
         transfer->paused = false;
         transfer->lastActivity = steadySeconds();  // its idle time starts again
         curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
@@ -849,9 +844,10 @@ void HttpClient::Impl::follow(HttpClientTransfer& transfer, const std::string& u
 
 void HttpClient::Impl::postResult(HttpClientTransfer& transfer, detail::TransferResult result) {
     if (!transfer.id) return;
-    // A body let go on the way gives its bytes back now, with its part.
+    // A body let go on the way gives its bytes back now, with its claim.
     if (result.body.empty()) std::string().swap(result.body);
-    HttpResultHold hold(resultsHeld, result.body.size(), result.body.empty() ? nullptr : std::move(transfer.arriving));
+    if (!result.body.empty() && transfer.arriving) transfer.arriving->arrivedWhole();
+    HttpResultHold hold(resultsHeld, result.body.empty() ? nullptr : std::move(transfer.arriving));
     auto parser = isSuccess(result) ? transfer.request.replyParser : nullptr;
     if (parser || *resultsBeingParsed > 0) {
         postParsedResult(transfer.id, std::move(result), std::move(parser), std::move(hold));
@@ -919,11 +915,15 @@ void HttpClient::Impl::postProgress(HttpClientTransfer& transfer, bool upload, c
     });
 }
 
+// Ends the transfers idle past their time-out, and answers how long the thread may sleep: until
+// the next time-out, or until a paused one may take the right to pass the reply budget's bound
+// from a body that stalled. A paused transfer is not idle: it waits for room, until its deadline.
 int HttpClient::Impl::checkIdle() {
     double now = steadySeconds();
     double nearest = kIdlePollMs / 1000.0;
     std::vector<HttpClientTransfer*> expired;
     for (auto& [key, transfer] : active) {
+        if (transfer->paused) nearest = std::min(nearest, arrivingBodies().secondsUntilHandover(now));
         double limit = transfer->request.timeout;
         if (limit <= 0 || transfer->paused) continue;
         double left = transfer->lastActivity + limit - now;
@@ -995,17 +995,17 @@ std::size_t HttpClient::Impl::onBody(char* data, std::size_t size, std::size_t c
             transfer.failure = "The reply is too large.";
             return 0;
         }
-        room = roomFor(transfer, length);
         if (shared) {
             transfer.allowanceTaken += length;
         } else {
             // Before any of these bytes is written anywhere: refused, they come again.
-            if (!transfer.arriving) transfer.arriving = std::make_unique<ReplyBodyBudget::Part>(arrivingBodies());
-            if (!transfer.arriving->growTo(room)) {
+            if (!transfer.arriving) transfer.arriving = std::make_unique<ReplyBodyBudget::Claim>(arrivingBodies());
+            if (!transfer.arriving->add(length, transfer.lastActivity)) {
                 transfer.paused = true;
                 return CURL_WRITEFUNC_PAUSE;
             }
         }
+        room = roomFor(transfer, length);
     }
     if (transfer.output && std::fwrite(data, 1, length, transfer.output) != length) {
         transfer.failure = "Could not write the file to save to: " + transfer.request.outputFile;

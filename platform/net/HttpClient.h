@@ -5,6 +5,22 @@
 // main run loop. It also watches whether its host can be reached (see Reachability.h).
 // Create, use and destroy clients on the main thread. Destroying a client cancels what it
 // still runs.
+//
+// Bytes on their way in, and the one bound that covers each:
+// - One reply body kept in memory: its own bound (limits::kMaxReplyBytes unless the operation
+//   sets another). Past it the transfer stops and the reply reads as empty.
+// - The reply bodies kept in memory of every client together, from their first bytes until the
+//   main thread has them (ReplyBodyBudget, limits::kMaxReplyBytesArriving; pictures apart). Past
+//   it a transfer pauses until room comes back; a body's first bytes and one body at a time go on.
+// - The pictures' bodies together, from their first bytes through their decodes until the caches
+//   have them (BodyAllowance, limits::kMaxPictureBytesInFlight; see ImageDownloader.h). Past it
+//   the picture fails as one over its own bound does.
+// - The pictures handed to the image cache and not yet on disk (ImageCache::DiskWriteStats, the
+//   same figure). Past it a picture is kept in memory only.
+// A client's results on their way to the main thread (to the reply parser, then waiting for a
+// busy main thread) each keep their transfer's slot of kMaxConcurrentTransfers: a count, not
+// bytes, since their bodies count above; it bounds the parsed replies waiting, which may be many
+// times their bodies' size.
 
 #include <cstddef>
 #include <cstdint>
@@ -78,8 +94,8 @@ public:
     static void stopReads();
 
     // The reply bodies kept in memory that every client receives together (pictures, under their
-    // own allowance, apart), from their first bytes until the main thread has them: bytes now and
-    // at the most since the process started, and the transfers waiting for room.
+    // own allowance, apart), from their first bytes until the main thread has them: bytes received
+    // now and at the most since the process started, and the transfers waiting for room.
     static ReplyBodyBudget::Figures arrivingBodyFigures();
 
     void cancelAllOperations();

@@ -1,6 +1,7 @@
 #include "platform/net/ReplyBodyBudget.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace qvs {
@@ -13,43 +14,60 @@ ReplyBodyBudget::Figures ReplyBodyBudget::figures() const {
     return {bytes_, mostBytes_, waiting_};
 }
 
-void ReplyBodyBudget::Part::stopWaitingLocked() {
+bool ReplyBodyBudget::holderIdleLocked(double now) const {
+    return passing_ && !passing_->whole_ && now - passing_->lastArrival_ >= kPassingIdleSeconds;
+}
+
+double ReplyBodyBudget::secondsUntilHandover(double now) const {
+    std::lock_guard lock(mutex_);
+    if (waiting_ == 0 || !passing_ || passing_->whole_) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, passing_->lastArrival_ + kPassingIdleSeconds - now);
+}
+
+void ReplyBodyBudget::Claim::stopWaitingLocked() {
     if (!waiting_) return;
     waiting_ = false;
     --budget_.waiting_;
 }
 
-bool ReplyBodyBudget::Part::growTo(std::size_t total) {
+bool ReplyBodyBudget::Claim::add(std::size_t length, double now) {
     ReplyBodyBudget& budget = budget_;
     std::lock_guard lock(budget.mutex_);
-    if (total > bytes_) {
-        const std::size_t extra = total - bytes_;
-        const bool fits = budget.bytes_ <= budget.bound_ && extra <= budget.bound_ - budget.bytes_;
-        if (!fits && budget.passing_ != this) {
-            if (budget.passing_) {
-                if (!waiting_) {
-                    waiting_ = true;
-                    ++budget.waiting_;
-                }
-                refusedAt_ = budget.returns_;
-                return false;
+    const bool ahead = bytes_ + length <= kFirstBytesAhead;
+    const bool fits = budget.bytes_ <= budget.bound_ && length <= budget.bound_ - budget.bytes_;
+    if (!ahead && !fits && budget.passing_ != this) {
+        if (budget.passing_ && !budget.holderIdleLocked(now)) {
+            if (!waiting_) {
+                waiting_ = true;
+                ++budget.waiting_;
             }
-            budget.passing_ = this;  // the first to find the bound full goes on past it
+            refusedAt_ = budget.returns_;
+            return false;
         }
-        budget.bytes_ += extra;
-        budget.mostBytes_ = std::max(budget.mostBytes_, budget.bytes_);
-        bytes_ = total;
+        // The first to find the bound full goes on past it, and so does the first to find the
+        // body past it stalled: that one keeps what it received, and gets room only as others do.
+        budget.passing_ = this;
     }
+    budget.bytes_ += length;
+    budget.mostBytes_ = std::max(budget.mostBytes_, budget.bytes_);
+    bytes_ += length;
+    lastArrival_ = now;
     stopWaitingLocked();
     return true;
 }
 
-bool ReplyBodyBudget::Part::mayRetry() const {
+bool ReplyBodyBudget::Claim::mayRetry(double now) const {
     std::lock_guard lock(budget_.mutex_);
-    return budget_.returns_ != refusedAt_;
+    return budget_.returns_ != refusedAt_ || budget_.holderIdleLocked(now);
 }
 
-void ReplyBodyBudget::Part::giveBack() {
+void ReplyBodyBudget::Claim::arrivedWhole() {
+    std::lock_guard lock(budget_.mutex_);
+    whole_ = true;
+    stopWaitingLocked();
+}
+
+void ReplyBodyBudget::Claim::giveBack() {
     ReplyBodyBudget& budget = budget_;
     bool wake = false;
     {

@@ -135,6 +135,9 @@ FixtureServer::FixtureServer(int port) : server_(std::make_unique<LoopbackServer
     server_->Delete(any, withBody);
     // One request per connection: stopping never waits for an idle kept-alive connection.
     server_->set_keep_alive_max_count(1);
+    // A client that pauses a transfer (its body waiting for room) stops reading: the reply waits
+    // for it as long as a test may hold one, not httplib's five seconds.
+    server_->set_write_timeout(60, 0);
 
     if (port == 0) {
         port_ = server_->bind_to_any_port("127.0.0.1");

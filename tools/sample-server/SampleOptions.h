@@ -30,6 +30,7 @@ struct SampleOptions {
     std::vector<std::string> hostileLists;  // the nested lists padded in every reply (SampleHostileNestedLists.h)
     std::string hostileTexts;     // one shape for every shown text (SampleHostileTexts.h); empty: mixed
     std::string hostilePad;       // the replies that gain a member nothing reads (SampleHostilePad.h); empty: none
+    bool hostileStalls = false;   // three reads at a time stall (SampleHostileStalls.h)
     bool quiet = false;           // no request log (benchmarks)
     long long sampleToday = 0;    // a moment of the day a new sample is dated back from; 0: the clock's
                                   // when it is made (tests pin it)

@@ -16,6 +16,7 @@
 #include "tools/sample-server/SampleHostileNestedLists.h"
 #include "tools/sample-server/SampleHostilePad.h"
 #include "tools/sample-server/SampleHostilePictures.h"
+#include "tools/sample-server/SampleHostileStalls.h"
 #include "tools/sample-server/SampleHostileTexts.h"
 #include "tools/sample-server/SampleMistyped.h"
 #include "tools/sample-server/SamplePages.h"
@@ -50,11 +51,16 @@ SampleRouter::SampleRouter(httplib::Server& server, SampleContext& context)
     : server_(server),
       context_(context),
       faults_(std::make_unique<SampleFaults>(context.options)),
-      hostile_(std::make_unique<SampleHostile>()) {}
+      hostile_(std::make_unique<SampleHostile>()),
+      stalls_(context.options.hostileStalls ? std::make_unique<SampleHostileStalls>() : nullptr) {}
 
 SampleRouter::~SampleRouter() = default;
 
 void SampleRouter::setFaults(double rate, unsigned kinds) { faults_->set(rate, kinds); }
+
+void SampleRouter::stop() {
+    if (stalls_) stalls_->stop();
+}
 
 std::optional<long long> SampleRouter::viewerOf(const httplib::Request& request, std::string& token) {
     token = SampleAccounts::tokenOfCookie(request.get_header_value("Cookie"));
@@ -113,6 +119,10 @@ void SampleRouter::serve(const httplib::Request& request, httplib::Response& res
         if (context_.log) context_.log(std::string("error: ") + error.what());
         response.status = 500;
         response.set_content(envelopeText(kBadRequest, nullptr, "服务器错误"), kSampleJsonType);
+    }
+    if (stalls_ && stalls_->stall(request.method, request.path, response)) {
+        if (context_.log) context_.log("stalled: " + request.method + " " + request.path);
+        return;
     }
     if (context_.options.hostile) SampleHostileHeads::apply(request, response, context_.baseURL);
     faults_->finish(fault, response);

@@ -21,6 +21,7 @@ namespace qvs::sample {
 class SampleCall;
 class SampleFaults;
 class SampleHostile;
+class SampleHostileStalls;
 enum class SampleFault;
 struct SampleContext;
 
@@ -41,6 +42,9 @@ public:
 
     // The fault mode from now on (SampleFaults::set).
     void setFaults(double rate, unsigned kinds);
+    // Ends the replies that would go on for as long as their clients stay (the stalls): the server
+    // is stopping.
+    void stop();
     const SampleFaults& faults() const { return *faults_; }
 
 private:
@@ -60,6 +64,7 @@ private:
     SampleContext& context_;
     std::unique_ptr<SampleFaults> faults_;
     std::unique_ptr<SampleHostile> hostile_;
+    std::unique_ptr<SampleHostileStalls> stalls_;  // with the stalls on
 };
 
 // The envelope as text.

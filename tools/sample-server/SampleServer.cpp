@@ -152,6 +152,7 @@ std::array<unsigned, kSampleFaultKinds + 1> SampleServer::faultCounts() const {
 std::vector<std::string> SampleServer::answeredPaths() const { return requestLog_->paths(); }
 
 void SampleServer::stop() {
+    if (router_) router_->stop();
     if (http_) http_->stop();
     if (thread_.joinable()) thread_.join();
 }

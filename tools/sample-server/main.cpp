@@ -31,7 +31,7 @@ void usage() {
                  "                         [--resources DIR] [--settings FILE] [--address-file FILE] [--scale PERCENT]\n"
                  "                         [--quiet] [--today YYYY-MM-DD] [--hostile] [--hostile-pictures SHAPE]\n"
                   "                         [--hostile-lists KEY,...] [--hostile-texts SHAPE] [--hostile-pad SHAPE]\n"
-                 "                         [--web-host NAME]\n"
+                  "                         [--hostile-stalls] [--web-host NAME]\n"
                  "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n"
                  "--hostile: texts, replies and pictures built to crash, freeze or bloat a client\n"
                  "--hostile-pictures: the hostile mode with every picture one shape: large (8000 x 8000 PNG), wide\n"
@@ -45,6 +45,8 @@ void usage() {
                  "--hostile-pad: replies gain a member nothing reads, lists of 60 empty objects nested four deep to\n"
                  "            just under 8 MB: on every reply (all), the catalogues (catalogues), the first page of\n"
                  "            every list (lists) or the home feed, /api/index/ (index); nothing else is hostile\n"
+                 "--hostile-stalls: the hostile mode with three reads at a time (the message count, the liked ids,\n"
+                 "            the version, the banners) stalled: 8 MB declared, 64 bytes, then a byte every 10 s\n"
                  "--web-host: the name the pages (/m/...) are linked by, on this server's port (another name for\n"
                  "            this machine, such as localhost, makes them another host than the API's)\n"
                  "--today: the day a newly made sample is dated back from (the system date unless given)\n";
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
             else if (flag == "--scale") options.sampleScale = std::stoi(value());
             else if (flag == "--quiet") options.quiet = true;
             else if (flag == "--hostile") options.hostile = true;
+            else if (flag == "--hostile-stalls") options.hostile = options.hostileStalls = true;
             else if (flag == "--hostile-pictures" || flag == "--hostile-texts") {
                 // The hostile mode with one shape of pictures or of texts, named by the value.
                 const bool pictures = flag == "--hostile-pictures";

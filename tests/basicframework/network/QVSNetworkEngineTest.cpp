@@ -13,6 +13,7 @@
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/net/Reachability.h"
@@ -282,7 +283,8 @@ TEST_F(EngineTest, UnknownSuccessKeyCallsNothing) {
     api().GET("/x", nullptr, nullptr, true, false, {{"SomeOtherKey", [&](auto, auto) { called = true; }}},
               [&](auto&, auto) { called = true; });
     ASSERT_TRUE(server.waitForRequests(1));
-    qvs::test::pumpFor(0.2);
+    // Its operation has ended, its handlers run, once none is in flight.
+    ASSERT_TRUE(qvs::test::pumpUntil([] { return qvs::HttpClient::operationsInFlight() == 0; }));
     EXPECT_FALSE(called);
 }
 
@@ -382,7 +384,10 @@ TEST_F(EngineTest, CancelByUrlEndsWithoutCallback) {
     api().GETJson("/api/slow/list", nullptr, nullptr, success(out), failure(out));
     QVSNetworkEngine::cancelRequestWithURL("slow/list");
     cancelled.release();
-    qvs::test::pumpFor(0.3);  // the reply may go out now: it must reach no callback
+    // The reply goes out now: it must reach no callback, by the time a request asked after it is
+    // answered.
+    server.on("GET", "/api/later", FixtureReply::json(R"({"code":0})"));
+    EXPECT_TRUE(get("/api/later").done);
     EXPECT_FALSE(out.done);
 }
 

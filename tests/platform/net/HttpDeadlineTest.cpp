@@ -10,7 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +20,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/ReplyLatch.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 
@@ -51,8 +52,6 @@ TEST_F(HttpDeadline, TricklingRepliesAndThoseQueuedBehindThemFailAtTheirDeadline
     EXPECT_EQ(operations.front()->deadline(), 60);
     EXPECT_EQ(HttpClient::lastDeadline(), 60) << "what a wait for every reply in flight must reach";
     ASSERT_TRUE(server.waitForRequests(HttpClient::kMaxConcurrentTransfers));
-    pumpFor(0.5);  // bytes keep arriving: the idle time-out never comes
-    EXPECT_EQ(server.requestCount(), std::size_t(HttpClient::kMaxConcurrentTransfers));
     RunLoop::main().advance(59.9);
     for (const auto& outcome : outcomes) EXPECT_EQ(outcome->kind, Outcome::None);
 
@@ -137,63 +136,89 @@ TEST_F(HttpDeadline, AnUploadHasItsBodysTimeAtASlowUplinkBeforeItsDeadline) {
 }
 
 // A transfer waiting for room among the reply bodies arriving is not idle: its idle time-out
-// passes in real time while the bodies ahead of it stall, and only its deadline, on the run
+// passes while the bodies ahead wait for the reply parser, and only its deadline, on the run
 // loop's clock, ends it; the other goes on once the bodies ahead are taken.
 TEST_F(HttpDeadline, ATransferWaitingForRoomIsNotIdleAndEndsOnlyAtItsDeadline) {
     const std::string body(std::size_t(6) << 20, 'r');
     FixtureServer server;
-    ReplyLatch stalled;
     // Bytes as they are, which the server does not compress: their length is known from the head.
     FixtureReply reply = FixtureReply::text(body);
     reply.contentType = "application/octet-stream";
-    server.onPrefix("GET", "/stalls/", FixtureReply(reply).stallingAfter(1 << 20, stalled));
+    server.onPrefix("GET", "/ahead/", reply);
     server.onPrefix("GET", "/waits/", reply);
+    ReplyLatch stalled, parsing;
+    struct Release {
+        ReplyLatch& stalled;
+        ReplyLatch& parsing;
+        ~Release() {
+            stalled.release();
+            parsing.release();
+        }
+    } release{stalled, parsing};
+    FixtureReply stalls = FixtureReply::text("stalls").stallingAfter(2, stalled);
+    stalls.contentType = reply.contentType;
+    server.on("GET", "/stalls", stalls);
     HttpClient ahead(server.baseURL()), behind(server.baseURL());
-    struct Queued {
-        HttpClient& client;
-        std::string path;
-        double timeout;  // the idle time-out; the deadline four times that
-        Outcome::Kind expected;
-    };
-    const Queued queued[] = {
-        // Idle time-outs pass in real time: those ahead stall for the whole test, and those behind
-        // must see their first bytes (and wait) within theirs, however busy the machine.
-        {ahead, "/stalls/1", 60, Outcome::Completed},  {ahead, "/stalls/2", 60, Outcome::Completed},
-        {ahead, "/stalls/3", 60, Outcome::Completed},  {behind, "/waits/deadline", 4, Outcome::Failed},
-        {behind, "/waits/on", 5, Outcome::Completed},
-    };
+    RunLoop::main().runUntilIdle();  // results of clients gone before, with their bytes
+    const std::size_t before = HttpClient::arrivingBodyFigures().bytes;
+
+    // Those ahead arrive whole one after another and wait for the parser, held for the test: two fit
+    // the bound, the third goes on past it and keeps its right until the main thread has it.
     std::vector<std::shared_ptr<HttpOperation>> operations;
     std::vector<std::shared_ptr<Outcome>> outcomes;
-    for (const Queued& q : queued) {
-        // Those ahead take the room (two fit, the third goes on past the bound) before the others ask.
-        if (q.path == "/waits/deadline")
-            ASSERT_TRUE(waitWithoutPumping([&] { return HttpClient::arrivingBodyFigures().bytes == 3 * body.size(); }));
-        operations.push_back(q.client.operationWithPath(q.path, nullptr));
-        operations.back()->setTimeout(q.timeout);
+    auto queue = [&](HttpClient& client, const std::string& path, double timeout,
+                     HttpOperation::ReplyParser parser = nullptr) {
+        operations.push_back(client.operationWithPath(path, nullptr));
+        operations.back()->setTimeout(timeout);
+        operations.back()->setReplyParser(std::move(parser));
         outcomes.push_back(std::make_shared<Outcome>());
         recordOutcome(*operations.back(), outcomes.back());
-        q.client.enqueue(operations.back());
+        client.enqueue(operations.back());
+    };
+    for (std::size_t i = 1; i <= 3; ++i) {
+        queue(ahead, "/ahead/" + std::to_string(i), 60, [parsing](const std::string&) {
+            EXPECT_TRUE(parsing.wait(kHangGuardSeconds));
+            return nlohmann::json(nlohmann::json::value_t::discarded);  // not JSON: the body is handed over
+        });
+        ASSERT_TRUE(waitWithoutPumping([&] { return HttpClient::arrivingBodyFigures().bytes == before + i * body.size(); }));
     }
+    // Those behind get their first bytes and wait for room. Idle time-outs pass in real time (the
+    // client's own, which a busy machine's first bytes come well within), the deadlines (four
+    // times those) on the run loop's clock.
+    queue(behind, "/waits/deadline", 15);
+    queue(behind, "/waits/on", 20);
     ASSERT_TRUE(waitWithoutPumping([] { return HttpClient::arrivingBodyFigures().waiting == 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(5500));  // past both idle time-outs, as the client counts them
-    EXPECT_EQ(HttpClient::arrivingBodyFigures().waiting, 2u) << "neither failed as idle";
 
-    RunLoop::main().advance(16.1);  // past the first one's deadline, short of the second's
+    // A reply that stalls, queued on the same client after they began to wait and with the longer
+    // idle time-out of theirs, fails as idle: by then both were idle longer than theirs.
+    queue(behind, "/stalls", 20);
+    ASSERT_TRUE(pumpUntil([&] { return outcomes.back()->kind != Outcome::None; }));
+    ASSERT_TRUE(outcomes.back()->error);
+    EXPECT_EQ(outcomes.back()->error->code, 28);  // CURLE_OPERATION_TIMEDOUT
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(HttpClient::arrivingBodyFigures().waiting, 2u) << "neither failed as idle";
+    EXPECT_EQ(outcomes[3]->kind, Outcome::None);
+    EXPECT_EQ(outcomes[4]->kind, Outcome::None);
+
+    RunLoop::main().advance(60.1);  // past the first one's deadline, short of the second's
     EXPECT_EQ(outcomes[3]->kind, Outcome::Failed);
     ASSERT_TRUE(waitWithoutPumping([] { return HttpClient::arrivingBodyFigures().waiting == 1; }));
 
-    stalled.release();
+    parsing.release();
     ASSERT_TRUE(pumpUntil([&] {
         for (const auto& outcome : outcomes)
             if (outcome->kind == Outcome::None) return false;
         return true;
     }));
-    for (std::size_t i = 0; i < std::size(queued); ++i) {
-        SCOPED_TRACE(queued[i].path);
-        EXPECT_EQ(outcomes[i]->kind, queued[i].expected);
-        if (queued[i].expected == Outcome::Completed) EXPECT_TRUE(operations[i]->responseData() == body);
+    const char* paths[] = {"/ahead/1", "/ahead/2", "/ahead/3", "/waits/deadline", "/waits/on"};
+    const bool completes[] = {true, true, true, false, true};
+    for (std::size_t i = 0; i < std::size(paths); ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_EQ(outcomes[i]->kind, completes[i] ? Outcome::Completed : Outcome::Failed);
+        if (completes[i]) EXPECT_TRUE(operations[i]->responseData() == body);
         else EXPECT_EQ(outcomes[i]->error ? outcomes[i]->error->code : 0, 28);  // CURLE_OPERATION_TIMEDOUT
     }
+    EXPECT_EQ(HttpClient::arrivingBodyFigures().bytes, before);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -18,9 +20,12 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/InputLimits.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/ReplyBodyBudget.h"
 #include "tests/platform/net/NetTestSupport.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/ReplyLatch.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -42,6 +47,15 @@ std::size_t countFiles(const std::filesystem::path& folder, const std::string& e
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         if (entry.path().extension() == extension) ++count;
     return count;
+}
+
+// Asks each client for one more request and waits until each is answered: what the clients were
+// to send or hand over before it has been sent or handed over by then.
+constexpr char kLaterPath[] = "/later";
+void answerLaterRequests(FixtureServer& server, std::initializer_list<HttpClient*> clients) {
+    server.on("GET", kLaterPath, FixtureReply::json("{}"));
+    for (HttpClient* client : clients)
+        ASSERT_EQ(run(*client, client->operationWithPath(kLaterPath, nullptr), kHangGuardSeconds).kind, Outcome::Completed);
 }
 
 TEST(HttpClientQueue, CancelByURLTextStopsMatchingTransfersOfEveryClient) {
@@ -75,7 +89,9 @@ TEST(HttpClientQueue, CancelByURLTextStopsMatchingTransfersOfEveryClient) {
     cancelDone.release();
     ASSERT_TRUE(pumpUntil([&] { return outcomes[2]->kind != Outcome::None; }));
     keptAnswered.release();
-    pumpFor(0.5);  // the cancelled ones' replies go out now: they must not reach a handler
+    // The cancelled ones' replies go out now: they must not reach a handler, by the time each
+    // client has answered a request asked after them.
+    answerLaterRequests(server, {&api, &pictures});
     EXPECT_EQ(outcomes[0]->handlerCalls, 0);
     EXPECT_EQ(outcomes[1]->handlerCalls, 0);
     EXPECT_EQ(outcomes[2]->kind, Outcome::Completed);
@@ -141,7 +157,7 @@ TEST(HttpClientQueue, StopReadsFailsTheReadsOfNoTaskAndLeavesWritesAndATasksRead
 
     held.release();
     ASSERT_TRUE(pumpUntil([&] { return api.operationCount() + pictures.operationCount() == 0; }));
-    pumpFor(0.5);  // the stopped reads' replies go out too: they must reach no handler
+    answerLaterRequests(server, {&api, &pictures});  // the stopped reads' replies went out too: they reach no handler
     for (std::size_t i = 0; i < std::size(queued); ++i) {
         SCOPED_TRACE(queued[i].path + " " + queued[i].method);
         EXPECT_EQ(outcomes[i]->handlerCalls, 1);
@@ -178,12 +194,15 @@ TEST(HttpClientQueue, CancelAllStopsOnlyThatClientAndQueuedOnesNeverGoOut) {
     EXPECT_EQ(busy.operationCount(), 0u);
     cancelled.release();
     ASSERT_TRUE(pumpUntil([&] { return survivorOutcome->kind != Outcome::None; }));
-    pumpFor(0.5);  // the held replies go out now: they must not reach a handler, nor start the queued ones
+    // The held replies go out now: they must not reach a handler, nor start the queued ones, which
+    // would have gone out before a request the busy client was asked after them.
+    answerLaterRequests(server, {&busy});
     EXPECT_EQ(outcome->handlerCalls, 0);
     EXPECT_EQ(survivorOutcome->kind, Outcome::Completed);
     std::string paths;
     for (const auto& request : server.requests()) paths += request.path + " ";
-    EXPECT_EQ(server.requestCount(), std::size_t(HttpClient::kMaxConcurrentTransfers + 1)) << paths;
+    EXPECT_EQ(server.requestCount(), std::size_t(HttpClient::kMaxConcurrentTransfers + 2)) << paths;
+    EXPECT_EQ(server.request(server.requestCount() - 1).path, kLaterPath) << paths;
 }
 
 TEST(HttpClientQueue, NoMoreThanTheLimitRunAtOnceAndAllFinish) {
@@ -221,13 +240,14 @@ struct LargeFetch {
     std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
 };
 
-constexpr std::size_t kLargeBody = std::size_t(6) << 20;
+constexpr std::size_t kMb = std::size_t(1) << 20;
+constexpr std::size_t kLargeBody = 6 * kMb;
 
 LargeFetch& queueLargeFetch(std::vector<LargeFetch>& fetches, FixtureServer& server, HttpClient& client,
-                            FixtureReply reply = {}) {
+                            FixtureReply reply = {}, std::size_t size = kLargeBody) {
     LargeFetch& fetch = fetches.emplace_back();
     fetch.path = "/large/" + std::to_string(fetches.size());
-    fetch.body.assign(kLargeBody, char('a' + fetches.size() % 26));
+    fetch.body.assign(size, char('a' + fetches.size() % 26));
     reply.body = fetch.body;
     reply.contentType = "application/octet-stream";
     server.on("GET", fetch.path, reply);
@@ -237,91 +257,152 @@ LargeFetch& queueLargeFetch(std::vector<LargeFetch>& fetches, FixtureServer& ser
     return fetch;
 }
 
-std::size_t arrivingBytes() { return HttpClient::arrivingBodyFigures().bytes; }
+// Waits until each of the fetches has ended, and expects each to have arrived whole.
+void expectArrivedWhole(const std::vector<const LargeFetch*>& fetches) {
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const LargeFetch* fetch : fetches)
+            if (fetch->outcome->kind == Outcome::None) return false;
+        return true;
+    }));
+    for (const LargeFetch* fetch : fetches) {
+        SCOPED_TRACE(fetch->path);
+        EXPECT_EQ(fetch->outcome->kind, Outcome::Completed);
+        EXPECT_TRUE(fetch->operation->responseData() == fetch->body) << fetch->operation->responseData().size();
+    }
+}
+
+std::vector<const LargeFetch*> every(const std::vector<LargeFetch>& fetches) {
+    std::vector<const LargeFetch*> all;
+    for (const auto& fetch : fetches) all.push_back(&fetch);
+    return all;
+}
+
+// The process-wide reply budget's bytes, counted from where the test starts: the results of a
+// client that an earlier test destroyed wait on the main loop, with their bytes, until it runs.
+class ArrivingBytes {
+public:
+    ArrivingBytes() : start_((RunLoop::main().runUntilIdle(), HttpClient::arrivingBodyFigures())) {}
+    std::size_t operator()() const { return HttpClient::arrivingBodyFigures().bytes - start_.bytes; }
+    // The most the budget may have held since the start: the bound, one body past it, and the
+    // first bytes of `bodies` that go ahead whatever the others hold.
+    bool heldAtMostTheBoundAndOneBody(std::size_t bodies) const {
+        const std::size_t most = limits::kMaxReplyBytesArriving + limits::kMaxReplyBytes +
+                                 bodies * ReplyBodyBudget::kFirstBytesAhead;
+        return HttpClient::arrivingBodyFigures().mostBytes <= std::max(start_.mostBytes, start_.bytes + most);
+    }
+
+private:
+    ReplyBodyBudget::Figures start_;
+};
+
 std::size_t waitingForRoom() { return HttpClient::arrivingBodyFigures().waiting; }
 
-// The bodies kept in memory count together across clients, from their first bytes until the main
-// thread has them: those that fit the bound go on, and the one that first finds it full; the
-// others wait for room, then every body arrives whole.
+// The bodies kept in memory count together across clients, in the bytes that have arrived, until
+// the main thread has them: those that fit the bound go on, and the one that first finds it full;
+// the others wait for room, then every body arrives whole.
 TEST(HttpClientQueue, LargeBodiesOfSeveralClientsWaitForRoomAndAllArriveWhole) {
+    ArrivingBytes arriving;
     FixtureServer server;
     HttpClient clients[3] = {HttpClient(server.baseURL()), HttpClient(server.baseURL()), HttpClient(server.baseURL())};
     std::vector<LargeFetch> fetches;
     fetches.reserve(6);
     for (int i = 0; i < 6; ++i) queueLargeFetch(fetches, server, clients[i % 3]);
 
-    // The main thread takes no result meanwhile, so the bodies that went on stay counted.
-    const std::size_t goingOn = limits::kMaxReplyBytesArriving / kLargeBody + 1;
-    ASSERT_TRUE(waitWithoutPumping([&] { return waitingForRoom() == fetches.size() - goingOn; }));
-    EXPECT_EQ(arrivingBytes(), goingOn * kLargeBody);
+    // The main thread takes no result meanwhile, so the bodies that arrived stay counted.
+    ASSERT_TRUE(waitWithoutPumping([&] { return waitingForRoom() > 0; }));
+    EXPECT_GE(HttpClient::arrivingBodyFigures().bytes, limits::kMaxReplyBytesArriving - kMb)
+        << "a body waits only once the bound is full";
 
-    ASSERT_TRUE(pumpUntil([&] {
-        for (const auto& fetch : fetches)
-            if (fetch.outcome->kind == Outcome::None) return false;
-        return true;
-    }));
-    for (const auto& fetch : fetches) {
-        SCOPED_TRACE(fetch.path);
-        EXPECT_EQ(fetch.outcome->kind, Outcome::Completed);
-        EXPECT_TRUE(fetch.operation->responseData() == fetch.body) << fetch.operation->responseData().size();
-    }
-    EXPECT_LE(HttpClient::arrivingBodyFigures().mostBytes, limits::kMaxReplyBytesArriving + limits::kMaxReplyBytes);
-    EXPECT_EQ(arrivingBytes(), 0u) << "each body's bytes go back as the main thread takes it";
+    expectArrivedWhole(every(fetches));
+    EXPECT_TRUE(arriving.heldAtMostTheBoundAndOneBody(fetches.size()));
+    EXPECT_EQ(arriving(), 0u) << "each body's bytes go back as the main thread takes it";
 }
 
-// The body going on past the bound leaves before its end, and so does one waiting for room: each
-// gives back what it held and its right to pass, and the one still waiting goes on.
-TEST(HttpClientQueue, ATransferLeavingMidBodyGivesItsRoomToTheOneWaiting) {
+// Replies whose heads announce megabytes and whose servers then stall hold what they received,
+// not what they announced: a reply beside them arrives while they stall. Past the bound, the body
+// that went on past it hands its right on once it stalls, to the next body and to the one beside.
+TEST(HttpClientQueue, AReplyBesideStalledLargeOnesArrivesWhileTheyStall) {
+    struct Case {
+        const char* name;
+        std::size_t sent;  // of each stalled body of 7 MB
+        std::size_t beside;
+    };
+    const Case cases[] = {
+        {"each stalled after 1 KB, an 11-byte reply beside", 1024, 11},
+        {"each stalled after 6 MB, past the bound together, a 1 MB reply beside", 6 * kMb, kMb},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArrivingBytes arriving;
+        FixtureServer server;
+        ReplyLatch stalled;
+        HttpClient stalling(server.baseURL()), other(server.baseURL());
+        std::vector<LargeFetch> fetches;
+        fetches.reserve(4);
+        for (int i = 0; i < 3; ++i)
+            queueLargeFetch(fetches, server, stalling, FixtureReply().stallingAfter(c.sent, stalled), 7 * kMb);
+        ASSERT_TRUE(waitWithoutPumping([&] { return arriving() == 3 * c.sent; }));
+
+        LargeFetch& beside = queueLargeFetch(fetches, server, other, FixtureReply(), c.beside);
+        ASSERT_TRUE(pumpUntil([&] { return beside.outcome->kind != Outcome::None; }));
+        EXPECT_EQ(beside.outcome->kind, Outcome::Completed);
+        EXPECT_TRUE(beside.operation->responseData() == beside.body);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(fetches[i].outcome->kind, Outcome::None) << "still stalled";
+
+        stalled.release();
+        expectArrivedWhole(every(fetches));
+        EXPECT_EQ(arriving(), 0u);
+    }
+}
+
+// A body that leaves before its end gives back what it received, whether its operation is
+// cancelled, its client destroyed or the reads stopped; one that leaves while it waits for room
+// stops waiting. Those ahead: two whole bodies waiting for the main thread, and one past the
+// bound that stalls, whose right the next body takes.
+TEST(HttpClientQueue, ATransferLeavingMidBodyGivesBackWhatItReceived) {
     enum class Leaves { Cancelled, ClientDestroyed, ReadsStopped };
     for (Leaves leaves : {Leaves::Cancelled, Leaves::ClientDestroyed, Leaves::ReadsStopped}) {
         SCOPED_TRACE(static_cast<int>(leaves));
+        ArrivingBytes arriving;
         FixtureServer server;
         ReplyLatch stalled;
         HttpClient first(server.baseURL()), third(server.baseURL());
         auto second = std::make_unique<HttpClient>(server.baseURL());
         std::vector<LargeFetch> fetches;
         fetches.reserve(5);
-        // A task's reads run on when reads are stopped: all but the one that stalls are a task's.
+        // A task's reads run on when reads are stopped: all but the two that leave are a task's.
         auto task = BackgroundTask::begin();
         std::optional<BackgroundTask::Scope> scope(std::in_place, task);
         queueLargeFetch(fetches, server, first);
         queueLargeFetch(fetches, server, first);
-        ASSERT_TRUE(waitWithoutPumping([&] { return arrivingBytes() == 2 * kLargeBody; }));
+        ASSERT_TRUE(waitWithoutPumping([&] { return arriving() == 2 * kLargeBody; }));
         scope.reset();
-        // It finds the bound full and goes on past it, then its server stalls.
-        LargeFetch& passing =
-            queueLargeFetch(fetches, server, *second, FixtureReply().stallingAfter(1 << 20, stalled));
-        ASSERT_TRUE(waitWithoutPumping([&] { return arrivingBytes() == 3 * kLargeBody; }));
+        // It goes on past the bound, then its server stalls.
+        LargeFetch& passing = queueLargeFetch(fetches, server, *second, FixtureReply().stallingAfter(5 * kMb, stalled));
+        ASSERT_TRUE(waitWithoutPumping([&] { return arriving() == 2 * kLargeBody + 5 * kMb; }));
+        // It waits, then takes the stalled body's right and arrives whole.
         scope.emplace(task);
         LargeFetch& waits = queueLargeFetch(fetches, server, third);
-        LargeFetch& cancelled = queueLargeFetch(fetches, server, third);
         scope.reset();
-        ASSERT_TRUE(waitWithoutPumping([&] { return waitingForRoom() == 2; }));
+        ASSERT_TRUE(waitWithoutPumping([&] { return arriving() == 3 * kLargeBody + 5 * kMb; }));
+        // It finds the right with a whole body and waits after its first bytes.
+        LargeFetch& cancelled = queueLargeFetch(fetches, server, third);
+        ASSERT_TRUE(waitWithoutPumping([&] { return waitingForRoom() == 1; }));
+        EXPECT_LE(arriving(), 3 * kLargeBody + 5 * kMb + ReplyBodyBudget::kFirstBytesAhead);
 
         cancelled.operation->cancel();
-        ASSERT_TRUE(waitWithoutPumping([&] { return waitingForRoom() == 1; }));
-        EXPECT_EQ(arrivingBytes(), 3 * kLargeBody) << "it waited without any room";
-
+        ASSERT_TRUE(waitWithoutPumping([&] { return waitingForRoom() == 0 && arriving() == 3 * kLargeBody + 5 * kMb; }));
         switch (leaves) {
             case Leaves::Cancelled: passing.operation->cancel(); break;
             case Leaves::ClientDestroyed: second.reset(); break;
             case Leaves::ReadsStopped: HttpClient::stopReads(); break;
         }
-        // The waiting one has found the bound full in its turn and gone on past it, before the
-        // main thread took anything.
-        ASSERT_TRUE(waitWithoutPumping([&] { return waitingForRoom() == 0 && arrivingBytes() == 3 * kLargeBody; }));
+        ASSERT_TRUE(waitWithoutPumping([&] { return arriving() == 3 * kLargeBody; }));
 
-        ASSERT_TRUE(pumpUntil([&] {
-            return fetches[0].outcome->kind != Outcome::None && fetches[1].outcome->kind != Outcome::None &&
-                   waits.outcome->kind != Outcome::None;
-        }));
-        for (const LargeFetch* fetch : {&fetches[0], &fetches[1], &waits}) {
-            EXPECT_EQ(fetch->outcome->kind, Outcome::Completed) << fetch->path;
-            EXPECT_TRUE(fetch->operation->responseData() == fetch->body) << fetch->path;
-        }
+        expectArrivedWhole({&fetches[0], &fetches[1], &waits});
         EXPECT_EQ(cancelled.outcome->handlerCalls, 0);
         EXPECT_EQ(passing.outcome->handlerCalls, leaves == Leaves::ReadsStopped ? 1 : 0);
-        EXPECT_EQ(arrivingBytes(), 0u);
+        EXPECT_EQ(arriving(), 0u);
         stalled.release();
     }
 }
@@ -419,17 +500,37 @@ TEST(HttpClientQueue, AnOperationRunsOnceAndDestroyingTheClientSilencesIt) {
     }
     EXPECT_TRUE(operation->isCancelled());
     clientGone.release();
-    pumpFor(0.3);  // the reply goes out now: it must reach no handler
+    // The reply goes out now: it reaches no handler, as the client's thread has ended and what it
+    // posted before runs now.
+    RunLoop::main().runUntilIdle();
     EXPECT_EQ(outcome->handlerCalls, 0);
     EXPECT_EQ(server.requestCount(), 1u);
 
-    // A finished operation is not sent again.
+    // A finished operation is not sent again: it is not queued, and a request queued after it is
+    // the next the server sees.
     HttpClient client(server.baseURL());
     auto once = client.operationWithPath("/ok", nullptr);
     EXPECT_EQ(run(client, once).kind, Outcome::Completed);
     client.enqueue(once);
-    pumpFor(0.5);
-    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_EQ(client.operationCount(), 0u);
+    answerLaterRequests(server, {&client});
+    EXPECT_EQ(server.requestCount(), 3u);
+}
+
+// A reply that arrived for a client destroyed before the main thread took it gives its bytes
+// back with the transfer or, when it was on its way to the main thread already, as the loop drops
+// it there (the body is held until then).
+TEST(HttpClientQueue, AReplyOfADestroyedClientGivesItsBytesBackAsTheLoopDropsIt) {
+    ArrivingBytes arriving;
+    FixtureServer server;
+    std::vector<LargeFetch> fetches;
+    auto client = std::make_unique<HttpClient>(server.baseURL());
+    LargeFetch& fetch = queueLargeFetch(fetches, server, *client, FixtureReply(), 1000);
+    ASSERT_TRUE(waitWithoutPumping([&] { return arriving() == fetch.body.size(); }));
+    client.reset();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(arriving(), 0u);
+    EXPECT_EQ(fetch.outcome->handlerCalls, 0);
 }
 
 TEST(HttpClientQueue, LoopbackHostIsReachableOverWifiAndAnUnknownHostIsNot) {
@@ -549,8 +650,8 @@ TEST(HttpClientQueue, FrozenStoreResendsFailedRequestsWhenTheHostComesBack) {
     EXPECT_EQ(resent.formParam("content"), "术后第3天");
     EXPECT_EQ(resent.headers.value("Cookie"), "JSESSIONID=abc");
     EXPECT_EQ(countFiles(store, ".body"), 0u);
-    pumpFor(0.3);
-    EXPECT_EQ(server.requestCount(), 1u);
+    answerLaterRequests(server, {&client});  // sent once: nothing is sent again before it
+    EXPECT_EQ(server.requestCount(), 2u);
     std::filesystem::remove_all(store);
 }
 

@@ -171,27 +171,35 @@ TEST(HttpReplyParsing, OperationsFinishInTheOrderTheirTransfersEndedAndACancelle
     }
 }
 
-TEST(HttpReplyParsing, RepliesWaitingForTheParserHoldBackTheTransfersAfterThem) {
-    // Bodies waiting for the one parser count as transfers under way, and a reply's worth of them
-    // starts no more: a hostile server's 8 MB replies come faster than they are parsed.
+// Replies waiting for the one parser keep their transfers' slots: a hostile server's replies come
+// faster than they are parsed, and as many as run at once start no more until one reaches the main
+// thread. Their bodies' bytes count in the reply budget across clients, not in slots: two of
+// more than half a reply's bound hold back no small reply after them.
+TEST(HttpReplyParsing, RepliesWaitingForTheParserKeepTheirTransfersSlots) {
     const std::string big = R"({"code":0,"obj":")" + std::string(std::size_t(9) << 19, 'x') + R"("})";  // 4.5 MB
     struct Case {
         const char* name;
         std::string body;
-        int held;  // replies held behind the first one's parse
+        int held;         // replies held behind the first one's parse
+        bool afterWaits;  // the reply queued after them waits for a held one to reach the main thread
     };
     const Case cases[] = {
-        {"as many small replies as run at once", R"({"code":0})", HttpClient::kMaxConcurrentTransfers},
-        {"two replies of more than half the bound", big, 2},
+        {"as many small replies as run at once", R"({"code":0})", HttpClient::kMaxConcurrentTransfers, true},
+        {"two replies of more than half the bound", big, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FixtureServer server;
         server.onPrefix("GET", "/api/reply/", FixtureReply::json(c.body));
-        server.on("GET", "/api/after", FixtureReply::json(R"({"code":0})"));
-        HttpClient client(server.baseURL());
         Gate parsing;
-        std::atomic<int> parses{0};
+        std::atomic<int> parses{0}, parsed{0};
+        // When the reply after them is asked for: how many parses had ended by then.
+        std::atomic<int> parsedWhenAsked{-1};
+        server.on("GET", "/api/after", [&](const RecordedRequest&) {
+            parsedWhenAsked = parsed.load();
+            return FixtureReply::json(R"({"code":0})");
+        });
+        HttpClient client(server.baseURL());
         auto outcome = std::make_shared<Outcome>();
         std::vector<std::shared_ptr<HttpOperation>> held;
         auto received = std::make_shared<int>(0);  // bodies in whole
@@ -199,22 +207,28 @@ TEST(HttpReplyParsing, RepliesWaitingForTheParserHoldBackTheTransfersAfterThem) 
             held.push_back(client.operationWithPath("/api/reply/" + std::to_string(i), nullptr));
             held.back()->setDownloadProgressHandler([received](double fraction) { *received += fraction == 1.0; });
             held.back()->setReplyParser([&](const std::string& bytes, bool&) {
-                if (++parses == 1) EXPECT_TRUE(parsing.waitOpen());
-                return parseJson(bytes);
+                if (++parses == 1) EXPECT_TRUE(parsing.waitOpen(kHangGuardSeconds));
+                auto reply = parseJson(bytes);
+                ++parsed;
+                return reply;
             });
             recordOutcome(*held.back(), outcome);
             client.enqueue(held.back());
         }
         ASSERT_TRUE(pumpUntil([&] { return *received == c.held && parses.load() == 1; }));
         auto after = client.operationWithPath("/api/after", nullptr);
-        recordOutcome(*after, outcome);
+        auto afterOutcome = std::make_shared<Outcome>();
+        recordOutcome(*after, afterOutcome);
         client.enqueue(after);
-        pumpFor(0.5);  // a transfer started would have asked by now
-        EXPECT_EQ(server.requestCount(), std::size_t(c.held)) << "a transfer started past the replies held";
+        // Its transfer goes ahead, and its result waits behind theirs.
+        if (!c.afterWaits) ASSERT_TRUE(server.waitForRequests(c.held + 1, kHangGuardSeconds));
 
         parsing.open();
-        ASSERT_TRUE(pumpUntil([&] { return outcome->handlerCalls == c.held + 1; }));
+        ASSERT_TRUE(pumpUntil([&] { return outcome->handlerCalls == c.held && afterOutcome->kind != Outcome::None; }));
         EXPECT_EQ(outcome->kind, Outcome::Completed);
+        EXPECT_EQ(afterOutcome->kind, Outcome::Completed);
+        if (c.afterWaits) EXPECT_GE(parsedWhenAsked.load(), 1) << "a transfer started past the replies held";
+        else EXPECT_EQ(parsedWhenAsked.load(), 0);
         EXPECT_EQ(server.requestCount(), std::size_t(c.held + 1));
     }
 }

@@ -294,7 +294,12 @@ TEST_F(ImageLoadingTest, CancelledLoadsCompleteNeverAndStoreNothing) {
     EXPECT_FALSE(manager.isRunning());
     EXPECT_EQ(downloader.currentDownloadCount(), 0u);
     cancelDone.release();
-    pumpFor(0.3);  // the replies go out now: they must complete nothing and store nothing
+    // The replies go out now: they must complete nothing and store nothing, by the time a picture
+    // asked after them is shown.
+    server.on("GET", "/later.jpg", picture(smallJpeg()));
+    auto later = start(server.url("/later.jpg"));
+    ASSERT_TRUE(pumpUntil([&] { return later->calls > 0; }));
+    EXPECT_TRUE(later->image);
     EXPECT_EQ(a->calls, 0);
     EXPECT_EQ(b->calls, 0);
     EXPECT_FALSE(manager.cachedImageExists(server.url("/a.jpg")));
