@@ -22,11 +22,19 @@ void Label::setText(std::string text) {
     if (text_ == text) return;
     text_ = std::move(text);
     oneLineText_.reset();
-    if (linebreaks::hasForcedBreak(text_)) oneLineText_ = linebreaks::onOneLine(text_);
+    oneLineRead_ = false;
     changed();
 }
 
-const std::string& Label::textFor(int lines) const { return lines == 1 && oneLineText_ ? *oneLineText_ : text_; }
+const std::string& Label::textFor(int lines) const {
+    if (lines != 1) return text_;
+    // Made when first laid out on one line: most labels of many lines hold line breaks.
+    if (!oneLineRead_) {
+        oneLineRead_ = true;
+        if (linebreaks::hasForcedBreak(text_)) oneLineText_ = linebreaks::onOneLine(text_);
+    }
+    return oneLineText_ ? *oneLineText_ : text_;
+}
 
 void Label::setFont(const Font& font) {
     font_ = font;

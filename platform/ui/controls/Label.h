@@ -78,7 +78,9 @@ private:
     void changed();
 
     std::string text_;
-    std::optional<std::string> oneLineText_;  // the text on one line, when it holds a line break
+    // The text on one line, when it holds a line break; made when first asked for.
+    mutable std::optional<std::string> oneLineText_;
+    mutable bool oneLineRead_ = false;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::blackColor();
     std::optional<Color> highlightedTextColor_;
