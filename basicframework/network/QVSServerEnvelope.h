@@ -21,15 +21,16 @@ struct QVSServerEnvelope {
     static QVSServerEnvelope read(const nlohmann::json* reply);
     // Parses a reply, or a kept one read back, keeping of every list it carries at most what a
     // screen shows of it: the table in QVSServerEnvelope.cpp names each list the app reads and
-    // its bound (the photos and a floor's replies by QVSContentLimits, as the screens have them); a list it does not name keeps qvs::limits::kMaxListItems, an object
-    // kMaxObjectMembers. The items past a bound are skipped as the text is parsed, at any depth
-    // (each floor's replies inside a page of floors): a reply of thousands never becomes
-    // thousands of values. The whole document is held to a budget besides (valueBudget(), and
-    // a reply's bytes of text), which the lists kept within their bounds cannot pass unless
-    // they nest where no honest reply does: a reply past it is not parsed further, and reads as
-    // over its budget. `path` is the API path the reply answers: a catalogue's lists, and its
-    // budget, are its own; any other path (or none) reads as an ordinary reply. Discarded
-    // (is_discarded()) when the text does not parse or is over its budget; `outcome` says which.
+    // its bound (the photos and a floor's replies by QVSContentLimits, as the screens have them);
+    // a list it does not name keeps qvs::limits::kMaxListItems, an object kMaxObjectMembers. The
+    // items past a bound are skipped as the text is parsed, at any depth (each floor's replies
+    // inside a page of floors): a reply of thousands never becomes thousands of values. The whole
+    // document is held to a budget besides (valueBudget(), and a reply's bytes of text), which
+    // the lists kept within their bounds cannot pass unless they nest where no honest reply does:
+    // a reply past it is not parsed further, and reads as over its budget. `path` is the API path
+    // the reply answers: a catalogue's lists, and its budget, are its own; any other path (or
+    // none) reads as an ordinary reply. Discarded (is_discarded()) when the text does not parse or
+    // is over its budget; `outcome` says which.
     static nlohmann::json parseBoundingLists(std::string_view text, std::string_view path = {},
                                              qvs::JsonOutcome* outcome = nullptr);
     // The values a reply to `path` may keep (see parseBoundingLists).

@@ -206,8 +206,8 @@ std::string padded(const json& reply) {
 // within its path's budget; the same reply with a member nothing reads, nested within every
 // list's and object's bound, is over it.
 TEST(QVSServerEnvelope, AReplyIsHeldToABudgetThatItsListsAtTheirBoundsFitAndNestingDoesNot) {
-    const std::size_t photos = QVSServerEnvelope::kMaxPhotos, before = QVSServerEnvelope::kMaxBeforePhotos,
-                      replies = QVSServerEnvelope::kMaxFloorReplies;
+    const std::size_t photos = QVSContentLimits::kMaxPhotos, before = QVSContentLimits::kMaxBeforePhotos,
+                      replies = QVSContentLimits::kMaxFloorReplies;
     const json names = many(kPage, [](std::size_t) { return "主任医师"; });
     const struct {
         const char* name;
