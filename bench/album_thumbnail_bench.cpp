@@ -1,8 +1,8 @@
 // An album's thumbnail of a large PNG, 8000 pixels square (256 MB of pixels whole, a few hundred
 // KB of file, as a screenshot may be), plain and interlaced: the grid's square of 150 pixels made
 // from the file, as the grid asks for it. Goal: the resident memory's peak rises at most 100 MB
-// over what was resident before, for each (it rose 533 MB when such a PNG was decoded whole); the
-// processor time is reported beside it. Each is measured in a child process, from a library that
+// over what was resident before, for each (a decode of the whole picture would hold its 256 MB
+// and more); the processor time is reported beside it. Each is measured in a child process, from a library that
 // has not made the thumbnail before.
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
 // One reply whose head is a field folded over 36,000 lines (about 290 KB, near libcurl's bound
-// on a head), through the HTTP client: the CPU time of its transfer thread per reply (about
-// 40 ms optimised; rebuilding the head per folded line took 23 to 45 s).
+// on a head), through the HTTP client: the CPU time of its transfer thread per reply, which
+// grows with the head's length, not with its square (as rebuilding the head per folded line
+// would).
 
 #include <dirent.h>
 

@@ -1,7 +1,7 @@
 // The sample server's hostile PNG whose rows run on past its header (16 x 16 pixels declared, 3.5
 // MB of rows that inflate to 3.6 GB), through each decode a picture may meet: whole, within the
-// shown bounds and covering an album thumbnail. Goal: each refuses it within the decode budget
-// (it took 9 s of processor time when the last row's read inflated all the rest).
+// shown bounds and covering an album thumbnail. Goal: each refuses it within the decode budget,
+// rather than inflate the rows past the last one the header declares.
 
 #include <benchmark/benchmark.h>
 

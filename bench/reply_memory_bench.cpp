@@ -3,11 +3,11 @@
 // parsed on its parsing thread and made into the cards' beans on the main thread, through the
 // request engine as every list screen asks. Goal: the resident memory's peak rises at most 30 MB
 // over what was resident before, the reply's body, its parsed document and the beans included;
-// the reply's own size is about 8 MB, and each of the three held at once would be 24 MB (it rose
-// 19 MB: the body goes as soon as it is parsed). The processor time is reported beside it.
+// the reply's own size is about 8 MB, and each of the three held at once would be 24 MB (the body
+// goes as soon as it is parsed). The processor time is reported beside it.
 // And a page of cards with a member nothing reads, lists of 60 empty objects nested four deep to
 // the same bound (2.6 million objects, each list within the bounds on one): refused as too large
-// as it is parsed, within the same goal (kept whole, it was 200 MB of values).
+// as it is parsed, within the same goal (kept whole, its values would take many times it).
 // Measured in a child process, which makes its client afresh.
 
 #include <benchmark/benchmark.h>

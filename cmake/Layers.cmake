@@ -71,7 +71,7 @@ endfunction()
 # ctest starts (so adding a case or suite never means re-running CMake).
 set(QVS_TEST_TIMEOUT 300 CACHE STRING "Seconds a test suite may run")
 # The suites named by a layer's LONG_SUITES (a regular expression) walk the whole app, as the tour
-# shards do: on two busy cores one takes some 200 s, so their bound is three times that.
+# shards do, minutes on two busy cores: their bound leaves room for a machine busier still.
 set(QVS_TEST_LONG_TIMEOUT 900 CACHE STRING "Seconds a long test suite may run")
 # SLOW (end-to-end suites) marks them costly, so that a fresh run starts them first rather than
 # leaving one of them running alone at the end.

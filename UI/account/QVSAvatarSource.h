@@ -9,6 +9,7 @@
 
 #include "UI/composer/KrelImageCropViewController.h"
 #include "UI/composer/QVSAssetsPickerViewController.h"
+#include "basicframework/ImageExtension.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/panels/ActionSheet.h"
 
@@ -26,8 +27,8 @@ class QVSAvatarSource : public qvs::ActionSheetDelegate,
 public:
     static constexpr long kSheetTag = 111;
     // Photos from the albums are scaled down to this width before the crop.
-    static constexpr double kServerWidth = 800;
-    static constexpr double kServerHeight = 1080;
+    static constexpr double kServerWidth = ImageExtension::kServerSize.width;
+    static constexpr double kServerHeight = ImageExtension::kServerSize.height;
 
     // `owner`: the screen whose root container presents the camera and the picker; it owns
     // this source and outlives it.

@@ -19,6 +19,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "UI/basicUI/VexEmojiLabelDelegate.h"
+#include "basicframework/QVSContentLimits.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/HtmlLabel.h"
 #include "platform/ui/view/View.h"
@@ -56,7 +57,7 @@ public:
     static constexpr int kStripType3 = 0;
     static constexpr int kStripType4 = 1;
     static constexpr int kBlockType = 2;
-    static constexpr int kBlockDefaultCount = 9;
+    static constexpr int kBlockDefaultCount = QVSContentLimits::kMaxPhotos;
     static constexpr double kImageOffset = 3;
     static constexpr double kCornerRadius = 4;
     static constexpr double kBigPlaceholderMinHeight = 98;

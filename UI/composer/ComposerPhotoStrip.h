@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "UI/composer/QVSAssetsPickerViewController.h"
+#include "basicframework/ImageExtension.h"
+#include "basicframework/QVSContentLimits.h"
 #include "platform/graphics/Image.h"
 
 namespace qvs {
@@ -38,7 +40,7 @@ struct QVSImagePickerInfo;
 
 class ComposerPhotoStrip {
 public:
-    static constexpr long kMaxPhotos = 9;
+    static constexpr long kMaxPhotos = QVSContentLimits::kMaxPhotos;
     static constexpr double kHeight = 121;
     static constexpr double kTile = 82;
     static constexpr double kTileTop = 19;
@@ -46,7 +48,7 @@ public:
     static constexpr double kAddLeftEmpty = 19.5;
     static constexpr double kTrailing = 25;
     static constexpr double kDeleteSize = 22;
-    static constexpr double kServerWidth = 800;
+    static constexpr double kServerWidth = ImageExtension::kServerSize.width;
     static constexpr char kTakePhoto[] = "拍照";
     static constexpr char kAlbum[] = "相册";
 

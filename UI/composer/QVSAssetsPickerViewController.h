@@ -15,6 +15,7 @@
 
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/composer/QVSAssetsPickerCell.h"
+#include "basicframework/QVSContentLimits.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/animation/Animation.h"
 #include "platform/ui/lists/TableViewDataSource.h"
@@ -72,7 +73,7 @@ class QVSAssetsPickerViewController : public QVSBasicViewController,
                                       public QVSAssetsPickerCellDelegate,
                                       public qvs::AnimationDelegate {
 public:
-    static constexpr long kDefaultMax = 9;
+    static constexpr long kDefaultMax = QVSContentLimits::kMaxPhotos;
     static constexpr double kAnimationDelay = 0.3;
     static constexpr double kBottomInset = 40;
     static constexpr std::uint64_t kReencodeAbove = 307200;

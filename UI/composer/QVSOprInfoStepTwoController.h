@@ -19,6 +19,7 @@
 #include "UI/basicUI/QVSBasicViewController.h"
 #include "UI/composer/ComposerPhotoStrip.h"
 #include "UI/composer/QVSAssetsPickerViewController.h"
+#include "basicframework/QVSContentLimits.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/ui/panels/ActionSheet.h"
 #include "platform/ui/panels/AlertView.h"
@@ -42,7 +43,7 @@ public:
     static constexpr int kSendOperationOnly = 1;
     static constexpr int kSendRecordOnly = 2;
 
-    static constexpr long kMaxPhotos = 4;
+    static constexpr long kMaxPhotos = QVSContentLimits::kMaxBeforePhotos;
     static constexpr double kPhotoSize = ComposerPhotoStrip::kTile;
     static constexpr double kPhotoLeft = 19.5;
     static constexpr char kCountFormat[] = "(共可添加%d张)";

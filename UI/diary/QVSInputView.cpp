@@ -31,7 +31,7 @@ using qvs::Rect;
 
 namespace {
 
-constexpr double kInputServerWidth = 800;
+constexpr double kInputServerWidth = ImageExtension::kServerSize.width;
 constexpr char kInputTakePhoto[] = "拍照";
 constexpr char kInputAlbum[] = "相册";
 

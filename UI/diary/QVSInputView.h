@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "UI/composer/QVSAssetsPickerViewController.h"
+#include "basicframework/QVSContentLimits.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/TextView.h"
@@ -66,7 +67,7 @@ public:
     static constexpr double kTileStep = 95.5;
     static constexpr double kTrayLeft = 34;
     static constexpr double kTrayTop = 28.5;
-    static constexpr long kMaxPhotos = 9;
+    static constexpr long kMaxPhotos = QVSContentLimits::kMaxPhotos;
     static constexpr double kTrayKeyboardHeight = 216;
     static constexpr double kTrayKeyboardDuration = 0.25;
     // The bar's heights for one to four lines of text.

@@ -18,6 +18,7 @@
 #include "UI/basicUI/VexEmojiLabelDelegate.h"
 #include "UI/diary/QVSBottomButtonView.h"
 #include "UI/diary/QVSLiveDetailReplyCell.h"
+#include "basicframework/QVSContentLimits.h"
 #include "platform/ui/lists/TableViewDataSource.h"
 #include "platform/ui/panels/ActionSheet.h"
 
@@ -64,11 +65,11 @@ class QVSLiveDetailOtherCell : public QVSAutoFitTableViewCell,
                                public QVSLiveDetailReplyCellDelegate {
 public:
     enum Kind : long { FullFloor = 0, CompactFloor = 1 };
-    static constexpr std::size_t kMaxPictures = 9;
+    static constexpr std::size_t kMaxPictures = QVSContentLimits::kMaxPhotos;
     static constexpr double kPictureWidthPixels = 508;
     static constexpr double kSeparatorHeight = 10;
     static constexpr double kReplyListWidth = 254;
-    static constexpr long kRepliesShown = 5;
+    static constexpr long kRepliesShown = QVSContentLimits::kMaxFloorReplies;
     // The most replies a floor lists and measures: the ones the server sends with it (five) and
     // those the user writes on the page meanwhile. Past them the more row leads to the floor page.
     static constexpr long kMaxRepliesListed = 4 * kRepliesShown;

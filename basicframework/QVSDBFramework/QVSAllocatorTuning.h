@@ -5,8 +5,8 @@
 // Queries build lists of thousands of beans and drop them soon after (a suggestion list per
 // keystroke). By default glibc hands the heap's freed top back to the kernel after such a drop
 // once it passes about a megabyte, and serves each list above 128 KB from pages of its own;
-// the next list then takes a page fault for every 4 KB it touches, which cost most of a
-// broad look-up's time. Freed memory is kept for reuse instead, up to kKeptBytes.
+// the next list then takes a page fault for every 4 KB it touches, work that a list reusing the
+// heap does not do. Freed memory is kept for reuse instead, up to kKeptBytes.
 
 #include <cstddef>
 

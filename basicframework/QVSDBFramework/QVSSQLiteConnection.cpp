@@ -104,7 +104,7 @@ bool QVSSQLiteConnection::open()
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Room for a whole reference table (a name search reads every page of it): SQLite's default
-    // of 2 MB holds none of them, so each search per keystroke read the file over again.
+    // of 2 MB holds none of them, so each search per keystroke would read the file over again.
     const std::string cacheSize = "PRAGMA cache_size=-" + std::to_string(kCacheKiB);
     sqlite3_exec(db, cacheSize.c_str(), nullptr, nullptr, nullptr);
     db_ = db;

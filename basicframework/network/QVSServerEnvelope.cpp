@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "basicframework/QVSContentLimits.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/JsonReading.h"
 
@@ -79,10 +80,10 @@ constexpr Bound kReplyLists[] = {
     {"obj.listData", kMaxListItems},
     // A page that is "obj" itself: the first page of a diary's related diaries.
     {"obj", kMaxListItems},
-    {"*.photoes", QVSServerEnvelope::kMaxPhotos},
-    {"*.beforePhotoes", QVSServerEnvelope::kMaxBeforePhotos},
+    {"*.photoes", QVSContentLimits::kMaxPhotos},
+    {"*.beforePhotoes", QVSContentLimits::kMaxBeforePhotos},
     // Each floor's replies in a page of floors ("subComments").
-    {"*.subComments", QVSServerEnvelope::kMaxFloorReplies},
+    {"*.subComments", QVSContentLimits::kMaxFloorReplies},
     // A hospital's doctors, which one list screen shows whole: a page's bound.
     {"*.doctors", kMaxListItems},
     // A series' days on the record page (the index of its records), a page's bound as the

@@ -21,29 +21,21 @@ struct QVSServerEnvelope {
     static QVSServerEnvelope read(const nlohmann::json* reply);
     // Parses a reply, or a kept one read back, keeping of every list it carries at most what a
     // screen shows of it: the table in QVSServerEnvelope.cpp names each list the app reads and
-    // its bound; a list it does not name keeps qvs::limits::kMaxListItems, an object
-    // kMaxObjectMembers. The items past a bound are skipped as the text is parsed, at any depth
-    // (each floor's replies inside a page of floors): a reply of thousands never becomes
-    // thousands of values. The whole document is held to a budget besides (valueBudget(), and
-    // a reply's bytes of text), which the lists kept within their bounds cannot pass unless
-    // they nest where no honest reply does: a reply past it is not parsed further, and reads as
-    // over its budget. `path` is the API path the reply answers: a catalogue's lists, and its
-    // budget, are its own; any other path (or none) reads as an ordinary reply. Discarded
-    // (is_discarded()) when the text does not parse or is over its budget; `outcome` says which.
+    // its bound (the photos and a floor's replies by QVSContentLimits, as the screens have them);
+    // a list it does not name keeps qvs::limits::kMaxListItems, an object kMaxObjectMembers. The
+    // items past a bound are skipped as the text is parsed, at any depth (each floor's replies
+    // inside a page of floors): a reply of thousands never becomes thousands of values. The whole
+    // document is held to a budget besides (valueBudget(), and a reply's bytes of text), which
+    // the lists kept within their bounds cannot pass unless they nest where no honest reply does:
+    // a reply past it is not parsed further, and reads as over its budget. `path` is the API path
+    // the reply answers: a catalogue's lists, and its budget, are its own; any other path (or
+    // none) reads as an ordinary reply. Discarded (is_discarded()) when the text does not parse or
+    // is over its budget; `outcome` says which.
     static nlohmann::json parseBoundingLists(std::string_view text, std::string_view path = {},
                                              qvs::JsonOutcome* outcome = nullptr);
     // The values a reply to `path` may keep (see parseBoundingLists).
     static std::size_t valueBudget(std::string_view path = {});
 
-    // The bounds of the table that the screens lean on.
-    // A record, a post and a comment are written with at most nine photos, and a floor or a
-    // post shows nine.
-    static constexpr std::size_t kMaxPhotos = 9;
-    // The photos taken before the operation: the operation steps keep four.
-    static constexpr std::size_t kMaxBeforePhotos = 4;
-    // A floor shows the first five replies the server sends with it; its "more" row and count
-    // come from its "commentNum", and the floor page pages through all of them.
-    static constexpr std::size_t kMaxFloorReplies = 5;
     // Members of one object: the API's have a few dozen.
     static constexpr std::size_t kMaxObjectMembers = 1000;
     // The values an ordinary reply keeps. The largest honest ones, a page of 20 records, hold

@@ -7,11 +7,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/foundation/InputLimits.h"
+
 class QVSProjectItemBean {
 public:
-    // Nodes deeper than this keep an empty subList: the tree has three levels, and a
-    // runaway nesting must not exhaust the stack.
-    static constexpr int kMaxDepth = 64;
+    // Nodes deeper than this keep an empty subList: the tree has three levels, and a runaway
+    // nesting must not exhaust the stack. No deeper than outside JSON may nest at all.
+    static constexpr int kMaxDepth = qvs::limits::kMaxJsonDepth;
 
     // alloc + initWithDic(); nothing gives a node with the defaults.
     explicit QVSProjectItemBean(const nlohmann::json* dic = nullptr);

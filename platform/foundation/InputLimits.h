@@ -26,10 +26,10 @@ inline constexpr std::size_t kMaxReplyBytesArriving = std::size_t(16) << 20;
 
 // The items of one list page a reply brings ("listData"): three times the largest page the
 // server sends (it pages its lists by 10 or 20). A page of thousands (7.9 MB of them fit a reply)
-// would have every item made into a bean, measured and kept, seconds of the main thread; a
-// hundred of another user's comments still cost a floor page most of its 250 ms. Items past this
-// are dropped as the reply is parsed, off the main thread, whatever screen asked; the paging goes
-// on as the server says.
+// would have every item made into a bean, measured and kept on the main thread, and a floor page
+// measures each of another user's comments it keeps within its 250 ms step. Items past this are
+// dropped as the reply is parsed, off the main thread, whatever screen asked; the paging goes on
+// as the server says.
 inline constexpr std::size_t kMaxListItems = 60;
 
 // A picture download. The app uploads its photos 800 pixels wide (a few hundred KB); a phone
@@ -68,11 +68,11 @@ inline constexpr std::size_t kMaxPictureCacheBytes = std::size_t(32) << 20;
 inline constexpr std::size_t kMaxJpegCoefficientBytes = std::size_t(48) << 20;
 
 // Scans of a progressive JPEG. Encoders write about ten, carefully tuned ones a few dozen; each
-// scan walks the whole picture again, so tens of thousands in a small file cost half a minute.
+// scan walks the whole picture again, so a small file of tens of thousands walks it as often.
 inline constexpr int kMaxJpegScans = 500;
 
-// Processor time of one picture's decode, on its own thread. A camera photo takes a tenth of
-// that; past it the picture is refused rather than hold a shared worker.
+// Processor time of one picture's decode, on its own thread: room for a camera photo many times
+// over; past it the picture is refused rather than hold a shared worker.
 inline constexpr double kMaxPictureDecodeSeconds = 2;
 
 // The most of one text a screen lays out, in bytes of UTF-8. The server takes at most 20,000
@@ -88,16 +88,17 @@ inline constexpr int kMaxLaidOutLines = 1000;
 inline constexpr double kMaxLaidOutTextHeight = 12000;
 // The most of one rich text's markup parsed, in bytes: room for the links and pictures the app
 // marks up around the most the server takes. Past it the markup is cut (at a character) and the
-// text shown ends with an ellipsis: another user's megabyte parses in tens of milliseconds,
-// every time a list meets it again, to show its first 20,000 bytes.
+// text shown ends with an ellipsis: another user's megabyte would be parsed whole every time a
+// list meets it again, to show its first 20,000 bytes.
 inline constexpr std::size_t kMaxParsedMarkupBytes = 4 * kMaxLaidOutTextBytes;
 
 // A web page's style sheets, as the layout engine matches them. It tries every selector on every
 // element and walks back over the ancestors for each descendant combinator, so a few rules can
-// cost minutes: the sheets keep so many bytes and selectors, a selector so many combinators
-// (longer ones are dropped, as a browser drops a rule it cannot read), and matching the page's
-// elements may take so many steps (one test of a compound selector against an element, or one
-// rule applied). A page past the steps fails to load; honest pages take a few hundred thousand.
+// cost more than the page's whole layout: the sheets keep so many bytes and selectors, a selector
+// so many combinators (longer ones are dropped, as a browser drops a rule it cannot read), and
+// matching the page's elements may take so many steps (one test of a compound selector against
+// an element, or one rule applied). A page past the steps fails to load; honest pages take a few
+// hundred thousand.
 inline constexpr std::size_t kMaxPageStyleBytes = 128 * 1024;
 inline constexpr std::size_t kMaxPageStyleSelectors = 2000;
 inline constexpr int kMaxSelectorCombinators = 8;
@@ -110,30 +111,29 @@ inline constexpr std::size_t kMaxPageStyleSteps = 4'000'000;
 // does: thousands wrapped one by one under one parent cost the square of their number), on
 // every pass: at the first layout and at each later one (a new width, a picture come in). The
 // engine lays a table's cells out several times to size its columns, so each level of nested
-// tables multiplies the work inside it by about 2.5: fifteen levels in 530 bytes cost seconds.
-// A page past the steps fails to load; honest pages take a few thousand, a page of the most text
-// the markup keeps under a hundred thousand, and the budget is spent in about a seventh of a
-// second.
+// tables multiplies the work inside it, and a few hundred bytes of nested tables would go far
+// past any bound. A page past the steps fails to load; honest pages take a few thousand, a page
+// of the most text the markup keeps under a hundred thousand.
 inline constexpr std::size_t kMaxPageLayoutSteps = 1'000'000;
 
 // The elements the layout engine makes of a web page, each with a style of its own (some 3 KB
-// and tens of microseconds apiece): the page's tags (at most WebPageMarkup::kMaxElements), the
-// boxes it wraps around table parts that stand where their kind cannot (three for a word in an
-// inline table), counted from the styled elements before it makes them, and the words and spaces
-// of ::before and ::after content, counted before they are made. A page past them fails to load:
-// 100,000 inline tables (900 KB) made 24,000 boxes, took a second and 100 MB, and 3,000 elements
-// with 1,000 words of ::before content each took 10 seconds and 900 MB.
+// apiece): the page's tags (at most WebPageMarkup::kMaxElements), the boxes it wraps around table
+// parts that stand where their kind cannot (three for a word in an inline table), counted from
+// the styled elements before it makes them, and the words and spaces of ::before and ::after
+// content, counted before they are made. A page past them fails to load: a page of inline tables
+// would have three boxes made for each of their words, and the ::before content of every element
+// a thousand words each, millions of styled elements from a page of a few hundred KB.
 inline constexpr std::size_t kMaxPageElements = 10'000;
 // The words and spaces the engine makes of a page's text, an element each (a Chinese character
 // is a word of its own): past them the text is left out, as the markup leaves out text past its
-// bytes. 256 KB of one-letter words made 256,000 elements, 90 MB.
+// bytes, so that a page of one-letter words makes no more elements than this.
 inline constexpr std::size_t kMaxPageWords = 64'000;
 
 // The distinct fonts (family, size, bold, italic) a web page's text is laid out in: a font new
 // to the text engine costs it a search of the machine's fonts, each of their files opened at
-// that size, and a sample text laid out for its metrics (some 40 ms under the sanitizers on a
-// busy core: 60 sizes of one family took 2 to 4 seconds), so past them a font takes the page's
-// nearest in size. Honest pages use a dozen.
+// that size, and a sample text laid out for its metrics, so past them a font takes the page's
+// nearest in size rather than a page of many sizes paying that for each. Honest pages use a
+// dozen.
 inline constexpr std::size_t kMaxPageFonts = 16;
 
 // A font size, or a spacing between letters, that markup in another user's text asks for, in
@@ -143,10 +143,10 @@ inline constexpr std::size_t kMaxPageFonts = 16;
 inline constexpr double kMaxMarkupFontSize = 48;
 // The distinct fonts (family, size, bold, italic) one label's markup may ask for besides the
 // label's own: each font new to the text engine costs a search of the machine's fonts and their
-// files opened at that size, a millisecond or two and again for each script falling back to
-// another face (a font per character, 48 sizes and faces in turn, took a quarter of a second for
-// one label). Past them the text keeps the font it had, as with a size past the bound. Honest
-// texts take bold, italic and a size or two.
+// files opened at that size, and again for each script falling back to another face, which
+// markup asking for a font per character would pay for every character of a label. Past them the
+// text keeps the font it had, as with a size past the bound. Honest texts take bold, italic and a
+// size or two.
 inline constexpr std::size_t kMaxMarkupFonts = 8;
 // A length that markup in another user's text asks for, in points: a paragraph's indent, a
 // picture's side. The screen is 320 points wide, so no more shows of either; a longer one is

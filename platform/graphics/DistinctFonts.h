@@ -1,10 +1,9 @@
 #pragma once
 // The distinct fonts (family, size, bold, italic) a text from outside is laid out in, up to a
 // bound. A font new to the text engine costs it a search of the machine's fonts and their files
-// opened at that size, a millisecond or two, and as much again for each script in the text that
-// falls back to another face: markup asking for a font per character (48 sizes in turn, faces
-// in turn) took a quarter of a second for one label of eight lines. What a font past the bound
-// becomes is the caller's to say.
+// opened at that size, and as much again for each script in the text that falls back to another
+// face: markup asking for a font per character, sizes and faces in turn, would pay that for
+// every character of a label. What a font past the bound becomes is the caller's to say.
 
 #include <cstddef>
 #include <vector>

@@ -46,8 +46,8 @@ struct Metrics {
 
 // A font's metrics by what they depend on. Pango works them out afresh on every call, laying
 // out a sample text (a web page asked for them for every word it drew), and a font not loaded
-// yet costs it a search of the machine's fonts as well: tens of milliseconds under the
-// sanitizers, seconds for a page of a few hundred sizes.
+// yet costs it a search of the machine's fonts as well, which a page of a few hundred sizes
+// would pay for every word.
 struct MetricsKey {
     const std::string* family;  // lives as long as the program (Font's constructor)
     double size;

@@ -110,7 +110,7 @@ namespace {
 
 // Another user's megabyte of text is cut where any screen stops laying text out, and a text of
 // line ends after as many lines as a frame lays out: the rest never shows, and every layout
-// would read, copy and style all of it (19,900 line ends cost a floor a few milliseconds each time).
+// would read, copy and style all of it.
 AttributedString bounded(AttributedString string) {
     const std::string& text = string.string();
     std::string_view shown(text.data(), utf16::utf8PrefixBytes(text, limits::kMaxLaidOutTextBytes));

@@ -294,6 +294,13 @@ void chooseReduction(jpeg_decompress_struct& cinfo, const JpegDecodeState& state
     }
 }
 
+// Why a JPEG is refused from its header alone, whatever size it is decoded to; null when it is not.
+const char* jpegHeaderRefusal(j_decompress_ptr cinfo, std::size_t bytes) {
+    if (tooLarge(cinfo->image_width, cinfo->image_height, bytes, kJpegPixelsPerByte)) return "JPEG: picture too large";
+    if (jpegCoefficientBytes(cinfo) > limits::kMaxJpegCoefficientBytes) return "JPEG: progressive picture too large";
+    return nullptr;
+}
+
 // Returns an empty string on success.
 std::string decodeJpegInto(std::string_view bytes, JpegDecodeState& state) {
     jpeg_decompress_struct cinfo;
@@ -328,13 +335,9 @@ std::string decodeJpegInto(std::string_view bytes, JpegDecodeState& state) {
     if (cmyk) cinfo.out_color_space = JCS_CMYK;
     else cinfo.out_color_space = littleEndian() ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
-    if (tooLarge(cinfo.image_width, cinfo.image_height, bytes.size(), kJpegPixelsPerByte)) {
+    if (const char* refusal = jpegHeaderRefusal(&cinfo, bytes.size())) {
         jpeg_destroy_decompress(&cinfo);
-        return "JPEG: picture too large";
-    }
-    if (jpegCoefficientBytes(&cinfo) > limits::kMaxJpegCoefficientBytes) {
-        jpeg_destroy_decompress(&cinfo);
-        return "JPEG: progressive picture too large";
+        return refusal;
     }
     state.storedWidth = int(cinfo.image_width);
     state.storedHeight = int(cinfo.image_height);
@@ -422,6 +425,34 @@ constexpr std::uint32_t kMaxBlockSide = 256;
 // so every block is summed until the last pass, 16 bytes a block (a million blocks).
 constexpr std::size_t kMaxInterlacedSumBytes = std::size_t(16) << 20;
 
+// How a PNG's rows are averaged, from its header: in blocks of `factor` x `factor` pixels (1: the
+// pixels as they are) into a picture `outWidth` x `outHeight`; `refusal` says why the header alone
+// refuses it (empty when it does not).
+struct PngPlan {
+    std::uint32_t factor = 1, outWidth = 0, outHeight = 0;
+    std::string refusal;
+};
+
+PngPlan planPng(const PngHeader& header, std::size_t bytes, std::uint32_t blocks) {
+    PngPlan plan;
+    if (tooLarge(header.width, header.height, bytes, kPngPixelsPerByte)) {
+        plan.refusal = "picture too large";
+        return plan;
+    }
+    plan.factor = std::clamp<std::uint32_t>(blocks, 1, std::min(kMaxBlockSide, std::max(header.width, header.height)));
+    plan.outWidth = (header.width + plan.factor - 1) / plan.factor;
+    plan.outHeight = (header.height + plan.factor - 1) / plan.factor;
+    if (header.interlaced && plan.factor > 1 &&
+        std::size_t(plan.outWidth) * plan.outHeight * 4 * sizeof(std::uint32_t) > kMaxInterlacedSumBytes)
+        plan.refusal = "interlaced picture too large to show";
+    return plan;
+}
+
+// The widest blocks whose picture is still at least as large as the bounds allow.
+std::uint32_t blocksWithin(std::uint32_t width, std::uint32_t height, const PictureBounds& bounds) {
+    return std::max(width, height) / longerSideWithin(width, height, false, bounds);
+}
+
 struct PngDecodeState {
     std::shared_ptr<Bitmap> bitmap;
     int storedWidth = 0, storedHeight = 0;
@@ -439,17 +470,12 @@ std::string decodePngInto(std::string_view bytes, const std::function<std::uint3
     std::uint32_t factor = 1, outWidth = 0, outHeight = 0;
     auto begin = [&](const PngHeader& read) -> std::string {
         header = read;
-        if (tooLarge(header.width, header.height, bytes.size(), kPngPixelsPerByte)) return "picture too large";
-        factor = std::clamp<std::uint32_t>(blocksFor(header.width, header.height), 1,
-                                           std::min(kMaxBlockSide, std::max(header.width, header.height)));
-        outWidth = (header.width + factor - 1) / factor;
-        outHeight = (header.height + factor - 1) / factor;
-        if (factor > 1) {
-            const std::size_t rows = header.interlaced ? outHeight : 1;
-            if (header.interlaced && std::size_t(outWidth) * rows * 4 * sizeof(std::uint32_t) > kMaxInterlacedSumBytes)
-                return "interlaced picture too large to show";
-            sums.assign(std::size_t(outWidth) * rows * 4, 0);
-        }
+        const PngPlan plan = planPng(header, bytes.size(), blocksFor(header.width, header.height));
+        if (!plan.refusal.empty()) return plan.refusal;
+        factor = plan.factor;
+        outWidth = plan.outWidth;
+        outHeight = plan.outHeight;
+        if (factor > 1) sums.assign(std::size_t(outWidth) * (header.interlaced ? outHeight : 1) * 4, 0);
         out.bitmap = Bitmap::create(int(outWidth), int(outHeight), header.format, BitmapPages::Own);
         return out.bitmap ? "" : "cannot allocate the picture";
     };
@@ -570,10 +596,7 @@ Decoded decodeWithin(std::string_view bytes, PictureBounds bounds, double scale,
         decoded = {Image::make(std::move(state.bitmap), reducedScale, orientationFromExif(state.orientation)), {},
                    state.storedWidth, state.storedHeight, state.heldBytes};
     } else if (sniff(bytes) == Format::PNG) {
-        // The widest blocks whose picture is still at least as large as the bounds allow.
-        auto blocks = [&](std::uint32_t width, std::uint32_t height) {
-            return std::max(width, height) / longerSideWithin(width, height, false, bounds);
-        };
+        auto blocks = [&](std::uint32_t width, std::uint32_t height) { return blocksWithin(width, height, bounds); };
         PngDecodeState state;
         std::string error = decodePngInto(bytes, blocks, budget, state);
         if (!error.empty()) return {nullptr, error};
@@ -597,6 +620,36 @@ Decoded decodeWithin(std::string_view bytes, PictureBounds bounds, double scale,
         decoded.image = smaller;
     }
     return decoded;
+}
+
+std::string refusalByHeader(std::string_view bytes, PictureBounds bounds) {
+    if (sniff(bytes) == Format::PNG) {
+        // The header is the first chunk: its size, then its bit depth, colour type, compression,
+        // filter and interlace method.
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        if (bytes.size() < 29 || std::memcmp(p + 12, "IHDR", 4) != 0) return {};
+        PngHeader header;
+        header.width = read32(p + 16, true);
+        header.height = read32(p + 20, true);
+        header.interlaced = p[28] != 0;
+        if (header.width == 0 || header.height == 0) return {};
+        return planPng(header, bytes.size(), blocksWithin(header.width, header.height, bounds)).refusal;
+    }
+    if (sniff(bytes) != Format::JPEG) return {};
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    initJpegError(err);
+    cinfo.err = &err.mgr;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    const char* refusal = jpegHeaderRefusal(&cinfo, bytes.size());
+    jpeg_destroy_decompress(&cinfo);
+    return refusal ? refusal : "";
 }
 
 Decoded decodeCoveringBox(std::string_view bytes, int boxWidth, int boxHeight, DecodeBudget budget) {

@@ -80,6 +80,14 @@ inline Decoded decodeWithin(std::string_view bytes, int maxSide, double scale = 
     return decodeWithin(bytes, PictureBounds{maxSide}, scale, budget);
 }
 
+// Why decodeWithin(bytes, bounds) refuses the picture from its header alone, before any pixel is
+// read: a declared size its bytes cannot describe, a progressive JPEG's coefficients past their
+// bound, an interlaced PNG whose blocks within the bounds would take more sums than it may hold.
+// Empty when the header passes (its pixels may still fail) or is not read. An interlaced PNG is
+// the one picture whose refusal depends on the bounds: decoded for a thumbnail it may still be
+// refused at the size the screen shows it.
+std::string refusalByHeader(std::string_view bytes, PictureBounds bounds);
+
 // decode at the least size that still covers `boxWidth` x `boxHeight` pixels as they are stored
 // (a caller that shows the picture turned a quarter swaps the box's sides), the proportions kept
 // and nothing resampled: a JPEG is reduced as it is decoded (a half, a quarter or an eighth), a

@@ -1,8 +1,8 @@
 #pragma once
 // Internal to ShapedText and TextLayout: where the lines of a long paragraph end, found before Pango wraps it.
 // Pango finds each line's end by shaping the line again at every place near the edge where it
-// could end, some six shapings a line: a paragraph of thousands of emoji takes tens of
-// milliseconds, of family emoji (one picture of seven code points) a hundred. Here the paragraph
+// could end, some six shapings a line, each dear for emoji (a family is one picture of seven
+// code points). Here the paragraph
 // is shaped once without a width, each line's end is found from its characters' widths as Pango
 // finds it, and the caller lays the paragraph out with a line separator at each end: every line
 // then fits as it stands and is shaped once.

@@ -30,9 +30,9 @@ bool pastLaidOutBounds(std::size_t kept, double bottom);
 // The largest glyph drawn, in device pixels: its font's size under the drawing's transform.
 // Cairo fails on a glyph past some 40,000 pixels (a colour emoji) to 65,535 (a letter) with "error
 // occurred in libfreetype", an error that then stays with the font for every later draw at any
-// size; long before that a colour emoji is a picture scaled up whole (some 30 MB and half a
-// second of drawing at 2,048 pixels, 750 MB and ten seconds at 10,240) and a letter's outline
-// is filled at that size. No more than this shows on the screen zoomed in twofold, as with
+// size; long before that a colour emoji is a picture scaled up whole (its pixels grow with the
+// square of the size: 16 MB of them at 2,048 pixels square, 400 MB at 10,240) and a letter's
+// outline is filled at that size. No more than this shows on the screen zoomed in twofold, as with
 // pictures (limits::kMaxPictureSide); text with a larger glyph draws nothing.
 inline constexpr double kLargestGlyphPixels = 2048;
 // Whether glyphs of `pointSize` points drawn under the context's transform stay within
@@ -56,7 +56,7 @@ inline constexpr long kLongestUnbroken = 4096;
 // Code points of one character as shown (a grapheme cluster: a letter and its marks, emoji joined
 // into one). The longest any script or emoji needs is a dozen or so; another user's letter with
 // thousands of marks, or thousands of emoji joined into one, is shaped whole every time a line
-// holding it is (a tenth of a second each), and is cut there like a stretch too long.
+// holding it is, and is cut there like a stretch too long.
 inline constexpr long kLongestCluster = 64;
 struct UnbrokenStretches {
     bool longerThanAWord;  // more than 256 code points

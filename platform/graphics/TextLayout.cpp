@@ -94,7 +94,7 @@ struct Cache {
 // layouts are bounded by their texts' length too, so that other users' long texts (each up to
 // the most laid out) cannot fill memory through the thousands of short ones the count allows.
 // A quarter of a megabyte is thousands of the app's own labels, and a dozen of another user's
-// 20,000 bytes (some 12 MB of Pango's; a megabyte of them held 35 MB in a hostile tour).
+// 20,000 bytes (some 12 MB of Pango's).
 constexpr std::size_t kCacheTextBytes = std::size_t(256) << 10;
 
 Cache& cache() {

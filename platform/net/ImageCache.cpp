@@ -73,6 +73,22 @@ void postToMain(std::function<void()> task) {
     if (task) RunLoop::main().post(std::move(task));
 }
 
+// Which version of a file was read: a file written anew (through a rename) has another time.
+struct FileStamp {
+    fs::file_time_type written;
+    std::uintmax_t size = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+std::optional<FileStamp> stampOf(const fs::path& path) {
+    std::error_code ec;
+    FileStamp stamp{fs::last_write_time(path, ec), 0};
+    if (ec) return std::nullopt;
+    stamp.size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return stamp;
+}
+
 }  // namespace
 
 struct ImageCache::State {
@@ -135,6 +151,7 @@ struct ImageCache::State {
         ImagePtr image = get(key, box);  // stored meanwhile, or read back by an earlier look-up
         ImageCacheType type = image ? ImageCacheType::Memory : ImageCacheType::Disk;
         if (!image) {
+            const std::optional<FileStamp> stamp = stampOf(path);
             auto bytes = readWholeFile(path);
             const std::uint64_t size = bytes ? bytes->size() : 0;
             hold(std::int64_t(size));
@@ -142,6 +159,7 @@ struct ImageCache::State {
             bytes.reset();
             hold(-std::int64_t(size));
             if (image) image = keepLarger(key, image, box);
+            else removeUndecodable(path, stamp);
         }
         std::vector<QueryHandler> handlers;
         {
@@ -155,6 +173,17 @@ struct ImageCache::State {
         if (!image) type = ImageCacheType::None;
         postToMain([image, type, handlers = std::move(handlers)] {
             for (const auto& done : handlers) done(image, type);
+        });
+    }
+
+    // A file read back that does not decode goes, through the I/O thread (after the writes asked
+    // for before), unless it was written anew meanwhile: its address is downloaded again the next
+    // time it is shown rather than refused from the disk on every look-up.
+    void removeUndecodable(const fs::path& path, std::optional<FileStamp> stamp) {
+        if (!stamp) return;  // no file
+        io.async([path, stamp] {
+            std::error_code ec;
+            if (stampOf(path) == stamp) fs::remove(path, ec);
         });
     }
 
@@ -290,6 +319,11 @@ void ImageCache::storeImage(const ImagePtr& image, std::shared_ptr<const std::st
         if (size == 0) {
             encoded = encodeForDisk(*image);
             if (!encoded) return;
+        } else if (!ImageCodec::refusalByHeader(*bytes, ImageBox{}.bounds()).empty()) {
+            // Decoded for the box it came for, but refused at the size the screen shows it (an
+            // interlaced PNG too large to reduce pass by pass): the disk keeps only what any look-up
+            // decodes, and a look-up the bytes cannot serve downloads them again.
+            return;
         }
         std::error_code ec;
         fs::create_directories(path.parent_path(), ec);
@@ -311,8 +345,12 @@ ImagePtr ImageCache::imageFromDiskCache(const std::string& key) {
     if (key.empty()) return nullptr;
     const ImageBox whole;
     if (ImagePtr image = state_->get(key, whole)) return image;
-    ImagePtr image = decodeBytes(readWholeFile(diskPathForKey(key)), key, whole);
-    return image ? state_->keepLarger(key, image, whole) : nullptr;
+    const fs::path path = diskPathForKey(key);
+    const std::optional<FileStamp> stamp = stampOf(path);
+    ImagePtr image = decodeBytes(readWholeFile(path), key, whole);
+    if (image) return state_->keepLarger(key, image, whole);
+    state_->removeUndecodable(path, stamp);
+    return nullptr;
 }
 
 bool ImageCache::diskImageExists(const std::string& key) const {
@@ -414,6 +452,7 @@ std::size_t ImageCache::diskCount() const {
 void ImageCache::waitForDiskWork() const {
     state_->io.waitIdle();
     state_->decoding.waitIdle();
+    state_->io.waitIdle();  // the removals of what the read-backs could not decode
 }
 
 ImageCache::DiskWriteStats ImageCache::diskWriteStats() const {

@@ -4,6 +4,11 @@
 // on disk, one file per key, in Library/Caches/ImageCache of the sandbox (it follows the
 // sandbox when tests move it). Keys are the pictures' addresses as text.
 //
+// The disk keeps only what every look-up can decode: downloaded bytes whose header the decode
+// for the whole box refuses (an interlaced PNG too large to reduce pass by pass, which decodes
+// for a thumbnail all the same) stay in memory only, and a file read back that does not decode
+// is removed, so that its address is downloaded anew rather than refused from disk every time.
+//
 // A picture is decoded for the box it is shown in (ImageBox.h). Memory keeps one picture a key,
 // the largest asked for: a look-up for a box it does not cover (the photo viewer after a
 // thumbnail) misses, and the disk's bytes are decoded again for the larger box.

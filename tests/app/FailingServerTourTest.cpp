@@ -117,8 +117,8 @@ TEST_F(FailingServerTourTest, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { exp
 TEST_F(FailingServerTourShard1Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 1)); }
 TEST_F(FailingServerTourShard2Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 2)); }
 TEST_F(FailingServerTourShard3Test, NoScreenIsLeftLoadingAndEveryCacheReadsBack) { expectStruck(runTour(failing, 3)); }
-// In quarters, as the failing tour: the whole tour over the slow server in one process took two
-// thirds of a test's time bound on two busy cores.
+// In quarters, as the failing tour: the whole tour over the slow server in one process would
+// stand too near a test's time bound on two busy cores.
 void expectSlowRepliesCame(const std::array<unsigned, sample::kSampleFaultKinds + 1>& replies) {
     EXPECT_GT(replies[0], 10u) << "the quarter's scenes had their replies from the slow server";
 }

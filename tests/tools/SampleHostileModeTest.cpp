@@ -321,16 +321,43 @@ TEST_F(SampleHostilePictureShapeTest, EveryPictureLinkIsANewAddressOfAHugePictur
     EXPECT_EQ(first.size(), second.size());
     for (const auto& link : second) EXPECT_EQ(first.count(link), 0u) << link;
 
-    const std::set<SampleHostilePicture> huge = {SampleHostilePicture::LargePng, SampleHostilePicture::Enormous,
-                                                 SampleHostilePicture::HugeProgressive,
-                                                 SampleHostilePicture::HugeDeclared};
+    const std::set<SampleHostilePicture> huge = {
+        SampleHostilePicture::LargePng,          SampleHostilePicture::Enormous,
+        SampleHostilePicture::HugeProgressive,   SampleHostilePicture::HugeDeclared,
+        SampleHostilePicture::InterlacedRgbaPng, SampleHostilePicture::LargeJpeg};
+    std::map<SampleHostilePicture, std::string> names;
     for (unsigned seed = 1; seed < 40; ++seed) {
         const std::string name = qvs::sample::SamplePictures::sampleName(seed, 300, 200, 1);
         EXPECT_EQ(huge.count(SampleHostilePictures::kindOf(name, "varied")), 1u) << name;
+        names.emplace(SampleHostilePictures::kindOf(name, "varied"), name);
         EXPECT_EQ(SampleHostilePictures::kindOf(name, "large"), SampleHostilePicture::LargePng);
         EXPECT_EQ(SampleHostilePictures::kindOf(name, "wide"), SampleHostilePicture::NoisyWidePng);
     }
+    EXPECT_EQ(names.size(), huge.size()) << "every kind among a few dozen pictures";
     EXPECT_FALSE(SampleHostilePictures::isShape("enormous"));
+
+    // The interlaced RGBA PNG decodes for a thumbnail, but is refused at the size the screen shows
+    // it: its blocks there would take more sums than a decode holds.
+    const std::string interlaced = get(*client, "/pic/" + names[SampleHostilePicture::InterlacedRgbaPng]);
+    ASSERT_GT(interlaced.size(), 29u);
+    EXPECT_LT(interlaced.size(), std::size_t(1) << 20);
+    EXPECT_EQ(qvs::ImageCodec::headerSize(interlaced), (qvs::Size{8000, 8000}));
+    EXPECT_EQ(interlaced[25], 6) << "RGBA";
+    EXPECT_EQ(interlaced[28], 1) << "Adam7";
+    auto thumbnail = qvs::ImageCodec::decodeWithin(interlaced, qvs::ImageCodec::PictureBounds{0, 0, 0, 150, 150});
+    ASSERT_TRUE(thumbnail) << thumbnail.error;
+    EXPECT_TRUE(thumbnail.image->hasAlpha());
+    auto shown = qvs::ImageCodec::decodeWithin(interlaced, qvs::ImageCodec::kShownPictureBounds);
+    EXPECT_FALSE(shown);
+    EXPECT_NE(shown.error.find("interlaced"), std::string::npos) << shown.error;
+    // The JPEG declares 8000 x 8000 as an honest one does, and decodes at the size shown.
+    const std::string jpeg = get(*client, "/pic/" + names[SampleHostilePicture::LargeJpeg]);
+    EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(qvs::ImageCodec::headerSize(jpeg), (qvs::Size{8000, 8000}));
+    EXPECT_LT(jpeg.size(), qvs::limits::kMaxPictureBytes);
+    auto jpegShown = qvs::ImageCodec::decodeWithin(jpeg, qvs::ImageCodec::kShownPictureBounds);
+    ASSERT_TRUE(jpegShown) << jpegShown.error;
+    EXPECT_EQ(jpegShown.storedWidth, 8000);
 }
 
 }  // namespace

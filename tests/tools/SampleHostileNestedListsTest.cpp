@@ -14,8 +14,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "basicframework/QVSContentLimits.h"
 #include "basicframework/network/QVSNetworkManager.h"
-#include "basicframework/network/QVSServerEnvelope.h"
 #include "business/diary/QVSLiveBean.h"
 #include "business/diary/QVSLiveBiz.h"
 #include "platform/foundation/InputLimits.h"
@@ -167,12 +167,12 @@ TEST_F(SampleHostileNestedListsTest, TheAppKeepsOfEachPaddedListWhatItsScreenSho
     std::size_t photos = 0;
     for (const auto& live : outcome->lives) {
         ASSERT_TRUE(live->operationAfterBigUrls && live->operationBeforeUrls && live->items);
-        EXPECT_LE(live->operationAfterBigUrls->size(), QVSServerEnvelope::kMaxPhotos);
-        EXPECT_LE(live->operationBeforeUrls->size(), QVSServerEnvelope::kMaxBeforePhotos);
+        EXPECT_LE(live->operationAfterBigUrls->size(), QVSContentLimits::kMaxPhotos);
+        EXPECT_LE(live->operationBeforeUrls->size(), QVSContentLimits::kMaxBeforePhotos);
         EXPECT_LE(live->items->size(), qvs::limits::kMaxListItems);
         photos = std::max(photos, live->operationAfterBigUrls->size());
     }
-    EXPECT_EQ(photos, QVSServerEnvelope::kMaxPhotos) << "a padded record's photos come to the bound";
+    EXPECT_EQ(photos, QVSContentLimits::kMaxPhotos) << "a padded record's photos come to the bound";
 }
 
 }  // namespace

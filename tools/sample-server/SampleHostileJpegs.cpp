@@ -9,8 +9,10 @@ namespace qvs::sample {
 
 namespace {
 
-// A flat picture, progressive, in the given scans (libjpeg's simple progression when none).
-std::string progressive(int side, int components, const std::vector<jpeg_scan_info>& scans) {
+// A flat picture of one, three or four components (grey, RGB or CMYK), in one scan (baseline) or
+// progressive, in the given scans (libjpeg's simple progression when none).
+enum class Scans { Baseline, Progressive };
+std::string flat(int side, int components, Scans kind, const std::vector<jpeg_scan_info>& scans = {}) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -21,10 +23,10 @@ std::string progressive(int side, int components, const std::vector<jpeg_scan_in
     info.image_width = static_cast<JDIMENSION>(side);
     info.image_height = static_cast<JDIMENSION>(side);
     info.input_components = components;
-    info.in_color_space = components == 4 ? JCS_CMYK : JCS_GRAYSCALE;
+    info.in_color_space = components == 4 ? JCS_CMYK : components == 3 ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&info);
-    jpeg_simple_progression(&info);
-    if (!scans.empty()) {
+    if (kind == Scans::Progressive) jpeg_simple_progression(&info);
+    if (kind == Scans::Progressive && !scans.empty()) {
         info.scan_info = scans.data();
         info.num_scans = static_cast<int>(scans.size());
     }
@@ -58,7 +60,7 @@ std::size_t segmentEnd(const std::string& jpeg, std::size_t at) {
 
 const std::string& SampleHostileJpegs::hugeProgressive() {
     static const std::string jpeg = [] {
-        std::string bytes = progressive(64, 4, {});
+        std::string bytes = flat(64, 4, Scans::Progressive);
         std::size_t frame = bytes.find("\xFF\xC2", 2);
         for (int i = 0; i < 2; ++i) {
             bytes[frame + 5 + 2 * i] = char(kHugeProgressiveSide >> 8);
@@ -80,7 +82,8 @@ const std::string& SampleHostileJpegs::hugeProgressive() {
 const std::string& SampleHostileJpegs::manyScans() {
     static const std::string jpeg = [] {
         // The DC, then all the AC coefficients in one scan: its copies repeat it.
-        std::string bytes = progressive(1024, 1, {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}});
+        std::string bytes =
+            flat(1024, 1, Scans::Progressive, {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}});
         std::size_t lastScan = bytes.rfind("\xFF\xDA");
         std::string scan = bytes.substr(lastScan, segmentEnd(bytes, lastScan) - lastScan);
         std::string copies;
@@ -88,6 +91,11 @@ const std::string& SampleHostileJpegs::manyScans() {
         for (int i = 1; i < kManyScans; ++i) copies += scan;
         return bytes.insert(bytes.size() - 2, copies);  // before the end marker
     }();
+    return jpeg;
+}
+
+const std::string& SampleHostileJpegs::largeBaseline() {
+    static const std::string jpeg = flat(int(kLargeBaselineSide), 3, Scans::Baseline);
     return jpeg;
 }
 

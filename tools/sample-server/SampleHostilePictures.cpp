@@ -1,6 +1,8 @@
 #include "tools/sample-server/SampleHostilePictures.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -27,17 +29,45 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
                           crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
 }
 
-// Rows of white, deflated one at a time: the picture is never held unpacked. The first
-// `noisyBytes` of each row are noise (a file of that many bytes a row, as a photo's would be).
+// A PNG's rows deflated as they come, so that the picture is never held unpacked.
+class RowDeflater {
+public:
+    RowDeflater() { deflateInit(&stream_, Z_BEST_COMPRESSION); }
+    ~RowDeflater() { deflateEnd(&stream_); }
+    RowDeflater(const RowDeflater&) = delete;
+    RowDeflater& operator=(const RowDeflater&) = delete;
+
+    void add(const std::vector<unsigned char>& row) { run(row.data(), row.size(), Z_NO_FLUSH); }
+    // The deflated rows, the stream ended.
+    std::string finish() {
+        run(nullptr, 0, Z_FINISH);
+        return std::move(out_);
+    }
+
+private:
+    void run(const unsigned char* data, std::size_t size, int flush) {
+        stream_.next_in = const_cast<unsigned char*>(data);
+        stream_.avail_in = static_cast<uInt>(size);
+        do {
+            stream_.next_out = buffer_.data();
+            stream_.avail_out = static_cast<uInt>(buffer_.size());
+            deflate(&stream_, flush);
+            out_.append(reinterpret_cast<const char*>(buffer_.data()), buffer_.size() - stream_.avail_out);
+        } while (stream_.avail_out == 0);
+    }
+
+    z_stream stream_{};
+    std::vector<unsigned char> buffer_ = std::vector<unsigned char>(1 << 16);
+    std::string out_;
+};
+
+// Rows of white, 1 bit a pixel. The first `noisyBytes` of each row are noise (a file of that many
+// bytes a row, as a photo's would be).
 std::string whiteRows(std::uint32_t width, std::uint32_t height, std::size_t noisyBytes = 0) {
-    const std::vector<unsigned char> row(1 + (width + 7) / 8, 0xff);
-    std::vector<unsigned char> filtered = row;
+    std::vector<unsigned char> filtered(1 + (width + 7) / 8, 0xff);
     filtered[0] = 0;  // no filter
     std::uint32_t noise = 2463534242u;
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    std::string out;
-    std::vector<unsigned char> buffer(1 << 16);
+    RowDeflater rows;
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::size_t x = 1; x <= noisyBytes && x < filtered.size(); ++x) {
             noise ^= noise << 13;
@@ -45,31 +75,57 @@ std::string whiteRows(std::uint32_t width, std::uint32_t height, std::size_t noi
             noise ^= noise << 5;
             filtered[x] = static_cast<unsigned char>(noise);
         }
-        stream.next_in = filtered.data();
-        stream.avail_in = static_cast<uInt>(filtered.size());
-        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = buffer.data();
-            stream.avail_out = static_cast<uInt>(buffer.size());
-            deflate(&stream, flush);
-            out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream.avail_out);
-        } while (stream.avail_out == 0);
+        rows.add(filtered);
     }
-    deflateEnd(&stream);
+    return rows.finish();
+}
+
+// Adam7's passes: where each one's pixels start and how far apart they stand, across and down.
+constexpr std::uint32_t kPassX0[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr std::uint32_t kPassDx[7] = {8, 8, 4, 4, 2, 2, 1};
+constexpr std::uint32_t kPassY0[7] = {0, 0, 4, 0, 2, 0, 1};
+constexpr std::uint32_t kPassDy[7] = {8, 8, 8, 4, 4, 2, 2};
+
+// The rows of a picture `side` pixels square, interlaced, every pixel the 8-bit RGBA colour.
+std::string interlacedRgbaRows(std::uint32_t side, const unsigned char (&rgba)[4]) {
+    RowDeflater rows;
+    for (int pass = 0; pass < 7; ++pass) {
+        const auto count = [&](std::uint32_t start, std::uint32_t step) {
+            return side > start ? (side - start + step - 1) / step : 0;
+        };
+        const std::uint32_t width = count(kPassX0[pass], kPassDx[pass]), height = count(kPassY0[pass], kPassDy[pass]);
+        if (width == 0 || height == 0) continue;
+        std::vector<unsigned char> row(1 + std::size_t(width) * 4);
+        row[0] = 0;  // no filter
+        for (std::size_t x = 0; x < width; ++x) std::copy(rgba, rgba + 4, row.begin() + 1 + std::ptrdiff_t(x * 4));
+        for (std::uint32_t y = 0; y < height; ++y) rows.add(row);
+    }
+    return rows.finish();
+}
+
+// How a PNG's pixels are stored: its colour type and bits a sample, and whether it is interlaced.
+struct PngKind {
+    char bits;
+    char colourType;  // 0 grey, 6 RGBA
+    bool interlaced;
+};
+
+// A PNG of the given size and kind around its deflated rows.
+std::string png(std::uint32_t width, std::uint32_t height, PngKind kind, const std::string& rows) {
+    std::string out = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    putBigEndian(header, width);
+    putBigEndian(header, height);
+    header += std::string{kind.bits, kind.colourType, 0, 0, char(kind.interlaced ? 1 : 0)};  // deflate, no filter
+    putChunk(out, "IHDR", header);
+    putChunk(out, "IDAT", rows);
+    putChunk(out, "IEND", "");
     return out;
 }
 
 // A grey PNG (no interlace) of the given size and bits a pixel around its deflated rows.
 std::string greyPng(std::uint32_t width, std::uint32_t height, char bits, const std::string& rows) {
-    std::string out = "\x89PNG\r\n\x1a\n";
-    std::string header;
-    putBigEndian(header, width);
-    putBigEndian(header, height);
-    header += std::string(1, bits) + std::string("\x00\x00\x00\x00", 4);  // grey, deflate, no filter, no interlace
-    putChunk(out, "IHDR", header);
-    putChunk(out, "IDAT", rows);
-    putChunk(out, "IEND", "");
-    return out;
+    return png(width, height, {bits, 0, false}, rows);
 }
 
 // A valid white PNG (1-bit grey) of the given size.
@@ -104,10 +160,12 @@ SampleHostilePicture SampleHostilePictures::kindOf(const std::string& name, cons
     if (shape == "large") return SampleHostilePicture::LargePng;
     if (shape == "wide") return SampleHostilePicture::NoisyWidePng;
     if (shape == "varied") {
-        switch (stableHash(name) % 4) {
+        switch (stableHash(name) % 6) {
             case 0: return SampleHostilePicture::LargePng;
             case 1: return SampleHostilePicture::Enormous;
             case 2: return SampleHostilePicture::HugeProgressive;
+            case 3: return SampleHostilePicture::InterlacedRgbaPng;
+            case 4: return SampleHostilePicture::LargeJpeg;
             default: return SampleHostilePicture::HugeDeclared;
         }
     }
@@ -162,6 +220,14 @@ const std::string& SampleHostilePictures::largePng() {
     return png;
 }
 
+const std::string& SampleHostilePictures::interlacedRgbaPng() {
+    static const std::string picture = [] {
+        const unsigned char colour[4] = {0xF4, 0xB6, 0xC2, 0xC0};  // a pink three quarters opaque
+        return png(kLargePngSide, kLargePngSide, {8, 6, true}, interlacedRgbaRows(kLargePngSide, colour));
+    }();
+    return picture;
+}
+
 const std::string& SampleHostilePictures::pastHeaderPng() {
     static const std::string png = greyPng(kPastHeaderSide, kPastHeaderSide, 8, endlessZeroRows(kPastHeaderRowBytes));
     return png;
@@ -203,6 +269,12 @@ bool SampleHostilePictures::serve(const std::string& name, const SamplePicture& 
             return true;
         case SampleHostilePicture::LargePng:
             response.set_content(largePng(), "image/png");
+            return true;
+        case SampleHostilePicture::InterlacedRgbaPng:
+            response.set_content(interlacedRgbaPng(), "image/png");
+            return true;
+        case SampleHostilePicture::LargeJpeg:
+            response.set_content(SampleHostileJpegs::largeBaseline(), "image/jpeg");
             return true;
         case SampleHostilePicture::NoisyWidePng:
             response.set_content(noisyWidePng(), "image/png");

@@ -9,8 +9,9 @@
 //
 // One shape for every picture (the options' hostilePictures) tries one way at a time: "large"
 // (every picture the 8000-pixel PNG), "wide" (a 30000 x 4000 PNG of 8 MB) or "varied" (each name
-// a huge PNG, a progressive JPEG or a declared terabyte, and every picture link in every reply a
-// new address, so that no picture is found in a cache).
+// a huge PNG, a progressive JPEG, an 8000-pixel PNG, interlaced RGBA or not, a baseline JPEG of
+// 8000 pixels square or a declared terabyte, and every picture link in every reply a new address,
+// so that no picture is found in a cache).
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ struct SamplePicture;
 
 enum class SampleHostilePicture {
     None, Endless, HugeDeclared, Enormous, HugeProgressive, ManyScans, SlowPng, LargePng, NoisyWidePng,
-    PastHeaderPng
+    PastHeaderPng, InterlacedRgbaPng, LargeJpeg
 };
 
 class SampleHostilePictures {
@@ -39,7 +40,7 @@ public:
     // The slow PNG: 120 million pixels, the most the app decodes, a second and more of work.
     static constexpr std::uint32_t kSlowPngWidth = 30000, kSlowPngHeight = 4000;
     // The "wide" shape's PNG: the slow PNG's size with this much noise a row, 8 MB in all (as a
-    // real picture that size might be), which takes a quarter of a second and more to decode.
+    // real picture that size might be), which a decode inflates row by row as a photo's.
     static constexpr std::size_t kNoisyRowBytes = 2000;
     // The large PNG's side: 64 million pixels, within the bound, for a view of a hundred.
     static constexpr std::uint32_t kLargePngSide = 8000;
@@ -66,6 +67,9 @@ public:
     static const std::string& noisyWidePng();
     // A valid white PNG of kLargePngSide pixels square, made once.
     static const std::string& largePng();
+    // The large PNG's size interlaced (Adam7), 8-bit RGBA three quarters opaque, made once: a
+    // decode reduces it pass by pass, holding sums for every block until the last pass.
+    static const std::string& interlacedRgbaPng();
     // A PNG whose header declares kPastHeaderSide pixels square (8-bit grey) and whose rows,
     // kPastHeaderRowBytes of them, never end, made once.
     static const std::string& pastHeaderPng();

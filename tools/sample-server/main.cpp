@@ -35,7 +35,7 @@ void usage() {
                  "fault kinds: delay, 500, html, cut, empty, huge (all unless given)\n"
                  "--hostile: texts, replies and pictures built to crash, freeze or bloat a client\n"
                  "--hostile-pictures: the hostile mode with every picture one shape: large (8000 x 8000 PNG), wide\n"
-                 "            (30000 x 4000 PNG) or varied (huge files, every picture link a new address)\n"
+                 "            (30000 x 4000 PNG) or varied (huge files, interlaced or not, every picture link a new address)\n"
                  "--hostile-lists: the hostile mode with every list under these keys (or all) padded in every reply\n"
                  "            with copies of its own items to just under 8 MB: obj (a reply that is a list), listData,\n"
                  "            photoes, beforePhotoes, items, subComments, doctors, days, subList, beautifyWhere,\n"

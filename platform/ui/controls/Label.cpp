@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/foundation/LineBreaks.h"
 #include "platform/graphics/Canvas.h"
 
 namespace qvs {
@@ -20,7 +21,19 @@ void Label::changed() { setNeedsDisplay(); }
 void Label::setText(std::string text) {
     if (text_ == text) return;
     text_ = std::move(text);
+    oneLineText_.reset();
+    oneLineRead_ = false;
     changed();
+}
+
+const std::string& Label::textFor(int lines) const {
+    if (lines != 1) return text_;
+    // Made when first laid out on one line: most labels of many lines hold line breaks.
+    if (!oneLineRead_) {
+        oneLineRead_ = true;
+        if (linebreaks::hasForcedBreak(text_)) oneLineText_ = linebreaks::onOneLine(text_);
+    }
+    return oneLineText_ ? *oneLineText_ : text_;
 }
 
 void Label::setFont(const Font& font) {
@@ -104,7 +117,7 @@ Font Label::fontForDrawing() const {
     double smallest = minimumScaleFactor_ > 0 ? font_.pointSize() * minimumScaleFactor_ : minimumFontSize_;
     if (!(smallest > 0) || smallest >= font_.pointSize()) return font_;
     auto widthAt = [&](double size) {
-        return TextLayout::get(text_, font_.withSize(size), kUnlimitedWidth, optionsFor(1))->size().width;
+        return TextLayout::get(textFor(1), font_.withSize(size), kUnlimitedWidth, optionsFor(1))->size().width;
     };
     double natural = widthAt(font_.pointSize());
     if (natural <= width) return font_;
@@ -117,6 +130,7 @@ Font Label::fontForDrawing() const {
 
 std::shared_ptr<const TextLayout> Label::layoutIn(const Rect& rect, int lines) const {
     if (text_.empty()) return nullptr;
+    const std::string& text = textFor(lines);
     Font font = fontForDrawing();
     double width = rect.width() > 0 ? rect.width() : kUnlimitedWidth;
     // No more lines are laid out than the height can show (a line is never under half the
@@ -125,7 +139,7 @@ std::shared_ptr<const TextLayout> Label::layoutIn(const Rect& rect, int lines) c
         const double reach = std::ceil(rect.height() / (font.pointSize() / 2)) + 1;
         if (reach < 10000 && (lines <= 0 || lines > reach)) lines = int(reach);
     }
-    auto layout = TextLayout::get(text_, font, width, optionsFor(lines));
+    auto layout = TextLayout::get(text, font, width, optionsFor(lines));
     if (!(rect.height() > 0) || layout->size().height <= rect.height() + 1e-6 || layout->lineCount() <= 1)
         return layout;
     // Keep the lines that fit the height (at least one); the mode decides how the last one ends.
@@ -134,7 +148,7 @@ std::shared_ptr<const TextLayout> Label::layoutIn(const Rect& rect, int lines) c
         if (line.rect.maxY() > rect.height() + 1e-6) break;
         ++fit;
     }
-    return TextLayout::get(text_, font, width, optionsFor(fit < 1 ? 1 : fit));
+    return TextLayout::get(text, font, width, optionsFor(fit < 1 ? 1 : fit));
 }
 
 std::shared_ptr<const TextLayout> Label::layoutForDrawing() const { return layoutIn(bounds(), numberOfLines_); }
@@ -153,7 +167,7 @@ Rect Label::textRectForBounds(const Rect& rect, int lines) const {
 Size Label::sizeThatFits(Size size) const {
     if (text_.empty()) return {};
     double width = numberOfLines_ == 1 || !(size.width > 0) ? kUnlimitedWidth : size.width;
-    auto layout = TextLayout::get(text_, font_, width, optionsFor(numberOfLines_));
+    auto layout = TextLayout::get(textFor(numberOfLines_), font_, width, optionsFor(numberOfLines_));
     Size s = layout->size();
     return {std::ceil(s.width - 1e-9), std::ceil(s.height - 1e-9)};
 }

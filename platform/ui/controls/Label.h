@@ -3,8 +3,9 @@
 // number), the line-break mode (tail truncation by default), and shrinking to fit the width.
 // The text is laid out at the bounds' width with the graphics text layout and centred
 // vertically; lines that do not fit the height are dropped, the last one shown taking the
-// ellipsis when the mode truncates. Labels take no touches unless switched on, and have no
-// background by default.
+// ellipsis when the mode truncates. A label of one line shows each line break of its text
+// (LineBreaks.h) as a space, so that the text after one still shows. Labels take no touches
+// unless switched on, and have no background by default.
 
 #include <memory>
 #include <optional>
@@ -71,10 +72,15 @@ public:
 
 private:
     TextOptions optionsFor(int lines) const;
+    // The text laid out in `lines` lines: one line shows each line break as a space.
+    const std::string& textFor(int lines) const;
     std::shared_ptr<const TextLayout> layoutIn(const Rect& bounds, int lines) const;
     void changed();
 
     std::string text_;
+    // The text on one line, when it holds a line break; made when first asked for.
+    mutable std::optional<std::string> oneLineText_;
+    mutable bool oneLineRead_ = false;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::blackColor();
     std::optional<Color> highlightedTextColor_;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/LineBreaks.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Canvas.h"
@@ -58,7 +59,8 @@ TextField::TextField(const Rect& frame) : Control(frame) {
 TextField::~TextField() = default;
 
 void TextField::setText(std::string text) {
-    editing_.setText(std::move(text));
+    // One line, whoever sets it: a name from a reply may hold a line break.
+    editing_.setText(linebreaks::hasForcedBreak(text) ? linebreaks::onOneLine(text) : std::move(text));
     refresh();
 }
 
@@ -352,11 +354,8 @@ void TextField::insertText(std::string_view text) {
         if (resigns) resignFirstResponder();
         return;
     }
-    // One line: a pasted line break ends up as a space.
-    std::string line(text);
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
-    replaceIfAllowed(editing_.selectedRange(), line);
+    // One line: every line break typed or pasted (LineBreaks.h) ends up as a space.
+    replaceIfAllowed(editing_.selectedRange(), linebreaks::onOneLine(text));
 }
 
 void TextField::deleteBackward() {
@@ -367,7 +366,7 @@ void TextField::deleteBackward() {
 
 void TextField::setMarkedText(std::string_view text) {
     if (!keyboardComposes(traits_.keyboardType)) return;
-    editing_.setMarkedText(text);
+    editing_.setMarkedText(linebreaks::onOneLine(text));
     refresh();
 }
 

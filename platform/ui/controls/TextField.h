@@ -5,7 +5,9 @@
 // text-did-change notification (sender: the field) and sends EditingChanged. The return key
 // asks should-return and sends EditingDidEndOnExit; a field with an action for that event
 // then resigns. Text set by code goes through no delegate and posts nothing, as on the phone.
-// Secure entry shows one dot per character. The delegate is not owned.
+// Secure entry shows one dot per character. The delegate is not owned. The text is one line:
+// every line break typed, pasted, composed or set (each of LineBreaks.h, CR LF as one) becomes
+// a space, so that no text stands after a break where the line does not reach.
 //
 // While editing, a caret stands at the selection's end and the text scrolls sideways to keep it
 // in view as text is typed, deleted or the caret moved; text that fits is placed by its

@@ -22,7 +22,7 @@ struct WebPageMarkup {
     static constexpr std::size_t kMaxElements = 8000;
     // Start tags read at most: the page is cut before the next one, ahead of the parser, which
     // builds a node of every tag however many are written (the elements past kMaxElements keep
-    // their text up to there). 100,000 tags in 900 KB took the parser almost half a second.
+    // their text up to there), so that a page of tiny tags costs no more nodes than this.
     static constexpr std::size_t kMaxTagsRead = 2 * kMaxElements;
     // Bytes of text kept; a page with more shows its beginning.
     static constexpr std::size_t kMaxTextBytes = 256 * 1024;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "basicframework/QVSContentLimits.h"
 #include "basicframework/network/QVSServerEnvelope.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/JsonReading.h"
@@ -84,8 +85,8 @@ struct Shape {
 };
 
 TEST(QVSServerEnvelope, EachListOfAReplyKeepsWhatItsScreenShowsWhereverItStands) {
-    const std::size_t photos = QVSServerEnvelope::kMaxPhotos, before = QVSServerEnvelope::kMaxBeforePhotos,
-                      replies = QVSServerEnvelope::kMaxFloorReplies;
+    const std::size_t photos = QVSContentLimits::kMaxPhotos, before = QVSContentLimits::kMaxBeforePhotos,
+                      replies = QVSContentLimits::kMaxFloorReplies;
     const Shape shapes[] = {
         {"a page of records", "/api/beautify/list/2",
          envelope({{"hasNext", true}, {"listData", many(100, [](std::size_t) { return card(1, 1, 1); })}}),
@@ -205,8 +206,8 @@ std::string padded(const json& reply) {
 // within its path's budget; the same reply with a member nothing reads, nested within every
 // list's and object's bound, is over it.
 TEST(QVSServerEnvelope, AReplyIsHeldToABudgetThatItsListsAtTheirBoundsFitAndNestingDoesNot) {
-    const std::size_t photos = QVSServerEnvelope::kMaxPhotos, before = QVSServerEnvelope::kMaxBeforePhotos,
-                      replies = QVSServerEnvelope::kMaxFloorReplies;
+    const std::size_t photos = QVSContentLimits::kMaxPhotos, before = QVSContentLimits::kMaxBeforePhotos,
+                      replies = QVSContentLimits::kMaxFloorReplies;
     const json names = many(kPage, [](std::size_t) { return "主任医师"; });
     const struct {
         const char* name;
@@ -273,7 +274,7 @@ TEST(QVSServerEnvelope, AnObjectKeepsItsFirstMembersAndAKeptFileReadsAsItsReply)
     const json page = envelope({{"listData", many(100, [](std::size_t) { return card(20, 0, 0); })}});
     const json kept = QVSServerEnvelope::parseBoundingLists(page.dump());
     EXPECT_EQ(kept.at("/obj/listData"_json_pointer).size(), kPage);
-    EXPECT_EQ(kept.at("/obj/listData/0/article/photoes"_json_pointer).size(), QVSServerEnvelope::kMaxPhotos);
+    EXPECT_EQ(kept.at("/obj/listData/0/article/photoes"_json_pointer).size(), QVSContentLimits::kMaxPhotos);
     EXPECT_TRUE(QVSServerEnvelope::parseBoundingLists("{\"code\":0,").is_discarded());
 }
 

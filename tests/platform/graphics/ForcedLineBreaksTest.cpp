@@ -13,6 +13,7 @@
 #include "platform/graphics/Framesetter.h"
 #include "platform/graphics/TextFrame.h"
 #include "platform/graphics/TextLayout.h"
+#include "tests/support/ForcedBreakKinds.h"
 #include "tests/support/RepeatedText.h"
 
 using namespace qvs;
@@ -20,24 +21,14 @@ using qvs::test::repeated;
 
 namespace {
 
-struct BreakKind {
-    const char* name;
-    std::string text;
-};
-
-const std::vector<BreakKind>& breakKinds() {
-    static const std::vector<BreakKind> kinds = {
-        {"LF", "\n"},  {"CR", "\r"},          {"CR LF", "\r\n"},          {"VT", "\v"},
-        {"FF", "\f"},  {"NEL", "\u0085"},     {"line separator", "\u2028"}, {"paragraph separator", "\u2029"},
-    };
-    return kinds;
-}
+using BreakKind = qvs::test::ForcedBreakKind;
+using qvs::test::forcedBreakKinds;
 
 // A floor's width and the largest font markup allows, as a comment of line ends is shown.
 constexpr double kFloorWidth = 290;
 
 TEST(ForcedLineBreaks, EveryKindIsOneBreakOfItsOwnLength) {
-    for (const BreakKind& kind : breakKinds()) {
+    for (const BreakKind& kind : forcedBreakKinds()) {
         SCOPED_TRACE(kind.name);
         EXPECT_EQ(linebreaks::forcedBreakBytes(kind.text, 0), kind.text.size());
         EXPECT_EQ(linebreaks::forcedBreakBytes("a" + kind.text, 0), 0u);
@@ -50,9 +41,24 @@ TEST(ForcedLineBreaks, EveryKindIsOneBreakOfItsOwnLength) {
     EXPECT_EQ(linebreaks::forcedBreakBytes("\u0084", 0), 0u);
 }
 
+// On one line each break is one space, CR LF too; text without one is left as it is.
+TEST(ForcedLineBreaks, OnOneLineEveryKindIsASpace) {
+    for (const BreakKind& kind : forcedBreakKinds()) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_TRUE(linebreaks::hasForcedBreak("ab" + kind.text));
+        EXPECT_EQ(linebreaks::onOneLine("ab" + kind.text + "cd"), "ab cd");
+        EXPECT_EQ(linebreaks::onOneLine(kind.text + kind.text + "美"), "  美");
+    }
+    EXPECT_EQ(linebreaks::onOneLine("a\n\rb"), "a  b") << "LF CR is two breaks";
+    for (const char* none : {"", "ab", "a\u2027b", "a\tb", "\xC2"}) {
+        EXPECT_FALSE(linebreaks::hasForcedBreak(none)) << none;
+        EXPECT_EQ(linebreaks::onOneLine(none), none);
+    }
+}
+
 TEST(ForcedLineBreaks, TheCutBeforeLayoutKeepsAsManyOfEveryKind) {
     constexpr std::size_t kCount = 19900, kKept = limits::kMaxLaidOutLines;
-    for (const BreakKind& kind : breakKinds()) {
+    for (const BreakKind& kind : forcedBreakKinds()) {
         for (const bool afterALetter : {true, false}) {
             SCOPED_TRACE(std::string(kind.name) + (afterALetter ? " after a letter" : " alone"));
             const std::string piece = (afterALetter ? "a" : "") + kind.text;
@@ -72,7 +78,7 @@ TEST(ForcedLineBreaks, EveryKindLaysOutTheLinesOfANewLine) {
         return Framesetter(AttributedString(text, attributes)).lineCount(kFloorWidth);
     };
     auto labelLines = [&](const std::string& text) { return TextLayout::get(text, font, kFloorWidth)->lineCount(); };
-    for (const BreakKind& kind : breakKinds()) {
+    for (const BreakKind& kind : forcedBreakKinds()) {
         SCOPED_TRACE(kind.name);
         // Between letters: three lines.
         const std::string between = "a" + kind.text + "b" + kind.text + "c";

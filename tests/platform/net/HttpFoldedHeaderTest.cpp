@@ -30,8 +30,8 @@ TEST(HttpFoldedHeader, ContinuationLinesJoinTheirField) {
 }
 
 // A head of 20,000 fields and a field folded over 2,000 lines (about 220 KB): rebuilding
-// every field per continuation line took minutes here. The bound is only a hang guard; the
-// speed is measured in bench/http_header_bench.cpp.
+// every field per continuation line would take the square of their number. The bound is only a
+// hang guard; the speed is measured in bench/http_header_bench.cpp.
 TEST(HttpFoldedHeader, ALongFoldAfterManyFieldsArrivesWhole) {
     constexpr int kFields = 20000;
     constexpr int kLines = 2000;

@@ -119,14 +119,22 @@ TEST_F(ImageCacheTest, PicturesWithoutBytesAreEncodedPngWithAlphaElseJpeg) {
     EXPECT_EQ(cache.diskPathForKey("http://h/../../etc/passwd").parent_path(), cache.diskFolder());
 }
 
-TEST_F(ImageCacheTest, BrokenOrMissingFilesAreNoPicture) {
+// A file that does not decode is no picture, and is removed once a look-up has found so, by
+// either way of reading it: its address is downloaded anew next time.
+TEST_F(ImageCacheTest, BrokenOrMissingFilesAreNoPictureAndBrokenOnesGo) {
     fs::create_directories(cache.diskFolder());
-    std::ofstream(cache.diskPathForKey("broken")) << "not a picture";
-    EXPECT_TRUE(cache.diskImageExists("broken"));
+    auto writeBroken = [&] {
+        std::ofstream(cache.diskPathForKey("broken")) << "not a picture";
+        ASSERT_TRUE(cache.diskImageExists("broken"));
+    };
+    writeBroken();
     EXPECT_FALSE(cache.imageFromDiskCache("broken"));
     EXPECT_FALSE(cache.imageFromDiskCache("missing"));
     EXPECT_FALSE(cache.imageFromDiskCache(""));
+    cache.waitForDiskWork();
+    EXPECT_FALSE(cache.diskImageExists("broken"));
 
+    writeBroken();
     bool answered = false;
     ImageCacheType type = ImageCacheType::Memory;
     cache.queryDiskCache("broken", [&](ImagePtr image, ImageCacheType t) {
@@ -136,6 +144,9 @@ TEST_F(ImageCacheTest, BrokenOrMissingFilesAreNoPicture) {
     });
     ASSERT_TRUE(pumpUntilSet(answered));
     EXPECT_EQ(type, ImageCacheType::None);
+    cache.waitForDiskWork();
+    EXPECT_FALSE(cache.diskImageExists("broken"));
+    EXPECT_EQ(cache.diskCount(), 0u);
 }
 
 // Noise does not compress: a PNG of it is about as large as its pixels.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "tests/support/BusyWorkers.h"
 #include "tests/support/CameraPicture.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/GreyRowsPng.h"
+#include "tests/support/ReplyLatch.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/TestData.h"
@@ -178,6 +181,66 @@ TEST_F(ImageLoadingTest, FailedDownloadsReportWhyAndCacheNothing) {
     }
     cache.waitForDiskWork();
     EXPECT_EQ(cache.diskCount(), 0u);
+}
+
+// An interlaced PNG decodes for a thumbnail, but the decode for the whole box refuses it: its
+// blocks there would take more sums than a decode may hold. It is shown from memory and never
+// written to disk, where no look-up for the photo viewer could decode it; the same picture not
+// interlaced is kept.
+TEST_F(ImageLoadingTest, APictureTheWholeBoxRefusesIsShownButNotKeptOnDisk) {
+    const ImageBox thumbnail{150, 150};
+    server.on("GET", "/interlaced.png", picture(halvesPng(2600, true), "image/png"));
+    server.on("GET", "/plain.png", picture(halvesPng(2600, false), "image/png"));
+    const std::string interlaced = server.url("/interlaced.png"), plain = server.url("/plain.png");
+    ASSERT_FALSE(ImageCodec::decodeWithin(halvesPng(2600, true), ImageBox{}.bounds())) << "the whole box refuses it";
+
+    auto small = start(interlaced, 0, nullptr, thumbnail);
+    auto other = start(plain, 0, nullptr, thumbnail);
+    ASSERT_TRUE(pumpUntil([&] { return small->calls > 0 && other->calls > 0; }));
+    ASSERT_TRUE(small->image) << (small->error ? small->error->description : "");
+    ASSERT_TRUE(other->image);
+    cache.waitForDiskWork();
+    EXPECT_FALSE(cache.diskImageExists(interlaced));
+    EXPECT_TRUE(cache.diskImageExists(plain));
+    EXPECT_EQ(start(interlaced, 0, nullptr, thumbnail)->cacheType, ImageCacheType::Memory);
+
+    // The photo viewer asks for the whole box: downloaded again and refused, kept nowhere.
+    auto whole = load(interlaced);
+    EXPECT_FALSE(whole->image);
+    ASSERT_TRUE(whole->error);
+    EXPECT_EQ(whole->error->code, kImageErrorUndecodable);
+    EXPECT_EQ(server.requestCount(), 3u);
+    cache.waitForDiskWork();
+    EXPECT_FALSE(cache.diskImageExists(interlaced));
+}
+
+// A kept file that does not decode (cut short, overwritten, written by an older build) is
+// removed as soon as a look-up fails to read it, before the download that follows is answered,
+// and the address is fetched anew: it is not refused from the disk on every look-up.
+TEST_F(ImageLoadingTest, AKeptFileThatDoesNotDecodeIsRemovedAndFetchedAgain) {
+    const std::string bytes = smallJpeg();
+    ReplyLatch looked;
+    server.on("GET", "/kept.jpg", picture(bytes).heldBy(looked));
+    const std::string url = server.url("/kept.jpg");
+    std::filesystem::create_directories(cache.diskFolder());
+    ASSERT_TRUE(writeFileAtomically(cache.diskPathForKey(url), bytes.substr(0, bytes.size() / 2)));
+
+    auto loaded = start(url);
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 1; }));
+    cache.waitForDiskWork();
+    EXPECT_FALSE(cache.diskImageExists(url)) << "removed while the download is under way";
+    looked.release();
+    ASSERT_TRUE(pumpUntil([&] { return loaded->calls > 0; }));
+    ASSERT_TRUE(loaded->image);
+    EXPECT_EQ(loaded->cacheType, ImageCacheType::None);
+    cache.waitForDiskWork();
+    EXPECT_EQ(readWholeFile(cache.diskPathForKey(url)), bytes);
+
+    // Read back from the disk again, it decodes and stays.
+    cache.clearMemory();
+    auto again = load(url);
+    EXPECT_EQ(again->cacheType, ImageCacheType::Disk);
+    EXPECT_EQ(server.requestCount(), 1u);
 }
 
 // A picture larger than the screen can show, zoomed in twofold, is decoded no larger than that

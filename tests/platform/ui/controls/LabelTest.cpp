@@ -5,6 +5,7 @@
 
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/controls/Label.h"
+#include "tests/support/ForcedBreakKinds.h"
 
 namespace qvs {
 namespace {
@@ -97,6 +98,41 @@ TEST(LabelTest, DrawsOnlyTheLinesThatFitItsHeight) {
     EXPECT_NE(layout->displayedText().find("\u2026"), std::string::npos);
     Rect text = label.textRectForBounds(label.bounds(), 0);
     EXPECT_NEAR(text.midY(), label.bounds().midY(), 1e-9);
+}
+
+// A label of one line (a nickname, a title, the navigation bar's) shows every line break of
+// another user's text as a space: laid out as it is, the text after the break would stand on a
+// line nobody sees. Labels of more lines keep their breaks; the text is kept as it was set.
+TEST(LabelTest, OneLineShowsEveryLineBreakAsASpace) {
+    const Font font = Font::systemFont(17);
+    Label reference({0, 0, 300, 30});
+    reference.setText("ab cd");
+    const Size oneLine = reference.sizeThatFits({300, 0});
+    for (const auto& kind : test::forcedBreakKinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string text = "ab" + kind.text + "cd";
+        for (LineBreakMode mode : {LineBreakMode::TruncateTail, LineBreakMode::Clip, LineBreakMode::TruncateMiddle}) {
+            Label label({0, 0, 300, 30});
+            label.setLineBreakMode(mode);
+            label.setText(text);
+            EXPECT_EQ(label.text(), text);
+            EXPECT_EQ(label.layoutForDrawing()->displayedText(), "ab cd");
+            EXPECT_EQ(label.sizeThatFits({300, 0}), oneLine);
+        }
+        // Shrunk to fit its width, it measures the text it shows.
+        Label shrinking({0, 0, oneLine.width - 4, 30});
+        shrinking.setAdjustsFontSizeToFitWidth(true);
+        shrinking.setMinimumScaleFactor(0.5);
+        shrinking.setText(text);
+        EXPECT_LT(shrinking.fontForDrawing().pointSize(), font.pointSize());
+        EXPECT_EQ(shrinking.layoutForDrawing()->displayedText(), "ab cd");
+
+        Label lines({0, 0, 300, 60});
+        lines.setNumberOfLines(0);
+        lines.setText(text);
+        EXPECT_EQ(lines.layoutForDrawing()->lineCount(), 2);
+        EXPECT_GT(lines.sizeThatFits({300, 0}).height, oneLine.height);
+    }
 }
 
 TEST(LabelTest, ALongTextCostsOnlyWhatTheHeightShows) {

@@ -11,6 +11,7 @@
 #include "platform/ui/controls/TextView.h"
 #include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
+#include "tests/support/ForcedBreakKinds.h"
 
 namespace qvs {
 namespace {
@@ -243,6 +244,41 @@ TEST_F(TextInputTest, KeyboardRisesWithItsFrameDurationAndCurveAndFallsOnResign)
     // Resigning again posts nothing more.
     EXPECT_TRUE(other->resignFirstResponder());
     EXPECT_EQ(log.size(), 2u);
+}
+
+// A one-line field has no second line to show: every line break typed or pasted (each kind, CR
+// LF as one) reaches the delegate and the text as a space, and so does one in text set from a
+// reply. What follows it stands where the caret shows it, as after a space.
+TEST_F(TextInputTest, EveryLineBreakTypedPastedOrSetBecomesASpace) {
+    ASSERT_TRUE(driver->tap(*field));
+    auto caret = [&] {
+        host->window()->layoutTree();
+        return field->caretRect();
+    };
+    ASSERT_TRUE(driver->type("ab cd"));
+    const Rect afterSpace = caret();
+    for (const auto& kind : test::forcedBreakKinds()) {
+        SCOPED_TRACE(kind.name);
+        // Typed a key a character: "\n" alone is the return key, and CR LF two keys.
+        if (kind.text != "\n" && kind.text != "\r\n") {
+            field->setText("");
+            ASSERT_TRUE(driver->type("ab" + kind.text + "cd"));
+            EXPECT_EQ(field->text(), "ab cd");
+            EXPECT_EQ(caret(), afterSpace);
+        }
+        // Pasted: the whole text at once.
+        field->setText("");
+        delegate.asked.clear();
+        driver->focusedInput()->insertText("ab" + kind.text + "cd");
+        ASSERT_EQ(delegate.asked.size(), 1u);
+        EXPECT_EQ(delegate.asked[0].second, "ab cd");
+        EXPECT_EQ(field->text(), "ab cd");
+        EXPECT_EQ(caret(), afterSpace);
+        // Set from outside data.
+        field->setText("ab" + kind.text + "cd");
+        EXPECT_EQ(field->text(), "ab cd");
+        EXPECT_EQ(caret(), afterSpace);
+    }
 }
 
 TEST_F(TextInputTest, ReturnKeyAsksDelegateAndResignsWhenEndOnExitHasAnAction) {
