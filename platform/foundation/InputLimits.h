@@ -90,6 +90,14 @@ inline constexpr double kMaxLaidOutTextHeight = 12000;
 // text shown ends with an ellipsis: another user's megabyte parses in tens of milliseconds,
 // every time a list meets it again, to show its first 20,000 bytes.
 inline constexpr std::size_t kMaxParsedMarkupBytes = 4 * kMaxLaidOutTextBytes;
+// The most of a short text of a reply kept, in UTF-16 units: a name (a user's, a doctor's, a
+// hospital's, an item's), a title, a place, a job or an opening time. The app's own forms take
+// twenty units or so of each and a line of the screen shows about as many, while another user's
+// megabyte name would be copied into every bean, list and label that shows it, and a title of
+// hundreds of lines laid out for every row measured. A longer one is cut between characters where
+// the reply is read, and ends with an ellipsis. Long texts (posts, comments, introductions) are
+// kept up to kMaxParsedMarkupBytes the same way: no screen reads further.
+inline constexpr std::size_t kMaxShortTextUnits = 256;
 
 // A web page's style sheets, as the layout engine matches them. It tries every selector on every
 // element and walks back over the ancestors for each descendant combinator, so a few rules can
