@@ -155,6 +155,14 @@ inline constexpr double kMaxMarkupFontSize = 48;
 // one label). Past them the text keeps the font it had, as with a size past the bound. Honest
 // texts take bold, italic and a size or two.
 inline constexpr std::size_t kMaxMarkupFonts = 8;
+// The distinct fonts that text from outside (other users' markup, record texts, web pages) may bring
+// to the text engine in all, besides the app's own. A font new to the engine costs it a search of
+// the machine's fonts, its files opened at that size and every glyph shaped and measured afresh,
+// and the engine keeps what it loaded: other users' texts each in fonts no text asked for before
+// (sizes, faces and traits by the thousand) would make every screen that shows them pay that many
+// times over. Past this bound a font they ask for is refused, process-wide, and the text keeps the
+// font of the label or page that shows it. Honest texts take bold, italic and a size or two.
+inline constexpr std::size_t kMaxOutsideFonts = 24;
 // A length that markup in another user's text asks for, in points: a paragraph's indent, a
 // picture's side. The screen is 320 points wide, so no more shows of either; a longer one is
 // taken as this, a negative one (or one that is not a number) as none.
