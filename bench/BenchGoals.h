@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -81,31 +82,40 @@ inline void holdToGoal(benchmark::State& state, const std::string& name, double 
 }
 
 // Times laps of a measure by the process's CPU time (its helper threads' work counts too; other
-// processes' does not) and by the real clock.
+// processes' does not), or by the calling thread's alone (a step of the main thread, as the tour
+// holds them), and by the real clock.
 class GoalClock {
 public:
+    enum class Cpu { Process, Thread };
+    explicit GoalClock(Cpu cpu = Cpu::Process) : cpu_(cpu) {}
+
     void start() {
-        cpuStartMs_ = processCpuMs();
+        cpuStartMs_ = cpuMs();
         wallStart_ = std::chrono::steady_clock::now();
     }
     void stop() {
-        cpuMs_ += processCpuMs() - cpuStartMs_;
+        const double lap = cpuMs() - cpuStartMs_;
+        cpuMs_ += lap;
+        longestCpuMs_ = std::max(longestCpuMs_, lap);
         wallMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart_).count();
         ++laps_;
     }
     long laps() const { return laps_; }
     double meanCpuMs() const { return laps_ ? cpuMs_ / double(laps_) : 0; }
+    double longestCpuMs() const { return longestCpuMs_; }
     double meanWallMs() const { return laps_ ? wallMs_ / double(laps_) : 0; }
 
 private:
-    static double processCpuMs() {
+    double cpuMs() const {
         timespec now{};
-        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        ::clock_gettime(cpu_ == Cpu::Thread ? CLOCK_THREAD_CPUTIME_ID : CLOCK_PROCESS_CPUTIME_ID, &now);
         return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
     }
+    Cpu cpu_;
     double cpuStartMs_ = 0;
     std::chrono::steady_clock::time_point wallStart_;
     double cpuMs_ = 0;
+    double longestCpuMs_ = 0;
     double wallMs_ = 0;
     long laps_ = 0;
 };

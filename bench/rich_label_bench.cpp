@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UI/basicUI/VexMarkupParser.h"
 #include "UI/basicUI/VexRichLabel.h"
@@ -232,6 +233,45 @@ BENCHMARK_CAPTURE(BM_RichMarkupShape, fonts, std::string("fonts"))->Unit(benchma
 BENCHMARK_CAPTURE(BM_RichMarkupShape, long_words, std::string("long-words"))->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_RichMarkupShape, clusters, std::string("clusters"))->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_RichMarkupShape, deep_tags, std::string("deep-tags"))->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Screens of five-line summaries, each in fonts no label asked for before (another user's markup of
+// a font per character: fractional sizes, faces no machine has, installed faces, bold and italic),
+// one screen after another: parsed, measured and drawn within the 250 ms a step of the main thread
+// is held to, by that thread's CPU time, whichever screen it is.
+void BM_RichScreenOfNewFonts(benchmark::State& state) {
+    // Two screens' worth of summaries, as a list measures them.
+    constexpr int kLabels = 12;
+    Canvas canvas(Size{kCardWidth, 200}, 2);
+    {
+        // Once untimed, as a screen that shows cards has: the label's own fonts open.
+        auto warm = cardLabel();
+        warm->setComponentsAndPlainText(VexRichLabel::extractTextStyle(cardSummary()));
+        warm->sizeToFit();
+        warm->draw(canvas, warm->bounds());
+    }
+    bench::GoalClock clock(bench::GoalClock::Cpu::Thread);
+    std::size_t firstPiece = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> markups;
+        for (int i = 0; i < kLabels; ++i, firstPiece += sample::SampleHostileTexts::kNewFontsPerText)
+            markups.push_back(sample::SampleHostileTexts::text("new-fonts", sample::SampleHostileTexts::kMixedBytes, firstPiece));
+        std::vector<std::shared_ptr<VexRichLabel>> labels;
+        for (int i = 0; i < kLabels; ++i) labels.push_back(cardLabel());
+        state.ResumeTiming();
+        clock.start();
+        for (int i = 0; i < kLabels; ++i) {
+            labels[std::size_t(i)]->setComponentsAndPlainText(VexRichLabel::extractTextStyle(markups[std::size_t(i)]));
+            labels[std::size_t(i)]->sizeToFit();
+            labels[std::size_t(i)]->draw(canvas, labels[std::size_t(i)]->bounds());
+        }
+        clock.stop();
+    }
+    state.counters["mean_ms"] = clock.meanCpuMs();
+    state.counters["ms_real"] = clock.meanWallMs();
+    bench::holdToGoal(state, "longest_ms", clock.longestCpuMs(), 250);
+}
+BENCHMARK(BM_RichScreenOfNewFonts)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // 19,900 forced line breaks of each kind after a letter, in the largest font markup allows at a
 // floor's width: cut after as many as any text lays out and laid out as "\n" is, in the rich label

@@ -102,6 +102,7 @@ void QVSPersonPageViewController::viewDidLoad() {
 void QVSPersonPageViewController::initTableView() {
     _tableView = std::make_shared<qvs::TableView>(Rect{0, 0, view()->frame().width(), view()->frame().height()});
     _tableView->setSeparatorStyle(qvs::TableViewCellSeparatorStyle::None);
+    _tableView->setEstimatedRowHeight(kEstimatedRowHeight);
     if (qvs::ImagePtr pattern = qvs::Image::named(kBackgroundPicture))
         _tableView->setBackgroundColor(qvs::Color::pattern(pattern));
     view()->addSubview(_tableView);

@@ -62,6 +62,10 @@ public:
     static constexpr double kPullLimit = 60;
     // The first page of the person's diaries and posts.
     static constexpr long kListPage = 1;
+    // A diary card's or a post's usual height (a title, a summary and a strip of pictures): a
+    // reload measures only the rows near the screen, whose texts are the person's own and may
+    // be costly to lay out.
+    static constexpr double kEstimatedRowHeight = 320;
 
     // The account kind fixes sections, header look, facts row and profile update for good.
     explicit QVSPersonPageViewController(long type);

@@ -16,6 +16,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Framesetter.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/OutsideFonts.h"
 #include "platform/graphics/TextFrame.h"
 #include "platform/net/LinkAddress.h"
 #include "platform/ui/input/LongPressGestureRecognizer.h"
@@ -214,8 +215,9 @@ void VexRichLabel::styleUpTo(std::optional<std::size_t> units) {
         const std::size_t stop = start + std::min(to - start, qvs::utf16::unitIndex(text, bytes));
         if (stop <= from) continue;
         if (auto a = componentAttributes(c)) {
-            // Past the fonts a label's markup may take, the text keeps the font it had.
-            if (a->font && *a->font != styledFont_ && !markupFonts_.take(*a->font)) a->font.reset();
+            // Past the fonts a label's markup may take, or those all outside text may bring to the
+            // text engine, the text keeps the font it had.
+            if (a->font && !takesFont(*a->font)) a->font.reset();
             const std::size_t s = std::max(start, from) - from;
             piece.addAttributes({s, stop - from - s}, *a);
         }
@@ -226,6 +228,16 @@ void VexRichLabel::styleUpTo(std::optional<std::size_t> units) {
     ++styledChanges_;
     styledBytes_ += end;
     styledCut_ = styledBytes_ < plain.size();
+}
+
+bool VexRichLabel::takesFont(const qvs::Font& font) {
+    if (font == styledFont_) return true;
+    if (!markupFonts_.take(font)) return false;
+    // The bold and italic the label gives links and emphasis are its own; a size or a face the
+    // markup asks for is outside text's, bounded with all of it.
+    const double size = styledFont_.pointSize();
+    return font == qvs::Font::italicSystemFont(size) || font == qvs::Font::boldSystemFont(size + 1) ||
+           qvs::OutsideFonts::take(font);
 }
 
 std::optional<qvs::TextAttributes> VexRichLabel::componentAttributes(const VexLabelComponent& c) const {

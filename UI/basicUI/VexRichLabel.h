@@ -108,6 +108,9 @@ private:
     // Styles the plain text on from where the styled string ends, up to `units` (all of it
     // when nothing).
     void styleUpTo(std::optional<std::size_t> units);
+    // Whether the styled text may be in the font: the label's own, or one the markup asks for
+    // within what a label's markup and all outside text may bring to the text engine (taken).
+    bool takesFont(const qvs::Font& font);
     // The component's attributes over the base style, nothing for a tag that has none.
     std::optional<qvs::TextAttributes> componentAttributes(const VexLabelComponent& component) const;
     // Lays the text out unless the last layout still holds, then draws it on the canvas if given.

@@ -60,10 +60,10 @@ void QVSDiscussBean::initWithDic(const json* dic)
     comment_num = number(counters, "commentNum").value_or(0);
     ding_num = number(counters, "dingNum").value_or(0);
     view_num = number(counters, "viewNum").value_or(0);
-    content = text(dic, "content");
+    content = shownText(dic, "content", TextLength::Long);
     if (isBlank(content))
         content = spaces(kBlankTextSpaces);
-    summery = text(dic, "summery");
+    summery = shownText(dic, "summery", TextLength::Long);
     if (isBlank(summery))
         summery = spaces(kBlankTextSpaces);
     create_time = number(dic, "createTime").value_or(0);
@@ -71,9 +71,9 @@ void QVSDiscussBean::initWithDic(const json* dic)
     display = number(dic, "display").value_or(0);
     hightlight = number(dic, "hightlight").value_or(0);
     istop = number(dic, "istop").value_or(0);
-    mark = text(dic, "mark").value_or("");
+    mark = shownText(dic, "mark", TextLength::Short).value_or("");
     status = number(dic, "status").value_or(0);
-    title = text(dic, "title").value_or("");
+    title = shownText(dic, "title", TextLength::Short).value_or("");
     userid = number(dic, "userid").value_or(0);
     score = number(dic, "score").value_or(0);
     expandInfo = std::make_shared<QVSExtandBean>(dictionary(dic, "extend"));
@@ -94,19 +94,19 @@ void QVSDiscussBean::refreshWithDic(const json* dic)
 {
     readNumber(dic, "aid", aid);
     readNumber(dic, "commentNum", comment_num);
-    readText(dic, "content", content);
+    readText(dic, "content", TextLength::Long, content);
     readNumber(dic, "createTime", create_time);
     readNumber(dic, "dingNum", ding_num);
     readNumber(dic, "display", display);
     readNumber(dic, "hightlight", hightlight);
     readNumber(dic, "istop", istop);
-    readText(dic, "mark", mark);
+    readText(dic, "mark", TextLength::Short, mark);
     readNumber(dic, "status", status);
-    readText(dic, "title", title);
+    readText(dic, "title", TextLength::Short, title);
     readNumber(dic, "userid", userid);
     readNumber(dic, "viewNum", view_num);
     readNumber(dic, "score", score);
-    readText(dic, "summery", summery);
+    readText(dic, "summery", TextLength::Long, summery);
     if (const json* user = dictionary(dic, "user"))
         _userInfo = std::make_shared<QVSUserInfoBean>(user);
     if (const json* photoes = array(dic, "photoes")) {

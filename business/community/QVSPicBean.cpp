@@ -17,7 +17,7 @@ void QVSPicBean::initWithDic(const json* dic)
     width = ObjectExtension::asFloat(member(dic, "w"));
     height = ObjectExtension::asFloat(member(dic, "h"));
     status = static_cast<std::int32_t>(number(dic, "status").value_or(0));
-    desc = text(dic, "desc").value_or("");
+    desc = shownText(dic, "desc", TextLength::Long).value_or("");
     if (!isBlank(desc))
         desc = QVSTypeConverter::getDefaultStypeString(*desc);
 }

@@ -10,9 +10,10 @@ void readNumber(const nlohmann::json* object, std::string_view key, std::optiona
         field = value;
 }
 
-void readText(const nlohmann::json* object, std::string_view key, std::optional<std::string>& field)
+void readText(const nlohmann::json* object, std::string_view key, QVSReplyValue::TextLength length,
+              std::optional<std::string>& field)
 {
-    if (auto value = QVSReplyValue::text(object, key))
+    if (auto value = QVSReplyValue::shownText(object, key, length))
         field = std::move(value);
 }
 

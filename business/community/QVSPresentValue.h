@@ -8,9 +8,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "business/user/QVSReplyValue.h"
+
 namespace QVSPresentValue {
 
 void readNumber(const nlohmann::json* object, std::string_view key, std::optional<long>& field);
-void readText(const nlohmann::json* object, std::string_view key, std::optional<std::string>& field);
+// The text kept as QVSReplyValue::shownText keeps it.
+void readText(const nlohmann::json* object, std::string_view key, QVSReplyValue::TextLength length,
+              std::optional<std::string>& field);
 
 }  // namespace QVSPresentValue

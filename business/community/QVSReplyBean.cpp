@@ -21,7 +21,7 @@ void QVSReplyBean::initWithDic(const json* dic)
     const json* counters = dictionary(dic, "commentNum");
     comment_num = number(counters, "commentNum").value_or(0);
     ding_num = number(counters, "dingNum").value_or(0);
-    content = text(dic, "content").value_or("");
+    content = shownText(dic, "content", TextLength::Long).value_or("");
     create_time = number(dic, "createTime").value_or(0);
     userInfo = std::make_shared<QVSUserInfoBean>(dictionary(dic, "user"));
     status = number(dic, "status");
@@ -39,7 +39,7 @@ void QVSReplyBean::refreshFromDic(const json* dic)
     readNumber(dic, "aid", aid);
     readNumber(dic, "cid", cid);
     readNumber(dic, "commentNum", comment_num);
-    readText(dic, "content", content);
+    readText(dic, "content", TextLength::Long, content);
     readNumber(dic, "createTime", create_time);
     readNumber(dic, "dingNum", ding_num);
     if (const json* user = dictionary(dic, "user"))

@@ -18,7 +18,7 @@ void QVSReplyCommentBean::initWithDic(const json* dic)
     const json* counters = dictionary(dic, "commentNum");
     comment_num = number(counters, "commentNum").value_or(0);
     ding_num = number(counters, "dingNum").value_or(0);
-    auto sent = text(dic, "content");
+    auto sent = shownText(dic, "content", TextLength::Long);
     serverContent = sent.value_or("");
     create_time = number(dic, "createTime").value_or(0);
     parentId = number(dic, "parentId").value_or(0);

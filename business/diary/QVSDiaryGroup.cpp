@@ -14,7 +14,7 @@ QVSDiaryGroup::QVSDiaryGroup(const json* group)
     gid = number(group, "gid").value_or(0);
     topItem = dictionary(group, "topItem");
     topItemId = number(topItem, "itemId").value_or(0);
-    topItemName = text(topItem, "itemName").value_or("");
+    topItemName = shownText(topItem, "itemName", TextLength::Short).value_or("");
     items = itemBeans(array(group, "items"));
     const json* counters = dictionary(group, "groupNum");
     articleNum = static_cast<std::int32_t>(number(counters, "articleNum").value_or(0));
@@ -24,10 +24,10 @@ QVSDiaryGroup::QVSDiaryGroup(const json* group)
     beforePhotoes = QVSPicBean::picBeans(array(group, "beforePhotoes"));
     hospital = dictionary(group, "hospital");
     hospitalId = number(hospital, "hospitalId").value_or(0);
-    hospitalName = text(hospital, "hospitalName").value_or("");
+    hospitalName = shownText(hospital, "hospitalName", TextLength::Short).value_or("");
     doctor = dictionary(group, "doctor");
     doctorId = number(doctor, "doctorId").value_or(0);
-    doctorName = text(doctor, "doctorName").value_or("");
+    doctorName = shownText(doctor, "doctorName", TextLength::Short).value_or("");
     operationTime = number(group, "operationTime").value_or(0);
     price = decimal(group, "price");
 }

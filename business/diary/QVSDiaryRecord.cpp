@@ -12,9 +12,9 @@ QVSDiaryRecord::QVSDiaryRecord(const json* article)
 {
     aid = number(article, "aid").value_or(0);
     user = dictionary(article, "user");
-    title = text(article, "title");
-    content = text(article, "content");
-    summery = text(article, "summery");
+    title = shownText(article, "title", TextLength::Short);
+    content = shownText(article, "content", TextLength::Long);
+    summery = shownText(article, "summery", TextLength::Long);
     createTime = number(article, "createTime").value_or(0);
     photoes = QVSPicBean::picBeans(array(article, "photoes"));
     const json* beautify = dictionary(article, "beautify");
@@ -23,7 +23,7 @@ QVSDiaryRecord::QVSDiaryRecord(const json* article)
     pain = number(beautify, "pain").value_or(0);
     day = number(beautify, "day").value_or(0);
     suggestUser = dictionary(beautify, "suggestUser");
-    suggest = text(beautify, "suggest");
+    suggest = shownText(beautify, "suggest", TextLength::Long);
     const json* counters = dictionary(article, "articleNum");
     dingNum = static_cast<std::int32_t>(number(counters, "dingNum").value_or(0));
     commentNum = static_cast<std::int32_t>(number(counters, "commentNum").value_or(0));

@@ -74,10 +74,10 @@ void QVSLiveDetailBean::setUpInfoOprWithData(const json* dic)
     beforePhotoesBigUrls = QVSPicBean::bigUrls(group.beforePhotoes);
     hospital = std::make_shared<QVSHospitalBean>();
     hospital->hospitalId = number(group.hospital, "hospitalId");
-    hospital->hospitalName = text(group.hospital, "hospitalName");
+    hospital->hospitalName = shownText(group.hospital, "hospitalName", TextLength::Short);
     doctor = std::make_shared<QVSDoctorBean>();
     doctor->doctorId = number(group.doctor, "doctorId");
-    doctor->doctorName = text(group.doctor, "doctorName");
+    doctor->doctorName = shownText(group.doctor, "doctorName", TextLength::Short);
     operationTime = group.operationTime;
     price = group.price;
 }

@@ -57,12 +57,12 @@ void QVSLiveSerieHeadBean::refreshDataFromOprInfo(const json* dic)
     const json* doctor = dictionary(dic, "doctor");
     if (member(doctor, "doctorId") && member(doctor, "doctorName")) {
         doctorId = number(doctor, "doctorId");
-        doctorName = text(doctor, "doctorName");
+        doctorName = shownText(doctor, "doctorName", TextLength::Short);
     }
     const json* hospital = dictionary(dic, "hospital");
     if (member(hospital, "hospitalId") && member(hospital, "hospitalName")) {
         hospitalId = number(hospital, "hospitalId");
-        hospitalName = text(hospital, "hospitalName");
+        hospitalName = shownText(hospital, "hospitalName", TextLength::Short);
     }
     if (member(dic, "price"))
         price = QVSDiaryGroup::decimal(dic, "price");

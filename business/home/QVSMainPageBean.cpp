@@ -51,6 +51,6 @@ void QVSMainPageBean::initWithDic(const json* dic)
             break;
     }
     url = text(dic, "url").value_or(kNoAddress);
-    title = text(dic, "title").value_or(spaces(kTitlePlaceholderLength));
+    title = shownText(dic, "title", TextLength::Short).value_or(spaces(kTitlePlaceholderLength));
     advArray.clear();
 }

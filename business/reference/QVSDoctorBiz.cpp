@@ -7,6 +7,7 @@
 #include "business/reference/QVSDoctorBean.h"
 #include "business/reference/QVSDoctorRequest.h"
 #include "business/reference/QVSReferenceSync.h"
+#include "business/user/QVSReplyValue.h"
 #include "platform/foundation/LooseRead.h"
 
 using nlohmann::json;
@@ -53,6 +54,10 @@ void QVSDoctorBiz::checkDoctorUpdate()
                     auto doctor = QVSBeanConverter::convertDictonary2Bean<QVSDoctorBean>(record);
                     if (!doctor)
                         continue;
+                    // What the pickers show of them, kept as a reply's texts are.
+                    for (auto* text : {&doctor->doctorName, &doctor->_title, &doctor->_hospitalName})
+                        if (*text)
+                            **text = QVSReplyValue::keptText(**text, QVSReplyValue::TextLength::Short);
                     // The group's hospital, whatever the record said.
                     doctor->hospitalId.reset();
                     if (hospitalId != group.end() && !hospitalId->is_null())

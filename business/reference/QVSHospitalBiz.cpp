@@ -7,6 +7,7 @@
 #include "business/reference/QVSHospitalBean.h"
 #include "business/reference/QVSHospitalRequest.h"
 #include "business/reference/QVSReferenceSync.h"
+#include "business/user/QVSReplyValue.h"
 
 QVSHospitalBiz& QVSHospitalBiz::shareInstance()
 {
@@ -31,6 +32,10 @@ void QVSHospitalBiz::checkHospitalUpdate()
                 if (!record.is_object())
                     continue;
                 auto hospital = QVSBeanConverter::convertDictonary2Bean<QVSHospitalBean>(record);
+                // What the pickers show of it, kept as a reply's texts are.
+                if (hospital && hospital->hospitalName)
+                    hospital->hospitalName =
+                        QVSReplyValue::keptText(*hospital->hospitalName, QVSReplyValue::TextLength::Short);
                 if (hospital && service.addHospital(*hospital) < 0)
                     return false;
             }

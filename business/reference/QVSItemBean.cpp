@@ -27,5 +27,5 @@ QVSItemBean::QVSItemBean(const json* dic) { initWithDic(dic); }
 void QVSItemBean::initWithDic(const json* dic)
 {
     itemId = QVSReplyValue::number(dic, "itemId").value_or(0);
-    itemName = QVSReplyValue::text(dic, "itemName").value_or("");
+    itemName = QVSReplyValue::shownText(dic, "itemName", QVSReplyValue::TextLength::Short).value_or("");
 }

@@ -13,7 +13,7 @@ void QVSProjectItemBean::initWithDic(const json* dic) { initWithDic(dic, 1); }
 void QVSProjectItemBean::initWithDic(const json* dic, int depth)
 {
     itemId = QVSReplyValue::number(dic, "itemId").value_or(0);
-    itemName = QVSReplyValue::text(dic, "itemName").value_or("");
+    itemName = QVSReplyValue::shownText(dic, "itemName", QVSReplyValue::TextLength::Short).value_or("");
     subList.clear();
     const json* children = QVSReplyValue::array(dic, "subList");
     if (!children || depth >= kMaxDepth)

@@ -33,14 +33,14 @@ void QVSMyMessageBean::initWithDic(const json* dic)
 
     switch (static_cast<int>(*type)) {
     case kSystem:
-        content = text(dictionary(dic, "sys"), "content").value_or(spaces(8));
+        content = shownText(dictionary(dic, "sys"), "content", TextLength::Long).value_or(spaces(8));
         break;
     case kCommentOnRecord:
     case kCommentOnPost: {
         const json* article = dictionary(dic, "article");
         aid = number(article, "aid").value_or(0);
         cid = number(article, "cid").value_or(0);
-        content = text(article, "comment").value_or(spaces(8));
+        content = shownText(article, "comment", TextLength::Long).value_or(spaces(8));
         break;
     }
     case kReplyUnderPost:
@@ -49,14 +49,14 @@ void QVSMyMessageBean::initWithDic(const json* dic)
         aid = number(comment, "aid").value_or(0);
         scid = number(comment, "sourceCid").value_or(0);
         cid = number(comment, "cid").value_or(0);
-        content = text(comment, "comment").value_or(spaces(9));
-        scontent = text(comment, "sourceComment").value_or(spaces(13));
+        content = shownText(comment, "comment", TextLength::Long).value_or(spaces(9));
+        scontent = shownText(comment, "sourceComment", TextLength::Long).value_or(spaces(13));
         break;
     }
     case kSharedRecord: {
         const json* sysArticle = dictionary(dic, "sysArticle");
         aid = number(sysArticle, "aid").value_or(0);
-        content = text(sysArticle, "title").value_or(spaces(11));
+        content = shownText(sysArticle, "title", TextLength::Short).value_or(spaces(11));
         break;
     }
     default:

@@ -26,7 +26,7 @@ void QVSMyReplyBean::initWithDic(const json* dic)
     *this = QVSMyReplyBean();
     replyType = number(dic, "type").value_or(0);
     const json* comment = dictionary(dic, "comment");
-    content = text(comment, "content").value_or(spaces(9));
+    content = shownText(comment, "content", TextLength::Long).value_or(spaces(9));
     aid = number(comment, "aid").value_or(0);
     cid = number(comment, "cid").value_or(0);
     replyTime = number(comment, "createTime").value_or(0);
@@ -37,7 +37,7 @@ void QVSMyReplyBean::initWithDic(const json* dic)
         const json* toArticle = dictionary(dic, "toArticle");
         toaid = number(toArticle, "aid").value_or(0);
         userInfo = std::make_shared<QVSUserInfoBean>(dictionary(toArticle, "user"));
-        replyTitle = text(toArticle, "title").value_or(spaces(8));
+        replyTitle = shownText(toArticle, "title", TextLength::Short).value_or(spaces(8));
         break;
     }
     case kUnderPost:
@@ -46,7 +46,7 @@ void QVSMyReplyBean::initWithDic(const json* dic)
         tocid = number(toComment, "cid").value_or(0);
         toaid = number(toComment, "aid").value_or(0);
         userInfo = std::make_shared<QVSUserInfoBean>(dictionary(toComment, "user"));
-        replyTitle = text(toComment, "content").value_or(spaces(5));
+        replyTitle = shownText(toComment, "content", TextLength::Long).value_or(spaces(5));
         break;
     }
     default:

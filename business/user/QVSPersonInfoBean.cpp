@@ -65,9 +65,9 @@ std::shared_ptr<QVSDoctorBean> hospitalDoctor(const json& entry)
 {
     auto doctor = std::make_shared<QVSDoctorBean>();
     doctor->doctorId = number(&entry, "doctorId");
-    doctor->doctorName = text(&entry, "doctorName");
+    doctor->doctorName = shownText(&entry, "doctorName", TextLength::Short);
     doctor->_headurl = text(&entry, "headUrl");
-    doctor->_title = text(&entry, "position");
+    doctor->_title = shownText(&entry, "position", TextLength::Short);
     // Spelled so in the hospital's reply, unlike the doctor's own "place".
     doctor->_projects = *itemsOf(&entry, "palce");
     return doctor;
@@ -86,7 +86,7 @@ void QVSPersonInfoBean::initWithDic(const json* dic)
     switch (static_cast<int>(*type)) {
     case kUser: {
         const json* user = dictionary(dic, "user");
-        name = nonEmptyText(user, "nickname", spaces(5));
+        name = nonEmptyText(user, "nickname", TextLength::Short, spaces(5));
         headurl = text(user, "headUrl").value_or("");
         approve = number(user, "approve").value_or(0);
         sex = number(user, "sex").value_or(0);
@@ -94,15 +94,15 @@ void QVSPersonInfoBean::initWithDic(const json* dic)
         level = number(user, "level").value_or(0);
         regTime = number(user, "createTime").value_or(0);
         money = number(user, "money").value_or(0);
-        province = text(user, "province").value_or(spaces(5));
-        city = text(user, "city").value_or(spaces(6));
-        personIntro = nonEmptyText(user, "introduction", spaces(4));
+        province = shownText(user, "province", TextLength::Short).value_or(spaces(5));
+        city = shownText(user, "city", TextLength::Short).value_or(spaces(6));
+        personIntro = nonEmptyText(user, "introduction", TextLength::Long, spaces(4));
         const json* userNum = dictionary(user, "userNum");
         beautyNum = number(userNum, "beautifyNum").value_or(0);
         articleNum = number(userNum, "articleNum").value_or(0);
         const json* levelShape = dictionary(user, "levelShape");
         shapeNum = number(levelShape, "shapeNum").value_or(0);
-        shape = text(levelShape, "shape").value_or("");
+        shape = shownText(levelShape, "shape", TextLength::Short).value_or("");
         changedItem = itemsOf(user, "beautifyWhere");
         wantChangeItem = itemsOf(user, "wantWhere");
         levelString = QVSUserInfoBean::makeLevelString(*level, *shapeNum, *shape);
@@ -110,18 +110,18 @@ void QVSPersonInfoBean::initWithDic(const json* dic)
     }
     case kDoctor: {
         const json* doctor = dictionary(dic, "doctor");
-        name = nonEmptyText(doctor, "doctorName", spaces(4));
+        name = nonEmptyText(doctor, "doctorName", TextLength::Short, spaces(4));
         age = number(doctor, "age").value_or(0);
         sex = number(doctor, "sex").value_or(0);
         approve = number(doctor, "approve").value_or(0);
         hospitalId = number(doctor, "hospitalId").value_or(0);
         headurl = text(doctor, "headUrl").value_or("");
-        doctortime = text(doctor, "workTime").value_or("");
-        province = text(doctor, "province").value_or(spaces(4));
-        city = text(doctor, "city").value_or(spaces(4));
-        hospitalName = text(doctor, "hospitalName").value_or(spaces(4));
-        title = text(doctor, "position").value_or(spaces(4));
-        personIntro = nonEmptyText(doctor, "introduction", spaces(4));
+        doctortime = shownText(doctor, "workTime", TextLength::Short).value_or("");
+        province = shownText(doctor, "province", TextLength::Short).value_or(spaces(4));
+        city = shownText(doctor, "city", TextLength::Short).value_or(spaces(4));
+        hospitalName = shownText(doctor, "hospitalName", TextLength::Short).value_or(spaces(4));
+        title = shownText(doctor, "position", TextLength::Short).value_or(spaces(4));
+        personIntro = nonEmptyText(doctor, "introduction", TextLength::Long, spaces(4));
         const json* doctorNum = dictionary(doctor, "doctorNum");
         caseNum = number(doctorNum, "beautifyNum").value_or(0);
         articleNum = number(doctorNum, "articleNum").value_or(0);
@@ -130,18 +130,18 @@ void QVSPersonInfoBean::initWithDic(const json* dic)
     }
     case kHospital: {
         const json* hospital = dictionary(dic, "hospital");
-        name = nonEmptyText(hospital, "hospitalName", spaces(4));
+        name = nonEmptyText(hospital, "hospitalName", TextLength::Short, spaces(4));
         headurl = text(hospital, "headUrl").value_or("");
-        hosiptitaltime = text(hospital, "businessHours").value_or("");
-        hosipitalBuildTime = text(hospital, "buildTime").value_or("");
-        hosipitalType = text(hospital, "type").value_or("");
+        hosiptitaltime = shownText(hospital, "businessHours", TextLength::Short).value_or("");
+        hosipitalBuildTime = shownText(hospital, "buildTime", TextLength::Short).value_or("");
+        hosipitalType = shownText(hospital, "type", TextLength::Short).value_or("");
         approve = number(hospital, "approve").value_or(0);
         doctorNum = number(hospital, "doctorNum").value_or(0);
         regTime = number(hospital, "createTime").value_or(0);
-        province = text(hospital, "province").value_or(spaces(4));
-        city = text(hospital, "city").value_or(spaces(4));
-        address = text(hospital, "address").value_or(spaces(4));
-        hosipitalIntro = nonEmptyText(hospital, "introduction", spaces(4));
+        province = shownText(hospital, "province", TextLength::Short).value_or(spaces(4));
+        city = shownText(hospital, "city", TextLength::Short).value_or(spaces(4));
+        address = shownText(hospital, "address", TextLength::Short).value_or(spaces(4));
+        hosipitalIntro = nonEmptyText(hospital, "introduction", TextLength::Long, spaces(4));
         const json* hospitalNum = dictionary(hospital, "hospitalNum");
         caseNum = number(hospitalNum, "beautifyNum").value_or(0);
         articleNum = number(hospitalNum, "articleNum").value_or(0);

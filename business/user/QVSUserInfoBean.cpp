@@ -56,7 +56,7 @@ void QVSUserInfoBean::initWithDic(const json* dic)
 {
     age = number(dic, "age").value_or(0);
     if (const json* levelShape = dictionary(dic, "levelShape")) {
-        shape = text(levelShape, "shape");
+        shape = shownText(levelShape, "shape", TextLength::Short);
         shapeNum = number(levelShape, "shapeNum");
     } else {
         shape.reset();
@@ -67,12 +67,12 @@ void QVSUserInfoBean::initWithDic(const json* dic)
     if (!shapeNum)
         shapeNum = 0;
     approve = number(dic, "approve").value_or(0);
-    fromCity = text(dic, "city").value_or("");
-    fromProvince = text(dic, "province").value_or("");
+    fromCity = shownText(dic, "city", TextLength::Short).value_or("");
+    fromProvince = shownText(dic, "province", TextLength::Short).value_or("");
     headUrl = text(dic, "headUrl").value_or("");
     level = number(dic, "level").value_or(0);
     money = number(dic, "money").value_or(0);
-    nickname = nonEmptyText(dic, "nickname", spaces(11));
+    nickname = nonEmptyText(dic, "nickname", TextLength::Short, spaces(11));
     sex = number(dic, "sex").value_or(0);
     type = number(dic, "type").value_or(0);
     userid = number(dic, "userid").value_or(0);
@@ -145,14 +145,15 @@ void QVSUserInfoBean::refreshInfoFromThirdParty(const json& dic)
         if (auto value = number(&dic, "age"))
             age = value;
     }
-    auto fill = [&dic](std::optional<std::string>& field, const char* key) {
+    // The address as it is; the texts shown kept as a reply's are.
+    auto fill = [&dic](std::optional<std::string>& field, const char* key, bool shown = true) {
         if (!member(&dic, key) || !isBlank(field))
             return;
-        if (auto value = text(&dic, key))
+        if (auto value = shown ? shownText(&dic, key, TextLength::Short) : text(&dic, key))
             field = std::move(value);
     };
     fill(fromCity, "city");
     fill(fromProvince, "province");
-    fill(headUrl, "headUrl");
+    fill(headUrl, "headUrl", false);
     fill(nickname, "nickname");
 }

@@ -91,6 +91,14 @@ inline constexpr double kMaxLaidOutTextHeight = 12000;
 // text shown ends with an ellipsis: another user's megabyte would be parsed whole every time a
 // list meets it again, to show its first 20,000 bytes.
 inline constexpr std::size_t kMaxParsedMarkupBytes = 4 * kMaxLaidOutTextBytes;
+// The most of a short text of a reply kept, in UTF-16 units: a name (a user's, a doctor's, a
+// hospital's, an item's), a title, a place, a job or an opening time. The app's own forms take
+// twenty units or so of each and a line of the screen shows about as many, while another user's
+// megabyte name would be copied into every bean, list and label that shows it, and a title of
+// hundreds of lines laid out for every row measured. A longer one is cut between characters where
+// the reply is read, and ends with an ellipsis. Long texts (posts, comments, introductions) are
+// kept up to kMaxParsedMarkupBytes the same way: no screen reads further.
+inline constexpr std::size_t kMaxShortTextUnits = 256;
 
 // A web page's style sheets, as the layout engine matches them. It tries every selector on every
 // element and walks back over the ancestors for each descendant combinator, so a few rules can
@@ -148,6 +156,14 @@ inline constexpr double kMaxMarkupFontSize = 48;
 // text keeps the font it had, as with a size past the bound. Honest texts take bold, italic and a
 // size or two.
 inline constexpr std::size_t kMaxMarkupFonts = 8;
+// The distinct fonts that text from outside (other users' markup, record texts, web pages) may bring
+// to the text engine in all, besides the app's own. A font new to the engine costs it a search of
+// the machine's fonts, its files opened at that size and every glyph shaped and measured afresh,
+// and the engine keeps what it loaded: other users' texts each in fonts no text asked for before
+// (sizes, faces and traits by the thousand) would make every screen that shows them pay that many
+// times over. Past this bound a font they ask for is refused, process-wide, and the text keeps the
+// font of the label or page that shows it. Honest texts take bold, italic and a size or two.
+inline constexpr std::size_t kMaxOutsideFonts = 24;
 // A length that markup in another user's text asks for, in points: a paragraph's indent, a
 // picture's side. The screen is 320 points wide, so no more shows of either; a longer one is
 // taken as this, a negative one (or one that is not a number) as none.

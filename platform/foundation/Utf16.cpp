@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include <memory>
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/utext.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
@@ -90,6 +95,43 @@ std::size_t utf8PrefixBytes(std::string_view text, std::size_t maxBytes) {
     std::size_t cut = maxBytes;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     return cut;
+}
+
+std::size_t utf8PrefixOfUnits(std::string_view text, std::size_t maxUnits) {
+    // A unit takes at most three bytes (a pair four for two units).
+    if (text.size() <= maxUnits) return text.size();
+    std::size_t cut = byteOffset(text, maxUnits);
+    // A surrogate pair across the bound stays out whole.
+    if (unitIndex(text, cut) > maxUnits) cut = byteOffset(text, maxUnits - 1);
+    if (cut >= text.size()) return text.size();
+    // Whether a character ends at the cut depends on the code point after it (a mark, a joiner)
+    // and on those before, back to the character's start: the text is read no further than one
+    // code point past the cut, and no further back than the longest character the layout takes
+    // whole (TextEngine.h: kLongestCluster code points, at most four bytes each).
+    constexpr std::size_t kLongestCharacterBytes = 64 * 4;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    auto next = static_cast<int32_t>(cut);
+    UChar32 c;
+    U8_NEXT_OR_FFFD(bytes, next, static_cast<int32_t>(text.size()), c);
+    const std::size_t from = cut > kLongestCharacterBytes ? utf8PrefixBytes(text, cut - kLongestCharacterBytes) : 0;
+    UErrorCode status = U_ZERO_ERROR;
+    UText* window = utext_openUTF8(nullptr, text.data() + from, static_cast<int64_t>(std::size_t(next) - from), &status);
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::size_t end = cut;
+    if (U_SUCCESS(status)) {
+        characters->setText(window, status);
+        const int32_t at = static_cast<int32_t>(cut - from);
+        if (U_SUCCESS(status) && !characters->isBoundary(at)) {
+            const int32_t before = characters->preceding(at);
+            // A character that starts before the window is longer than any honest one: cut
+            // between its code points.
+            if (before > 0 && before != icu::BreakIterator::DONE) end = from + static_cast<std::size_t>(before);
+            else if (from == 0 && before == 0) end = 0;
+        }
+    }
+    utext_close(window);
+    return end;
 }
 
 std::size_t utf8PrefixOfLines(std::string_view text, std::size_t count) {

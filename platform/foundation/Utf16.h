@@ -25,6 +25,12 @@ std::size_t unitIndex(std::string_view text, std::size_t byteOffset);
 // The longest prefix of the UTF-8 text, in bytes, of at most `maxBytes` that does not end inside
 // a code point.
 std::size_t utf8PrefixBytes(std::string_view text, std::size_t maxBytes);
+// The longest prefix of the UTF-8 text, in bytes, of at most `maxUnits` UTF-16 units that ends
+// between two characters as shown (grapheme clusters: a letter and its marks, emoji joined into
+// one, a surrogate pair), or between two code points where the character there runs on past any
+// honest one's length (another user's letter with thousands of marks). Reads no further than the
+// cut.
+std::size_t utf8PrefixOfUnits(std::string_view text, std::size_t maxUnits);
 // Where the UTF-8 text's `count`-th forced line break starts (LineBreaks.h), so that the text
 // before it holds `count` lines; its size when it has fewer.
 std::size_t utf8PrefixOfLines(std::string_view text, std::size_t count);

@@ -5,12 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include <glib.h>
 #include <libxml/HTMLparser.h>
 
 #include "platform/foundation/BoundedNumber.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/OutsideFonts.h"
 
 namespace qvs {
 
@@ -118,7 +123,7 @@ std::optional<double> lengthOf(const std::optional<std::string>& value) {
 
 class Builder {
 public:
-    explicit Builder(const HtmlRenderOptions& options) : options_(options) {}
+    Builder(const HtmlRenderOptions& options, Style root) : options_(options), root_(std::move(root)) {}
 
     RenderedHtml finish() {
         RenderedHtml out;
@@ -235,9 +240,11 @@ private:
 
     TextAttributes attributesOf(const Style& style) const {
         TextAttributes a;
-        std::optional<Font> font;
-        if (!style.family.empty()) font = Font::installed(style.family, style.size);
-        a.font = (font ? *font : Font::systemFont(style.size)).withTraits(style.bold, style.italic);
+        // A size or a face the markup asks for is outside text's, bounded with all of it; past
+        // the bound the text keeps the page's own font.
+        const Font own = fontOf(root_.size, root_.family).withTraits(style.bold, style.italic);
+        a.font = fontOf(style.size, style.family).withTraits(style.bold, style.italic);
+        if (*a.font != own && !OutsideFonts::take(*a.font)) a.font = own;
         a.foregroundColor = style.color.value_or(options_.defaultTextColor);
         if (style.underline) a.underlineStyle = UnderlineStyle::Single;
         if (style.link) {
@@ -248,7 +255,14 @@ private:
         return a;
     }
 
+    static Font fontOf(double size, const std::string& family) {
+        std::optional<Font> font;
+        if (!family.empty()) font = Font::installed(family, size);
+        return font ? *font : Font::systemFont(size);
+    }
+
     const HtmlRenderOptions& options_;
+    const Style root_;
     AttributedString text_;
     int breaks_ = 0;
     bool pendingSpace_ = false;
@@ -309,7 +323,10 @@ std::string HtmlRenderer::cleaned(std::string_view html) {
 
 RenderedHtml HtmlRenderer::render(std::string_view html, const HtmlRenderOptions& options) {
     xmlInitParser();
-    Builder builder(options);
+    Style root;
+    root.size = options.defaultFontSize > 0 && std::isfinite(options.defaultFontSize) ? options.defaultFontSize : 15;
+    root.family = options.defaultFontFamily;
+    Builder builder(options, root);
     std::string input = cleaned(html);
     if (trimmed(input).empty() || input.size() > std::size_t(INT32_MAX)) return builder.finish();
 
@@ -320,10 +337,6 @@ RenderedHtml HtmlRenderer::render(std::string_view html, const HtmlRenderOptions
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
         htmlReadMemory(input.data(), int(input.size()), nullptr, "UTF-8", flags), xmlFreeDoc);
     if (!doc) return builder.finish();
-
-    Style root;
-    root.size = options.defaultFontSize > 0 && std::isfinite(options.defaultFontSize) ? options.defaultFontSize : 15;
-    root.family = options.defaultFontFamily;
 
     // Walked with our own stack: a document nested thousands deep must not use up the thread's.
     struct Frame {

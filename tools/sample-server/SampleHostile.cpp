@@ -104,7 +104,7 @@ const std::vector<SampleHostileText>& SampleHostile::texts() {
     };
     static const std::vector<SampleHostileText> withShapes = [] {
         std::vector<SampleHostileText> out = all;
-        for (const std::string& shape : SampleHostileTexts::shapes())
+        for (const std::string& shape : SampleHostileTexts::mixedShapes())
             out.push_back({shape.c_str(), SampleHostileTexts::text(shape, SampleHostileTexts::kMixedBytes)});
         return out;
     }();

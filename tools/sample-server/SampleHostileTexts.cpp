@@ -1,6 +1,8 @@
 #include "tools/sample-server/SampleHostileTexts.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -55,6 +57,30 @@ std::string fontsPiece(std::size_t i) {
            kCharacters[i % 8] + "</font>";
 }
 
+std::string newFontsPiece(std::size_t i) {
+    // Faces no machine has, faces it has, and none, each plain, bold, italic or both, with bold or
+    // italic asked apart too. The whole points step fastest, then the face, the style and the
+    // traits, and the hundredths follow the face, so that each run of pieces asks for fonts the
+    // pieces before it did not, also of a reader that takes whole points only.
+    static const char* const kFaces[] = {"",     "NoSuchFace", "C059",  "Z003", "Quvessa-Sans",
+                                         "P052", "D050000L",   "Nope9", "C059x"};
+    static const char* const kStyles[] = {"", "-Bold", "-Italic", "-BoldItalic"};
+    static const char* const kTraits[] = {"", " style=bold", " style=italic"};
+    static const char* const kCharacters[] = {"术", "a", "😀", "W", "肿", "ي", "1", "美"};
+    constexpr std::size_t kPoints = 47, kFaceCount = sizeof kFaces / sizeof *kFaces;
+    const std::size_t face = i / kPoints % kFaceCount;
+    const std::size_t style = i / (kPoints * kFaceCount) % 4;
+    const std::size_t traits = i / (kPoints * kFaceCount * 4) % 3;
+    char size[16];
+    std::snprintf(size, sizeof size, "%zu.%02zu", 1 + i % kPoints, 1 + i / kPoints % 99);
+    std::string piece = "<font size=" + std::string(size);
+    if (*kFaces[face]) piece += " face=" + std::string(kFaces[face]) + kStyles[style];
+    return piece + kTraits[traits] + ">" + kCharacters[i % 8] + "</font>";
+}
+
+// A plain text that lasts: Chinese, an emoji of two UTF-16 units, Latin and a space in turn.
+std::string megabytePiece(std::size_t) { return "很长很长的名字😀Name "; }
+
 std::string longWordsPiece(std::size_t i) {
     if (i >= 999) return {};
     return (i == 0 ? "<font color=#2e2e2e size=48>" : "") + std::string(12000, char('a' + i % 26)) + "\n";
@@ -82,38 +108,50 @@ using Piece = std::function<std::string(std::size_t)>;
 
 const std::map<std::string, Piece>& pieces() {
     static const std::map<std::string, Piece> all = {
-        {"indents", indentPiece},     {"attributes", attributesPiece}, {"fonts", fontsPiece},
-        {"long-words", longWordsPiece}, {"clusters", clustersPiece},   {"deep-tags", deepTagsPiece},
+        {"indents", indentPiece},       {"attributes", attributesPiece}, {"fonts", fontsPiece},
+        {"long-words", longWordsPiece}, {"clusters", clustersPiece},     {"deep-tags", deepTagsPiece},
+        {"new-fonts", newFontsPiece},   {"megabyte", megabytePiece},     {"megabyte-item-names", megabytePiece},
     };
     return all;
 }
 
-std::size_t shownTexts(const nlohmann::json& value) {
-    std::size_t count = 0;
-    if (value.is_object()) {
-        for (const auto& [key, member] : value.items())
-            count += member.is_string() && SampleHostile::isShownText(key) ? 1 : shownTexts(member);
-    } else if (value.is_array()) {
-        for (const auto& element : value) count += shownTexts(element);
-    }
-    return count;
+// Every string a screen shows: the shown texts, and the names, titles, places and facts of
+// people, hospitals and items.
+bool isShownString(const std::string& key) {
+    static const char* const kMore[] = {"itemName", "name",     "city",     "province",      "address", "position",
+                                        "workTime", "buildTime", "desc",    "businessHours", "suggest"};
+    if (SampleHostile::isShownText(key)) return true;
+    return std::any_of(std::begin(kMore), std::end(kMore), [&](const char* name) { return key == name; });
 }
 
-void replaceShown(nlohmann::json& value, const std::string& text) {
+template <typename Visit>
+void eachRewritten(nlohmann::json& value, const std::string& shape, const Visit& visit) {
     if (value.is_array()) {
-        for (auto& element : value) replaceShown(element, text);
+        for (auto& element : value) eachRewritten(element, shape, visit);
         return;
     }
     if (!value.is_object()) return;
     for (auto& [key, member] : value.items()) {
-        if (member.is_string() && SampleHostile::isShownText(key)) member = text;
-        else replaceShown(member, text);
+        if (member.is_string() && SampleHostileTexts::rewrites(shape, key)) visit(member);
+        else eachRewritten(member, shape, visit);
     }
 }
+
+// Where the next text of "new-fonts" starts, for every reply of every server in the process.
+std::atomic<std::size_t> nextNewFonts{0};
 
 }  // namespace
 
 const std::vector<std::string>& SampleHostileTexts::shapes() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out = mixedShapes();
+        for (const char* more : {"new-fonts", "megabyte", "megabyte-item-names"}) out.emplace_back(more);
+        return out;
+    }();
+    return names;
+}
+
+const std::vector<std::string>& SampleHostileTexts::mixedShapes() {
     static const std::vector<std::string> names = {"indents", "attributes", "fonts", "long-words", "clusters",
                                                    "deep-tags"};
     return names;
@@ -121,11 +159,11 @@ const std::vector<std::string>& SampleHostileTexts::shapes() {
 
 bool SampleHostileTexts::isShape(const std::string& shape) { return pieces().count(shape) != 0; }
 
-std::string SampleHostileTexts::text(const std::string& shape, std::size_t bytes) {
+std::string SampleHostileTexts::text(const std::string& shape, std::size_t bytes, std::size_t first) {
     const auto found = pieces().find(shape);
     if (found == pieces().end()) return {};
     std::string out;
-    for (std::size_t i = 0; out.empty() || out.size() < bytes; ++i) {
+    for (std::size_t i = first; out.empty() || out.size() < bytes; ++i) {
         const std::string piece = found->second(i);
         if (piece.empty() || (!out.empty() && out.size() + piece.size() > bytes)) break;
         out += piece;
@@ -134,13 +172,30 @@ std::string SampleHostileTexts::text(const std::string& shape, std::size_t bytes
 }
 
 std::size_t SampleHostileTexts::wholeBytes(const std::string& shape) {
-    return shape == "long-words" ? kLongestBytes : kWholeBytes;
+    if (shape == "long-words") return kLongestBytes;
+    if (shape == "megabyte" || shape == "megabyte-item-names") return kMegabyte;
+    return kWholeBytes;
+}
+
+bool SampleHostileTexts::rewrites(const std::string& shape, const std::string& key) {
+    if (shape == "megabyte") return isShownString(key);
+    if (shape == "megabyte-item-names") return key == "itemName";
+    return SampleHostile::isShownText(key);
 }
 
 void SampleHostileTexts::rewrite(nlohmann::json& value, const std::string& shape) {
-    const std::size_t count = shownTexts(value);
+    std::size_t count = 0;
+    eachRewritten(value, shape, [&](nlohmann::json&) { ++count; });
     if (count == 0) return;
-    replaceShown(value, text(shape, std::min(wholeBytes(shape), kReplyTextBytes / count)));
+    const std::size_t bytes = std::min(wholeBytes(shape), kReplyTextBytes / count);
+    if (shape == "new-fonts") {
+        eachRewritten(value, shape, [&](nlohmann::json& member) {
+            member = text(shape, bytes, nextNewFonts.fetch_add(kNewFontsPerText));
+        });
+        return;
+    }
+    const std::string same = text(shape, bytes);
+    eachRewritten(value, shape, [&](nlohmann::json& member) { member = same; });
 }
 
 }  // namespace qvs::sample

@@ -5,8 +5,13 @@
 // each character in a font of its own (sizes 1 to 48, spacing -48 to 48, faces in turn);
 // "long-words": lines of one 12,000-letter word at size 48; "clusters": grapheme clusters
 // thousands of marks long, joiner chains and direction overrides; "deep-tags": tags 64 deep, each
-// at the largest size and spacing, then a thousand more. The mixed hostile mode hands them out
-// among its other texts; one shape alone makes every shown text of every reply that shape.
+// at the largest size and spacing, then a thousand more; "new-fonts": each character in a font
+// no text asked for before, every text of every reply starting where the last left off
+// (fractional sizes, faces no machine has, installed faces, bold and italic). The mixed hostile
+// mode hands the first six out among its other texts; one shape alone makes every shown text of
+// every reply that shape. Two shapes are plain text as long as a reply holds: "megabyte" makes
+// every string a screen shows (texts, names, titles, places, item names) 1 MB, and
+// "megabyte-item-names" the item names alone.
 
 #include <cstddef>
 #include <string>
@@ -29,15 +34,26 @@ public:
     // (kWholeBytes, or 999 lines of 12,000 letters).
     static constexpr std::size_t kReplyTextBytes = 7'000'000;
     static constexpr std::size_t kLongestBytes = 999 * 12001 + 16;
+    // A string of the megabyte shapes.
+    static constexpr std::size_t kMegabyte = std::size_t(1) << 20;
+    // The pieces a text of "new-fonts" starts after the last text's start: more fonts than one
+    // label's markup may take, so that every label meets fonts no label met before.
+    static constexpr std::size_t kNewFontsPerText = 16;
 
-    // The shapes' names, in the order the mixed mode hands them out.
+    // The shapes' names: those the mixed mode hands out, in its order, then the others.
     static const std::vector<std::string>& shapes();
+    static const std::vector<std::string>& mixedShapes();
     static bool isShape(const std::string& shape);
-    // The shape's text, whole pieces of it up to about `bytes` (one piece at least).
-    static std::string text(const std::string& shape, std::size_t bytes);
+    // The shape's text, whole pieces of it from piece `first` up to about `bytes` (one piece at
+    // least).
+    static std::string text(const std::string& shape, std::size_t bytes, std::size_t first = 0);
     // The most of the shape one text holds.
     static std::size_t wholeBytes(const std::string& shape);
-    // Every shown text in the value made the shape, each as long as its share of kReplyTextBytes.
+    // Whether a member of this name is one the shape rewrites.
+    static bool rewrites(const std::string& shape, const std::string& key);
+    // Every string the shape rewrites in the value made the shape, each as long as its share of
+    // kReplyTextBytes; the texts of "new-fonts" each from where the last text of any reply began,
+    // kNewFontsPerText pieces on.
     static void rewrite(nlohmann::json& value, const std::string& shape);
 };
 

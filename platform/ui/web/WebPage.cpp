@@ -16,6 +16,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/DistinctFonts.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/OutsideFonts.h"
 #include "platform/foundation/InputLimits.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/web/CountedElement.h"
@@ -84,6 +85,9 @@ struct PageFont {
     unsigned decoration = 0;
 };
 
+// The size of a page's text where its style sheets give none, in points, as browsers have it.
+constexpr int kDefaultFontSize = 16;
+
 }  // namespace
 
 struct WebPage::Impl final : litehtml::document_container {
@@ -119,11 +123,14 @@ struct WebPage::Impl final : litehtml::document_container {
         return resolveUrl(from, src ? src : "");
     }
 
-    // The distinct fonts the page's text is laid out in (limits::kMaxPageFonts); past them a
-    // font asked for is the nearest in size of those, of its traits where one is.
+    // The distinct fonts the page's text is laid out in (limits::kMaxPageFonts), each one that all
+    // outside text may bring to the text engine (OutsideFonts); past them a font asked for is the
+    // nearest in size of those, of its traits where one is, and with none the page's default.
     DistinctFonts distinctFonts{limits::kMaxPageFonts};
     Font boundedFont(const Font& asked) {
-        if (distinctFonts.take(asked)) return asked;
+        if (OutsideFonts::take(asked) && distinctFonts.take(asked)) return asked;
+        if (distinctFonts.taken().empty())
+            return Font::systemFont(kDefaultFontSize).withTraits(asked.isBold(), asked.isItalic());
         auto distance = [&](const Font& f) {
             const bool sameTraits = f.isBold() == asked.isBold() && f.isItalic() == asked.isItalic();
             return std::abs(f.pointSize() - asked.pointSize()) + (sameTraits ? 0 : 1e6);
@@ -215,7 +222,7 @@ struct WebPage::Impl final : litehtml::document_container {
                                    litehtml::font_metrics* fm) override {
         // The first family of the list the machine has; else the app's font, as the phone falls
         // back to its system font for faces it lacks.
-        Font font = Font::systemFont(size > 0 ? size : 16);
+        Font font = Font::systemFont(size > 0 ? size : kDefaultFontSize);
         std::string list = faceName ? faceName : "";
         std::size_t start = 0;
         while (start < list.size()) {
@@ -281,7 +288,7 @@ struct WebPage::Impl final : litehtml::document_container {
     }
 
     int pt_to_px(int pt) const override { return pt; }
-    int get_default_font_size() const override { return 16; }
+    int get_default_font_size() const override { return kDefaultFontSize; }
     const litehtml::tchar_t* get_default_font_name() const override { return Font::systemFamily().c_str(); }
 
     void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker& marker) override {

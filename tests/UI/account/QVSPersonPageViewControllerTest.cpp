@@ -71,6 +71,28 @@ TEST_F(PersonPageTest, TheListsAskForTheFirstPageOfThePersonEvenWhenTheRecordFai
     EXPECT_EQ(server.requestCount(), 3u);
 }
 
+TEST_F(PersonPageTest, ThePostsAreMeasuredWhenTheyComeNearTheScreen) {
+    // Each title is the person's own text and may be costly to lay out.
+    json posts = json::array();
+    for (long aid = 1; aid <= 20; ++aid)
+        posts.push_back({{"aid", aid}, {"title", std::string(200, 'W')}, {"summery", "消肿了"}, {"user", {{"nickname", "小美"}}}});
+    server.on("GET", "/api/article/501/1", accountOk({{"listData", posts}, {"hasNext", false}}));
+    server.on("GET", "/api/home/501", accountOk(personRecord("")));
+    auto page = openPage(caller());
+    const long posted = 2;  // the section of a user's posts
+    ASSERT_TRUE(waitFor([&] { return page->tableView()->numberOfRowsInSection(posted) == 20; }));
+    TableView& table = *page->tableView();
+    // The last post holds the estimate until its place is asked for.
+    const double before = table.contentSize().height;
+    const double measured = table.rectForRowAtIndexPath(IndexPath::forRow(19, posted)).height();
+    EXPECT_NE(measured, QVSPersonPageViewController::kEstimatedRowHeight);
+    EXPECT_EQ(table.contentSize().height, before + measured - QVSPersonPageViewController::kEstimatedRowHeight)
+        << "a post far below the screen was laid out";
+    // The first ones were laid out already (the first under the strip that heads the posts).
+    EXPECT_GT(table.rectForRowAtIndexPath(IndexPath::forRow(0, posted)).height(), measured);
+    EXPECT_EQ(table.contentSize().height, before + measured - QVSPersonPageViewController::kEstimatedRowHeight);
+}
+
 TEST_F(PersonPageTest, APageOpenedWithoutAnybodyAsksForNothing) {
     auto page = QVSPersonPageViewController::pageFor(QVSPersonPageViewController::Doctor, nullptr);
     open(page);

@@ -13,6 +13,7 @@
 #include "platform/foundation/InputLimits.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/OutsideFonts.h"
 #include "platform/graphics/TextFrame.h"
 #include "tests/support/RepeatedText.h"
 
@@ -211,6 +212,38 @@ TEST(RichLabelMarkupShapes, MarkupTakesABoundedNumberOfFonts) {
             EXPECT_EQ(fonts[i].description(), c.expected[i].description()) << "character " << i;
         EXPECT_LE(distinct(fonts), limits::kMaxMarkupFonts + 1);
     }
+}
+
+// All labels' markup together brings at most kMaxOutsideFonts fonts to the text engine besides the
+// labels' own (and their bold and italic), in the order it asks for them, whatever the labels
+// before; past them a character keeps the label's font. Sizes an honest text asked for before
+// stay its own.
+TEST(RichLabelMarkupShapes, AllLabelsMarkupTakesABoundedNumberOfFontsInAll) {
+    const Font label = Font::systemFont(15);
+    const std::string honest = "<font size=16>大</font><b>粗</b><i>斜</i><font size=30>更大</font>";
+    auto fontsOf = [](const std::string& markup) { return fontsOfCharacters(*floorLabel(markup)); };
+    const std::vector<Font> before = fontsOf(honest);
+    EXPECT_EQ(before, (std::vector<Font>{label.withSize(16), Font::boldSystemFont(16), Font::italicSystemFont(15),
+                                         label.withSize(30), label.withSize(30)}));
+
+    // Labels each in fonts no label asked for before: sizes, installed faces and their styles.
+    static const char* const kFaces[] = {"", "C059", "P052-Bold", "Z003-Italic"};
+    std::vector<Font> taken;
+    for (int piece = 0, labels = 0; labels < 40; ++labels) {
+        std::string markup;
+        for (int i = 0; i < 8; ++i, ++piece)
+            markup += "<font size=" + std::to_string(1 + piece % 47) + (piece < 47 ? "" : std::string(" face=") + kFaces[piece / 47 % 4]) +
+                      ">字</font>";
+        for (const Font& font : fontsOf(markup))
+            if (font != label && std::find(taken.begin(), taken.end(), font) == taken.end()) taken.push_back(font);
+    }
+    // The honest text's two and the first the others asked for.
+    EXPECT_EQ(taken.size(), limits::kMaxOutsideFonts);
+    for (const Font& font : taken) EXPECT_EQ(std::count(taken.begin(), taken.end(), font), 1);
+    EXPECT_NE(std::find(taken.begin(), taken.end(), label.withSize(30)), taken.end());
+    EXPECT_EQ(OutsideFonts::taken().size(), limits::kMaxOutsideFonts);
+    EXPECT_EQ(fontsOf(honest), before);
+    EXPECT_EQ(fontsOf("<font size=40>新</font><b>粗</b>"), (std::vector<Font>{label, Font::boldSystemFont(16)}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "basicframework/QVSBeanConverter.h"
@@ -19,6 +20,7 @@
 #include "business/reference/QVSHospitalBiz.h"
 #include "business/reference/QVSHospitalRequest.h"
 #include "business/reference/QVSItemBean.h"
+#include "business/user/QVSReplyValue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
@@ -238,6 +240,24 @@ TEST_F(ReferenceDataTest, DoctorsTakeTheirGroupsHospital)
 
     EXPECT_EQ(stored(QVSDoctorSign), json("d7"));
     EXPECT_EQ(server.request(0).query("sign"), "");
+}
+
+TEST_F(ReferenceDataTest, TheTablesKeepWhatThePickersShowOfANameAsARepliesTextsDo)
+{
+    std::string name = "很长的名字😀";
+    while (name.size() < 100000) name += "很长的名字😀";
+    const std::string kept = QVSReplyValue::keptText(name, QVSReplyValue::TextLength::Short);
+    ASSERT_LT(kept.size(), 1000u);
+    server.on("GET", "/api/hospital/all", FixtureReply::json(json{{"code", 0}, {"sign", "h"},
+        {"obj", {{{"hospitalId", 11}, {"hospitalName", name}}}}}.dump()));
+    server.on("GET", "/api/doctor/all", FixtureReply::json(json{{"code", 0}, {"sign", "d"},
+        {"obj", {{{"hospitalId", 11}, {"doctors", {{{"doctorId", 3}, {"doctorName", name}}}}}}}}.dump()));
+    refresh([] { QVSHospitalBiz::shareInstance().checkHospitalUpdate(); });
+    refresh([] { QVSDoctorBiz::shareInstance().checkDoctorUpdate(); });
+    EXPECT_EQ(hospitalNames(""), std::vector<std::string>{kept});
+    const auto doctors = QVSDoctorBiz::shareInstance().getDoctorByHospitalID(11);
+    ASSERT_EQ(doctors.size(), 1u);
+    EXPECT_EQ(doctors[0]->doctorName, kept);
 }
 
 TEST_F(ReferenceDataTest, DoctorsReadFromTheTableHaveNoTransientValues)
