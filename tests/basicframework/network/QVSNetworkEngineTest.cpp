@@ -16,6 +16,7 @@
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/net/Reachability.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/ApiServerTest.h"
 
 using nlohmann::json;
@@ -281,8 +282,9 @@ TEST_F(EngineTest, UnknownSuccessKeyCallsNothing) {
     bool called = false;
     api().GET("/x", nullptr, nullptr, true, false, {{"SomeOtherKey", [&](auto, auto) { called = true; }}},
               [&](auto&, auto) { called = true; });
-    ASSERT_TRUE(server.waitForRequests(1));
-    qvs::test::pumpFor(0.2);
+    // Once the engine has let the request go its reply has been handed on, to no one.
+    ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));
+    EXPECT_EQ(server.requestCount(), 1u);
     EXPECT_FALSE(called);
 }
 
@@ -382,7 +384,8 @@ TEST_F(EngineTest, CancelByUrlEndsWithoutCallback) {
     api().GETJson("/api/slow/list", nullptr, nullptr, success(out), failure(out));
     QVSNetworkEngine::cancelRequestWithURL("slow/list");
     cancelled.release();
-    qvs::test::pumpFor(0.3);  // the reply may go out now: it must reach no callback
+    // A request still out would be let go only as its reply reaches the callbacks.
+    ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));
     EXPECT_FALSE(out.done);
 }
 
