@@ -17,6 +17,7 @@
 #include "platform/ui/controls/TextView.h"
 #include "platform/ui/view/Application.h"
 #include "tests/app/NewestInWindowTest.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -40,7 +41,8 @@ protected:
         ASSERT_TRUE(cell);
         click(*cell->bottom()->likeButton());
         ASSERT_TRUE(pumpUntil([&] { return heartShown(aid); }, kHangGuardSeconds));
-        pumpFor(0.5);
+        // A like sent at once has been stored once every reply is in.
+        ASSERT_TRUE(pumpUntil(apiIdle, kHangGuardSeconds));
         EXPECT_EQ(likes(userid, aid), 0) << "the like waits in its batch";
 
         end();

@@ -86,15 +86,17 @@ protected:
         auto moving = [&] {
             for (const View* v = view.superview(); v; v = v->superview()) {
                 auto* list = dynamic_cast<const ScrollView*>(v);
-                if (list && (list->isTracking() || list->isDragging() || list->isDecelerating() ||
-                             list->isAnimatingScroll()))
-                    return true;
+                if (list && !atRest(*list)) return true;
             }
             return false;
         };
         if (pumpUntil([&] { return !moving(); }, kHangGuardSeconds)) return true;
         ADD_FAILURE() << "the list under the " << typeid(view).name() << " never came to rest";
         return false;
+    }
+    // A list no finger holds and that neither glides nor scrolls to an offset it was given.
+    static bool atRest(const ScrollView& list) {
+        return !list.isTracking() && !list.isDragging() && !list.isDecelerating() && !list.isAnimatingScroll();
     }
     // A view that takes no touches itself (a label) is reached through the nearest view above it
     // that does: a finger at its middle lands there, and the touch goes on from there (a row's
