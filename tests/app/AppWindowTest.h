@@ -28,6 +28,7 @@
 #include "platform/ui/view/Application.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/Window.h"
+#include "tests/support/ClockAndReplies.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/VirtualDisplay.h"
@@ -55,6 +56,7 @@ protected:
         Application::shared().resetForTesting();
         QVSNetworkManager::resetForTesting();
         Settings::shared().resetForTesting();
+        RunLoop::main().setClock(std::make_shared<SteadyClock>());
     }
     // Runs the window until `done` holds: a hang guard of real seconds, not a wait for a time.
     bool pumpUntil(const std::function<bool()>& done, double seconds = kHangGuardSeconds) {
@@ -68,6 +70,19 @@ protected:
     }
     // The window runs on for a real while (a finger held, the gap between two taps).
     void pumpFor(double seconds) { pumpUntil([] { return false; }, seconds); }
+    // Runs the window until `done` on a manual clock that moves on, a frame at a time, only while
+    // no reply of the app's engines is on its way: what the app bounds on its clock (an ending's
+    // wait for what was sent) waits for a busy machine's answers as for a quick one's. The steady
+    // clock comes back when the test ends.
+    bool pumpHoldingTheClockForReplies(const std::function<bool()>& done) {
+        RunLoop& loop = RunLoop::main();
+        loop.useManualClock(loop.now());
+        return pumpUntil([&] {
+            if (done()) return true;
+            if (!replyComing()) loop.advance(RunLoop::kManualStep);
+            return false;
+        }, kHangGuardSeconds);
+    }
     void click(Point p) {
         const int px = int(p.x * host.zoom()), py = int(p.y * host.zoom());
         x->button(host.nativeWindowId(), px, py, true);
