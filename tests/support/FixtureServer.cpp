@@ -353,7 +353,6 @@ void FixtureServer::hold(const ReplyLatch& holder) {
         entry = held.latches.insert(held.latches.end(), holder);
     }
     // The bound only guards against a test that never lets go.
-    constexpr double kHangGuardSeconds = 60;
     holder.wait(kHangGuardSeconds);
     std::lock_guard lock(held.mutex);
     held.latches.erase(entry);
