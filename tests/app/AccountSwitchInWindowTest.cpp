@@ -25,6 +25,7 @@
 #include "business/user/QVSUserInfoBean.h"
 #include "platform/ui/controls/TextField.h"
 #include "tests/app/NewestInWindowTest.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -57,7 +58,7 @@ TEST_F(AccountSwitchInWindowTest, TheNextAccountSeesNoHeartOfTheLastOne) {
 
     // 我的 → 其他设置 → 退出登录.
     drag(*mine()->tableView(), {160, 420}, {160, 120});
-    pumpFor(1);
+    ASSERT_TRUE(pumpUntil([&] { return atRest(*mine()->tableView()); }, kHangGuardSeconds)) << "the list did not come to rest";
     QVSMineMainViewCell* settingsRow = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         settingsRow = dynamic_cast<QVSMineMainViewCell*>(mine()->tableView()->cellForRowAtIndexPath({3, 1}));
@@ -105,7 +106,8 @@ TEST_F(AccountSwitchInWindowTest, TheNextAccountSeesNoHeartOfTheLastOne) {
     clickTab(2);
     ASSERT_TRUE(newestSettled());
     ASSERT_TRUE(pumpUntil([&] { return cellOf(aid) && !heartShown(aid); }, kHangGuardSeconds)) << "the first account's heart still shows";
-    pumpFor(1);
+    // Her liked ids and every other reply in: a heart they bring back shows by then.
+    ASSERT_TRUE(pumpUntil([&] { return apiIdle() && cellOf(aid); }, kHangGuardSeconds));
     EXPECT_FALSE(heartShown(aid));
     EXPECT_EQ(likes(other, aid), 0) << "the server holds no like of hers";
     EXPECT_EQ(likes(mine0, aid), 1) << "the first account's like stays on the server";

@@ -17,6 +17,7 @@
 #include "platform/ui/controls/TextView.h"
 #include "platform/ui/view/Application.h"
 #include "tests/app/NewestInWindowTest.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -40,11 +41,12 @@ protected:
         ASSERT_TRUE(cell);
         click(*cell->bottom()->likeButton());
         ASSERT_TRUE(pumpUntil([&] { return heartShown(aid); }, kHangGuardSeconds));
-        pumpFor(0.5);
+        // A like sent at once has been stored once every reply is in.
+        ASSERT_TRUE(pumpUntil(apiIdle, kHangGuardSeconds));
         EXPECT_EQ(likes(userid, aid), 0) << "the like waits in its batch";
 
         end();
-        ASSERT_TRUE(pumpUntil([&] { return !host.pumpOnce(); }, kHangGuardSeconds)) << "the app did not end";
+        ASSERT_TRUE(pumpHoldingTheClockForReplies([&] { return !host.pumpOnce(); })) << "the app did not end";
         EXPECT_TRUE(Application::shared().isTerminating());
         EXPECT_EQ(likes(userid, aid), 1) << "the server holds the like";
     }
@@ -75,7 +77,7 @@ TEST_F(AppEndingInWindowTest, APostPublishedThenTheWindowClosedAtOnceIsStored) {
 
     click(*composer->sendButton());
     x->askToClose(host.nativeWindowId());
-    ASSERT_TRUE(pumpUntil([&] { return !host.pumpOnce(); }, kHangGuardSeconds)) << "the app did not end";
+    ASSERT_TRUE(pumpHoldingTheClockForReplies([&] { return !host.pumpOnce(); })) << "the app did not end";
     EXPECT_TRUE(Application::shared().isTerminating());
     EXPECT_EQ(stored("SELECT COUNT(*) FROM articles WHERE userid = ?1 AND title = ?2 AND content = ?3",
                      static_cast<long long>(userid), std::string("关窗前"), std::string("发了就关")),

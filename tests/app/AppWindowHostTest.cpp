@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -89,13 +87,10 @@ TEST_F(AppWindowHostTest, TheSplashIsDrawnBeforeTheLaunchsLeftoverWorkRuns) {
     EXPECT_EQ(host.framesDrawn(), 1u) << "drawn as it opens";
     // The X server shows the splash picture (not the black of a window never drawn), while the
     // waiting work has still not run.
-    bool splash = false;
-    for (int i = 0; i < 200 && !splash; ++i) {
+    EXPECT_TRUE(waitWithoutPumping([&] {
         const Rgb c = x->pixel(host.nativeWindowId(), 160, 300);
-        splash = c.r + c.g + c.b > 60;
-        if (!splash) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(splash);
+        return c.r + c.g + c.b > 60;
+    }));
     EXPECT_FALSE(worked);
     ASSERT_TRUE(pumpUntil([&] { return worked; }, kHangGuardSeconds));
     EXPECT_GE(framesBeforeWork, 1u);

@@ -28,6 +28,7 @@
 #include "platform/ui/view/Application.h"
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/Window.h"
+#include "tests/support/ClockAndReplies.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 #include "tests/support/VirtualDisplay.h"
@@ -55,6 +56,7 @@ protected:
         Application::shared().resetForTesting();
         QVSNetworkManager::resetForTesting();
         Settings::shared().resetForTesting();
+        RunLoop::main().setClock(std::make_shared<SteadyClock>());
     }
     // Runs the window until `done` holds: a hang guard of real seconds, not a wait for a time.
     bool pumpUntil(const std::function<bool()>& done, double seconds = kHangGuardSeconds) {
@@ -68,6 +70,19 @@ protected:
     }
     // The window runs on for a real while (a finger held, the gap between two taps).
     void pumpFor(double seconds) { pumpUntil([] { return false; }, seconds); }
+    // Runs the window until `done` on a manual clock that moves on, a frame at a time, only while
+    // no reply of the app's engines is on its way: what the app bounds on its clock (an ending's
+    // wait for what was sent) waits for a busy machine's answers as for a quick one's. The steady
+    // clock comes back when the test ends.
+    bool pumpHoldingTheClockForReplies(const std::function<bool()>& done) {
+        RunLoop& loop = RunLoop::main();
+        loop.useManualClock(loop.now());
+        return pumpUntil([&] {
+            if (done()) return true;
+            if (!replyComing()) loop.advance(RunLoop::kManualStep);
+            return false;
+        }, kHangGuardSeconds);
+    }
     void click(Point p) {
         const int px = int(p.x * host.zoom()), py = int(p.y * host.zoom());
         x->button(host.nativeWindowId(), px, py, true);
@@ -86,15 +101,17 @@ protected:
         auto moving = [&] {
             for (const View* v = view.superview(); v; v = v->superview()) {
                 auto* list = dynamic_cast<const ScrollView*>(v);
-                if (list && (list->isTracking() || list->isDragging() || list->isDecelerating() ||
-                             list->isAnimatingScroll()))
-                    return true;
+                if (list && !atRest(*list)) return true;
             }
             return false;
         };
         if (pumpUntil([&] { return !moving(); }, kHangGuardSeconds)) return true;
         ADD_FAILURE() << "the list under the " << typeid(view).name() << " never came to rest";
         return false;
+    }
+    // A list no finger holds and that neither glides nor scrolls to an offset it was given.
+    static bool atRest(const ScrollView& list) {
+        return !list.isTracking() && !list.isDragging() && !list.isDecelerating() && !list.isAnimatingScroll();
     }
     // A view that takes no touches itself (a label) is reached through the nearest view above it
     // that does: a finger at its middle lands there, and the touch goes on from there (a row's

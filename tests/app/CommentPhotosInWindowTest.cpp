@@ -47,9 +47,9 @@ TEST_F(CommentPhotosInWindowTest, ACommentGoesOutWithAnAlbumPhotoAndACameraShot)
     page->skipaid = aid;
     nav().pushViewController(page, true);
     ASSERT_TRUE(pumpUntil([&] { return page->liveDetailHeaderBean && !nav().isMoving() && page->commentButton->window(); },
-                          30))
+                          kHangGuardSeconds))
         << "the record page did not load";
-    pumpFor(0.5);
+    ASSERT_TRUE(settled()) << "the record page's floors did not load";
 
     // "评论" and the text. The window draws no keyboard: the tray shows under the bar where the
     // phone's keyboard would be, and its "+" takes a click.
@@ -66,7 +66,8 @@ TEST_F(CommentPhotosInWindowTest, ACommentGoesOutWithAnAlbumPhotoAndACameraShot)
     pickFirstAlbumPhoto();
     ASSERT_TRUE(pumpUntil([&] { return !nav().presentedViewController() && bar.picNum() == 1; }, kHangGuardSeconds))
         << "the album's photo is not in the tray: " << bar.picNum();
-    pumpFor(1);
+    // The album gone and the bar still: a close that its going brought would have begun.
+    ASSERT_TRUE(pumpUntil([&] { return !bar.isAnimating() && !page->view()->isAnimatingWithoutInteraction(); }, kHangGuardSeconds));
     EXPECT_TRUE(bar.isPicMode()) << "the bar stays up with its tray";
     EXPECT_EQ(bar.picNum(), 1);
 
@@ -81,12 +82,10 @@ TEST_F(CommentPhotosInWindowTest, ACommentGoesOutWithAnAlbumPhotoAndACameraShot)
         camera = std::dynamic_pointer_cast<QVSImagePickerController>(nav().presentedViewController());
         return camera && camera->imagePicker()->shutterButton() && !camera->view()->isAnimatingWithoutInteraction();
     }, kHangGuardSeconds)) << "no camera";
-    pumpFor(0.5);
     CameraPictureSource::shared().push(Image::fromFile(testDataPath("exif-orientation/Landscape_1.jpg")));
     click(*camera->imagePicker()->shutterButton());
     ASSERT_TRUE(pumpUntil([&] { return !nav().presentedViewController() && bar.picNum() == 2; }, kHangGuardSeconds))
         << "the shot is not in the tray: " << bar.picNum();
-    pumpFor(1);
     ASSERT_TRUE(trayShown(bar)) << "the bar closed";
 
     // "回复": the comment goes out with both pictures.

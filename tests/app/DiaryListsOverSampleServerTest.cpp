@@ -45,7 +45,7 @@ protected:
 
     // The clock runs in small steps (a refresh asks once its header has opened) with the
     // server's replies awaited between them.
-    bool waitFor(const std::function<bool()>& done) { return waitForServerStepping(*host, done, 300, 1); }
+    bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done, 0.1, 1); }
     template <class List>
     std::shared_ptr<List> show(std::shared_ptr<List> list) {
         nav->pushViewController(list, false);

@@ -16,6 +16,7 @@
 #include "platform/ui/lists/TableView.h"
 #include "tests/platform/ui/UiTestEnvironment.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
 
 namespace qvs::test {
@@ -74,7 +75,7 @@ TEST_F(ListTourScreenMistypedTest, RepliesOfTheWrongKindsReadAsTheirDefaults) {
         host->settle();
         host->advance(0.6);
         // The server answers on its own thread: wait with the clock held.
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return list->rowCount() > 0 || showsNodata(*list); }, 10,
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return list->rowCount() > 0 || showsNodata(*list); }, kHangGuardSeconds,
                                              RunLoop::ManualTime::Holds));
         EXPECT_EQ(list->rowCount(), c.rows);
         EXPECT_EQ(list->morePages(), c.more);

@@ -106,7 +106,7 @@ protected:
     }
     // The server answers on its own thread: wait with the clock held, and let it run in between
     // so that pushes, pops, refresh headers and the pager's steps can end.
-    bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done, 150, 0.3); }
+    bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done, 0.3); }
     // Her likes replaced by these targets, the first liked last (so listed first).
     void setLikes(const std::vector<long long>& targets) {
         auto lock = server->database().lock();

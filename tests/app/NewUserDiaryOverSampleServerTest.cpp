@@ -127,7 +127,7 @@ protected:
     }
     // The server answers on its own thread: wait with the clock held, and let it run in between
     // so that pushes, pops and the strip's steps can end.
-    bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done, 150); }
+    bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done); }
     void tap(const std::shared_ptr<View>& view) {
         ASSERT_TRUE(view);
         ASSERT_TRUE(driver->tap(*view));

@@ -25,7 +25,8 @@ protected:
 
     void clickTab(int index) {
         click(*app->mainController->tabbar()->tabbarButtons.at(static_cast<std::size_t>(index)));
-        pumpFor(0.3);
+        ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == index; }, kHangGuardSeconds))
+            << "the click did not switch to tab " << index;
     }
     QVSDisgussTabViewController& newest() {
         auto community = std::dynamic_pointer_cast<QVSDiscussViewController>(app->mainController->controllers.at(2));
@@ -42,9 +43,7 @@ protected:
     bool openNewest() {
         clickTab(2);
         click(*newest().scrollTopButton);
-        if (!newestSettled()) return false;
-        pumpFor(0.5);
-        return true;
+        return newestSettled();
     }
     // Whether the post's row is on screen with a red heart.
     bool heartShown(long long aid) {
@@ -67,7 +66,7 @@ protected:
         QVSDiscussCell* cell = cellOf(aid);
         for (int drags = 0; drags < 4 && cell && !reachable(*cell->bottom()->likeButton()); ++drags) {
             drag(newest().table(), {160, 440}, {160, 240});
-            pumpFor(1);
+            if (!pumpUntil([&] { return atRest(newest().table()); }, kHangGuardSeconds)) return nullptr;
             cell = cellOf(aid);
         }
         return cell;

@@ -105,7 +105,7 @@ TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     ASSERT_TRUE(pumpUntil([&] { return app->mainController->selectedIndex() == 2; }, kHangGuardSeconds));
     auto community = std::dynamic_pointer_cast<QVSDiscussViewController>(app->mainController->controllers[2]);
     ASSERT_TRUE(community);
-    pumpFor(0.5);
+    ASSERT_TRUE(settled()) << "the community's first lists did not load";
     click(*community->sendButton());
     auto composer = waitForTop<QVSDiscussSendPostViewController>();
     ASSERT_TRUE(composer) << "no composer";
@@ -163,7 +163,7 @@ TEST_F(PostLinkInWindowTest, ALinkInAPostWithAPhotoOpensItsPage) {
     ASSERT_TRUE(pumpUntil([&] {
         return newestPages() > pagesBefore && settled() && newest->postAt(0) && newest->postAt(0)->aid.value_or(0) == aid;
     }, kHangGuardSeconds)) << "the pull brought no page with the new post first";
-    pumpFor(0.5);
+    ASSERT_TRUE(pumpUntil([&] { return atRest(newest->table()); }, kHangGuardSeconds)) << "the list did not come to rest";
     auto* cell = dynamic_cast<QVSDiscussCell*>(newest->table().cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(cell);
     // Where the pages of 社区 stand when the row is clicked, for a failure below.

@@ -178,7 +178,7 @@ protected:
     // ---- Driving the app ----
 
     // The server answers on its own thread: wait with the clock held, and let it run in between.
-    bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done, 150, 0.5, 0); }
+    bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done, 0.5, 0); }
     // Opened and ready for a finger: its floors shown and its refresh over (the header closed, the
     // rows where they stay).
     bool waitForFloors(Page& page, long floors) {
@@ -532,9 +532,10 @@ TEST_F(PostPageOverSampleServerTest, DeletionsAskFirstAndAnAcceptedPostDeletionL
     EXPECT_NEAR(page->table()->contentOffset().y, std::min(offset, page->table()->maximumContentOffset().y), 1)
         << "the list stays where it was";
 
-    // The reader's own reply, through its sheet.
+    // The reader's own reply, through its sheet, once the floors have moved up.
     cell = floorCell(*page, 1);
     ASSERT_TRUE(cell && cell->getReplyTable());
+    ASSERT_TRUE(waitFor([&] { return !cell->isAnimatingWithoutInteraction(); }));
     auto* own = cell->getReplyTable()->cellForRowAtIndexPath(IndexPath::forRow(1, 0));
     ASSERT_TRUE(own);
     ASSERT_TRUE(driver->tap(*own));

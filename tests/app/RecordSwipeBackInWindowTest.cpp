@@ -44,7 +44,8 @@ TEST_F(RecordSwipeBackInWindowTest, ASwipeBackAfterASentRecordLeadsToTheDiariesA
     auto mine = std::dynamic_pointer_cast<QVSMineMainViewController>(app->mainController->controllers[3]);
     ASSERT_TRUE(mine);
     ASSERT_TRUE(pumpUntil([&] { return mine->isSignedInLayout(); }, kHangGuardSeconds));
-    pumpFor(0.5);
+    // Her profile in: its reply reloads the rows under the pointer.
+    ASSERT_TRUE(settled());
     clickRow(*mine->view(), {2, 0});
     auto diaries = waitForTop<QVSMineLiveViewController>();
     ASSERT_TRUE(diaries) << "no diaries";
@@ -53,7 +54,6 @@ TEST_F(RecordSwipeBackInWindowTest, ASwipeBackAfterASentRecordLeadsToTheDiariesA
         return apiIdle() && diaries->rowCount() > 0 && !diaries->isRefreshing() && !diaries->isRefreshOpening();
     }, kHangGuardSeconds))
         << stored("SELECT COUNT(*) FROM series WHERE userid = ?1", static_cast<long long>(userid)) << " diaries stored";
-    pumpFor(1);
     const long gid = diaries->liveAt(0)->gid.value_or(0);
     ASSERT_GT(gid, 0);
     const std::string records = "SELECT COUNT(*) FROM articles WHERE gid = ?1 AND deleted = 0 AND content LIKE '%第二次复查%'";
@@ -83,20 +83,21 @@ TEST_F(RecordSwipeBackInWindowTest, ASwipeBackAfterASentRecordLeadsToTheDiariesA
     ASSERT_TRUE(page) << "no record page";
     ASSERT_TRUE(pumpUntil([&] { return page->liveDetailHeaderBean && page->postBean && !page->postBean->isSending; }, kHangGuardSeconds))
         << "the send did not end";
-    pumpFor(1);
+    ASSERT_TRUE(settled());
     ASSERT_EQ(stored(records, static_cast<long long>(gid)), 1);
 
     // The swipe from the left edge: the diaries, not the composer filled in.
     drag(*page->view(), {4, 300}, {300, 300}, 16);
     ASSERT_TRUE(pumpUntil([&] { return !nav().isMoving() && nav().topViewController() != page; }, kHangGuardSeconds)) << "no swipe";
-    pumpFor(0.5);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(nav().topViewController(), diaries) << "the swipe leads where the back button leads";
     EXPECT_EQ(nav().viewControllers().size(), 2u) << "the composer's screens are gone";
     composer.reset();
     page.reset();
 
-    // Nothing more is sent; the diaries show the record.
-    pumpFor(3);
+    // Nothing more is sent: a record sent again is stored once every reply is in. The diaries
+    // show the record.
+    ASSERT_TRUE(settled());
     EXPECT_EQ(stored(records, static_cast<long long>(gid)), 1) << "stored once";
     EXPECT_TRUE(pumpUntil([&] { return diaries->rowCount() > 0 && diaries->liveAt(0)->gid.value_or(0) == gid; }, kHangGuardSeconds));
 }

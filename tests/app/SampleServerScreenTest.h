@@ -83,7 +83,7 @@ protected:
         stopSampleServer(server, folder_);
     }
     // Up to 40 clock seconds in steps of 0.1, the server's replies taken between them.
-    bool waitFor(const std::function<bool()>& done) { return waitForServerStepping(*host, done); }
+    bool waitFor(const std::function<bool()>& done) { return waitForServer(*host, done, 0.1, 0); }
     bool signIn() { return signInSampleUser() != 0; }
     // The last server message, for failure output.
     std::string lastMessage() const { return messages.empty() ? std::string("no message") : messages.back(); }

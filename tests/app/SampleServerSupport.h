@@ -28,6 +28,7 @@
 #include "platform/media/CameraPictureSource.h"
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/view/Application.h"
+#include "tests/support/ClockAndReplies.h"
 #include "tests/support/RunLoopPump.h"
 #include "tools/sample-server/SampleDataGenerator.h"
 #include "tools/sample-server/SampleServer.h"
@@ -100,32 +101,13 @@ inline std::shared_ptr<QVSAppDelegate> launchPastSplash(std::unique_ptr<Headless
     return app;
 }
 
-// Waits for `done` while the server answers on its own threads: the clock holds while the test
-// listens (0.2 s at a time) and moves `step` seconds in between, so that pushes, pops and timers
-// can end; at most `rounds` rounds, then `settle` more seconds.
-inline bool waitForServer(HeadlessHost& host, const std::function<bool()>& done, int rounds = 100, double step = 0.5,
-                          double settle = 1) {
-    for (int round = 0; round < rounds && !done(); ++round) {
-        RunLoop::main().runUntil(done, 0.2, RunLoop::ManualTime::Holds);
-        host.advance(step);
-    }
+// Waits for `done` while the server answers on its own threads (ClockAndReplies.h): the clock
+// moves `step` seconds at a time while no reply is coming, so that pushes, pops and timers can
+// end, and a refresh that asks once its header has opened asks; `settle` more seconds once done.
+inline bool waitForServer(HeadlessHost& host, const std::function<bool()>& done, double step = 0.5, double settle = 1) {
+    if (!runClockAndReplies(host, done, step)) return false;
     if (settle > 0) host.advance(settle);
     return done();
-}
-
-// The same in small steps for screens whose requests wait on their own animations (a refresh asks
-// once its header has opened): 0.1 s of clock, then 0.05 s of listening, at most `steps` times;
-// `settle` more seconds once done.
-inline bool waitForServerStepping(HeadlessHost& host, const std::function<bool()>& done, int steps = 400,
-                                  double settle = 0) {
-    for (int step = 0; step < steps; ++step) {
-        host.advance(0.1);
-        if (RunLoop::main().runUntil(done, 0.05, RunLoop::ManualTime::Holds)) {
-            if (settle > 0) host.advance(settle);
-            return true;
-        }
-    }
-    return false;
 }
 
 // Signs a sample account in through the business layer: the user as the server sent her, or

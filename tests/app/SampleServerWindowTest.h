@@ -24,6 +24,7 @@
 #include "platform/ui/panels/AlertPanel.h"
 #include "tests/app/AppWindowTest.h"
 #include "tests/app/SampleServerSupport.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TestData.h"
 #include "tools/sample-server/SampleDataGenerator.h"
@@ -78,13 +79,17 @@ protected:
     template <class Screen> std::shared_ptr<Screen> top() {
         return std::dynamic_pointer_cast<Screen>(nav().topViewController());
     }
-    // Waits for `Screen` on top of the navigation container with nothing moving; null after the
-    // hang guard.
+    // Waits for `Screen` on top of the navigation container with nothing moving and every reply
+    // in (one on its way would reload what is under the pointer); null after the hang guard.
     template <class Screen> std::shared_ptr<Screen> waitForTop(double seconds = kHangGuardSeconds) {
-        pumpUntil([&] { return top<Screen>() && !nav().isMoving() && !top<Screen>()->view()->isAnimatingWithoutInteraction(); }, seconds);
-        pumpFor(0.2);
+        pumpUntil([&] {
+            return top<Screen>() && !nav().isMoving() && !top<Screen>()->view()->isAnimatingWithoutInteraction() &&
+                   apiIdle();
+        }, seconds);
         return top<Screen>();
     }
+    // Every reply in and the navigation container still.
+    bool settled() { return pumpUntil([&] { return apiIdle() && !nav().isMoving(); }, kHangGuardSeconds); }
     // Clicks the button of the sheet on top that carries `title`, once the sheet is up.
     void clickSheetButton(const std::string& title) {
         std::shared_ptr<AlertPanel> sheet;
@@ -93,7 +98,6 @@ protected:
             sheet = panels.empty() ? nullptr : panels.back();
             return sheet && !sheet->isAnimatingWithoutInteraction();
         }, kHangGuardSeconds)) << "no sheet";
-        pumpFor(0.5);
         for (long i = 0; i < sheet->numberOfButtons(); ++i)
             if (sheet->buttonTitleAtIndex(i) == title) return click(*sheet->buttonAtIndex(i));
         FAIL() << "no button " << title;
@@ -112,7 +116,6 @@ protected:
                     tile = row->picview()[0].get();
             return tile != nullptr;
         }, kHangGuardSeconds)) << "the album's photos did not show";
-        pumpFor(0.5);
         click(*tile);
         ASSERT_TRUE(pumpUntil([&] { return grid->selectedImages && grid->selectedImages->size() == 1; }, kHangGuardSeconds));
         click(*grid->bottomView()->okBtn());
@@ -124,7 +127,7 @@ protected:
         pickFirstAlbumPhoto();
         ASSERT_TRUE(pumpUntil([&] { return !nav().presentedViewController() && arrived(); }, kHangGuardSeconds))
             << "the photo did not reach the composer";
-        pumpFor(1);
+        ASSERT_TRUE(settled());
     }
     // The first table in `view`'s tree.
     static TableView* firstTable(View& view) {
@@ -138,7 +141,8 @@ protected:
         TableView* table = firstTable(screen);
         ASSERT_TRUE(table);
         table->scrollToRowAtIndexPath(path, TableViewScrollPosition::Middle, false);
-        pumpFor(0.3);
+        ASSERT_TRUE(pumpUntil([&] { return atRest(*table) && table->cellForRowAtIndexPath(path); }, kHangGuardSeconds))
+            << "row " << path.section << "." << path.row << " not shown";
         TableViewCell* cell = table->cellForRowAtIndexPath(path);
         ASSERT_TRUE(cell) << "row " << path.section << "." << path.row;
         click(*cell);

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "UI/community/QVSDiscussSendPostViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextView.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "tests/app/SampleServerWindowTest.h"
 #include "tests/support/PixelCount.h"
@@ -45,9 +47,15 @@ TEST_F(TitleFieldInWindowTest, ATitleTypedPastTheFieldShowsItsEndAndGoesOutWhole
     TextField& title = *composer->titleTextField();
     const Point titleSeen = middleOf(title);
 
+    bool keyboardUp = false;
+    auto token = NotificationCenter::defaultCenter().addObserver(kKeyboardDidShowNotification,
+                                                                 [&](const Notification&) { keyboardUp = true; });
     click(title);
     ASSERT_TRUE(pumpUntil([&] { return title.isFirstResponder(); }, kHangGuardSeconds));
-    pumpFor(0.5);
+    // The keyboard's rise over: the form would have moved as it began.
+    const bool risen = pumpUntil([&] { return keyboardUp; }, kHangGuardSeconds);
+    NotificationCenter::defaultCenter().removeObserver(token);
+    ASSERT_TRUE(risen) << "the keyboard did not rise";
     EXPECT_EQ(middleOf(title), titleSeen) << "the form moved with the title in sight above the keyboard";
 
     // Eighteen characters, the most a title may have, are wider than the field.
@@ -55,10 +63,10 @@ TEST_F(TitleFieldInWindowTest, ATitleTypedPastTheFieldShowsItsEndAndGoesOutWhole
     ASSERT_EQ(utf16::length(whole), 18u);
     type(whole);
     ASSERT_TRUE(pumpUntil([&] { return title.text() == whole; }, kHangGuardSeconds)) << title.text();
-    pumpFor(0.3);
     const Rect area = textArea(title);
     EXPECT_GT(title.textScrollOffset(), 0) << "the field still shows the start of the title";
-    EXPECT_TRUE(caretShownNear(title, area.maxX() - 6, 6)) << "no caret at the field's right end";
+    EXPECT_TRUE(pumpUntil([&] { return caretShownNear(title, area.maxX() - 6, 6); }, kHangGuardSeconds))
+        << "no caret at the field's right end";
     ImagePtr frame = app->window->lastDrawnFrame();
     ASSERT_TRUE(frame);
     EXPECT_GT(darkShare(*frame, {area.maxX() - 20, area.midY() - 6, 16, 12}), 0.05)
@@ -67,8 +75,8 @@ TEST_F(TitleFieldInWindowTest, ATitleTypedPastTheFieldShowsItsEndAndGoesOutWhole
     // Home shows the start with the caret at it, End the end again.
     x->key("Home");
     ASSERT_TRUE(pumpUntil([&] { return title.textScrollOffset() == 0; }, kHangGuardSeconds));
-    pumpFor(0.3);
-    EXPECT_TRUE(caretShownNear(title, area.minX(), 4)) << "no caret at the field's left end";
+    EXPECT_TRUE(pumpUntil([&] { return caretShownNear(title, area.minX(), 4); }, kHangGuardSeconds))
+        << "no caret at the field's left end";
     x->key("End");
     ASSERT_TRUE(pumpUntil([&] { return title.textScrollOffset() > 0; }, kHangGuardSeconds));
 

@@ -13,6 +13,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/RunLoopPump.h"
 #include "tests/support/StackReuseCheck.h"
 
 namespace qvs::test {
@@ -48,7 +49,7 @@ TEST_F(TourSignInTest, ALoginDrippedPastTheScenesWaitAndItsDeadlineEndsInTheAnsw
 
     // Both requests' deadlines pass on the run loop's clock: each fails into its own answer.
     RunLoop::main().advance(61);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return login->answered && failures.size() == 2; }, 10,
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return login->answered && failures.size() == 2; }, kHangGuardSeconds,
                                          RunLoop::ManualTime::Holds));
     EXPECT_FALSE(login->value);
 }

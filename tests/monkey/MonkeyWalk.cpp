@@ -26,6 +26,7 @@
 #include "platform/ui/view/View.h"
 #include "platform/ui/view/Window.h"
 #include "tests/monkey/MonkeyInvariants.h"
+#include "tests/support/ClockAndReplies.h"
 
 using qvs::Point;
 using qvs::View;
@@ -410,12 +411,9 @@ std::vector<std::string> loadingIndicators(const QVSAppDelegate& app) {
 
 void MonkeyWalk::restAndWaitForReplies() {
     auto quiet = [this] { return loadingIndicators(app_).empty(); };
-    // Replies arrive on the transfer threads in real time; the screens' timers run on the
-    // manual clock, moved on between the waits.
-    for (double clock = 0; clock < kLoadingBound && !quiet(); clock += 0.5) {
-        qvs::RunLoop::main().runUntil(quiet, 0.5, qvs::RunLoop::ManualTime::Holds);
-        host_.advance(0.5);
-    }
+    // Replies arrive on the transfer threads in real time, awaited with the clock held; the
+    // screens' timers run on the manual clock, moved on while no reply is coming.
+    qvs::test::runClockAndReplies(host_, quiet, 0.5, kLoadingBound);
     const auto left = loadingIndicators(app_);
     if (!left.empty()) {
         std::string line = "a screen is still loading once every reply is back:";

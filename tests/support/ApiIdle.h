@@ -4,6 +4,8 @@
 // reply that came (a late one included) has been taken in or dropped: what a test asserts after
 // it is final. Header-only so that each layer's tests link only what they use.
 
+#include <cstddef>
+
 #include "basicframework/network/QVSNetworkEngine.h"
 #include "basicframework/network/QVSNetworkManager.h"
 #include "basicframework/network/QVSNetworkPicManager.h"
@@ -11,9 +13,13 @@
 
 namespace qvs::test {
 
-inline bool apiIdle() {
-    return QVSNetworkManager::defaultManager().shareNetworkEngine().networkEngine->operationCount() == 0 &&
-           QVSNetworkPicManager::defaultManager().shareNetworkEngine().networkEngine->operationCount() == 0;
+// The requests the two engines have out: queued, under way, or answered and not yet handed to
+// their handlers.
+inline std::size_t apiRequestsOut() {
+    return QVSNetworkManager::defaultManager().shareNetworkEngine().networkEngine->operationCount() +
+           QVSNetworkPicManager::defaultManager().shareNetworkEngine().networkEngine->operationCount();
 }
+
+inline bool apiIdle() { return apiRequestsOut() == 0; }
 
 }  // namespace qvs::test

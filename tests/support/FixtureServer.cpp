@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <list>
+#include <mutex>
 #include <stdexcept>
 
 #include <httplib.h>
@@ -319,15 +321,44 @@ bool FixtureServer::pause(double seconds) {
     return !stopping_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopped_; });
 }
 
+namespace {
+
+// The latches replies of every server wait on now.
+struct HeldReplies {
+    std::mutex mutex;
+    std::list<ReplyLatch> latches;
+};
+
+HeldReplies& heldReplies() {
+    static auto* held = new HeldReplies;  // never destroyed: servers of other threads may outlive statics
+    return *held;
+}
+
+}  // namespace
+
+std::size_t FixtureServer::repliesHeld() {
+    HeldReplies& held = heldReplies();
+    std::lock_guard lock(held.mutex);
+    return std::count_if(held.latches.begin(), held.latches.end(),
+                         [](const ReplyLatch& latch) { return !latch.released(); });
+}
+
 void FixtureServer::hold(const ReplyLatch& holder) {
     {
         std::lock_guard lock(mutex_);
         if (stopped_) return;
         holding_.push_back(holder);
     }
+    HeldReplies& held = heldReplies();
+    std::list<ReplyLatch>::iterator entry;
+    {
+        std::lock_guard lock(held.mutex);
+        entry = held.latches.insert(held.latches.end(), holder);
+    }
     // The bound only guards against a test that never lets go.
-    constexpr double kHangGuardSeconds = 60;
     holder.wait(kHangGuardSeconds);
+    std::lock_guard lock(held.mutex);
+    held.latches.erase(entry);
 }
 
 void FixtureServer::answer(const FixtureReply& reply, httplib::Response& response) {

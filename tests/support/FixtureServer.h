@@ -26,6 +26,7 @@
 
 #include "platform/net/HttpHeaders.h"
 #include "tests/support/ReplyLatch.h"
+#include "tests/support/RunLoopPump.h"
 
 namespace httplib {
 class Server;
@@ -131,9 +132,14 @@ public:
     std::vector<RecordedRequest> requestsTo(const std::string& path) const;
     RecordedRequest requestTo(const std::string& path, std::size_t index = 0) const;
     std::size_t requestCount() const;
-    // Waits (from any thread, without pumping the run loop) until `count` requests arrived.
-    bool waitForRequests(std::size_t count, double boundSeconds = 10) const;
+    // Waits (from any thread, without pumping the run loop) until `count` requests arrived; the
+    // bound only guards against a hang.
+    bool waitForRequests(std::size_t count, double boundSeconds = kHangGuardSeconds) const;
     void clearRequests();
+
+    // Replies of every fixture server that wait now for a latch not yet released: requests that
+    // reached a server and whose answers the test, not the machine, holds up.
+    static std::size_t repliesHeld();
 
 private:
     enum class Match { Exact, Prefix, Regex };

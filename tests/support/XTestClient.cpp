@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/RunLoopPump.h"
+
 namespace qvs::test {
 
 namespace {
@@ -171,13 +173,13 @@ public:
         context_ = XRecordCreateContext(control_, 0, &everyone, 1, &range_, 1);
         XSync(control_, False);
         if (context_ && XRecordEnableContextAsync(data_, context_, &KeyQuestions::recorded, XPointer(this)))
-            started_ = waitFor([this] { return recording_; }, 10);
+            started_ = waitFor([this] { return recording_; }, kHangGuardSeconds);
     }
     ~KeyQuestions() {
         if (context_) {
             XRecordDisableContext(control_, context_);
             XSync(control_, False);
-            waitFor([this] { return ended_; }, 10);
+            waitFor([this] { return ended_; }, kHangGuardSeconds);
             XRecordFreeContext(control_, context_);
             XSync(control_, False);
         }

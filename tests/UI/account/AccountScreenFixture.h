@@ -27,6 +27,7 @@
 #include "platform/ui/controls/TextField.h"
 #include "tests/UI/ScreenTestFixture.h"
 #include "tests/support/ApiIdle.h"
+#include "tests/support/ClockAndReplies.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
@@ -98,12 +99,7 @@ protected:
     // The server answers on its own thread: wait for it with the clock held, and let the clock
     // run in between so that pushes and pops can end.
     bool waitFor(const std::function<bool()>& done) {
-        for (int round = 0; round < 100; ++round) {
-            if (done()) break;
-            // Short listens first; a reply late on a busy machine gets longer ones (30 s in all).
-            RunLoop::main().runUntil(done, round < 4 ? 0.1 : 0.3, RunLoop::ManualTime::Holds);
-            host->advance(0.5);
-        }
+        runClockAndReplies(*host, done, 0.5);
         host->advance(1);
         return done();
     }

@@ -24,8 +24,7 @@
 #include "platform/ui/panels/MenuController.h"
 #include "tests/UI/ScreenTestFixture.h"
 #include "tests/UI/account/MineTabFixture.h"
-#include "tests/support/ApiIdle.h"
-#include "tests/support/RunLoopPump.h"
+#include "tests/support/ClockAndReplies.h"
 
 namespace qvs::test {
 namespace {
@@ -128,16 +127,9 @@ protected:
     }
     // Runs the clock and the network until the first page has been shown or has failed.
     void settle(QVSMyPagedListController& list) {
-        auto answered = [&list] {
+        EXPECT_TRUE(runClockAndReplies(host(), [&list] {
             return list.rowCount() > 0 || list.nodataView()->superview() || list.failureLabel()->superview();
-        };
-        bool held = false;
-        for (int step = 0; step < 100 && !held; ++step) {
-            // A reply out holds the clock: a slow machine lets no request's deadline pass.
-            if (apiIdle()) host().advance(0.1);
-            held = pumpUntil(answered, 0.05);
-        }
-        EXPECT_TRUE(held);
+        }));
         host().advance(1);
     }
     template <class Cell>
@@ -215,10 +207,7 @@ TEST_F(MyListsTest, MessagesShowEachKindAndOpenWhatTheyAreAbout) {
         input().drag({160, 420}, {160, 80}, 0.15, 6);
         host().advance(0.5);
     }
-    for (int i = 0; i < 40 && messages->rowCount() < 8; ++i) {
-        host().advance(0.1);
-        pumpUntil([&] { return messages->rowCount() == 8; }, 0.05);
-    }
+    EXPECT_TRUE(runClockAndReplies(host(), [&] { return messages->rowCount() == 8; }));
     EXPECT_EQ(messages->rowCount(), 8);
     EXPECT_FALSE(messages->morePages());
 }

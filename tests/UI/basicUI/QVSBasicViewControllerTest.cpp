@@ -16,6 +16,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "tests/UI/ScreenTestFixture.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
@@ -178,14 +179,15 @@ TEST_F(QVSBasicViewControllerLikeTest, EnteringTheBackgroundSendsOnlyForVisibleS
     liker->setLikeStatus(6, 1);  // no longer visible: kept for its next disappearance
     Application::shared().enterForeground();
     Application::shared().enterBackground();
-    pumpFor(0.3);
+    // A batch sent meanwhile has reached the server once every request is answered.
+    ASSERT_TRUE(pumpUntil(apiIdle));
     EXPECT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(liker->likeOperateDic().size(), 1u);
 }
 
 TEST_F(QVSBasicViewControllerLikeTest, NothingToSendSendsNothingAndAFailureEmptiesTheBatch) {
     nav->pushViewController(screen("Over"), false);
-    pumpFor(0.3);
+    ASSERT_TRUE(pumpUntil(apiIdle));
     EXPECT_EQ(server.requestCount(), 0u);
 
     nav->popViewControllerAnimated(false);

@@ -381,7 +381,7 @@ TEST_F(PostComposerTest, PublishChecksTitleBodyAndTitleLengthInOrder) {
         EXPECT_EQ(page->discussBean->title.value_or(""), c.title);
         EXPECT_FALSE(composer->view()->isUserInteractionEnabled()) << "the form takes no more touches";
         advance(1);  // the strip reaches 0.4 and the post goes out
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !page->discussBean->_isSending; }, 10,
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !page->discussBean->_isSending; }, kHangGuardSeconds,
                                              RunLoop::ManualTime::Holds));
         advance(2);
         nav->popViewControllerAnimated(false);

@@ -20,6 +20,7 @@
 #include "platform/ui/lists/DatePicker.h"
 #include "tests/UI/composer/ComposerTestSupport.h"
 #include "tests/UI/composer/ItemPickerTaps.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -187,7 +188,8 @@ TEST_F(NewOperationTest, CreateSendsMidnightAndIdsOncePushesOneComposer) {
     creating.release();
     ASSERT_TRUE(pumpUntil([&] { return !screenUnderTest->isCreating(); }, kHangGuardSeconds));
     host->advance(1);
-    pumpFor(0.2);
+    // A second create asked for by a later tap has reached the server once every one is answered.
+    ASSERT_TRUE(pumpUntil(apiIdle));
     ASSERT_EQ(server.requestCount(), 1u) << "one diary however often 下一步 was tapped";
     json body = json::parse(server.request(0).body);
     EXPECT_EQ(body["date"], 1772899200) << "2026-03-08 00:00 in Shanghai";

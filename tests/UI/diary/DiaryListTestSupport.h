@@ -23,6 +23,7 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/lists/TableView.h"
 #include "tests/UI/ScreenTestFixture.h"
+#include "tests/support/ClockAndReplies.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TempSandbox.h"
@@ -105,13 +106,7 @@ protected:
     // Lets the clock run in small steps (a refresh asks once its header has opened) and waits
     // for the server's replies between them until `done`; then lets the list's header close.
     void waitFor(const std::function<bool()>& done) {
-        bool held = false;
-        for (int step = 0; step < 200 && !held; ++step) {
-            host->advance(0.1);
-            // Short listens while the header opens; a reply late on a busy machine gets longer ones.
-            held = pumpUntil(done, step < 10 ? 0.05 : 0.2);
-        }
-        ASSERT_TRUE(held);
+        ASSERT_TRUE(runClockAndReplies(*host, done));
         host->advance(1);
     }
     void flickUp() {

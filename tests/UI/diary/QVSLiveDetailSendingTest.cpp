@@ -33,6 +33,7 @@
 #include "tests/UI/diary/FloorTestSupport.h"
 #include "tests/UI/frame/AppFrameFixture.h"
 #include "tests/support/ApiIdle.h"
+#include "tests/support/ClockAndReplies.h"
 #include "tests/support/RunLoopPump.h"
 #include "tests/support/TestData.h"
 
@@ -180,15 +181,7 @@ protected:
         host().settle();
     }
     // The clock runs on in small steps, the server's answers awaited between them.
-    // A busy machine answers slowly: the bound is generous in real time too.
-    bool runUntil(const std::function<bool()>& done, int steps = 500) {
-        for (int i = 0; i < steps; ++i) {
-            if (done()) return true;
-            host().advance(0.1);
-            pumpUntil(done, 0.03);
-        }
-        return done();
-    }
+    bool runUntil(const std::function<bool()>& done) { return runClockAndReplies(host(), done); }
     bool sendingOver() { return runUntil([&] { return !page->postBean->isSending && !page->processView->isFinished(); }); }
     bool sendFinished() {
         return runUntil([&] { return !page->postBean->isSending && page->processView->isHidden(); });
@@ -561,7 +554,8 @@ TEST_F(RecordSendingEdgeTest, AnUnreadableRecordDayStopsBeforeAnythingIsSent) {
         EXPECT_TRUE(page->processView->isHidden());
         EXPECT_TRUE(host().findViewWithText(Page::kUnreadableDateText));
         EXPECT_TRUE(AlertPanel::visiblePanels().empty());
-        pumpFor(0.1);
+        // A request asked for meanwhile has reached the server once every one is answered.
+        ASSERT_TRUE(pumpUntil(apiIdle));
         EXPECT_TRUE(server_->requestsTo(kUpload).empty());
         EXPECT_TRUE(server_->requestsTo(kPublish).empty());
         app().rootViewController->pop2RootViewControllerAnimated(false);

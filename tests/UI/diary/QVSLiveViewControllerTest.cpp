@@ -248,7 +248,8 @@ TEST_F(QVSLiveViewControllerTest, AReplyForAFilterNoLongerChosenIsDroppedAndTheL
     waitFor([&] { return tab->rowCount() == 2; });
     const long first = tab->selectItems()[0]->itemId;
     const std::string filtered = "/api/beautify/listtopitem/" + std::to_string(first) + "/1";
-    server.on("GET", filtered, FixtureReply::json(diaryPage({21, 22, 23}, false)));
+    ReplyLatch itemOut;
+    server.on("GET", filtered, FixtureReply::json(diaryPage({21, 22, 23}, false)).heldBy(itemOut));
     // A pull whose reply is held; the filter changes while it runs.
     ReplyLatch pullOut;
     server.on("GET", "/api/beautify/list/1", FixtureReply::json(diaryPage({31}, false)).heldBy(pullOut));
@@ -257,9 +258,13 @@ TEST_F(QVSLiveViewControllerTest, AReplyForAFilterNoLongerChosenIsDroppedAndTheL
     ASSERT_TRUE(tab->isRefreshing());
     choose(*tab, 0);
     EXPECT_EQ(tab->choiceButton()->currentTitle(), tab->selectItems()[0]->itemName);
-    waitFor([&] { return server.requestCount() >= 3; });
-    waitFor([&] { return tab->rowCount() == 3; });
+    // The pull's reply comes after the choice: once the list asks for the item, it has been
+    // handled, and dropped.
     pullOut.release();
+    waitFor([&] { return !server.requestsTo(filtered).empty(); });
+    for (long row = 0; row < tab->rowCount(); ++row) EXPECT_NE(tab->liveAt(row)->aid, 31) << "the pull's rows show";
+    itemOut.release();
+    waitFor([&] { return tab->rowCount() == 3; });
     ASSERT_TRUE(pumpUntil(apiIdle));
     host->advance(1);
     EXPECT_EQ(tab->liveAt(0)->aid, 21) << "the rows are the chosen item's";

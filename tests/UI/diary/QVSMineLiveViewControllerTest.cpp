@@ -16,6 +16,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/panels/AlertView.h"
 #include "tests/UI/diary/DiaryListTestSupport.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
@@ -53,7 +54,8 @@ TEST_F(QVSMineLiveViewControllerTest, PagesWhileTheServerHasMoreWithoutALoadMore
     EXPECT_EQ(mine->table().numberOfRowsInSection(0), 7);
     EXPECT_FALSE(mine->morePages());
     for (int i = 0; i < 3; ++i) flickUp();
-    pumpFor(0.2);
+    // A page asked for by the flicks has reached the server once every request is answered.
+    ASSERT_TRUE(pumpUntil(apiIdle));
     EXPECT_EQ(pathsAsked(), (std::vector<std::string>{"/api/my/beautify/1", "/api/my/beautify/2"}))
         << "no page after the server said there is none";
 }

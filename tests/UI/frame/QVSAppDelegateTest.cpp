@@ -21,6 +21,7 @@
 #include "business/user/QVSUserDataCenter.h"
 #include "business/user/QVSUserInfoBean.h"
 #include "tests/support/ApiIdle.h"
+#include "tests/support/ClockAndReplies.h"
 #include "tests/support/RunLoopPump.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -302,7 +303,8 @@ TEST_F(AppFrameTest, ASignedInUserGetsTheLikedIdsAtLaunchThePollAfterTheSplashAn
     const std::size_t pollsBefore = countOf("/api/my/message/num");
     launch(true);
     EXPECT_TRUE(reaches("/api/like/gets", likesBefore + 1)) << "the liked ids are fetched during the launch";
-    pumpFor(0.2);
+    // Every request of the launch answered: a poll asked for with them has reached the server.
+    ASSERT_TRUE(pumpUntil(apiIdle));
     EXPECT_EQ(countOf("/api/my/message/num"), pollsBefore) << "no poll while the splash shows";
     passSplash();
     EXPECT_TRUE(reaches("/api/my/message/num", pollsBefore + 1));
@@ -355,19 +357,18 @@ TEST_F(AppFrameTest, TheBadgeShowsThePolledCount) {
 
 class ToastQueueTest : public AppFrameTest {
 protected:
+    // The first page of the community tab's list of all posts, asked for at launch.
+    static constexpr char kCommunityFirstPage[] = "/api/article/list/1";
+
     void SetUp() override {
         AppFrameTest::SetUp();
         launch(true);
         passSplash();
         // Let the launch's own requests end (the community tab's first list among them), so
         // that only the test's messages are queued.
-        server_->waitForRequests(3, 2);
-        for (int step = 0; step < 400 && !launchRequestsEnded(); ++step) {
-            // A reply out holds the clock: a slow machine lets no request's deadline pass.
-            if (apiIdle()) host().advance(0.1);
-            pumpUntil([&] { return launchRequestsEnded(); }, 0.05);
-        }
-        ASSERT_TRUE(launchRequestsEnded());
+        ASSERT_TRUE(runClockAndReplies(host(), [&] {
+            return !server_->requestsTo(kCommunityFirstPage).empty() && apiIdle() && launchRequestsEnded();
+        }));
         host().advance(3);
         app().errorMessageArray.clear();
     }

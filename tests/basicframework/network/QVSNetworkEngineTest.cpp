@@ -17,6 +17,7 @@
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/net/Reachability.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/ApiServerTest.h"
 
 using nlohmann::json;
@@ -282,9 +283,9 @@ TEST_F(EngineTest, UnknownSuccessKeyCallsNothing) {
     bool called = false;
     api().GET("/x", nullptr, nullptr, true, false, {{"SomeOtherKey", [&](auto, auto) { called = true; }}},
               [&](auto&, auto) { called = true; });
-    ASSERT_TRUE(server.waitForRequests(1));
-    // Its operation has ended, its handlers run, once none is in flight.
-    ASSERT_TRUE(qvs::test::pumpUntil([] { return qvs::HttpClient::operationsInFlight() == 0; }));
+    // Once the engine has let the request go its reply has been handed on, to no one.
+    ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));
+    EXPECT_EQ(server.requestCount(), 1u);
     EXPECT_FALSE(called);
 }
 
@@ -384,10 +385,8 @@ TEST_F(EngineTest, CancelByUrlEndsWithoutCallback) {
     api().GETJson("/api/slow/list", nullptr, nullptr, success(out), failure(out));
     QVSNetworkEngine::cancelRequestWithURL("slow/list");
     cancelled.release();
-    // The reply goes out now: it must reach no callback, by the time a request asked after it is
-    // answered.
-    server.on("GET", "/api/later", FixtureReply::json(R"({"code":0})"));
-    EXPECT_TRUE(get("/api/later").done);
+    // A request still out would be let go only as its reply reaches the callbacks.
+    ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));
     EXPECT_FALSE(out.done);
 }
 

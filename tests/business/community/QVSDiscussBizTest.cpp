@@ -15,8 +15,10 @@
 #include "basicframework/QVSDBFramework/QVSDiscussService.h"
 #include "basicframework/QVSDBFramework/QVSJsonListCache.h"
 #include "business/community/QVSDiscussBean.h"
+#include "business/community/QVSDiscussRequest.h"
 #include "business/community/QVSReplyBean.h"
 #include "business/community/QVSReplyCommentBean.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/business/photo/PhotoUploadFixture.h"
 
 using nlohmann::json;
@@ -468,12 +470,16 @@ TEST_F(DiscussBizTest, DeletionsHandTheReplyOnWhateverItSays) {
             }
         }
     }
-    // The retired deletion calls nothing.
+    // The retired deletion calls nothing: not on a request's reply, nor when the retired
+    // request's own delay has passed.
     bool called = false;
+    const std::size_t asked = server.requestCount();
     biz().deleteComment(
         {{"cid", 1}}, [&](long, const json*) { called = true; }, [&](long, auto) { called = true; });
-    qvs::test::pumpFor(0.1);
+    qvs::RunLoop::main().advance(QVSDiscussRequest::kDeleteCommentDelay + 1);
+    settle();
     EXPECT_FALSE(called);
+    EXPECT_EQ(server.requestCount(), asked);
 }
 
 }  // namespace

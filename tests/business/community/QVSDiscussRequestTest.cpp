@@ -10,7 +10,9 @@
 #include "basicframework/network/QVSNetworkError.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/RunLoopPump.h"
 
 using nlohmann::json;
 using qvs::test::FixtureReply;
@@ -183,7 +185,8 @@ TEST_F(DiscussRequestTest, RetiredCommentDeletionAnswersAfterThreeSecondsWithout
     loop.advance(0.1);
     EXPECT_EQ(successes, 1);
     EXPECT_FALSE(hadReply);
-    qvs::test::pumpFor(0.1);
+    // A request sent meanwhile has reached the server once every one is answered.
+    ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));
     EXPECT_EQ(server.requestCount(), 0u);
     loop.setClock(std::make_shared<qvs::SteadyClock>());
 }

@@ -44,12 +44,13 @@ protected:
             batch.results = results;
         };
     }
-    // Runs a job to its answer; a little longer, so that a second answer or a stray request shows.
+    // Runs a job to its answer, then until every request is answered: a second answer or a
+    // stray request shows by then.
     Batch runJob(const QVSPhotoList& photos) {
         Batch batch;
         biz().uploadPhotos(photos, batchSuccess(batch), batchFail(batch));
         EXPECT_TRUE(qvs::test::pumpUntil([&] { return !batch.events.empty(); }, qvs::test::kHangGuardSeconds));
-        qvs::test::pumpFor(0.2);
+        settle();
         return batch;
     }
 
@@ -207,7 +208,7 @@ TEST_F(PhotoBizTest, UploadsAskedForDuringAJobWaitTheirTurn) {
     biz().uploadPhoto(photo("Portrait_6"), keep(avatar), fail());
     biz().uploadPhotos({photo("Landscape_6")}, batchSuccess(second), batchFail(second));
     ASSERT_TRUE(qvs::test::pumpUntil([&] { return !second.events.empty(); }, qvs::test::kHangGuardSeconds));
-    qvs::test::pumpFor(0.2);
+    settle();
 
     EXPECT_EQ(first.events, std::vector<std::string>{"success"});
     EXPECT_EQ(first.results, json::array({picture(1), picture(2)}));
@@ -244,7 +245,7 @@ TEST_F(PhotoBizTest, AFailureCallbackMayStartTheNextJob) {
         EXPECT_EQ(results, json::array());  // the caller's list stays as handed over
     });
     ASSERT_TRUE(qvs::test::pumpUntil([&] { return !retried.events.empty(); }, qvs::test::kHangGuardSeconds));
-    qvs::test::pumpFor(0.2);
+    settle();
     EXPECT_EQ(first.events, std::vector<std::string>{"failure"});
     EXPECT_EQ(retried.events, std::vector<std::string>{"success"});
     EXPECT_EQ(retried.results, json::array({picture(2)}));

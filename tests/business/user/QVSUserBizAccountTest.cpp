@@ -14,7 +14,6 @@
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Settings.h"
 #include "tests/business/user/UserBizTestFixture.h"
-#include "tests/support/ApiIdle.h"
 
 using nlohmann::json;
 using qvs::test::completeUser;
@@ -284,7 +283,7 @@ TEST_F(UserBizAccountTest, LogoutClearsUserCookieLikedIdsPollAndImageMemory) {
     server.clearRequests();
     badge.clear();
     qvs::RunLoop::main().advance(2 * 3600);
-    qvs::test::pumpFor(0.1);
+    settle();
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_TRUE(badge.empty());
     EXPECT_EQ(QVSGetMessageCountHandler::shareInstance().index, 0);
@@ -306,13 +305,13 @@ TEST_F(UserBizAccountTest, LateBackgroundRepliesDoNotBringBackWhatLogoutCleared)
     biz().loginOut();
 
     readsOut.release();
-    ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));
+    settle();
     EXPECT_FALSE(QVSMyLikeHandler::defaultHandler().isLike(5));
     EXPECT_TRUE(QVSMyLikeHandler::defaultHandler().likeDic().empty());
     EXPECT_TRUE(badge.empty());
     server.clearRequests();
     qvs::RunLoop::main().advance(600);
-    qvs::test::pumpFor(0.1);
+    settle();
     EXPECT_EQ(server.requestCount(), 0u);  // the poll did not go on
 }
 

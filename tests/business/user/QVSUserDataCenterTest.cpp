@@ -15,7 +15,6 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/net/HttpClient.h"
 #include "tests/business/user/UserBizTestFixture.h"
-#include "tests/support/ApiIdle.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -32,10 +31,6 @@ protected:
         server.on("GET", "/api/my/message/num", qvs::test::FixtureReply::json(R"({"code": 0, "obj": {"msgNum": 0}})"));
     }
     QVSUserDataCenter& center() { return QVSUserDataCenter::shareInstance(); }
-    // Runs the main loop until every request in flight has been answered.
-    void settle() {
-        ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));
-    }
     std::size_t requestsTo(const std::string& path) { return server.requestsTo(path).size(); }
     // A fresh launch: the user in memory is gone, the file stays.
     void relaunch() { center().resetForTesting(); }
@@ -107,7 +102,7 @@ TEST_F(UserDataCenterTest, AnIncompleteUserIsRefusedAndChangesNothing)
     EXPECT_FALSE(center().getCurrentUser());
     EXPECT_FALSE(fs::exists(path()));
     EXPECT_FALSE(QVSMyLikeHandler::defaultHandler().hasTimer());
-    qvs::test::pumpFor(0.05);
+    settle();
     EXPECT_EQ(server.requestCount(), 0u);
 
     // A profile edit that leaves it incomplete keeps the old user.
@@ -131,7 +126,7 @@ TEST_F(UserDataCenterTest, AFailedWriteRefusesTheUserAndLeavesNoPartialFile)
     EXPECT_FALSE(QVSMyLikeHandler::defaultHandler().hasTimer());
     for (const auto& entry : fs::directory_iterator(QVSSandbox::docPath()))
         EXPECT_EQ(entry.path().filename(), "UserInfoBean.txt") << "left behind: " << entry.path();
-    qvs::test::pumpFor(0.05);
+    settle();
     EXPECT_EQ(server.requestCount(), 0u);
 }
 

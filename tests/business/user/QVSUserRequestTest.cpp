@@ -250,7 +250,8 @@ TEST_F(UserRequestTest, ReportWithoutItsRecordOrKindIsRefusedWithoutSending) {
         ASSERT_TRUE(qvs::test::pumpUntilSet(failed));
         EXPECT_EQ(domain, QVSUserRequest::kErrorDomain);
     }
-    qvs::test::pumpFor(0.05);
+    // A request sent meanwhile has reached the server once every one is answered.
+    ASSERT_TRUE(qvs::test::pumpUntil(qvs::test::apiIdle));
     EXPECT_EQ(server.requestCount(), 0u);
 }
 

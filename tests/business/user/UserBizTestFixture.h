@@ -19,6 +19,7 @@
 #include "business/user/QVSUserDataCenter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/ApiIdle.h"
 #include "tests/support/ApiServerTest.h"
 #include "tests/support/RunLoopPump.h"
 
@@ -93,8 +94,13 @@ protected:
         };
     }
 
-    // Starts an operation and pumps until a callback came (or, when none may come, a while
-    // after the request reached the server).
+    // Runs the main loop until no request is out: every reply that came has been taken in, and
+    // a request sent meanwhile has been answered too.
+    void settle() { ASSERT_TRUE(pumpUntil(apiIdle)); }
+
+    // Starts an operation and pumps until a callback came (or, when none may come, the request
+    // reached the server), then until every request is answered: a second callback or a late
+    // toast would show by then.
     void run(const std::function<void()>& operation, bool callbackExpected = true) {
         seen = Seen{};
         std::size_t before = server.requestCount();
@@ -104,7 +110,7 @@ protected:
         } else {
             ASSERT_TRUE(server.waitForRequests(before + 1));
         }
-        pumpFor(0.1);  // a second callback or a late toast would show here
+        settle();
     }
 
     // One reply and what the screen must see of it: the callbacks in order, the code they got

@@ -17,6 +17,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/StepWatch.h"
+#include "tests/support/RunLoopPump.h"
 
 using qvs::RunLoop;
 
@@ -112,7 +113,7 @@ TEST(RunLoop, PostsFromOtherThreadsArriveOnTheLoopThread) {
             });
         });
     }
-    EXPECT_TRUE(loop.runUntil([&] { return count == 200; }, 10));
+    EXPECT_TRUE(loop.runUntil([&] { return count == 200; }, qvs::test::kHangGuardSeconds));
     for (auto& w : workers) w.join();
     EXPECT_TRUE(allOnLoop);
 }
@@ -125,7 +126,7 @@ TEST(RunLoop, WorkerWaitingForTheLoopDoesNotDeadlock) {
         loop.postAndWait([&] { value = 42; });
         done = true;
     });
-    EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 10));
+    EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, qvs::test::kHangGuardSeconds));
     worker.join();
     EXPECT_EQ(value, 42);
 }
@@ -141,7 +142,7 @@ TEST(RunLoop, RunUntilMovesAManualClockInSmallStepsWhileTimersWait) {
     loop.useManualClock(0);
     bool ended = false;
     loop.postDelayed(0.5, [&] { ended = true; });
-    EXPECT_TRUE(loop.runUntil([&] { return ended; }, 10));
+    EXPECT_TRUE(loop.runUntil([&] { return ended; }, qvs::test::kHangGuardSeconds));
     EXPECT_NEAR(loop.now(), 0.5, RunLoop::kManualStep);
 
     // A wait that never ends stops after its bound of clock time.
@@ -159,17 +160,17 @@ TEST(RunLoop, NestedRunUntilServesInnerWork) {
     bool inner = false, outer = false;
     loop.post([&] {
         loop.post([&] { inner = true; });
-        EXPECT_TRUE(loop.runUntil([&] { return inner; }, 5));
+        EXPECT_TRUE(loop.runUntil([&] { return inner; }, qvs::test::kHangGuardSeconds));
         outer = true;
     });
-    EXPECT_TRUE(loop.runUntil([&] { return outer; }, 5));
+    EXPECT_TRUE(loop.runUntil([&] { return outer; }, qvs::test::kHangGuardSeconds));
 }
 
 TEST(RunLoop, SteadyClockFiresDelayedCallsWhileRunning) {
     RunLoop loop;
     bool fired = false;
     loop.postDelayed(0.01, [&] { fired = true; });
-    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5));
+    EXPECT_TRUE(loop.runUntil([&] { return fired; }, qvs::test::kHangGuardSeconds));
 }
 
 TEST(RunLoop, RunStopsOnQuit) {

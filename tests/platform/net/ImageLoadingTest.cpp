@@ -14,6 +14,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/ImageBox.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageDownloader.h"
@@ -349,6 +350,7 @@ TEST_F(ImageLoadingTest, CancelledLoadsCompleteNeverAndStoreNothing) {
     server.on("GET", "/a.jpg", picture(smallJpeg()).heldBy(cancelDone));
     server.on("GET", "/b.jpg", picture(smallJpeg()).heldBy(cancelDone));
     std::shared_ptr<ImageLoad> handle;
+    const std::size_t othersInFlight = HttpClient::operationsInFlight();
     auto a = start(server.url("/a.jpg"), 0, &handle);
     auto b = start(server.url("/b.jpg"));
     ASSERT_TRUE(pumpUntil([&] { return downloader.runningDownloadCount() == 2; }));
@@ -357,12 +359,14 @@ TEST_F(ImageLoadingTest, CancelledLoadsCompleteNeverAndStoreNothing) {
     EXPECT_FALSE(manager.isRunning());
     EXPECT_EQ(downloader.currentDownloadCount(), 0u);
     cancelDone.release();
-    // The replies go out now: they must complete nothing and store nothing, by the time a picture
-    // asked after them is shown.
-    server.on("GET", "/later.jpg", picture(smallJpeg()));
-    auto later = start(server.url("/later.jpg"));
-    ASSERT_TRUE(pumpUntil([&] { return later->calls > 0; }));
-    EXPECT_TRUE(later->image);
+    // The replies go out now. A transfer still running would be let go only as its reply is
+    // handed on, and its body counts until the decoded picture reaches the caches: once both are
+    // done, whatever the replies could bring has come.
+    ASSERT_TRUE(pumpUntil([&] {
+        return HttpClient::operationsInFlight() <= othersInFlight && downloader.stageFigures().bodyBytes == 0;
+    }));
+    cache.waitForDiskWork();
+    RunLoop::main().runUntilIdle();
     EXPECT_EQ(a->calls, 0);
     EXPECT_EQ(b->calls, 0);
     EXPECT_FALSE(manager.cachedImageExists(server.url("/a.jpg")));

@@ -15,6 +15,7 @@
 #include "platform/foundation/InputLimits.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/InputDriver.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/HttpOperation.h"
 #include "platform/net/ImageManager.h"
 #include "platform/ui/controls/Button.h"
@@ -106,6 +107,7 @@ protected:
         web = std::make_shared<WebView>(Rect{0, 0, 320, 568});
         web->setDelegate(&recorder);
         host->window()->addSubview(web);
+        othersInFlight = HttpClient::operationsInFlight();
     }
     void TearDown() override {
         web->setDelegate(nullptr);
@@ -116,6 +118,15 @@ protected:
         UiTest::TearDown();
     }
     std::string url(const std::string& path) const { return server.baseURL() + path; }
+    // Runs the loop until the test's transfers have all ended: a transfer is let go only as its
+    // reply is handed on (to the view, which lays a page out on a worker).
+    bool repliesHandedOn() { return test::pumpUntil([&] { return HttpClient::operationsInFlight() <= othersInFlight; }); }
+    // Every reply handed on, laid out and told: what an older load could still bring has come.
+    void settleEveryLoad() {
+        ASSERT_TRUE(repliesHandedOn());
+        WorkQueue::global().waitIdle();
+        RunLoop::main().runUntilIdle();
+    }
     // Loads and waits for the delegate's last call.
     void load(const std::string& address) {
         recorder.calls.clear();
@@ -144,6 +155,7 @@ protected:
     std::unique_ptr<InputDriver> driver;
     std::shared_ptr<WebView> web;
     Recorder recorder;
+    std::size_t othersInFlight = 0;  // transfers of other tests' clients still ending
 };
 
 TEST_F(WebViewTest, DrawsHeadingParagraphListLinkAndPictureWhereTheyGo) {
@@ -342,7 +354,7 @@ TEST_F(WebViewTest, FailedAndRefusedLoadsTellTheDelegate) {
     web->loadRequest({url("/next")});
     ASSERT_TRUE(test::pumpUntil([&] { return recorder.ended(); }));
     slowOut.release();
-    test::pumpFor(0.3);  // the older page's reply goes out now: it must add no step
+    settleEveryLoad();  // the older page's reply goes out now: it must add no step
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"should-start 5 " + url("/slow"), "should-start 5 " + url("/next"),
                                                         "start", "finish"}));
 }
@@ -527,9 +539,8 @@ TEST_F(WebViewTest, LaysPagesOutOffTheMainThreadWhichAnswersMeanwhile) {
     host->window()->addSubview(button);
     test::BusyWorkers held;
     web->loadRequest({url("/page")});
-    ASSERT_TRUE(server.waitForRequests(1));
     // The reply comes and waits for a worker; meanwhile the loop runs tasks and the finger works.
-    test::pumpFor(0.5);
+    ASSERT_TRUE(repliesHandedOn());
     bool ran = false;
     RunLoop::main().post([&] { ran = true; });
     ASSERT_TRUE(test::pumpUntil([&] { return ran; }));
@@ -550,11 +561,9 @@ TEST_F(WebViewTest, ALoadReplacedOrAViewGoneWhileItsPageLaysOutIsDropped) {
     {
         test::BusyWorkers held;
         web->loadRequest({url("/deep")});
-        ASSERT_TRUE(server.waitForRequests(1));
-        test::pumpFor(0.3);
+        ASSERT_TRUE(repliesHandedOn());
         web->loadRequest({url("/next")});
-        ASSERT_TRUE(server.waitForRequests(2));
-        test::pumpFor(0.3);
+        ASSERT_TRUE(repliesHandedOn());
     }
     ASSERT_TRUE(test::pumpUntil([&] { return recorder.ended(); }));
     WorkQueue::global().waitIdle();
@@ -570,8 +579,7 @@ TEST_F(WebViewTest, ALoadReplacedOrAViewGoneWhileItsPageLaysOutIsDropped) {
     {
         test::BusyWorkers held;
         gone->loadRequest({url("/deep")});
-        ASSERT_TRUE(server.waitForRequests(3));
-        test::pumpFor(0.3);
+        ASSERT_TRUE(repliesHandedOn());
         gone->removeFromSuperview();
         gone.reset();
     }
