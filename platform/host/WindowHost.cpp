@@ -48,10 +48,11 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler only to
 std::atomic<std::uint64_t> watchedWindow{0};
 std::atomic<bool> watchedWindowGone{false};
 
-// When the ending under way started, in nanoseconds of the monotonic clock (0: none): set by
-// the first signal (before the loop takes it) or by a close the loop took. A signal within
-// kJoiningSeconds of it joins it; a later one ends the process from the handler itself, as the
-// loop may be held in a long step and never come to it.
+// When the ending under way started, in nanoseconds of the monotonic clock (0: none): the
+// time the first of its signals, closes, window destruction or lost display came, as far as
+// anyone has heard of them (a signal's handler, the key listener's thread, the loop). A signal
+// within kJoiningSeconds of it joins it; a later one ends the process from the handler itself,
+// as the loop may be held in a long step and never come to it.
 std::atomic<std::int64_t> endingStartedAt{0};
 static_assert(std::atomic<std::int64_t>::is_always_lock_free, "the signal handler only touches lock-free atomics");
 
@@ -64,24 +65,22 @@ std::int64_t monotonicNanoseconds() {
 
 constexpr std::int64_t kJoiningNanoseconds = std::int64_t(WindowHost::kJoiningSeconds * 1e9);
 
-// Starts the ending's clock at `now` unless an ending started already: true for the start, and
-// `started` is when the ending started.
-bool markEndingStarted(std::int64_t now, std::int64_t& started) {
-    started = 0;
-    if (!endingStartedAt.compare_exchange_strong(started, now)) return false;
-    started = now;
-    return true;
+// Something that ends the app came at `at`: the ending starts then unless it started earlier.
+// Answers when the ending started.
+std::int64_t markEndingAt(std::int64_t at) {
+    std::int64_t started = endingStartedAt.load();
+    for (;;) {
+        if (started != 0 && started <= at) return started;
+        if (endingStartedAt.compare_exchange_weak(started, at)) return at;
+    }
 }
 
-bool withinJoining(std::int64_t started, std::int64_t now) { return now - started < kJoiningNanoseconds; }
+bool withinJoining(std::int64_t started, std::int64_t at) { return at - started < kJoiningNanoseconds; }
 
 void noteEndingSignal(int signal) {
     const std::int64_t now = monotonicNanoseconds();
-    std::int64_t started = 0;
-    if (markEndingStarted(now, started))
-        signalsReceived.fetch_add(1, std::memory_order_relaxed);
-    else if (!withinJoining(started, now))
-        ::_exit(WindowHost::kForcedExitBase + signal);
+    if (!withinJoining(markEndingAt(now), now)) ::_exit(WindowHost::kForcedExitBase + signal);
+    signalsReceived.fetch_add(1, std::memory_order_relaxed);
 }
 
 // What an ending waits for: what a person sent and what the app sent on its way out.
@@ -180,7 +179,11 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
     // The X events come along with SDL's (key presses, to be matched with what was heard).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     keys_ = std::make_unique<X11KeyListener>();
-    if (!keys_->start(displayName(), nativeWindowId())) keys_.reset();
+    // The window destroyed or the display lost starts the ending when it was heard.
+    if (!keys_->start(displayName(), nativeWindowId(), [](std::int64_t at) { markEndingAt(at); })) keys_.reset();
+    internCloseAtoms();
+    drainedAt_ = monotonicNanoseconds();
+    closeStamp_ = 0;
     frames_ = 0;
     // The first frame goes up at once: a window mapped without one shows black until the work
     // waiting on the run loop (replies, pictures the launch asked for) has all run.
@@ -222,6 +225,17 @@ std::string WindowHost::displayName() const {
     return {};
 }
 
+void WindowHost::internCloseAtoms() {
+    protocolsAtom_ = deleteWindowAtom_ = 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdlWindow_ || !SDL_GetWindowWMInfo(sdlWindow_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    protocolsAtom_ = XInternAtom(info.info.x11.display, "WM_PROTOCOLS", False);
+    deleteWindowAtom_ = XInternAtom(info.info.x11.display, "WM_DELETE_WINDOW", False);
+#endif
+}
+
 std::uint64_t WindowHost::nativeWindowId() const {
     if (!sdlWindow_) return 0;
     SDL_SysWMinfo info;
@@ -238,7 +252,15 @@ bool WindowHost::pumpOnce() {
     StepWatch::Step step;  // one turn: the events, what they posted and the drawing
     takeOutsideEnds();
     SDL_Event event;
-    while (isOpen() && !quit_ && SDL_PollEvent(&event)) handle(event);
+    for (;;) {
+        if (!isOpen() || quit_) break;
+        const std::int64_t asked = monotonicNanoseconds();
+        if (!SDL_PollEvent(&event)) {
+            drainedAt_ = asked;
+            break;
+        }
+        handle(event);
+    }
     takeOutsideEnds();
     settlePress();
     RunLoop::main().runUntilIdle();
@@ -248,12 +270,12 @@ bool WindowHost::pumpOnce() {
     return true;
 }
 
-void WindowHost::requestClose() {
-    const std::int64_t now = monotonicNanoseconds();
-    std::int64_t started = 0;
-    markEndingStarted(now, started);
+void WindowHost::requestClose() { endingCame(monotonicNanoseconds()); }
+
+void WindowHost::endingCame(std::int64_t at) {
+    const std::int64_t started = markEndingAt(at);
     if (finishing_) {
-        if (!withinJoining(started, now)) quit_ = true;
+        if (!withinJoining(started, at)) quit_ = true;
         return;
     }
     finishing_ = true;
@@ -267,9 +289,24 @@ void WindowHost::requestClose() {
     HttpClient::stopReads();
 }
 
+std::int64_t WindowHost::cameAt(unsigned long serverTime) const {
+    const std::int64_t now = monotonicNanoseconds();
+    std::optional<std::int64_t> at;
+    if (serverTime != 0 && keys_) at = keys_->monotonicAt(serverTime);
+    // What the loop reads came after it last found nothing waiting, and before now: a stamp
+    // outside that (a window manager's reuse of an older event's time) is held to it. Without
+    // one, the event is taken to have come as early as it can have.
+    return at ? std::clamp(*at, std::min(drainedAt_, now), now) : drainedAt_;
+}
+
+std::int64_t WindowHost::goneAt() const {
+    std::optional<std::int64_t> heard = keys_ ? keys_->goneAt() : std::nullopt;
+    return heard ? std::min(*heard, monotonicNanoseconds()) : drainedAt_;
+}
+
 void WindowHost::endWithoutDisplay() {
     windowGone_ = true;
-    if (!finishing_) requestClose();
+    if (!finishing_) endingCame(goneAt());
     RunLoop& loop = RunLoop::main();
     loop.runUntil(
         [this, &loop] { return quit_ || !sendsUnderWay() || loop.now() >= finishDeadline_; },
@@ -281,11 +318,15 @@ void WindowHost::endWithoutDisplay() {
 }
 
 void WindowHost::takeOutsideEnds() {
+    // A window destroyed under an ending already under way ends nothing more: the wait goes on.
     if (!windowGone_ && watchedWindowGone.load()) {
         windowGone_ = true;
-        if (!finishing_) requestClose();
+        const std::int64_t at = goneAt();
+        if (!finishing_) endingCame(at);
+        else markEndingAt(at);
     }
-    for (int n = signalsReceived.exchange(0); n > 0 && !quit_; --n) requestClose();
+    // The handler let only signals within the joining time through.
+    if (signalsReceived.exchange(0) > 0 && !quit_) endingCame(endingStartedAt.load());
 }
 
 void WindowHost::installSignalHandlers() {
@@ -316,7 +357,9 @@ void WindowHost::restoreSignalHandlers() {
 int WindowHost::run() {
     while (pumpOnce()) {
         SDL_Event event;
+        const std::int64_t asked = monotonicNanoseconds();
         if (SDL_WaitEventTimeout(&event, int(kIdleWaitMs))) handle(event);
+        else drainedAt_ = asked;
     }
     close();
     return 0;
@@ -327,10 +370,12 @@ void WindowHost::handle(const SDL_Event& event) {
     // An app being ended takes no more touches or keys.
     if (finishing_ && isInput(event)) return;
     switch (event.type) {
-    case SDL_QUIT: requestClose(); break;
+    case SDL_QUIT: endingCame(drainedAt_); break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) requestClose();
-        else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            endingCame(cameAt(closeStamp_));
+            closeStamp_ = 0;
+        } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             if (!finishing_) Application::shared().enterBackground();
         } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
             if (!finishing_) Application::shared().enterForeground();
@@ -374,6 +419,10 @@ void WindowHost::handle(const SDL_Event& event) {
             if (x.type == KeyPress) notePress(x.xkey.keycode, x.xkey.time, x.xkey.send_event);
             else if (x.type == DestroyNotify && std::uint64_t(x.xdestroywindow.window) == watchedWindow.load())
                 watchedWindowGone = true;
+            else if (x.type == ClientMessage && x.xclient.format == 32 &&
+                     std::uint64_t(x.xclient.message_type) == protocolsAtom_ &&
+                     std::uint64_t(x.xclient.data.l[0]) == deleteWindowAtom_)
+                closeStamp_ = (unsigned long)(x.xclient.data.l[1]);  // the close's time, when its sender gave one
         }
 #endif
         break;

@@ -21,8 +21,12 @@
 // first a close and then SIGTERM. Later, a close ends the loop at once, and a signal ends the
 // process at once from the signal handler, however long a step of the main thread runs, with
 // exit code kForcedExitBase + the signal's number (a person asking again of an app that seems
-// stuck). That second is real time on the monotonic clock, which the handler can read, whatever
-// clock the run loop keeps; the bound is on the run loop's clock. X errors do not end the
+// stuck). Each is judged by when it came, not by when the loop read it: a signal when its
+// handler ran, a close by the server time its message carries (the window manager's, of the
+// click on its close box), a destroyed window or a lost display when the key listener's thread
+// heard it; what carries no time came, as far as the loop can tell, just after it last found
+// nothing waiting. That second is real time on the monotonic clock, which the handler can read,
+// whatever clock the run loop keeps; the bound is on the run loop's clock. X errors do not end the
 // process. A lost X connection ends the app the same way, without SDL or X: Xlib tells of the
 // loss from inside a call of the loop's thread, and there, never going back to X or SDL, the app
 // is ended, the loop runs on headless for the same bounded wait, and the process exits with
@@ -135,6 +139,15 @@ private:
     void replaceFailedBacking(const char* failure);
     // Signals and a window destroyed under the host, noticed since the last turn.
     void takeOutsideEnds();
+    // Something that ends the app came at `at` (monotonic nanoseconds): the first starts the
+    // ending, those within kJoiningSeconds of the first join it, a later one ends the loop.
+    void endingCame(std::int64_t at);
+    // When an event the loop reads came: its server time (0: none given) on the monotonic
+    // clock, within what the loop can know of it.
+    std::int64_t cameAt(unsigned long serverTime) const;
+    // When the window was destroyed or the display lost, as heard first.
+    std::int64_t goneAt() const;
+    void internCloseAtoms();
     void installSignalHandlers();
     void restoreSignalHandlers();
 
@@ -156,6 +169,13 @@ private:
     bool finishing_ = false;
     bool windowGone_ = false;
     double finishDeadline_ = 0;
+    // When the loop last found no event waiting (monotonic nanoseconds): what it reads next came
+    // after that, however long the step in between.
+    std::int64_t drainedAt_ = 0;
+    // The server time of the close message read last (0: none, or none given).
+    unsigned long closeStamp_ = 0;
+    std::uint64_t protocolsAtom_ = 0;
+    std::uint64_t deleteWindowAtom_ = 0;
     bool signalsInstalled_ = false;
     // The handlers in place before open(), given back by close().
     struct PreviousSignals;

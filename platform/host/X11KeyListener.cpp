@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
@@ -20,6 +21,11 @@ xcb_connection_t* xcb(void* connection) { return static_cast<xcb_connection_t*>(
 
 // X's 32-bit clocks and sequence numbers wrap: `a` before `b` when less than half way round.
 bool before(std::uint32_t a, std::uint32_t b) { return std::int32_t(a - b) < 0; }
+
+std::int64_t monotonicNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // A change of the keyboard map that covers `keycode`.
 bool remaps(const xcb_generic_event_t* event, unsigned keycode) {
@@ -62,7 +68,7 @@ std::string textOfKeysym(unsigned long keysym) {
 
 X11KeyListener::~X11KeyListener() { stop(); }
 
-bool X11KeyListener::start(const std::string& displayName, std::uint64_t window) {
+bool X11KeyListener::start(const std::string& displayName, std::uint64_t window, GoneHandler gone) {
     stop();
     if (!window) return false;
     xcb_connection_t* c = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr);
@@ -75,23 +81,36 @@ bool X11KeyListener::start(const std::string& displayName, std::uint64_t window)
         wake_[0] = wake_[1] = -1;
         return false;
     }
-    // Key presses may be heard by any number of clients; the window's own stay SDL's.
-    const std::uint32_t mask = XCB_EVENT_MASK_KEY_PRESS;
+    // Key presses and the window's destruction may be heard by any number of clients; the
+    // window's own stay SDL's.
+    const std::uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, xcb_window_t(window), XCB_CW_EVENT_MASK, &mask);
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    clockWindow_ = xcb_generate_id(c);
+    const std::uint32_t clockMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, 0, clockWindow_, screens.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &clockMask);
     xcb_flush(c);
     connection_ = c;
+    window_ = std::uint32_t(window);
+    gone_ = std::move(gone);
+    stopping_ = false;
+    goneAt_ = 0;
     for (Key& key : keys_) key = Key{};
     {
         std::lock_guard lock(mutex_);
         presses_.clear();
         lastTime_.reset();
         ended_ = false;
+        clockMonotonic_ = 0;
     }
     thread_ = std::thread([this] { listen(); });
     return true;
 }
 
 void X11KeyListener::stop() {
+    stopping_ = true;
     if (thread_.joinable()) {
         char stop = 0;
         [[maybe_unused]] auto written = ::write(wake_[1], &stop, 1);
@@ -106,9 +125,38 @@ void X11KeyListener::stop() {
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
+    clockWindow_ = 0;
+    gone_ = nullptr;
     std::lock_guard lock(mutex_);
     presses_.clear();
     ended_ = true;
+}
+
+std::optional<std::int64_t> X11KeyListener::monotonicAt(unsigned long serverTime) const {
+    std::lock_guard lock(mutex_);
+    if (clockMonotonic_ == 0) return std::nullopt;
+    // The server's clock wraps every 49.7 days: the difference from the reading is signed.
+    const auto since = std::int32_t(std::uint32_t(serverTime) - clockServer_);
+    return clockMonotonic_ + std::int64_t(since) * 1'000'000;
+}
+
+std::optional<std::int64_t> X11KeyListener::goneAt() const {
+    const std::int64_t at = goneAt_.load();
+    return at ? std::optional(at) : std::nullopt;
+}
+
+void X11KeyListener::readServerClock() {
+    // An empty append changes nothing but still tells of a change, stamped with the server's time.
+    xcb_change_property(xcb(connection_), XCB_PROP_MODE_APPEND, clockWindow_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        0, nullptr);
+    xcb_flush(xcb(connection_));
+}
+
+void X11KeyListener::noteGone() {
+    std::int64_t expected = 0;
+    const std::int64_t now = monotonicNow();
+    if (stopping_ || !goneAt_.compare_exchange_strong(expected, now)) return;
+    if (gone_) gone_(now);
 }
 
 void X11KeyListener::listen() {
@@ -116,6 +164,8 @@ void X11KeyListener::listen() {
     // Events read from the connection, not handled yet, in the server's order.
     std::deque<void*> backlog;
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    readServerClock();
+    auto nextClock = std::chrono::steady_clock::now() + kClockRefresh;
     for (;;) {
         for (;;) {
             void* event = nullptr;
@@ -129,13 +179,24 @@ void X11KeyListener::listen() {
             handle(event, backlog);
             std::free(event);
         }
-        if (xcb_connection_has_error(c)) break;
+        if (xcb_connection_has_error(c)) {
+            noteGone();
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= nextClock) {
+            readServerClock();
+            nextClock = std::chrono::steady_clock::now() + kClockRefresh;
+        }
         fds[0].revents = fds[1].revents = 0;
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextClock - std::chrono::steady_clock::now());
+        if (::poll(fds, 2, int(std::max<long long>(wait.count(), 0)) + 1) < 0 && errno != EINTR) break;
         if (fds[1].revents) break;
         // A hang-up is read as the connection's error on the next turn; one that is not must
         // not turn the loop into a spin.
-        if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) && !(fds[0].revents & POLLIN)) break;
+        if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) && !(fds[0].revents & POLLIN)) {
+            noteGone();
+            break;
+        }
     }
     for (void* event : backlog) std::free(event);
     {
@@ -150,6 +211,17 @@ void X11KeyListener::handle(void* event, std::deque<void*>& backlog) {
     switch (generic->response_type & 0x7f) {
     case XCB_MAPPING_NOTIFY: forget(event); break;
     case XCB_KEY_PRESS: hear(event, backlog); break;
+    case XCB_PROPERTY_NOTIFY: {
+        auto* change = static_cast<xcb_property_notify_event_t*>(event);
+        if (change->window != clockWindow_) break;
+        std::lock_guard lock(mutex_);
+        clockServer_ = change->time;
+        clockMonotonic_ = monotonicNow();
+        break;
+    }
+    case XCB_DESTROY_NOTIFY:
+        if (static_cast<xcb_destroy_notify_event_t*>(event)->window == window_) noteGone();
+        break;
     default: break;
     }
 }

@@ -90,7 +90,8 @@ TEST_F(AppWindowHostTest, TheSplashIsDrawnBeforeTheLaunchsLeftoverWorkRuns) {
     // The X server shows the splash picture (not the black of a window never drawn), while the
     // waiting work has still not run.
     bool splash = false;
-    for (int i = 0; i < 200 && !splash; ++i) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangGuardSeconds);
+    while (!splash && std::chrono::steady_clock::now() < guard) {
         const Rgb c = x->pixel(host.nativeWindowId(), 160, 300);
         splash = c.r + c.g + c.b > 60;
         if (!splash) std::this_thread::sleep_for(std::chrono::milliseconds(10));

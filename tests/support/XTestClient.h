@@ -63,9 +63,14 @@ public:
     // alone, and the other clients' questions wait.
     void holdServer();
 
+    // The server's time now (milliseconds, as its events carry it): a property of a window of
+    // this client's own changed, and the change's report read back.
+    unsigned long serverTime();
     // What a window manager does to a window: asks it to close (WM_DELETE_WINDOW, as its close
-    // box does), iconifies it (unmaps it) and shows it again (maps it).
+    // box does, stamped with the server's time now or with `time`), iconifies it (unmaps it) and
+    // shows it again (maps it).
     void askToClose(std::uint64_t window);
+    void askToClose(std::uint64_t window, unsigned long time);
     void unmap(std::uint64_t window);
     void map(std::uint64_t window);
     // Whether the window is on the screen: mapped, and every window it lies in too.
@@ -75,6 +80,7 @@ public:
 
 private:
     void* display_ = nullptr;
+    unsigned long clockWindow_ = 0;
 };
 
 }  // namespace qvs::test

@@ -417,6 +417,15 @@ protected:
         client = std::make_unique<HttpClient>(server.baseURL());
     }
     bool pumpsOn() { return host_.pumpOnce(); }
+    // The app launched anew, the batch it sends on its way out going to `path` and held there.
+    void relaunchHoldingTheBatch(const std::string& path) {
+        Application::shared().resetForTesting();
+        batchPath = path;
+        held = ReplyLatch();
+        answered = false;
+        holdTheBatch();
+        launch();
+    }
 
     const std::vector<std::string> ended{kApplicationWillResignActiveNotification,
                                          kApplicationDidEnterBackgroundNotification,
@@ -442,12 +451,7 @@ TEST_F(WindowHostLifeTest, ACloseOrASignalEndsTheAppThroughTheBackgroundOnceItsR
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        Application::shared().resetForTesting();
-        batchPath = "/batch/" + std::to_string(&way - &ways[0]);
-        held = ReplyLatch();
-        answered = false;
-        holdTheBatch();
-        launch();
+        relaunchHoldingTheBatch("/batch/" + std::to_string(&way - &ways[0]));
         Closing closing{host_};
         const std::size_t before = server.requestCount();
         way.end();
@@ -478,24 +482,26 @@ TEST_F(WindowHostLifeTest, WithNothingToSendACloseEndsTheLoopInItsTurn) {
 
 // A close within the first second of the ending joins it (a desktop asking each window in turn,
 // a person's double click on the close box); a later one, or the bound, ends the wait at once.
-// The second is real time, so the test waits it out with the loop running.
+// A close is judged by the server time its message carries, however long the loop takes to read
+// it: the turns in between may take any time.
 TEST_F(WindowHostLifeTest, ASecondCloseJoinsTheEndingWithinASecondAndEndsTheWaitAfterIt) {
     holdTheBatch();
     launch();
     Closing closing{host_};
-    x_->askToClose(host_.nativeWindowId());
+    const unsigned long first = x_->serverTime();
+    x_->askToClose(host_.nativeWindowId(), first);
+    x_->askToClose(host_.nativeWindowId());  // a double click on the close box
     ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
-    // The ending started at the latest now.
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(server.waitForRequests(1, test::kHangGuardSeconds));
-    host_.requestClose();
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn()) << "a close within the second joins the ending";
-    ASSERT_TRUE(pumpUntil([&] {
-        return std::chrono::steady_clock::now() - started >= std::chrono::duration<double>(WindowHost::kJoiningSeconds);
-    }, test::kHangGuardSeconds));
-    ASSERT_TRUE(pumpsOn()) << "the ending waits for its batch all the while";
-    host_.requestClose();
-    EXPECT_FALSE(host_.pumpOnce()) << "a close after the second ends the wait";
+    // The ending waits for its batch all the while: the server's clock passes the second.
+    const auto serverPassed = [&](unsigned long ms) { return long(x_->serverTime() - first) >= long(ms); };
+    ASSERT_TRUE(pumpUntil([&] { return serverPassed(unsigned(WindowHost::kJoiningSeconds * 1000)); },
+                          test::kHangGuardSeconds));
+    ASSERT_TRUE(pumpsOn());
+    x_->askToClose(host_.nativeWindowId());
+    EXPECT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds))
+        << "a close after the second ends the wait";
     EXPECT_FALSE(answered);
     host_.close();
 
@@ -505,12 +511,53 @@ TEST_F(WindowHostLifeTest, ASecondCloseJoinsTheEndingWithinASecondAndEndsTheWait
     launch();
     x_->askToClose(host_.nativeWindowId());
     ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
-    ASSERT_TRUE(server.waitForRequests(2, 60));
+    ASSERT_TRUE(server.waitForRequests(2, test::kHangGuardSeconds));
     RunLoop::main().advance(WindowHost::kFinishBound - 0.01);
     ASSERT_TRUE(pumpsOn());
     RunLoop::main().advance(0.01);
     EXPECT_FALSE(host_.pumpOnce());
     EXPECT_FALSE(answered);
+}
+
+// SIGTERM and a close 20 ms apart, in either order, while a step of the main thread holds the
+// loop for longer than the joining second: both came within it, and join one ending, which
+// sends its batch and waits for the answer, however late the loop reads them.
+TEST_F(WindowHostLifeTest, ASignalAndACloseThatCameDuringALongStepJoinOneEnding) {
+    for (const bool signalFirst : {true, false}) {
+        SCOPED_TRACE(signalFirst ? "SIGTERM, then the close" : "the close, then SIGTERM");
+        relaunchHoldingTheBatch(signalFirst ? "/batch/signal-first" : "/batch/close-first");
+        Closing closing{host_};
+        const std::size_t before = server.requestCount();
+        ReplyLatch stepping, stepEnds;
+        RunLoop::main().post([&] {
+            stepping.release();
+            stepEnds.wait(test::kHangGuardSeconds);
+        });
+        const std::uint64_t windowId = host_.nativeWindowId();
+        std::thread outside([&] {
+            stepping.wait(test::kHangGuardSeconds);
+            test::XTestClient desktop(test::VirtualDisplay::shared()->name());
+            const auto begun = std::chrono::steady_clock::now();
+            const std::function<void()> close = [&] { desktop.askToClose(windowId); };
+            const std::function<void()> terminate = [] { ::kill(::getpid(), SIGTERM); };
+            (signalFirst ? terminate : close)();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            (signalFirst ? close : terminate)();
+            // The step lasts past the joining second.
+            std::this_thread::sleep_until(begun + std::chrono::duration<double>(1.3 * WindowHost::kJoiningSeconds));
+            stepEnds.release();
+        });
+        host_.pumpOnce();  // the held step
+        outside.join();
+        ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
+        ASSERT_TRUE(server.waitForRequests(before + 1, test::kHangGuardSeconds)) << "the batch goes out";
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn()) << "the loop waits for the batch";
+        held.release();
+        ASSERT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds)) << "the loop did not end";
+        EXPECT_TRUE(answered) << "the loop ended before the answer came";
+        EXPECT_EQ(log, ended);
+        host_.close();
+    }
 }
 
 // What was sent and is under way when the window closes is waited for too, however far it got:
@@ -690,8 +737,8 @@ TEST_F(WindowHostLifeTest, SignalsAndACloseWithinTheFirstSecondJoinTheEndingWhic
 // A signal after the first second of the ending ends the process from its handler, however long
 // a step of the main thread runs: here the first signal only waits for the loop's turn, which
 // the held step keeps from coming, and the second, within the second, joins it. Each case runs
-// in a process of its own, which the third signal must end within a second, with the code that
-// names that signal.
+// in a process of its own, which the third signal must end from its handler, with the code that
+// names that signal (a process still running is ended by a hang guard with another code).
 TEST_F(WindowHostLifeTest, ASignalAfterTheFirstSecondEndsTheProcessAtOnceWhileTheMainThreadIsHeld) {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -731,7 +778,7 @@ TEST_F(WindowHostLifeTest, ASignalAfterTheFirstSecondEndsTheProcessAtOnceWhileTh
                     handled(signals.joining);
                     std::this_thread::sleep_until(started + std::chrono::duration<double>(WindowHost::kJoiningSeconds));
                     ::kill(::getpid(), signals.late);
-                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    std::this_thread::sleep_for(std::chrono::duration<double>(test::kHangGuardSeconds));
                     ::_exit(kStillRunning);
                 });
                 host_.pumpOnce();
