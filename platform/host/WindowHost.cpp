@@ -34,7 +34,6 @@ namespace qvs {
 namespace {
 
 constexpr double kMaxFitZoom = 2;
-constexpr const char* kWheelAction = "WindowHost.liftWheel";
 constexpr Uint32 kIdleWaitMs = 10;
 
 TextInput* focusedInput(const std::shared_ptr<Window>& window) {
@@ -194,7 +193,6 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
 
 void WindowHost::close() {
     if (hostOfDisplay == this) hostOfDisplay = nullptr;
-    RunLoop::main().cancelPrevious(this, kWheelAction);
     if (router_) router_->cancelAll();
     router_.reset();
     keys_.reset();
@@ -405,9 +403,13 @@ void WindowHost::handle(const SDL_Event& event) {
         }
         break;
     case SDL_MOUSEWHEEL: {
-        double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-        // Wheel up shows what is above: the finger moves down.
-        wheel(-event.wheel.x * flip * kWheelStep, event.wheel.y * flip * kWheelStep);
+        const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        // Where the pointer was at the notch, and how far the wheel turned (a fraction of a
+        // notch from a touchpad).
+        const Point at = pointForPixel(event.wheel.mouseX, event.wheel.mouseY);
+        const double x = event.wheel.preciseX * flip, y = event.wheel.preciseY * flip;
+        // Wheel up shows what is above, wheel right what is to the right.
+        wheel(at, {x * kWheelStep, -y * kWheelStep});
         break;
     }
     case SDL_SYSWMEVENT:
@@ -489,20 +491,8 @@ void WindowHost::typeText(const std::string& text) {
     if (TextInput* input = focusedInput(window_.lock())) input->insertText(text);
 }
 
-void WindowHost::wheel(double dx, double dy) {
-    if (!router_ || (dx == 0 && dy == 0)) return;
-    if (!router_->isDown(kWheelFinger)) {
-        wheelPoint_ = mouse_;
-        router_->touchDown(kWheelFinger, wheelPoint_);
-    }
-    wheelPoint_ = {wheelPoint_.x + dx, wheelPoint_.y + dy};
-    router_->touchMove(kWheelFinger, wheelPoint_);
-    RunLoop::main().cancelPrevious(this, kWheelAction);
-    RunLoop::main().postDelayed(kWheelRest, [this] { liftWheel(); }, this, kWheelAction);
-}
-
-void WindowHost::liftWheel() {
-    if (router_ && router_->isDown(kWheelFinger)) router_->touchUp(kWheelFinger, wheelPoint_);
+void WindowHost::wheel(Point at, Point by) {
+    if (router_) router_->wheel(at, by);
 }
 
 void WindowHost::replaceFailedBacking(const char* failure) {

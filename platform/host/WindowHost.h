@@ -2,8 +2,8 @@
 // Shows a window of the app on the desktop through SDL2: the window's views drawn at the
 // screen's scale and shown scaled to fit the desktop (or at a zoom given in pixels per point),
 // redrawn whenever something in it changed or an animation runs. The mouse is a finger (left
-// button: press, move, release), the wheel drags what is under the pointer as a second finger
-// that lifts when the wheel rests, and typed keys and input-method text go to the first
+// button: press, move, release), each wheel notch scrolls the scroll view under the pointer by
+// kWheelStep (TouchRouter::wheel), and typed keys and input-method text go to the first
 // responder. The run loop keeps the steady clock and runs between events.
 //
 // The window's life is the application's (Application.h), as the phone's system gives it: the
@@ -63,10 +63,8 @@ public:
         double zoom = 0;
     };
 
-    // Points the wheel moves per notch.
+    // Points the wheel scrolls per notch.
     static constexpr double kWheelStep = 40;
-    // The wheel's finger lifts after this many seconds without a notch.
-    static constexpr double kWheelRest = 0.15;
     // Seconds the loop runs on after a close, at most, for what was sent and what the app's
     // going to the background sent (on the run loop's clock).
     static constexpr double kFinishBound = 5;
@@ -79,7 +77,6 @@ public:
     // The exit code of an app whose X display was lost, once its requests are done.
     static constexpr int kDisplayLostExit = 1;
     static constexpr int kMouseFinger = 0;
-    static constexpr int kWheelFinger = 1;
 
     WindowHost();
     ~WindowHost();
@@ -133,8 +130,8 @@ private:
     void typeText(const std::string& text);
     // The X display SDL's window is on; empty elsewhere.
     std::string displayName() const;
-    void wheel(double dx, double dy);
-    void liftWheel();
+    // A wheel notch with the pointer at `at` that moves a content offset by `by`.
+    void wheel(Point at, Point by);
     bool redrawIfNeeded();
     void replaceFailedBacking(const char* failure);
     // Signals and a window destroyed under the host, noticed since the last turn.
@@ -182,7 +179,6 @@ private:
     std::unique_ptr<PreviousSignals> previousSignals_;
     bool mouseDown_ = false;
     Point mouse_;
-    Point wheelPoint_;
     std::size_t frames_ = 0;
     std::size_t failedFrames_ = 0;
     bool failureReported_ = false;

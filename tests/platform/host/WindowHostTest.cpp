@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -40,6 +41,8 @@
 #include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/input/TextInput.h"
 #include "platform/ui/lists/PickerView.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/ScrollViewDelegate.h"
 #include "platform/ui/view/Window.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/PoisoningView.h"
@@ -298,28 +301,118 @@ TEST_F(WindowHostTest, APressWhoseKeyWasRemappedBeforeAnyoneAskedTypesNothingRat
     EXPECT_EQ(field->text, "京b");
 }
 
-TEST_F(WindowHostTest, WheelDragsWhatIsUnderThePointer) {
-    auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
-    window->setBackgroundColor(Color::whiteColor());
-    std::vector<GestureRecognizerState> states;
-    Point translation;
-    auto pan = std::make_shared<PanGestureRecognizer>();
-    pan->addTarget([&](GestureRecognizer&) {
-        states.push_back(pan->state());
-        translation = pan->translationInView(nullptr);
-    });
-    window->addGestureRecognizer(pan);
-    ASSERT_TRUE(show(window)) << host_.error();
-    Closing closing{host_};
-
-    // Two notches down: the content moves up, as a finger dragging up moves it.
-    for (int i = 0; i < 2; ++i) {
-        x_->button(host_.nativeWindowId(), 160, 300, true, 5);
-        x_->button(host_.nativeWindowId(), 160, 300, false, 5);
+// What a scroll view tells its delegate, in order.
+class ScrollLog : public ScrollViewDelegate {
+public:
+    void scrollViewWillBeginDragging(ScrollView&) override { calls.push_back("begin"); }
+    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+        calls.push_back(decelerate ? "end, decelerating" : "end");
     }
-    ASSERT_TRUE(pumpUntil([&] { return !states.empty() && states.back() == GestureRecognizerState::Ended; }));
-    EXPECT_EQ(states.front(), GestureRecognizerState::Began);
-    EXPECT_EQ(translation, (Point{0, -2 * WindowHost::kWheelStep}));
+    void scrollViewWillBeginDecelerating(ScrollView&) override { calls.push_back("decelerate"); }
+    void scrollViewDidEndDecelerating(ScrollView&) override { calls.push_back("stopped"); }
+    void scrollViewDidScroll(ScrollView& view) override { furthest = std::max(furthest, view.contentOffset().y); }
+    std::vector<std::string> calls;
+    double furthest = -1e9;
+};
+
+class WheelTest : public WindowHostTest {
+protected:
+    // A window-high list of 2000 points, its delegate `log`, shown.
+    bool showList() {
+        window_ = std::make_shared<Window>(Rect{0, 0, 320, 568});
+        window_->setBackgroundColor(Color::whiteColor());
+        list_ = std::make_shared<ScrollView>(Rect{0, 0, 320, 568});
+        list_->setContentSize({320, 2000});
+        list_->setDelegate(&log_);
+        window_->addSubview(list_);
+        return show(window_);
+    }
+    void TearDown() override {
+        if (list_) list_->setDelegate(nullptr);
+        WindowHostTest::TearDown();
+    }
+    // `count` notches down (up when negative) over the window's middle, all sent at once.
+    void notches(int count) {
+        for (int i = 0; i < std::abs(count); ++i) {
+            x_->button(host_.nativeWindowId(), 160, 300, true, count > 0 ? 5 : 4);
+            x_->button(host_.nativeWindowId(), 160, 300, false, count > 0 ? 5 : 4);
+        }
+    }
+    // Until the list is at rest again after a wheel moved it.
+    bool untilAtRest() {
+        return pumpUntil([&] { return !list_->isWheeling() && !list_->isDragging() && !list_->isDecelerating(); });
+    }
+    double offset() const { return list_->contentOffset().y; }
+
+    std::shared_ptr<Window> window_;
+    std::shared_ptr<ScrollView> list_;
+    ScrollLog log_;
+};
+
+// Each notch scrolls the list under the pointer by a step, alone, one at a time with the wheel
+// at rest in between, or in a burst; nothing glides after it. A burst is one drag to the
+// delegate.
+TEST_F(WheelTest, EveryNotchScrollsTheListByAStepAndNothingGlidesAfter) {
+    ASSERT_TRUE(showList()) << host_.error();
+    Closing closing{host_};
+    const double step = WindowHost::kWheelStep;
+
+    notches(1);
+    ASSERT_TRUE(pumpUntil([&] { return offset() == step; })) << "a lone notch moved the list to " << offset();
+    ASSERT_TRUE(untilAtRest());
+    EXPECT_EQ(offset(), step);
+    EXPECT_EQ(log_.calls, (std::vector<std::string>{"begin", "end"}));
+
+    // Notches apart: each after the wheel has rested.
+    for (int i = 2; i <= 4; ++i) {
+        notches(1);
+        ASSERT_TRUE(pumpUntil([&] { return offset() == i * step; })) << "notch " << i << ": " << offset();
+        ASSERT_TRUE(untilAtRest());
+    }
+    EXPECT_EQ(log_.calls.size(), 8u);
+
+    // A burst of five: five steps, then still.
+    log_.calls.clear();
+    notches(5);
+    ASSERT_TRUE(pumpUntil([&] { return offset() == 9 * step; })) << offset();
+    ASSERT_TRUE(untilAtRest());
+    EXPECT_EQ(offset(), 9 * step);
+    EXPECT_EQ(log_.calls, (std::vector<std::string>{"begin", "end"}));
+
+    // And back up.
+    notches(-3);
+    ASSERT_TRUE(pumpUntil([&] { return offset() == 6 * step; })) << offset();
+}
+
+// At the end of the list the wheel takes the content past it by at most a step (a list loads its
+// next page there) and it comes back; at the top the same, never a pull of the length that
+// refreshes. A list inside a list that is at its own end leaves the notch to the one around it.
+TEST_F(WheelTest, AtAnEdgeTheListGoesAStepPastAndComesBackAndAnInnerListAtItsEndPassesTheNotchOn) {
+    ASSERT_TRUE(showList()) << host_.error();
+    Closing closing{host_};
+    const double end = list_->maximumContentOffset().y;
+    list_->setContentOffset({0, end - 10});
+    notches(4);
+    ASSERT_TRUE(pumpUntil([&] { return offset() == end + ScrollView::kWheelOvershoot; })) << offset();
+    ASSERT_TRUE(untilAtRest());
+    EXPECT_EQ(offset(), end);
+    EXPECT_EQ(log_.furthest, end + ScrollView::kWheelOvershoot);
+    EXPECT_EQ(log_.calls, (std::vector<std::string>{"begin", "end, decelerating", "decelerate", "stopped"}));
+
+    // A short list inside, at its end: the notch scrolls the one around it.
+    list_->setContentOffset({0, 0});
+    auto inner = std::make_shared<ScrollView>(Rect{0, 200, 320, 200});
+    inner->setContentSize({320, 300});
+    inner->setContentOffset({0, 100});
+    list_->addSubview(inner);
+    notches(1);
+    ASSERT_TRUE(pumpUntil([&] { return offset() == WindowHost::kWheelStep; })) << offset();
+    EXPECT_EQ(inner->contentOffset().y, 100);
+    ASSERT_TRUE(untilAtRest());
+    notches(-1);
+    ASSERT_TRUE(pumpUntil([&] { return inner->contentOffset().y == 100 - WindowHost::kWheelStep; }))
+        << inner->contentOffset().y;
+    EXPECT_EQ(offset(), WindowHost::kWheelStep);
 }
 
 // Twelve rows "1" to "12", one wheel; notes each settled selection.
