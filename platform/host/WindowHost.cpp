@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/RunLoop.h"
@@ -82,6 +84,11 @@ void noteEndingSignal(int signal) {
     signalsReceived.fetch_add(1, std::memory_order_relaxed);
 }
 
+constexpr std::int64_t kOrderBoundNanoseconds = std::int64_t(WindowHost::kOrderBound * 1e9);
+
+// X's 32-bit server time wraps: `a` is later than `b` when less than half way round ahead.
+bool laterThan(std::uint32_t a, std::uint32_t b) { return std::int32_t(a - b) > 0; }
+
 // What an ending waits for: what a person sent and what the app sent on its way out.
 bool sendsUnderWay() { return BackgroundTask::running() > 0 || HttpClient::writesInFlight() > 0; }
 
@@ -127,6 +134,9 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
     // not SDL's quit as well.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that brings the window the focus is a tap too: SDL would drop one read within
+    // 10 ms of the focus, which a busy loop reads together with it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
         return false;
@@ -197,6 +207,13 @@ void WindowHost::close() {
     router_.reset();
     keys_.reset();
     pressText_.reset();
+    held_.clear();
+    heldSince_ = 0;
+    unread_.clear();
+    buttonsHeard_ = 0;
+    lastPressHeard_.clear();
+    lastPressRead_.clear();
+    lastRead_.clear();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (sdlWindow_) {
@@ -257,9 +274,10 @@ bool WindowHost::pumpOnce() {
             drainedAt_ = asked;
             break;
         }
-        handle(event);
+        take(event);
     }
     takeOutsideEnds();
+    applyHeld();
     settlePress();
     RunLoop::main().runUntilIdle();
     if (finishing_ && (!sendsUnderWay() || RunLoop::main().now() >= finishDeadline_)) quit_ = true;
@@ -280,6 +298,9 @@ void WindowHost::endingCame(std::int64_t at) {
     if (router_) router_->cancelAll();
     mouseDown_ = false;
     pressText_.reset();
+    held_.clear();
+    heldSince_ = 0;
+    unread_.clear();
     finishDeadline_ = RunLoop::main().now() + kFinishBound;
     // Off the screen at once, as an app leaves the phone's (not on a display that is gone).
     if (sdlWindow_ && !windowGone_ && !watchedWindowGone.load()) SDL_HideWindow(sdlWindow_);
@@ -356,11 +377,159 @@ int WindowHost::run() {
     while (pumpOnce()) {
         SDL_Event event;
         const std::int64_t asked = monotonicNanoseconds();
-        if (SDL_WaitEventTimeout(&event, int(kIdleWaitMs))) handle(event);
+        if (SDL_WaitEventTimeout(&event, int(kIdleWaitMs))) take(event);
         else drainedAt_ = asked;
     }
     close();
     return 0;
+}
+
+void WindowHost::take(const SDL_Event& event) {
+    HeldInput held;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type == SDL_SYSWMEVENT && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = event.syswm.msg->msg.x11.event;
+        switch (x.type) {
+        case KeyPress:
+        case KeyRelease: {
+            held.kind = HeldInput::Kind::Key;
+            held.time = std::uint32_t(x.xkey.time);
+            // Heard in the server's order with the clicks, whose times may share its millisecond.
+            const bool fromKeyboard = x.type == KeyPress && keys_ && !x.xkey.send_event;
+            if (fromKeyboard) keys_->catchUp(x.xkey.time);
+            takeClicks();
+            std::optional<std::uint64_t> before;
+            if (fromKeyboard) before = keys_->buttonsBefore(x.xkey.keycode, x.xkey.time);
+            held.order = before ? *before : buttonsHeard_;
+            // A key pressed on the keyboard waits behind a click before it.
+            if (fromKeyboard && heldSince_ == 0 && clickBefore(held.order, held.time))
+                heldSince_ = monotonicNanoseconds();
+            break;
+        }
+        case ButtonPress:
+        case ButtonRelease:
+            held.kind = HeldInput::Kind::Pointer;
+            held.time = std::uint32_t(x.xbutton.time);
+            held.release = x.type == ButtonRelease;
+            takeClicks();
+            held.order = readButton(x.xbutton.button, x.type == ButtonPress, held.time);
+            break;
+        case MotionNotify:
+            held.kind = HeldInput::Kind::Pointer;
+            held.time = std::uint32_t(x.xmotion.time);
+            break;
+        default: break;
+        }
+    }
+#endif
+    // What is no input (an end, the window shown or hidden) is never held: only input waits.
+    const bool input = isInput(event) || held.kind != HeldInput::Kind::Attached;
+    if (!input || heldSince_ == 0) {
+        handle(event);
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&event);
+    held.event.assign(bytes, bytes + sizeof event);
+    if (event.type == SDL_SYSWMEVENT && event.syswm.msg) {
+        const auto* message = reinterpret_cast<const unsigned char*>(event.syswm.msg);
+        held.message.assign(message, message + sizeof *event.syswm.msg);
+    }
+    held_.push_back(std::move(held));
+}
+
+void WindowHost::takeClicks() {
+    if (!keys_) return;
+    for (const X11KeyListener::Button& button : keys_->takeButtons()) {
+        buttonsHeard_ = button.index;
+        std::uint64_t order = button.index;
+        if (button.press) lastPressHeard_[button.button] = button.index;
+        else order = lastPressHeard_[button.button];
+        // The window read it already (the listener came to it late).
+        auto read = lastRead_.find({button.button, button.press});
+        if (read != lastRead_.end() && !laterThan(button.time, read->second)) continue;
+        unread_.push_back({button.button, button.press, button.time, order, monotonicNanoseconds()});
+    }
+}
+
+std::uint64_t WindowHost::readButton(unsigned button, bool press, std::uint32_t time) {
+    lastRead_[{button, press}] = time;
+    std::uint64_t order = press ? buttonsHeard_ + 1 : lastPressRead_[button];
+    for (auto it = unread_.begin(); it != unread_.end(); ++it) {
+        if (it->button != button || it->press != press || laterThan(it->time, time)) continue;
+        order = it->order;
+        unread_.erase(it);
+        break;
+    }
+    if (press) lastPressRead_[button] = order;
+    return order;
+}
+
+bool WindowHost::clickBefore(std::uint64_t heard, std::uint32_t time) {
+    const std::int64_t now = monotonicNanoseconds();
+    // A click a window manager kept for itself (a move of the window by Alt and the button).
+    std::erase_if(unread_, [&](const Unread& button) { return now - button.heardAt > kOrderBoundNanoseconds; });
+    // A press heard before the key; a release of such a press no later than the key (a release
+    // held back is heard only as it is let go, after the key).
+    for (const Unread& button : unread_)
+        if (button.order != 0 && button.order <= heard && (button.press || !laterThan(button.time, time))) return true;
+    return false;
+}
+
+void WindowHost::applyHeld() {
+    if (heldSince_ == 0) return;
+    takeClicks();
+    const bool all = monotonicNanoseconds() - heldSince_ > kOrderBoundNanoseconds;
+    using Kind = HeldInput::Kind;
+    // Each X event with the SDL events it brought.
+    std::vector<std::pair<std::size_t, std::size_t>> groups;
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+        if (groups.empty() || held_[i].kind != Kind::Attached) groups.push_back({i, i + 1});
+        else groups.back().second = i + 1;
+    }
+    std::vector<bool> done(groups.size(), false);
+    const auto apply = [&](std::size_t g) {
+        done[g] = true;
+        for (std::size_t i = groups[g].first; i < groups[g].second && !finishing_; ++i) {
+            SDL_Event event;
+            std::memcpy(&event, held_[i].event.data(), sizeof event);
+            SDL_SysWMmsg message;
+            if (!held_[i].message.empty()) {
+                std::memcpy(&message, held_[i].message.data(), sizeof message);
+                event.syswm.msg = &message;
+            }
+            handle(event);
+        }
+    };
+    // The pointer's events keep their order, and so do the keys; a key comes after the pointer's
+    // events before it, however late those were read.
+    std::size_t kept = groups.size();
+    for (std::size_t g = 0; g < groups.size() && !finishing_; ++g) {
+        if (done[g]) continue;
+        const HeldInput& first = held_[groups[g].first];
+        if (first.kind == Kind::Key) {
+            if (!all && clickBefore(first.order, first.time)) {
+                kept = g;
+                break;
+            }
+            for (std::size_t p = g + 1; p < groups.size(); ++p) {
+                const HeldInput& pointer = held_[groups[p].first];
+                if (done[p] || pointer.kind != Kind::Pointer) continue;
+                const bool before = pointer.order != 0 ? pointer.order <= first.order &&
+                                                             (!pointer.release || !laterThan(pointer.time, first.time))
+                                                       : laterThan(first.time, pointer.time);
+                if (before) apply(p);
+            }
+        }
+        apply(g);
+    }
+    if (finishing_) kept = groups.size();
+    // What waits keeps its order; what was applied goes.
+    std::vector<HeldInput> left;
+    for (std::size_t g = kept; g < groups.size(); ++g)
+        if (!done[g])
+            for (std::size_t i = groups[g].first; i < groups[g].second; ++i) left.push_back(std::move(held_[i]));
+    held_ = std::move(left);
+    if (held_.empty()) heldSince_ = 0;
 }
 
 void WindowHost::handle(const SDL_Event& event) {

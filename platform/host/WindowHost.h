@@ -32,14 +32,23 @@
 // is ended, the loop runs on headless for the same bounded wait, and the process exits with
 // kDisplayLostExit.
 //
+// Input is applied in the order the X server gave it. A window manager that focuses or raises
+// the window on a click holds the click back from the window until it gets to it (on a busy
+// machine, a second or more), while keys typed meanwhile reach the window at once: a key read
+// while a click that came before it (heard at once by the X11KeyListener) has not reached the
+// window waits for it, up to kOrderBound, so that a key pressed after a tap goes to the field
+// the tap focused.
+//
 // Under X a key press the window reads after its key was mapped to something else (a key
 // mapped for one character only, read late by a busy window) types what it had when pressed,
 // as heard by an X11KeyListener; any other press types what SDL makes of it.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 
@@ -74,6 +83,9 @@ public:
     // as a shell reports a process that signal killed (130 for SIGINT): what was still being
     // sent is lost.
     static constexpr int kForcedExitBase = 128;
+    // Real seconds a key waits, at most, for a click that came before it (a click a window
+    // manager kept for itself never comes).
+    static constexpr double kOrderBound = 3;
     // The exit code of an app whose X display was lost, once its requests are done.
     static constexpr int kDisplayLostExit = 1;
     static constexpr int kMouseFinger = 0;
@@ -121,7 +133,19 @@ public:
     std::uint64_t nativeWindowId() const;
 
 private:
+    // An event the loop read: applied now, or held back behind a click still on its way.
+    void take(const SDL_Event& event);
     void handle(const SDL_Event& event);
+    // Applies what was held, in the server's order, as far as no click before it is awaited
+    // (all of it once kOrderBound has passed).
+    void applyHeld();
+    // The presses and releases the key listener heard since the last call.
+    void takeClicks();
+    // Whether a press or release over the window that came before a key (pressed at `time`
+    // after `heard` presses and releases) has not reached the window yet.
+    bool clickBefore(std::uint64_t heard, std::uint32_t time);
+    // The window read a press or release: the place of the press among those heard.
+    std::uint64_t readButton(unsigned button, bool press, std::uint32_t time);
     // A key press as X gave it (`sent` by another client): the text it had when pressed, when
     // its key has been mapped to something else since.
     void notePress(unsigned keycode, unsigned long time, bool sent);
@@ -177,6 +201,34 @@ private:
     // The handlers in place before open(), given back by close().
     struct PreviousSignals;
     std::unique_ptr<PreviousSignals> previousSignals_;
+    // Input held back (see take()): each X event with the SDL events it brought (`attached`).
+    struct HeldInput {
+        enum class Kind { Key, Pointer, Attached } kind = Kind::Attached;
+        std::uint32_t time = 0;
+        // A key: how many presses and releases the key listener heard before it; a button's
+        // press or release: the place of the press among them (from 1; 0 for motion).
+        std::uint64_t order = 0;
+        bool release = false;
+        std::vector<unsigned char> event;    // the SDL_Event
+        std::vector<unsigned char> message;  // its window system message, when it has one
+    };
+    std::vector<HeldInput> held_;
+    std::int64_t heldSince_ = 0;
+    // Presses and releases over the window heard by the key listener that the window has not
+    // read yet; a release with the place of its press.
+    struct Unread {
+        unsigned button = 0;
+        bool press = true;
+        std::uint32_t time = 0;
+        std::uint64_t order = 0;
+        std::int64_t heardAt = 0;
+    };
+    std::vector<Unread> unread_;
+    std::uint64_t buttonsHeard_ = 0;
+    // Per button: the place of the last press heard, and of the last press the window read.
+    std::map<unsigned, std::uint64_t> lastPressHeard_, lastPressRead_;
+    // The server time of the last press (and release) of each button the window read.
+    std::map<std::pair<unsigned, bool>, std::uint32_t> lastRead_;
     bool mouseDown_ = false;
     Point mouse_;
     std::size_t frames_ = 0;

@@ -111,6 +111,19 @@ void XTestClient::map(std::uint64_t window) {
     XSync(dpy(display_), False);
 }
 
+void XTestClient::holdClicksOn(std::uint64_t window) {
+    if (!display_) return;
+    XGrabButton(dpy(display_), Button1, AnyModifier, ::Window(window), False, ButtonPressMask | ButtonReleaseMask,
+                GrabModeSync, GrabModeAsync, None, None);
+    XSync(dpy(display_), False);
+}
+
+void XTestClient::letClickGo() {
+    if (!display_) return;
+    XAllowEvents(dpy(display_), ReplayPointer, CurrentTime);
+    XSync(dpy(display_), False);
+}
+
 bool XTestClient::isViewable(std::uint64_t window) {
     if (!display_) return false;
     XWindowAttributes attributes{};

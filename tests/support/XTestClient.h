@@ -73,6 +73,11 @@ public:
     void askToClose(std::uint64_t window, unsigned long time);
     void unmap(std::uint64_t window);
     void map(std::uint64_t window);
+    // What a window manager that focuses a window on a click does: it takes every press of the
+    // left button on the window first, and the pointer's events wait (keys do not) until it lets
+    // the click go on to the window with letClickGo().
+    void holdClicksOn(std::uint64_t window);
+    void letClickGo();
     // Whether the window is on the screen: mapped, and every window it lies in too.
     bool isViewable(std::uint64_t window);
     // Destroys the window as another client may (xdotool windowclose, a desktop ending badly).

@@ -54,6 +54,8 @@
 namespace qvs {
 namespace {
 
+using test::ReplyLatch;
+
 class HostField : public View, public TextInput {
 public:
     using View::View;
@@ -285,6 +287,66 @@ TEST_F(WindowHostTest, TypingIntoNoFieldThenIntoOneKeepsEveryCharacter) {
     EXPECT_EQ(field->text, "拆线。");
 }
 
+// A window manager that focuses windows on a click holds the click back from the window until it
+// gets to it (a second or more on a busy machine), while keys typed meanwhile reach the window at
+// once; the main thread is held all the while too. Keys typed before the tap go to the field that
+// had the focus, keys typed after it to the field the tap focused, however close together (the
+// server's clock counts milliseconds: here they share one).
+TEST_F(WindowHostTest, KeysTypedAroundATapThatAWindowManagerHeldBackGoEachToItsField) {
+    const struct {
+        const char* name;
+        std::vector<std::string> before, after;
+    } cases[] = {
+        {"keys, then the tap", {"a", "b"}, {}},
+        {"the tap, then keys", {}, {"c", "d"}},
+        {"keys, the tap, keys", {"a", "b"}, {"c", "d"}},
+    };
+    const auto joined = [](const std::vector<std::string>& keys) {
+        std::string text;
+        for (const std::string& key : keys) text += key;
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The field near the bottom has the focus; a tap on `place` gives it to `second`.
+        auto top = std::make_shared<View>(Rect{0, 0, 320, 400});
+        auto second = std::make_shared<HostField>(Rect{20, 100, 280, 40});
+        auto place = std::make_shared<Button>(Rect{20, 300, 280, 80});
+        place->addTarget(nullptr, [&](Control&) { second->becomeFirstResponder(); }, ControlEvent::TouchUpInside);
+        top->addSubview(second);
+        top->addSubview(place);
+        auto first = showField(true, top);
+        Closing closing{host_};
+        ASSERT_TRUE(first && first->isFirstResponder()) << host_.error();
+        const std::string display = test::VirtualDisplay::shared()->name();
+        const std::uint64_t windowId = host_.nativeWindowId();
+        test::XTestClient manager(display);
+        manager.holdClicksOn(windowId);
+
+        ReplyLatch stepping, stepEnds;
+        RunLoop::main().post([&] {
+            stepping.release();
+            stepEnds.wait(test::kHangGuardSeconds);
+        });
+        std::thread person([&] {
+            stepping.wait(test::kHangGuardSeconds);
+            test::XTestClient hands(display);
+            for (const std::string& key : c.before) hands.key(key);
+            hands.clicks(windowId, 160, 340, 1);
+            for (const std::string& key : c.after) hands.key(key);
+            hands.serverTime();  // every key has reached the server
+            manager.letClickGo();
+            stepEnds.release();
+        });
+        host_.pumpOnce();  // the held step
+        person.join();
+        EXPECT_TRUE(pumpUntil([&] {
+            return second->isFirstResponder() && first->text == joined(c.before) && second->text == joined(c.after);
+        })) << "the first field has \"" << first->text << "\", the second \"" << second->text << "\"";
+        host_.close();
+    }
+}
+
 // A typist faster than the window's key listener: the key of the first character is mapped to
 // the second before anyone could ask what it had. That press types nothing, never the second
 // character (typed once, by its own press).
@@ -462,7 +524,6 @@ TEST_F(WindowHostTest, ADragThroughTheXServerTurnsAPickerWheel) {
 // its answer; minimising and restoring the window are the background and the foreground.
 using test::FixtureReply;
 using test::FixtureServer;
-using test::ReplyLatch;
 
 class WindowHostLifeTest : public WindowHostTest {
 protected:
