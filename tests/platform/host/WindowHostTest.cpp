@@ -714,6 +714,36 @@ TEST_F(WindowHostLifeTest, ASignalAndACloseThatCameDuringALongStepJoinOneEnding)
     }
 }
 
+// The frames of an animation take longer than their interval (a busy machine): a close that
+// comes meanwhile hides the window in the loop's next turn, not once the animation is over.
+TEST_F(WindowHostLifeTest, ACloseThatComesWhileFramesOutrunTheLoopHidesTheWindowInTheNextTurn) {
+    launch();
+    Closing closing{host_};
+    constexpr int kFrames = 150;
+    std::atomic<int> frames{0}, framesAtClose{-1};
+    RunLoop::TimerId animation = 0;
+    animation = RunLoop::main().scheduleRepeating(1.0 / 60, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));  // the frame's work
+        if (++frames == kFrames) RunLoop::main().cancel(animation);
+    });
+    struct Cancel {
+        RunLoop::TimerId& timer;
+        ~Cancel() { RunLoop::main().cancel(timer); }  // it captures this test's frame
+    } cancel{animation};
+    const std::uint64_t windowId = host_.nativeWindowId();
+    std::thread desktop([&] {
+        while (frames < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        test::XTestClient manager(test::VirtualDisplay::shared()->name());
+        framesAtClose = frames.load();
+        manager.askToClose(windowId);
+    });
+    ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
+    desktop.join();
+    EXPECT_FALSE(x_->isViewable(windowId));
+    // The turn under way when it came, and the next: a frame or two each.
+    EXPECT_LE(frames - framesAtClose, 4) << "frames ran between the close and the hide";
+}
+
 // What was sent and is under way when the window closes is waited for too, however far it got:
 // the client's transfers all held by the server, and one more waiting in the client for a free
 // transfer, which reaches the server only once those are answered.
