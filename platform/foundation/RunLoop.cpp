@@ -1,5 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <cmath>
+
 #include <chrono>
 #include <cstdlib>
 
@@ -157,9 +159,16 @@ bool RunLoop::fireOneDueTimer(double upTo) {
         auto node = timers_.extract(timers_.begin());
         Timer& timer = node.mapped();
         if (timer.interval > 0) {
-            // Repeating: stays scheduled under the same id, one interval after this deadline.
+            // Repeating: stays scheduled under the same id, one interval after this deadline, or
+            // the first interval after `upTo` when it fell further behind: missed firings (the
+            // frames of an animation while a step held the loop) are skipped, not made up.
             task = timer.task;
-            Key next{node.key().first + timer.interval, ++sequence_};
+            double deadline = node.key().first + timer.interval;
+            if (deadline <= upTo) {
+                deadline += timer.interval * std::floor((upTo - deadline) / timer.interval);
+                while (deadline <= upTo) deadline += timer.interval;
+            }
+            Key next{deadline, ++sequence_};
             keys_[timer.id] = next;
             timers_.emplace(next, std::move(timer));
         } else {
@@ -178,7 +187,11 @@ double RunLoop::nextDeadline() const {
 }
 
 void RunLoop::runUntilIdle() {
-    while (runOnePosted() || fireOneDueTimer(clock_->now())) {
+    // The timers due as it starts: one that falls due meanwhile (a frame timer whose frames take
+    // longer than its interval) waits for the next call, so that a turn of a host's loop ends
+    // and the host reads its events.
+    const double upTo = clock_->now();
+    while (runOnePosted() || fireOneDueTimer(upTo)) {
     }
 }
 

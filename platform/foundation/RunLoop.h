@@ -61,7 +61,8 @@ public:
 
     // Running.
     bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
-    // Runs posted tasks and due timers until nothing is left to do now.
+    // Runs posted tasks and the timers due when it is called until nothing of those is left; a
+    // repeating timer fires once however far behind it fell.
     void runUntilIdle();
     // Runs the loop until `done()` answers true, waiting for posts from other threads, for at
     // most `bound` real seconds. On a manual clock with timers pending, each turn that finds

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/RunLoop.h"
@@ -34,7 +36,6 @@ namespace qvs {
 namespace {
 
 constexpr double kMaxFitZoom = 2;
-constexpr const char* kWheelAction = "WindowHost.liftWheel";
 constexpr Uint32 kIdleWaitMs = 10;
 
 TextInput* focusedInput(const std::shared_ptr<Window>& window) {
@@ -48,10 +49,11 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler only to
 std::atomic<std::uint64_t> watchedWindow{0};
 std::atomic<bool> watchedWindowGone{false};
 
-// When the ending under way started, in nanoseconds of the monotonic clock (0: none): set by
-// the first signal (before the loop takes it) or by a close the loop took. A signal within
-// kJoiningSeconds of it joins it; a later one ends the process from the handler itself, as the
-// loop may be held in a long step and never come to it.
+// When the ending under way started, in nanoseconds of the monotonic clock (0: none): the
+// time the first of its signals, closes, window destruction or lost display came, as far as
+// anyone has heard of them (a signal's handler, the key listener's thread, the loop). A signal
+// within kJoiningSeconds of it joins it; a later one ends the process from the handler itself,
+// as the loop may be held in a long step and never come to it.
 std::atomic<std::int64_t> endingStartedAt{0};
 static_assert(std::atomic<std::int64_t>::is_always_lock_free, "the signal handler only touches lock-free atomics");
 
@@ -64,25 +66,28 @@ std::int64_t monotonicNanoseconds() {
 
 constexpr std::int64_t kJoiningNanoseconds = std::int64_t(WindowHost::kJoiningSeconds * 1e9);
 
-// Starts the ending's clock at `now` unless an ending started already: true for the start, and
-// `started` is when the ending started.
-bool markEndingStarted(std::int64_t now, std::int64_t& started) {
-    started = 0;
-    if (!endingStartedAt.compare_exchange_strong(started, now)) return false;
-    started = now;
-    return true;
+// Something that ends the app came at `at`: the ending starts then unless it started earlier.
+// Answers when the ending started.
+std::int64_t markEndingAt(std::int64_t at) {
+    std::int64_t started = endingStartedAt.load();
+    for (;;) {
+        if (started != 0 && started <= at) return started;
+        if (endingStartedAt.compare_exchange_weak(started, at)) return at;
+    }
 }
 
-bool withinJoining(std::int64_t started, std::int64_t now) { return now - started < kJoiningNanoseconds; }
+bool withinJoining(std::int64_t started, std::int64_t at) { return at - started < kJoiningNanoseconds; }
 
 void noteEndingSignal(int signal) {
     const std::int64_t now = monotonicNanoseconds();
-    std::int64_t started = 0;
-    if (markEndingStarted(now, started))
-        signalsReceived.fetch_add(1, std::memory_order_relaxed);
-    else if (!withinJoining(started, now))
-        ::_exit(WindowHost::kForcedExitBase + signal);
+    if (!withinJoining(markEndingAt(now), now)) ::_exit(WindowHost::kForcedExitBase + signal);
+    signalsReceived.fetch_add(1, std::memory_order_relaxed);
 }
+
+constexpr std::int64_t kOrderBoundNanoseconds = std::int64_t(WindowHost::kOrderBound * 1e9);
+
+// X's 32-bit server time wraps: `a` is later than `b` when less than half way round ahead.
+bool laterThan(std::uint32_t a, std::uint32_t b) { return std::int32_t(a - b) > 0; }
 
 // What an ending waits for: what a person sent and what the app sent on its way out.
 bool sendsUnderWay() { return BackgroundTask::running() > 0 || HttpClient::writesInFlight() > 0; }
@@ -129,6 +134,9 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
     // not SDL's quit as well.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that brings the window the focus is a tap too: SDL would drop one read within
+    // 10 ms of the focus, which a busy loop reads together with it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
         return false;
@@ -180,7 +188,11 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
     // The X events come along with SDL's (key presses, to be matched with what was heard).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     keys_ = std::make_unique<X11KeyListener>();
-    if (!keys_->start(displayName(), nativeWindowId())) keys_.reset();
+    // The window destroyed or the display lost starts the ending when it was heard.
+    if (!keys_->start(displayName(), nativeWindowId(), [](std::int64_t at) { markEndingAt(at); })) keys_.reset();
+    internCloseAtoms();
+    drainedAt_ = monotonicNanoseconds();
+    closeStamp_ = 0;
     frames_ = 0;
     // The first frame goes up at once: a window mapped without one shows black until the work
     // waiting on the run loop (replies, pictures the launch asked for) has all run.
@@ -191,11 +203,17 @@ bool WindowHost::open(const std::shared_ptr<Window>& window, const Options& opti
 
 void WindowHost::close() {
     if (hostOfDisplay == this) hostOfDisplay = nullptr;
-    RunLoop::main().cancelPrevious(this, kWheelAction);
     if (router_) router_->cancelAll();
     router_.reset();
     keys_.reset();
     pressText_.reset();
+    held_.clear();
+    heldSince_ = 0;
+    unread_.clear();
+    buttonsHeard_ = 0;
+    lastPressHeard_.clear();
+    lastPressRead_.clear();
+    lastRead_.clear();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (sdlWindow_) {
@@ -222,6 +240,17 @@ std::string WindowHost::displayName() const {
     return {};
 }
 
+void WindowHost::internCloseAtoms() {
+    protocolsAtom_ = deleteWindowAtom_ = 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdlWindow_ || !SDL_GetWindowWMInfo(sdlWindow_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    protocolsAtom_ = XInternAtom(info.info.x11.display, "WM_PROTOCOLS", False);
+    deleteWindowAtom_ = XInternAtom(info.info.x11.display, "WM_DELETE_WINDOW", False);
+#endif
+}
+
 std::uint64_t WindowHost::nativeWindowId() const {
     if (!sdlWindow_) return 0;
     SDL_SysWMinfo info;
@@ -238,8 +267,17 @@ bool WindowHost::pumpOnce() {
     StepWatch::Step step;  // one turn: the events, what they posted and the drawing
     takeOutsideEnds();
     SDL_Event event;
-    while (isOpen() && !quit_ && SDL_PollEvent(&event)) handle(event);
+    for (;;) {
+        if (!isOpen() || quit_) break;
+        const std::int64_t asked = monotonicNanoseconds();
+        if (!SDL_PollEvent(&event)) {
+            drainedAt_ = asked;
+            break;
+        }
+        take(event);
+    }
     takeOutsideEnds();
+    applyHeld();
     settlePress();
     RunLoop::main().runUntilIdle();
     if (finishing_ && (!sendsUnderWay() || RunLoop::main().now() >= finishDeadline_)) quit_ = true;
@@ -248,18 +286,21 @@ bool WindowHost::pumpOnce() {
     return true;
 }
 
-void WindowHost::requestClose() {
-    const std::int64_t now = monotonicNanoseconds();
-    std::int64_t started = 0;
-    markEndingStarted(now, started);
+void WindowHost::requestClose() { endingCame(monotonicNanoseconds()); }
+
+void WindowHost::endingCame(std::int64_t at) {
+    const std::int64_t started = markEndingAt(at);
     if (finishing_) {
-        if (!withinJoining(started, now)) quit_ = true;
+        if (!withinJoining(started, at)) quit_ = true;
         return;
     }
     finishing_ = true;
     if (router_) router_->cancelAll();
     mouseDown_ = false;
     pressText_.reset();
+    held_.clear();
+    heldSince_ = 0;
+    unread_.clear();
     finishDeadline_ = RunLoop::main().now() + kFinishBound;
     // Off the screen at once, as an app leaves the phone's (not on a display that is gone).
     if (sdlWindow_ && !windowGone_ && !watchedWindowGone.load()) SDL_HideWindow(sdlWindow_);
@@ -267,9 +308,24 @@ void WindowHost::requestClose() {
     HttpClient::stopReads();
 }
 
+std::int64_t WindowHost::cameAt(unsigned long serverTime) const {
+    const std::int64_t now = monotonicNanoseconds();
+    std::optional<std::int64_t> at;
+    if (serverTime != 0 && keys_) at = keys_->monotonicAt(serverTime);
+    // What the loop reads came after it last found nothing waiting, and before now: a stamp
+    // outside that (a window manager's reuse of an older event's time) is held to it. Without
+    // one, the event is taken to have come as early as it can have.
+    return at ? std::clamp(*at, std::min(drainedAt_, now), now) : drainedAt_;
+}
+
+std::int64_t WindowHost::goneAt() const {
+    std::optional<std::int64_t> heard = keys_ ? keys_->goneAt() : std::nullopt;
+    return heard ? std::min(*heard, monotonicNanoseconds()) : drainedAt_;
+}
+
 void WindowHost::endWithoutDisplay() {
     windowGone_ = true;
-    if (!finishing_) requestClose();
+    if (!finishing_) endingCame(goneAt());
     RunLoop& loop = RunLoop::main();
     loop.runUntil(
         [this, &loop] { return quit_ || !sendsUnderWay() || loop.now() >= finishDeadline_; },
@@ -281,11 +337,15 @@ void WindowHost::endWithoutDisplay() {
 }
 
 void WindowHost::takeOutsideEnds() {
+    // A window destroyed under an ending already under way ends nothing more: the wait goes on.
     if (!windowGone_ && watchedWindowGone.load()) {
         windowGone_ = true;
-        if (!finishing_) requestClose();
+        const std::int64_t at = goneAt();
+        if (!finishing_) endingCame(at);
+        else markEndingAt(at);
     }
-    for (int n = signalsReceived.exchange(0); n > 0 && !quit_; --n) requestClose();
+    // The handler let only signals within the joining time through.
+    if (signalsReceived.exchange(0) > 0 && !quit_) endingCame(endingStartedAt.load());
 }
 
 void WindowHost::installSignalHandlers() {
@@ -316,10 +376,160 @@ void WindowHost::restoreSignalHandlers() {
 int WindowHost::run() {
     while (pumpOnce()) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, int(kIdleWaitMs))) handle(event);
+        const std::int64_t asked = monotonicNanoseconds();
+        if (SDL_WaitEventTimeout(&event, int(kIdleWaitMs))) take(event);
+        else drainedAt_ = asked;
     }
     close();
     return 0;
+}
+
+void WindowHost::take(const SDL_Event& event) {
+    HeldInput held;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type == SDL_SYSWMEVENT && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = event.syswm.msg->msg.x11.event;
+        switch (x.type) {
+        case KeyPress:
+        case KeyRelease: {
+            held.kind = HeldInput::Kind::Key;
+            held.time = std::uint32_t(x.xkey.time);
+            // Heard in the server's order with the clicks, whose times may share its millisecond.
+            const bool fromKeyboard = x.type == KeyPress && keys_ && !x.xkey.send_event;
+            if (fromKeyboard) keys_->catchUp(x.xkey.time);
+            takeClicks();
+            std::optional<std::uint64_t> before;
+            if (fromKeyboard) before = keys_->buttonsBefore(x.xkey.keycode, x.xkey.time);
+            held.order = before ? *before : buttonsHeard_;
+            // A key pressed on the keyboard waits behind a click before it.
+            if (fromKeyboard && heldSince_ == 0 && clickBefore(held.order, held.time))
+                heldSince_ = monotonicNanoseconds();
+            break;
+        }
+        case ButtonPress:
+        case ButtonRelease:
+            held.kind = HeldInput::Kind::Pointer;
+            held.time = std::uint32_t(x.xbutton.time);
+            held.release = x.type == ButtonRelease;
+            takeClicks();
+            held.order = readButton(x.xbutton.button, x.type == ButtonPress, held.time);
+            break;
+        case MotionNotify:
+            held.kind = HeldInput::Kind::Pointer;
+            held.time = std::uint32_t(x.xmotion.time);
+            break;
+        default: break;
+        }
+    }
+#endif
+    // What is no input (an end, the window shown or hidden) is never held: only input waits.
+    const bool input = isInput(event) || held.kind != HeldInput::Kind::Attached;
+    if (!input || heldSince_ == 0) {
+        handle(event);
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&event);
+    held.event.assign(bytes, bytes + sizeof event);
+    if (event.type == SDL_SYSWMEVENT && event.syswm.msg) {
+        const auto* message = reinterpret_cast<const unsigned char*>(event.syswm.msg);
+        held.message.assign(message, message + sizeof *event.syswm.msg);
+    }
+    held_.push_back(std::move(held));
+}
+
+void WindowHost::takeClicks() {
+    if (!keys_) return;
+    for (const X11KeyListener::Button& button : keys_->takeButtons()) {
+        buttonsHeard_ = button.index;
+        std::uint64_t order = button.index;
+        if (button.press) lastPressHeard_[button.button] = button.index;
+        else order = lastPressHeard_[button.button];
+        // The window read it already (the listener came to it late).
+        auto read = lastRead_.find({button.button, button.press});
+        if (read != lastRead_.end() && !laterThan(button.time, read->second)) continue;
+        unread_.push_back({button.button, button.press, button.time, order, monotonicNanoseconds()});
+    }
+}
+
+std::uint64_t WindowHost::readButton(unsigned button, bool press, std::uint32_t time) {
+    lastRead_[{button, press}] = time;
+    std::uint64_t order = press ? buttonsHeard_ + 1 : lastPressRead_[button];
+    for (auto it = unread_.begin(); it != unread_.end(); ++it) {
+        if (it->button != button || it->press != press || laterThan(it->time, time)) continue;
+        order = it->order;
+        unread_.erase(it);
+        break;
+    }
+    if (press) lastPressRead_[button] = order;
+    return order;
+}
+
+bool WindowHost::clickBefore(std::uint64_t heard, std::uint32_t time) {
+    const std::int64_t now = monotonicNanoseconds();
+    // A click a window manager kept for itself (a move of the window by Alt and the button).
+    std::erase_if(unread_, [&](const Unread& button) { return now - button.heardAt > kOrderBoundNanoseconds; });
+    // A press heard before the key; a release of such a press no later than the key (a release
+    // held back is heard only as it is let go, after the key).
+    for (const Unread& button : unread_)
+        if (button.order != 0 && button.order <= heard && (button.press || !laterThan(button.time, time))) return true;
+    return false;
+}
+
+void WindowHost::applyHeld() {
+    if (heldSince_ == 0) return;
+    takeClicks();
+    const bool all = monotonicNanoseconds() - heldSince_ > kOrderBoundNanoseconds;
+    using Kind = HeldInput::Kind;
+    // Each X event with the SDL events it brought.
+    std::vector<std::pair<std::size_t, std::size_t>> groups;
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+        if (groups.empty() || held_[i].kind != Kind::Attached) groups.push_back({i, i + 1});
+        else groups.back().second = i + 1;
+    }
+    std::vector<bool> done(groups.size(), false);
+    const auto apply = [&](std::size_t g) {
+        done[g] = true;
+        for (std::size_t i = groups[g].first; i < groups[g].second && !finishing_; ++i) {
+            SDL_Event event;
+            std::memcpy(&event, held_[i].event.data(), sizeof event);
+            SDL_SysWMmsg message;
+            if (!held_[i].message.empty()) {
+                std::memcpy(&message, held_[i].message.data(), sizeof message);
+                event.syswm.msg = &message;
+            }
+            handle(event);
+        }
+    };
+    // The pointer's events keep their order, and so do the keys; a key comes after the pointer's
+    // events before it, however late those were read.
+    std::size_t kept = groups.size();
+    for (std::size_t g = 0; g < groups.size() && !finishing_; ++g) {
+        if (done[g]) continue;
+        const HeldInput& first = held_[groups[g].first];
+        if (first.kind == Kind::Key) {
+            if (!all && clickBefore(first.order, first.time)) {
+                kept = g;
+                break;
+            }
+            for (std::size_t p = g + 1; p < groups.size(); ++p) {
+                const HeldInput& pointer = held_[groups[p].first];
+                if (done[p] || pointer.kind != Kind::Pointer) continue;
+                const bool before = pointer.order != 0 ? pointer.order <= first.order &&
+                                                             (!pointer.release || !laterThan(pointer.time, first.time))
+                                                       : laterThan(first.time, pointer.time);
+                if (before) apply(p);
+            }
+        }
+        apply(g);
+    }
+    if (finishing_) kept = groups.size();
+    // What waits keeps its order; what was applied goes.
+    std::vector<HeldInput> left;
+    for (std::size_t g = kept; g < groups.size(); ++g)
+        if (!done[g])
+            for (std::size_t i = groups[g].first; i < groups[g].second; ++i) left.push_back(std::move(held_[i]));
+    held_ = std::move(left);
+    if (held_.empty()) heldSince_ = 0;
 }
 
 void WindowHost::handle(const SDL_Event& event) {
@@ -327,10 +537,12 @@ void WindowHost::handle(const SDL_Event& event) {
     // An app being ended takes no more touches or keys.
     if (finishing_ && isInput(event)) return;
     switch (event.type) {
-    case SDL_QUIT: requestClose(); break;
+    case SDL_QUIT: endingCame(drainedAt_); break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) requestClose();
-        else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            endingCame(cameAt(closeStamp_));
+            closeStamp_ = 0;
+        } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             if (!finishing_) Application::shared().enterBackground();
         } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
             if (!finishing_) Application::shared().enterForeground();
@@ -360,9 +572,13 @@ void WindowHost::handle(const SDL_Event& event) {
         }
         break;
     case SDL_MOUSEWHEEL: {
-        double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-        // Wheel up shows what is above: the finger moves down.
-        wheel(-event.wheel.x * flip * kWheelStep, event.wheel.y * flip * kWheelStep);
+        const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        // Where the pointer was at the notch, and how far the wheel turned (a fraction of a
+        // notch from a touchpad).
+        const Point at = pointForPixel(event.wheel.mouseX, event.wheel.mouseY);
+        const double x = event.wheel.preciseX * flip, y = event.wheel.preciseY * flip;
+        // Wheel up shows what is above, wheel right what is to the right.
+        wheel(at, {x * kWheelStep, -y * kWheelStep});
         break;
     }
     case SDL_SYSWMEVENT:
@@ -374,6 +590,10 @@ void WindowHost::handle(const SDL_Event& event) {
             if (x.type == KeyPress) notePress(x.xkey.keycode, x.xkey.time, x.xkey.send_event);
             else if (x.type == DestroyNotify && std::uint64_t(x.xdestroywindow.window) == watchedWindow.load())
                 watchedWindowGone = true;
+            else if (x.type == ClientMessage && x.xclient.format == 32 &&
+                     std::uint64_t(x.xclient.message_type) == protocolsAtom_ &&
+                     std::uint64_t(x.xclient.data.l[0]) == deleteWindowAtom_)
+                closeStamp_ = (unsigned long)(x.xclient.data.l[1]);  // the close's time, when its sender gave one
         }
 #endif
         break;
@@ -440,20 +660,8 @@ void WindowHost::typeText(const std::string& text) {
     if (TextInput* input = focusedInput(window_.lock())) input->insertText(text);
 }
 
-void WindowHost::wheel(double dx, double dy) {
-    if (!router_ || (dx == 0 && dy == 0)) return;
-    if (!router_->isDown(kWheelFinger)) {
-        wheelPoint_ = mouse_;
-        router_->touchDown(kWheelFinger, wheelPoint_);
-    }
-    wheelPoint_ = {wheelPoint_.x + dx, wheelPoint_.y + dy};
-    router_->touchMove(kWheelFinger, wheelPoint_);
-    RunLoop::main().cancelPrevious(this, kWheelAction);
-    RunLoop::main().postDelayed(kWheelRest, [this] { liftWheel(); }, this, kWheelAction);
-}
-
-void WindowHost::liftWheel() {
-    if (router_ && router_->isDown(kWheelFinger)) router_->touchUp(kWheelFinger, wheelPoint_);
+void WindowHost::wheel(Point at, Point by) {
+    if (router_) router_->wheel(at, by);
 }
 
 void WindowHost::replaceFailedBacking(const char* failure) {

@@ -4,12 +4,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
+#include <sys/uio.h>
+
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xproto.h>
 
 namespace qvs {
@@ -18,8 +23,20 @@ namespace {
 
 xcb_connection_t* xcb(void* connection) { return static_cast<xcb_connection_t*>(connection); }
 
+// The input extension's numbers this listener uses (XI2.h, XI2proto.h).
+constexpr std::uint8_t kXISelectEvents = 46;
+constexpr std::uint8_t kXIQueryVersion = 47;
+constexpr std::uint16_t kXIAllMasterDevices = 1;
+constexpr std::uint16_t kXIRawButtonPress = 15;
+constexpr std::uint16_t kXIRawButtonRelease = 16;
+
 // X's 32-bit clocks and sequence numbers wrap: `a` before `b` when less than half way round.
 bool before(std::uint32_t a, std::uint32_t b) { return std::int32_t(a - b) < 0; }
+
+std::int64_t monotonicNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // A change of the keyboard map that covers `keycode`.
 bool remaps(const xcb_generic_event_t* event, unsigned keycode) {
@@ -62,7 +79,7 @@ std::string textOfKeysym(unsigned long keysym) {
 
 X11KeyListener::~X11KeyListener() { stop(); }
 
-bool X11KeyListener::start(const std::string& displayName, std::uint64_t window) {
+bool X11KeyListener::start(const std::string& displayName, std::uint64_t window, GoneHandler gone) {
     stop();
     if (!window) return false;
     xcb_connection_t* c = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr);
@@ -75,23 +92,47 @@ bool X11KeyListener::start(const std::string& displayName, std::uint64_t window)
         wake_[0] = wake_[1] = -1;
         return false;
     }
-    // Key presses may be heard by any number of clients; the window's own stay SDL's.
-    const std::uint32_t mask = XCB_EVENT_MASK_KEY_PRESS;
+    // Key presses and the window's destruction may be heard by any number of clients; the
+    // window's own stay SDL's.
+    const std::uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, xcb_window_t(window), XCB_CW_EVENT_MASK, &mask);
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    clockWindow_ = xcb_generate_id(c);
+    const std::uint32_t clockMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, 0, clockWindow_, screens.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &clockMask);
     xcb_flush(c);
     connection_ = c;
+    window_ = std::uint32_t(window);
+    width_ = height_ = 0;
+    if (xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window_), nullptr)) {
+        width_ = geometry->width;
+        height_ = geometry->height;
+        std::free(geometry);
+    }
+    for (bool& pressed : pressedOver_) pressed = false;
+    listenToButtons();
+    gone_ = std::move(gone);
+    stopping_ = false;
+    goneAt_ = 0;
     for (Key& key : keys_) key = Key{};
     {
         std::lock_guard lock(mutex_);
         presses_.clear();
+        buttons_.clear();
+        buttonsHeard_ = 0;
         lastTime_.reset();
+        heardUpTo_.reset();
         ended_ = false;
+        clockMonotonic_ = 0;
     }
     thread_ = std::thread([this] { listen(); });
     return true;
 }
 
 void X11KeyListener::stop() {
+    stopping_ = true;
     if (thread_.joinable()) {
         char stop = 0;
         [[maybe_unused]] auto written = ::write(wake_[1], &stop, 1);
@@ -106,9 +147,136 @@ void X11KeyListener::stop() {
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
+    clockWindow_ = 0;
+    gone_ = nullptr;
     std::lock_guard lock(mutex_);
     presses_.clear();
     ended_ = true;
+}
+
+std::optional<std::int64_t> X11KeyListener::monotonicAt(unsigned long serverTime) const {
+    std::lock_guard lock(mutex_);
+    if (clockMonotonic_ == 0) return std::nullopt;
+    // The server's clock wraps every 49.7 days: the difference from the reading is signed.
+    const auto since = std::int32_t(std::uint32_t(serverTime) - clockServer_);
+    return clockMonotonic_ + std::int64_t(since) * 1'000'000;
+}
+
+bool X11KeyListener::listenToButtons() {
+    xcb_connection_t* c = xcb(connection_);
+    inputExtension_ = 0;
+    static const char kName[] = "XInputExtension";
+    xcb_query_extension_reply_t* extension =
+        xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kName - 1, kName), nullptr);
+    const bool present = extension && extension->present;
+    const std::uint8_t major = present ? extension->major_opcode : 0;
+    std::free(extension);
+    if (!present) return false;
+    // The extension's requests by hand (no XCB binding is at hand): first the version this
+    // client speaks (2.2: raw events to anyone who selects them), then the raw presses and
+    // releases of every pointer, selected on the root window.
+    struct {
+        std::uint8_t major, minor;
+        std::uint16_t length;
+        std::uint16_t wantMajor, wantMinor;
+    } version{major, kXIQueryVersion, 0, 2, 2};
+    iovec parts[3];
+    parts[2] = {&version, sizeof version};
+    xcb_protocol_request_t ask{1, nullptr, major, 0};
+    const unsigned sequence = xcb_send_request(c, 0, parts + 2, &ask);
+    xcb_generic_error_t* error = nullptr;
+    void* reply = xcb_wait_for_reply(c, sequence, &error);
+    std::free(reply);
+    const bool spoken = reply && !error;
+    std::free(error);
+    if (!spoken) return false;
+    struct {
+        std::uint8_t major, minor;
+        std::uint16_t length;
+        std::uint32_t window;
+        std::uint16_t masks, pad;
+        std::uint16_t device, maskWords;
+        std::uint32_t mask;
+    } select{major, kXISelectEvents, 0, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 1, 0,
+             kXIAllMasterDevices, 1, (1u << kXIRawButtonPress) | (1u << kXIRawButtonRelease)};
+    parts[2] = {&select, sizeof select};
+    xcb_protocol_request_t selectRequest{1, nullptr, major, 1};
+    xcb_send_request(c, 0, parts + 2, &selectRequest);
+    xcb_flush(c);
+    inputExtension_ = major;
+    return true;
+}
+
+void X11KeyListener::hearButton(const void* event) {
+    // A raw event: generic event header, then event type (2 bytes), device (2), time (4),
+    // detail (the button, 4).
+    const auto* bytes = static_cast<const std::uint8_t*>(event);
+    std::uint16_t type = 0;
+    std::uint32_t time = 0, button = 0;
+    std::memcpy(&type, bytes + 8, sizeof type);
+    std::memcpy(&time, bytes + 12, sizeof time);
+    std::memcpy(&button, bytes + 16, sizeof button);
+    if (button >= 256 || (type != kXIRawButtonPress && type != kXIRawButtonRelease)) return;
+    const bool press = type == kXIRawButtonPress;
+    if (press) {
+        // Over the window: the pointer stays where the press left it while the press is held.
+        xcb_query_pointer_reply_t* at = xcb_query_pointer_reply(xcb(connection_), xcb_query_pointer(xcb(connection_), window_), nullptr);
+        pressedOver_[button] = at && at->same_screen && at->win_x >= 0 && at->win_y >= 0 && at->win_x < width_ &&
+                               at->win_y < height_;
+        std::free(at);
+        if (!pressedOver_[button]) return;
+    } else if (!pressedOver_[button]) {
+        return;
+    } else {
+        pressedOver_[button] = false;
+    }
+    std::lock_guard lock(mutex_);
+    buttons_.push_back({button, time, press, ++buttonsHeard_});
+    // A window that never claims them keeps only the newest.
+    if (buttons_.size() > kKept) buttons_.erase(buttons_.begin());
+}
+
+void X11KeyListener::heardAt(std::uint32_t time) {
+    if (!heardUpTo_ || before(*heardUpTo_, time)) heardUpTo_ = time;
+    heardOne_.notify_all();
+}
+
+std::vector<X11KeyListener::Button> X11KeyListener::takeButtons() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(buttons_, {});
+}
+
+void X11KeyListener::catchUp(unsigned long time) {
+    const auto at = std::uint32_t(time);
+    const auto giveUp = std::chrono::steady_clock::now() + kCatchUp;
+    std::unique_lock lock(mutex_);
+    heardOne_.wait_until(lock, giveUp, [&] { return ended_ || (heardUpTo_ && !before(*heardUpTo_, at)); });
+}
+
+std::optional<std::uint64_t> X11KeyListener::buttonsBefore(unsigned keycode, unsigned long time) const {
+    std::lock_guard lock(mutex_);
+    for (const Press& press : presses_)
+        if (press.keycode == keycode && press.time == std::uint32_t(time)) return press.buttonsBefore;
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> X11KeyListener::goneAt() const {
+    const std::int64_t at = goneAt_.load();
+    return at ? std::optional(at) : std::nullopt;
+}
+
+void X11KeyListener::readServerClock() {
+    // An empty append changes nothing but still tells of a change, stamped with the server's time.
+    xcb_change_property(xcb(connection_), XCB_PROP_MODE_APPEND, clockWindow_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        0, nullptr);
+    xcb_flush(xcb(connection_));
+}
+
+void X11KeyListener::noteGone() {
+    std::int64_t expected = 0;
+    const std::int64_t now = monotonicNow();
+    if (stopping_ || !goneAt_.compare_exchange_strong(expected, now)) return;
+    if (gone_) gone_(now);
 }
 
 void X11KeyListener::listen() {
@@ -116,6 +284,8 @@ void X11KeyListener::listen() {
     // Events read from the connection, not handled yet, in the server's order.
     std::deque<void*> backlog;
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    readServerClock();
+    auto nextClock = std::chrono::steady_clock::now() + kClockRefresh;
     for (;;) {
         for (;;) {
             void* event = nullptr;
@@ -129,13 +299,24 @@ void X11KeyListener::listen() {
             handle(event, backlog);
             std::free(event);
         }
-        if (xcb_connection_has_error(c)) break;
+        if (xcb_connection_has_error(c)) {
+            noteGone();
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= nextClock) {
+            readServerClock();
+            nextClock = std::chrono::steady_clock::now() + kClockRefresh;
+        }
         fds[0].revents = fds[1].revents = 0;
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextClock - std::chrono::steady_clock::now());
+        if (::poll(fds, 2, int(std::max<long long>(wait.count(), 0)) + 1) < 0 && errno != EINTR) break;
         if (fds[1].revents) break;
         // A hang-up is read as the connection's error on the next turn; one that is not must
         // not turn the loop into a spin.
-        if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) && !(fds[0].revents & POLLIN)) break;
+        if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) && !(fds[0].revents & POLLIN)) {
+            noteGone();
+            break;
+        }
     }
     for (void* event : backlog) std::free(event);
     {
@@ -150,6 +331,33 @@ void X11KeyListener::handle(void* event, std::deque<void*>& backlog) {
     switch (generic->response_type & 0x7f) {
     case XCB_MAPPING_NOTIFY: forget(event); break;
     case XCB_KEY_PRESS: hear(event, backlog); break;
+    case XCB_PROPERTY_NOTIFY: {
+        auto* change = static_cast<xcb_property_notify_event_t*>(event);
+        if (change->window != clockWindow_) break;
+        std::lock_guard lock(mutex_);
+        clockServer_ = change->time;
+        clockMonotonic_ = monotonicNow();
+        break;
+    }
+    case XCB_DESTROY_NOTIFY:
+        if (static_cast<xcb_destroy_notify_event_t*>(event)->window == window_) noteGone();
+        break;
+    case XCB_CONFIGURE_NOTIFY: {
+        auto* change = static_cast<xcb_configure_notify_event_t*>(event);
+        if (change->window != window_) break;
+        width_ = change->width;
+        height_ = change->height;
+        break;
+    }
+    case XCB_GE_GENERIC:
+        if (inputExtension_ && static_cast<xcb_ge_generic_event_t*>(event)->extension == inputExtension_) {
+            hearButton(event);
+            std::uint32_t time = 0;
+            std::memcpy(&time, static_cast<const std::uint8_t*>(event) + 12, sizeof time);
+            std::lock_guard lock(mutex_);
+            heardAt(time);
+        }
+        break;
     default: break;
     }
 }
@@ -214,6 +422,8 @@ void X11KeyListener::hear(void* event, std::deque<void*>& backlog) {
     {
         std::lock_guard lock(mutex_);
         if (!lastTime_ || !before(heard.time, *lastTime_)) lastTime_ = heard.time;
+        heardAt(heard.time);
+        heard.buttonsBefore = buttonsHeard_;
         presses_.push_back(std::move(heard));
         while (presses_.size() > kKept) presses_.pop_front();
     }

@@ -14,18 +14,32 @@
 // the key already): the server tells of every change in turn with the events, so that case is
 // known for sure, and such a press is heard as unknown, never as what the key was given next.
 //
+// It also hears the pointer's buttons pressed and released over the window, at once, as the
+// input extension reports them to anyone who asks: a window manager that grabs the pointer to
+// focus or raise the window on a click holds the click itself back from the window (and lets it
+// go when it gets to it, after keys typed meanwhile), so the window learns here that a click
+// came before the keys it reads.
+//
+// Its thread reads the connection as events come, however busy the window's thread is, so it
+// also tells when things came: the server's clock (a property changed on a window of its own
+// gives the server's time as the monotonic clock reads it, again every kClockRefresh), and when
+// the window was destroyed or the display lost.
+//
 // The connection is XCB's: a lost display is an error of the connection, not a call into Xlib's
 // process-wide handler, and the thread ends on it. stop() ends the thread whatever the server
 // does: the connection's socket is shut down under a thread waiting on it.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qvs {
 
@@ -43,6 +57,20 @@ public:
     // How long take() waits, at most, for a press the window read before this listener did:
     // the listener is told of every press the window is, and its thread may just be late.
     static constexpr std::chrono::milliseconds kCatchUp{500};
+    // How often the server's clock is read again (it may run at another rate than ours).
+    static constexpr std::chrono::seconds kClockRefresh{60};
+    // Told on the listener's thread, with the monotonic time (nanoseconds) it heard of it, when
+    // the window is destroyed or the display is lost.
+    using GoneHandler = std::function<void(std::int64_t at)>;
+
+    // A pointer button pressed or released over the window, at server time `time`; `index`
+    // counts the buttons heard (from 1), in the server's order.
+    struct Button {
+        unsigned button = 0;
+        std::uint32_t time = 0;
+        bool press = true;
+        std::uint64_t index = 0;
+    };
 
     X11KeyListener() = default;
     ~X11KeyListener();
@@ -51,7 +79,7 @@ public:
 
     // Listens to the key presses of X window `window` on display `displayName` (empty: the one
     // of $DISPLAY). False when there is no such display or no window.
-    bool start(const std::string& displayName, std::uint64_t window);
+    bool start(const std::string& displayName, std::uint64_t window, GoneHandler gone = {});
     // Ends the thread and the connection; returns at once whatever the display does.
     void stop();
 
@@ -61,11 +89,29 @@ public:
     // sent the window itself may never reach the listener: it is not waited for.
     std::optional<Heard> take(unsigned keycode, unsigned long time, bool waitForIt);
 
+    // The pointer's buttons heard since the last call, in the server's order: each press over
+    // the window, and the release of a button pressed over it.
+    std::vector<Button> takeButtons();
+    // Waits until the listener has heard what happened up to server time `time` (kCatchUp at
+    // most): a key press the window read at that time, and every click before it.
+    void catchUp(unsigned long time);
+    // How many buttons (see Button::index) came before the press of `keycode` at server time
+    // `time`, which the server's clock, counting milliseconds, may not tell; nothing when the
+    // press was not heard.
+    std::optional<std::uint64_t> buttonsBefore(unsigned keycode, unsigned long time) const;
+
+    // The monotonic time (nanoseconds, as std::chrono::steady_clock reads it) of server time
+    // `serverTime` (milliseconds, as X events carry it); nothing until the server's clock was read.
+    std::optional<std::int64_t> monotonicAt(unsigned long serverTime) const;
+    // When the window's destruction or the display's loss was heard (monotonic nanoseconds).
+    std::optional<std::int64_t> goneAt() const;
+
 private:
     struct Press {
         unsigned keycode = 0;
         std::uint32_t time = 0;
         Heard heard;
+        std::uint64_t buttonsBefore = 0;
     };
     // A key's symbols as last asked, and the sequence number of the question: a change the
     // server made after it makes them stale; until the changes made before it (told of after
@@ -80,15 +126,38 @@ private:
     void handle(void* event, std::deque<void*>& backlog);
     void hear(void* event, std::deque<void*>& backlog);
     void forget(void* mapping);
+    void readServerClock();
+    void noteGone();
+    // Asks the server for the input extension's raw button events (false without it).
+    bool listenToButtons();
+    void hearButton(const void* event);
+    // The newest server time heard (under mutex_).
+    void heardAt(std::uint32_t time);
 
     void* connection_ = nullptr;
+    std::uint32_t window_ = 0;
+    // An input-only window of the listener's own, never mapped, whose property changes tell
+    // the server's time.
+    std::uint32_t clockWindow_ = 0;
+    std::uint8_t inputExtension_ = 0;  // the input extension's major opcode (0: none)
+    std::int32_t width_ = 0, height_ = 0;  // the window's size, for whether a click is over it
+    bool pressedOver_[256] = {};  // buttons pressed over the window and not yet released
+    GoneHandler gone_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::int64_t> goneAt_{0};  // 0: not gone
     int wake_[2] = {-1, -1};
     std::thread thread_;
     Key keys_[256];
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable heardOne_;
+    // A time of the server's and the monotonic time its report was read at (0: not read yet).
+    std::uint32_t clockServer_ = 0;
+    std::int64_t clockMonotonic_ = 0;
     std::deque<Press> presses_;
+    std::vector<Button> buttons_;
+    std::uint64_t buttonsHeard_ = 0;
     std::optional<std::uint32_t> lastTime_;
+    std::optional<std::uint32_t> heardUpTo_;
     bool ended_ = false;
 };
 

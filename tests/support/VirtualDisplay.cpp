@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "tests/support/RunLoopPump.h"
+#include "tests/support/XTestClient.h"
 
 extern char** environ;
 
@@ -89,6 +90,10 @@ VirtualDisplay* VirtualDisplay::shared() {
         if (!program || !xvfb.start(*program)) return static_cast<VirtualDisplay*>(nullptr);
         setenv("DISPLAY", xvfb.name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        // A client for as long as the process runs: with -terminate the server would end as the
+        // last of the tests' own clients goes, when no window (whose SDL connection stays) has
+        // opened yet.
+        static XTestClient keeper(xvfb.name());
         return &xvfb;
     }();
     return display;

@@ -1,6 +1,7 @@
 #include "tests/support/XTestClient.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -70,7 +71,24 @@ void XTestClient::holdServer() {
     XSync(dpy(display_), False);
 }
 
-void XTestClient::askToClose(std::uint64_t window) {
+unsigned long XTestClient::serverTime() {
+    if (!display_) return 0;
+    Display* d = dpy(display_);
+    if (!clockWindow_) {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        clockWindow_ = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                     CWEventMask, &attributes);
+    }
+    XChangeProperty(d, ::Window(clockWindow_), XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event{};
+    XWindowEvent(d, ::Window(clockWindow_), PropertyChangeMask, &event);
+    return event.xproperty.time;
+}
+
+void XTestClient::askToClose(std::uint64_t window) { askToClose(window, serverTime()); }
+
+void XTestClient::askToClose(std::uint64_t window, unsigned long time) {
     if (!display_) return;
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -78,7 +96,7 @@ void XTestClient::askToClose(std::uint64_t window) {
     event.xclient.message_type = XInternAtom(dpy(display_), "WM_PROTOCOLS", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = long(XInternAtom(dpy(display_), "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[1] = long(time);
     XSendEvent(dpy(display_), ::Window(window), False, NoEventMask, &event);
     XSync(dpy(display_), False);
 }
@@ -92,6 +110,19 @@ void XTestClient::unmap(std::uint64_t window) {
 void XTestClient::map(std::uint64_t window) {
     if (!display_) return;
     XMapWindow(dpy(display_), ::Window(window));
+    XSync(dpy(display_), False);
+}
+
+void XTestClient::holdClicksOn(std::uint64_t window) {
+    if (!display_) return;
+    XGrabButton(dpy(display_), Button1, AnyModifier, ::Window(window), False, ButtonPressMask | ButtonReleaseMask,
+                GrabModeSync, GrabModeAsync, None, None);
+    XSync(dpy(display_), False);
+}
+
+void XTestClient::letClickGo() {
+    if (!display_) return;
+    XAllowEvents(dpy(display_), ReplayPointer, CurrentTime);
     XSync(dpy(display_), False);
 }
 

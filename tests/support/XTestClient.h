@@ -63,11 +63,21 @@ public:
     // alone, and the other clients' questions wait.
     void holdServer();
 
+    // The server's time now (milliseconds, as its events carry it): a property of a window of
+    // this client's own changed, and the change's report read back.
+    unsigned long serverTime();
     // What a window manager does to a window: asks it to close (WM_DELETE_WINDOW, as its close
-    // box does), iconifies it (unmaps it) and shows it again (maps it).
+    // box does, stamped with the server's time now or with `time`), iconifies it (unmaps it) and
+    // shows it again (maps it).
     void askToClose(std::uint64_t window);
+    void askToClose(std::uint64_t window, unsigned long time);
     void unmap(std::uint64_t window);
     void map(std::uint64_t window);
+    // What a window manager that focuses a window on a click does: it takes every press of the
+    // left button on the window first, and the pointer's events wait (keys do not) until it lets
+    // the click go on to the window with letClickGo().
+    void holdClicksOn(std::uint64_t window);
+    void letClickGo();
     // Whether the window is on the screen: mapped, and every window it lies in too.
     bool isViewable(std::uint64_t window);
     // Destroys the window as another client may (xdotool windowclose, a desktop ending badly).
@@ -75,6 +85,7 @@ public:
 
 private:
     void* display_ = nullptr;
+    unsigned long clockWindow_ = 0;
 };
 
 }  // namespace qvs::test

@@ -8,6 +8,7 @@
 #include "platform/ui/input/Event.h"
 #include "platform/ui/input/GestureEnvironment.h"
 #include "platform/ui/input/GestureRecognizer.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/Window.h"
 
 namespace qvs {
@@ -81,6 +82,25 @@ void TouchRouter::touchCancel(int finger) {
 
 void TouchRouter::cancelAll() {
     while (!touches_.empty()) touchCancel(touches_.begin()->first);
+}
+
+bool TouchRouter::wheel(Point point, Point by) {
+    std::shared_ptr<Window> window = window_.lock();
+    if (!window || (by.x == 0 && by.y == 0)) return false;
+    window->layoutTree();
+    if (!window->isUserInteractionEnabled() || Application::shared().isIgnoringInteractionEvents()) return false;
+    ScrollView* atEdge = nullptr;
+    for (View* v = window->hitTest(point, nullptr); v; v = v->superview()) {
+        auto* list = dynamic_cast<ScrollView*>(v);
+        if (!list || !list->takesWheel(by)) continue;
+        if (list->wheelMoves(by)) {
+            list->scrollByWheel(by);
+            return true;
+        }
+        if (!atEdge) atEdge = list;
+    }
+    if (atEdge) atEdge->scrollByWheel(by);
+    return atEdge != nullptr;
 }
 
 void TouchRouter::send(const std::shared_ptr<Touch>& touch) {

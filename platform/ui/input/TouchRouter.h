@@ -7,6 +7,11 @@
 // that was hit), and every
 // change goes through the GestureEnvironment to them and to the view. Time is the run loop's.
 // Fingers are numbered by the host; moves and lifts of fingers that hit nothing are dropped.
+//
+// A desktop wheel's notch goes to the scroll view under the pointer that can move that way: the
+// innermost one the point lies in, or the nearest around it when that one is held at its edge
+// (a list inside a pager, a page scrolled to its end); when none can move, the innermost that
+// scrolls that way takes it at its edge.
 
 #include <map>
 #include <memory>
@@ -37,6 +42,9 @@ public:
     void touchCancel(int finger);
     // Cancels every finger still down (the host lost focus).
     void cancelAll();
+    // A wheel notch at `point` that moves a content offset by `by`: false when nothing under
+    // the point scrolls that way.
+    bool wheel(Point point, Point by);
 
     bool isDown(int finger) const { return touches_.count(finger) != 0; }
     std::size_t fingersDown() const { return touches_.size(); }

@@ -86,6 +86,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) { init(); }
 
 ScrollView::~ScrollView() {
     if (timer_) RunLoop::main().cancel(timer_);
+    if (wheelRest_) RunLoop::main().cancel(wheelRest_);
     // The environment may keep the recognizers until their touches lift.
     static_cast<Pan*>(pan_.get())->detach();
     pan_->removeTarget(this);
@@ -225,6 +226,7 @@ bool ScrollView::leavesDragToOuter(Point moved) const {
 // ---- Dragging ----
 
 void ScrollView::touchDown(Point point) {
+    if (wheeling_) endWheel();
     tracking_ = true;
     bool moving = motion_ == Motion::Deceleration || motion_ == Motion::Animation;
     if (moving) stopMotion();
@@ -373,6 +375,69 @@ void ScrollView::endDrag(Point fingerVelocity) {
     // on release (pull to refresh) keeps the content there.
     startMotion(Motion::Deceleration, followEdges ? offset : target, duration, exponential, followEdges);
     if (straightBack) phase_ = Phase::Return;
+}
+
+// ---- Wheel ----
+
+bool ScrollView::takesWheel(Point by) const {
+    if (!scrollEnabled_ || (tracking_ && !wheeling_)) return false;
+    return (by.x != 0 && scrollsHorizontally()) || (by.y != 0 && scrollsVertically());
+}
+
+Point ScrollView::wheelTarget(Point from, Point by) const {
+    // Past an edge only while bouncing, and only so far: a wheel turned on at the end of a list
+    // shows that it is there (and loads what comes next), but pulls nothing.
+    const double past = bounces_ ? kWheelOvershoot : 0;
+    Point min = minimumContentOffset(), max = maximumContentOffset();
+    Point to = from;
+    if (scrollsHorizontally()) to.x = std::clamp(from.x + by.x, std::min(from.x, min.x - past), std::max(from.x, max.x + past));
+    if (scrollsVertically()) to.y = std::clamp(from.y + by.y, std::min(from.y, min.y - past), std::max(from.y, max.y + past));
+    return to;
+}
+
+bool ScrollView::wheelMoves(Point by) const {
+    if (!takesWheel(by)) return false;
+    // Held at the edge that way: a scroll view around this one may take it.
+    Point inside = clampedOffset(contentOffset());
+    Point to = clampedOffset(wheelTarget(wheeling_ ? wheelTo_ : contentOffset(), by));
+    return std::hypot(to.x - inside.x, to.y - inside.y) >= 0.5;
+}
+
+void ScrollView::scrollByWheel(Point by) {
+    if (!takesWheel(by)) return;
+    if (!wheeling_) {
+        if (motion_ != Motion::None) stopMotion();
+        wheeling_ = true;
+        dragging_ = true;
+        lockedAxis_ = 0;
+        dragStart_ = contentOffset();
+        wheelTo_ = dragStart_;
+        dragDidBegin();
+        if (delegate_) delegate_->scrollViewWillBeginDragging(*this);
+    }
+    wheelTo_ = wheelTarget(wheelTo_, by);
+    applyOffset(wheelTo_);
+    if (wheelRest_) RunLoop::main().cancel(wheelRest_);
+    wheelRest_ = RunLoop::main().postDelayed(kWheelRest, [this] {
+        wheelRest_ = 0;
+        endWheel();
+    });
+}
+
+void ScrollView::endWheel() {
+    if (wheelRest_) RunLoop::main().cancel(wheelRest_);
+    wheelRest_ = 0;
+    if (!wheeling_) return;
+    wheeling_ = false;
+    // Nothing glides after a wheel: the release is a still finger's, save that a paging view
+    // turns to the page the burst went toward, as a flick would.
+    Point finger;
+    if (pagingEnabled_) {
+        const Point moved{contentOffset().x - dragStart_.x, contentOffset().y - dragStart_.y};
+        const double flick = kPagingFlickSpeed * 2;
+        finger = {moved.x > 0 ? -flick : moved.x < 0 ? flick : 0, moved.y > 0 ? -flick : moved.y < 0 ? flick : 0};
+    }
+    endDrag(finger);
 }
 
 // ---- Motion ----

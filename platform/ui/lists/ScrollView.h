@@ -27,6 +27,14 @@
 // view is at its edge in the drag's direction when a scroll view around it scrolls that way
 // (a zoomed photo at its right edge swipes on to the next page).
 //
+// A desktop wheel scrolls the view under the pointer (scrollByWheel): each notch moves the
+// content by its step at once, alone or in a burst, and nothing glides after it, as a notched
+// wheel scrolls a desktop list. A burst is one drag to the delegate: will-begin-dragging at its
+// first notch, did-end-dragging (not decelerating) once the wheel has rested kWheelRest, and
+// then a bounce back inside the edges; past an edge the content goes at most kWheelOvershoot
+// (enough to load a list's next page at its end, never a pull to refresh). A paging view turns
+// a page per burst.
+//
 // The delegate is not owned (clear it before it goes). Velocities given to the delegate are in
 // points per millisecond, as the phone gives them.
 
@@ -57,6 +65,8 @@ public:
     static constexpr double kOvershootPerSpeed = 0.05;        // points past the edge per point per second
     static constexpr double kOvershootDuration = 0.15;
     static constexpr double kContentTouchDelay = 0.15;       // a finger rests this long before views inside hear of it
+    static constexpr double kWheelRest = 0.15;               // a wheel resting this long ends its burst
+    static constexpr double kWheelOvershoot = 40;            // the most a wheel takes the content past an edge
 
     ScrollView();
     explicit ScrollView(const Rect& frame);
@@ -148,6 +158,17 @@ public:
     // scale limits allow, and shows it.
     void zoomToRect(const Rect& rect, bool animated);
 
+    // ---- Wheel ----
+    // Whether a wheel's move of the offset by `by` is this view's to take: scrolling is on and
+    // the content scrolls along the move's axis.
+    bool takesWheel(Point by) const;
+    // Whether that move would move the content (not held at its edge that way).
+    bool wheelMoves(Point by) const;
+    // Moves the offset by `by` as one notch of a wheel burst (see above).
+    void scrollByWheel(Point by);
+    // A wheel burst is moving the content.
+    bool isWheeling() const { return wheeling_; }
+
     // ---- Delegate and gestures ----
     ScrollViewDelegate* delegate() const { return delegate_; }
     void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
@@ -184,6 +205,10 @@ private:
     void beginDrag();
     void moveDrag(Point translation);
     void endDrag(Point fingerVelocity);
+    // The wheel rested (or a finger came down): the burst's drag ends.
+    void endWheel();
+    // The offset a wheel move by `by` takes the content to from `from`.
+    Point wheelTarget(Point from, Point by) const;
     void touchDown(Point point);
     void touchUp();
     bool scrollsVertically() const;
@@ -235,6 +260,9 @@ private:
     bool dragging_ = false;
     Point dragStart_;        // offset when the drag began
     int lockedAxis_ = 0;     // 0 none, 1 horizontal only, 2 vertical only
+    bool wheeling_ = false;  // the drag under way is a wheel burst's
+    Point wheelTo_;          // where the burst's notches have taken the offset
+    std::uint64_t wheelRest_ = 0;
 
     Motion motion_ = Motion::None;
     std::uint64_t timer_ = 0;

@@ -81,6 +81,28 @@ TEST_F(ManualLoop, RepeatingTimerKeepsItsScheduleUntilCancelled) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
+// Frames that take longer than their interval: a call runs the frame due when it began and
+// returns (the host reads its events in between), and the frames missed meanwhile are skipped.
+TEST_F(ManualLoop, RunUntilIdleRunsTheTimersDueWhenItBeganAndSkipsFramesMissed) {
+    auto& clock = dynamic_cast<qvs::ManualClock&>(loop.clock());
+    std::vector<double> frames;
+    RunLoop::TimerId frame = loop.scheduleRepeating(0.01, [&] {
+        frames.push_back(loop.now());
+        clock.set(loop.now() + 0.025);  // the frame's own work
+        if (frames.size() == 50) loop.cancel(frame);  // ends the loop had it gone on
+    });
+    clock.set(100.01);
+    loop.runUntilIdle();
+    EXPECT_EQ(frames.size(), 1u);
+    loop.runUntilIdle();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NEAR(frames[1], 100.035, 1e-9);
+    // Two frames' times passed during that one (100.04 and 100.05): one frame runs for them.
+    loop.runUntilIdle();
+    EXPECT_EQ(frames.size(), 3u);
+    loop.cancel(frame);
+}
+
 TEST_F(ManualLoop, RepeatingTimerMayCancelItselfWhileFiring) {
     int count = 0;
     RunLoop::TimerId id = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -40,6 +41,8 @@
 #include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/input/TextInput.h"
 #include "platform/ui/lists/PickerView.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/ScrollViewDelegate.h"
 #include "platform/ui/view/Window.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/PoisoningView.h"
@@ -50,6 +53,8 @@
 
 namespace qvs {
 namespace {
+
+using test::ReplyLatch;
 
 class HostField : public View, public TextInput {
 public:
@@ -282,6 +287,66 @@ TEST_F(WindowHostTest, TypingIntoNoFieldThenIntoOneKeepsEveryCharacter) {
     EXPECT_EQ(field->text, "拆线。");
 }
 
+// A window manager that focuses windows on a click holds the click back from the window until it
+// gets to it (a second or more on a busy machine), while keys typed meanwhile reach the window at
+// once; the main thread is held all the while too. Keys typed before the tap go to the field that
+// had the focus, keys typed after it to the field the tap focused, however close together (the
+// server's clock counts milliseconds: here they share one).
+TEST_F(WindowHostTest, KeysTypedAroundATapThatAWindowManagerHeldBackGoEachToItsField) {
+    const struct {
+        const char* name;
+        std::vector<std::string> before, after;
+    } cases[] = {
+        {"keys, then the tap", {"a", "b"}, {}},
+        {"the tap, then keys", {}, {"c", "d"}},
+        {"keys, the tap, keys", {"a", "b"}, {"c", "d"}},
+    };
+    const auto joined = [](const std::vector<std::string>& keys) {
+        std::string text;
+        for (const std::string& key : keys) text += key;
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The field near the bottom has the focus; a tap on `place` gives it to `second`.
+        auto top = std::make_shared<View>(Rect{0, 0, 320, 400});
+        auto second = std::make_shared<HostField>(Rect{20, 100, 280, 40});
+        auto place = std::make_shared<Button>(Rect{20, 300, 280, 80});
+        place->addTarget(nullptr, [&](Control&) { second->becomeFirstResponder(); }, ControlEvent::TouchUpInside);
+        top->addSubview(second);
+        top->addSubview(place);
+        auto first = showField(true, top);
+        Closing closing{host_};
+        ASSERT_TRUE(first && first->isFirstResponder()) << host_.error();
+        const std::string display = test::VirtualDisplay::shared()->name();
+        const std::uint64_t windowId = host_.nativeWindowId();
+        test::XTestClient manager(display);
+        manager.holdClicksOn(windowId);
+
+        ReplyLatch stepping, stepEnds;
+        RunLoop::main().post([&] {
+            stepping.release();
+            stepEnds.wait(test::kHangGuardSeconds);
+        });
+        std::thread person([&] {
+            stepping.wait(test::kHangGuardSeconds);
+            test::XTestClient hands(display);
+            for (const std::string& key : c.before) hands.key(key);
+            hands.clicks(windowId, 160, 340, 1);
+            for (const std::string& key : c.after) hands.key(key);
+            hands.serverTime();  // every key has reached the server
+            manager.letClickGo();
+            stepEnds.release();
+        });
+        host_.pumpOnce();  // the held step
+        person.join();
+        EXPECT_TRUE(pumpUntil([&] {
+            return second->isFirstResponder() && first->text == joined(c.before) && second->text == joined(c.after);
+        })) << "the first field has \"" << first->text << "\", the second \"" << second->text << "\"";
+        host_.close();
+    }
+}
+
 // A typist faster than the window's key listener: the key of the first character is mapped to
 // the second before anyone could ask what it had. That press types nothing, never the second
 // character (typed once, by its own press).
@@ -298,28 +363,118 @@ TEST_F(WindowHostTest, APressWhoseKeyWasRemappedBeforeAnyoneAskedTypesNothingRat
     EXPECT_EQ(field->text, "京b");
 }
 
-TEST_F(WindowHostTest, WheelDragsWhatIsUnderThePointer) {
-    auto window = std::make_shared<Window>(Rect{0, 0, 320, 568});
-    window->setBackgroundColor(Color::whiteColor());
-    std::vector<GestureRecognizerState> states;
-    Point translation;
-    auto pan = std::make_shared<PanGestureRecognizer>();
-    pan->addTarget([&](GestureRecognizer&) {
-        states.push_back(pan->state());
-        translation = pan->translationInView(nullptr);
-    });
-    window->addGestureRecognizer(pan);
-    ASSERT_TRUE(show(window)) << host_.error();
-    Closing closing{host_};
-
-    // Two notches down: the content moves up, as a finger dragging up moves it.
-    for (int i = 0; i < 2; ++i) {
-        x_->button(host_.nativeWindowId(), 160, 300, true, 5);
-        x_->button(host_.nativeWindowId(), 160, 300, false, 5);
+// What a scroll view tells its delegate, in order.
+class ScrollLog : public ScrollViewDelegate {
+public:
+    void scrollViewWillBeginDragging(ScrollView&) override { calls.push_back("begin"); }
+    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+        calls.push_back(decelerate ? "end, decelerating" : "end");
     }
-    ASSERT_TRUE(pumpUntil([&] { return !states.empty() && states.back() == GestureRecognizerState::Ended; }));
-    EXPECT_EQ(states.front(), GestureRecognizerState::Began);
-    EXPECT_EQ(translation, (Point{0, -2 * WindowHost::kWheelStep}));
+    void scrollViewWillBeginDecelerating(ScrollView&) override { calls.push_back("decelerate"); }
+    void scrollViewDidEndDecelerating(ScrollView&) override { calls.push_back("stopped"); }
+    void scrollViewDidScroll(ScrollView& view) override { furthest = std::max(furthest, view.contentOffset().y); }
+    std::vector<std::string> calls;
+    double furthest = -1e9;
+};
+
+class WheelTest : public WindowHostTest {
+protected:
+    // A window-high list of 2000 points, its delegate `log`, shown.
+    bool showList() {
+        window_ = std::make_shared<Window>(Rect{0, 0, 320, 568});
+        window_->setBackgroundColor(Color::whiteColor());
+        list_ = std::make_shared<ScrollView>(Rect{0, 0, 320, 568});
+        list_->setContentSize({320, 2000});
+        list_->setDelegate(&log_);
+        window_->addSubview(list_);
+        return show(window_);
+    }
+    void TearDown() override {
+        if (list_) list_->setDelegate(nullptr);
+        WindowHostTest::TearDown();
+    }
+    // `count` notches down (up when negative) over the window's middle, all sent at once.
+    void notches(int count) {
+        for (int i = 0; i < std::abs(count); ++i) {
+            x_->button(host_.nativeWindowId(), 160, 300, true, count > 0 ? 5 : 4);
+            x_->button(host_.nativeWindowId(), 160, 300, false, count > 0 ? 5 : 4);
+        }
+    }
+    // Until the list is at rest again after a wheel moved it.
+    bool untilAtRest() {
+        return pumpUntil([&] { return !list_->isWheeling() && !list_->isDragging() && !list_->isDecelerating(); });
+    }
+    double offset() const { return list_->contentOffset().y; }
+
+    std::shared_ptr<Window> window_;
+    std::shared_ptr<ScrollView> list_;
+    ScrollLog log_;
+};
+
+// Each notch scrolls the list under the pointer by a step, alone, one at a time with the wheel
+// at rest in between, or in a burst; nothing glides after it. A burst is one drag to the
+// delegate.
+TEST_F(WheelTest, EveryNotchScrollsTheListByAStepAndNothingGlidesAfter) {
+    ASSERT_TRUE(showList()) << host_.error();
+    Closing closing{host_};
+    const double step = WindowHost::kWheelStep;
+
+    notches(1);
+    ASSERT_TRUE(pumpUntil([&] { return offset() == step; })) << "a lone notch moved the list to " << offset();
+    ASSERT_TRUE(untilAtRest());
+    EXPECT_EQ(offset(), step);
+    EXPECT_EQ(log_.calls, (std::vector<std::string>{"begin", "end"}));
+
+    // Notches apart: each after the wheel has rested.
+    for (int i = 2; i <= 4; ++i) {
+        notches(1);
+        ASSERT_TRUE(pumpUntil([&] { return offset() == i * step; })) << "notch " << i << ": " << offset();
+        ASSERT_TRUE(untilAtRest());
+    }
+    EXPECT_EQ(log_.calls.size(), 8u);
+
+    // A burst of five: five steps, then still.
+    log_.calls.clear();
+    notches(5);
+    ASSERT_TRUE(pumpUntil([&] { return offset() == 9 * step; })) << offset();
+    ASSERT_TRUE(untilAtRest());
+    EXPECT_EQ(offset(), 9 * step);
+    EXPECT_EQ(log_.calls, (std::vector<std::string>{"begin", "end"}));
+
+    // And back up.
+    notches(-3);
+    ASSERT_TRUE(pumpUntil([&] { return offset() == 6 * step; })) << offset();
+}
+
+// At the end of the list the wheel takes the content past it by at most a step (a list loads its
+// next page there) and it comes back; at the top the same, never a pull of the length that
+// refreshes. A list inside a list that is at its own end leaves the notch to the one around it.
+TEST_F(WheelTest, AtAnEdgeTheListGoesAStepPastAndComesBackAndAnInnerListAtItsEndPassesTheNotchOn) {
+    ASSERT_TRUE(showList()) << host_.error();
+    Closing closing{host_};
+    const double end = list_->maximumContentOffset().y;
+    list_->setContentOffset({0, end - 10});
+    notches(4);
+    ASSERT_TRUE(pumpUntil([&] { return offset() == end + ScrollView::kWheelOvershoot; })) << offset();
+    ASSERT_TRUE(untilAtRest());
+    EXPECT_EQ(offset(), end);
+    EXPECT_EQ(log_.furthest, end + ScrollView::kWheelOvershoot);
+    EXPECT_EQ(log_.calls, (std::vector<std::string>{"begin", "end, decelerating", "decelerate", "stopped"}));
+
+    // A short list inside, at its end: the notch scrolls the one around it.
+    list_->setContentOffset({0, 0});
+    auto inner = std::make_shared<ScrollView>(Rect{0, 200, 320, 200});
+    inner->setContentSize({320, 300});
+    inner->setContentOffset({0, 100});
+    list_->addSubview(inner);
+    notches(1);
+    ASSERT_TRUE(pumpUntil([&] { return offset() == WindowHost::kWheelStep; })) << offset();
+    EXPECT_EQ(inner->contentOffset().y, 100);
+    ASSERT_TRUE(untilAtRest());
+    notches(-1);
+    ASSERT_TRUE(pumpUntil([&] { return inner->contentOffset().y == 100 - WindowHost::kWheelStep; }))
+        << inner->contentOffset().y;
+    EXPECT_EQ(offset(), WindowHost::kWheelStep);
 }
 
 // Twelve rows "1" to "12", one wheel; notes each settled selection.
@@ -369,7 +524,6 @@ TEST_F(WindowHostTest, ADragThroughTheXServerTurnsAPickerWheel) {
 // its answer; minimising and restoring the window are the background and the foreground.
 using test::FixtureReply;
 using test::FixtureServer;
-using test::ReplyLatch;
 
 class WindowHostLifeTest : public WindowHostTest {
 protected:
@@ -417,6 +571,15 @@ protected:
         client = std::make_unique<HttpClient>(server.baseURL());
     }
     bool pumpsOn() { return host_.pumpOnce(); }
+    // The app launched anew, the batch it sends on its way out going to `path` and held there.
+    void relaunchHoldingTheBatch(const std::string& path) {
+        Application::shared().resetForTesting();
+        batchPath = path;
+        held = ReplyLatch();
+        answered = false;
+        holdTheBatch();
+        launch();
+    }
 
     const std::vector<std::string> ended{kApplicationWillResignActiveNotification,
                                          kApplicationDidEnterBackgroundNotification,
@@ -442,12 +605,7 @@ TEST_F(WindowHostLifeTest, ACloseOrASignalEndsTheAppThroughTheBackgroundOnceItsR
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        Application::shared().resetForTesting();
-        batchPath = "/batch/" + std::to_string(&way - &ways[0]);
-        held = ReplyLatch();
-        answered = false;
-        holdTheBatch();
-        launch();
+        relaunchHoldingTheBatch("/batch/" + std::to_string(&way - &ways[0]));
         Closing closing{host_};
         const std::size_t before = server.requestCount();
         way.end();
@@ -478,24 +636,26 @@ TEST_F(WindowHostLifeTest, WithNothingToSendACloseEndsTheLoopInItsTurn) {
 
 // A close within the first second of the ending joins it (a desktop asking each window in turn,
 // a person's double click on the close box); a later one, or the bound, ends the wait at once.
-// The second is real time, so the test waits it out with the loop running.
+// A close is judged by the server time its message carries, however long the loop takes to read
+// it: the turns in between may take any time.
 TEST_F(WindowHostLifeTest, ASecondCloseJoinsTheEndingWithinASecondAndEndsTheWaitAfterIt) {
     holdTheBatch();
     launch();
     Closing closing{host_};
-    x_->askToClose(host_.nativeWindowId());
+    const unsigned long first = x_->serverTime();
+    x_->askToClose(host_.nativeWindowId(), first);
+    x_->askToClose(host_.nativeWindowId());  // a double click on the close box
     ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
-    // The ending started at the latest now.
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(server.waitForRequests(1, test::kHangGuardSeconds));
-    host_.requestClose();
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn()) << "a close within the second joins the ending";
-    ASSERT_TRUE(pumpUntil([&] {
-        return std::chrono::steady_clock::now() - started >= std::chrono::duration<double>(WindowHost::kJoiningSeconds);
-    }, test::kHangGuardSeconds));
-    ASSERT_TRUE(pumpsOn()) << "the ending waits for its batch all the while";
-    host_.requestClose();
-    EXPECT_FALSE(host_.pumpOnce()) << "a close after the second ends the wait";
+    // The ending waits for its batch all the while: the server's clock passes the second.
+    const auto serverPassed = [&](unsigned long ms) { return long(x_->serverTime() - first) >= long(ms); };
+    ASSERT_TRUE(pumpUntil([&] { return serverPassed(unsigned(WindowHost::kJoiningSeconds * 1000)); },
+                          test::kHangGuardSeconds));
+    ASSERT_TRUE(pumpsOn());
+    x_->askToClose(host_.nativeWindowId());
+    EXPECT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds))
+        << "a close after the second ends the wait";
     EXPECT_FALSE(answered);
     host_.close();
 
@@ -505,12 +665,83 @@ TEST_F(WindowHostLifeTest, ASecondCloseJoinsTheEndingWithinASecondAndEndsTheWait
     launch();
     x_->askToClose(host_.nativeWindowId());
     ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
-    ASSERT_TRUE(server.waitForRequests(2, 60));
+    ASSERT_TRUE(server.waitForRequests(2, test::kHangGuardSeconds));
     RunLoop::main().advance(WindowHost::kFinishBound - 0.01);
     ASSERT_TRUE(pumpsOn());
     RunLoop::main().advance(0.01);
     EXPECT_FALSE(host_.pumpOnce());
     EXPECT_FALSE(answered);
+}
+
+// SIGTERM and a close 20 ms apart, in either order, while a step of the main thread holds the
+// loop for longer than the joining second: both came within it, and join one ending, which
+// sends its batch and waits for the answer, however late the loop reads them.
+TEST_F(WindowHostLifeTest, ASignalAndACloseThatCameDuringALongStepJoinOneEnding) {
+    for (const bool signalFirst : {true, false}) {
+        SCOPED_TRACE(signalFirst ? "SIGTERM, then the close" : "the close, then SIGTERM");
+        relaunchHoldingTheBatch(signalFirst ? "/batch/signal-first" : "/batch/close-first");
+        Closing closing{host_};
+        const std::size_t before = server.requestCount();
+        ReplyLatch stepping, stepEnds;
+        RunLoop::main().post([&] {
+            stepping.release();
+            stepEnds.wait(test::kHangGuardSeconds);
+        });
+        const std::uint64_t windowId = host_.nativeWindowId();
+        std::thread outside([&] {
+            stepping.wait(test::kHangGuardSeconds);
+            test::XTestClient desktop(test::VirtualDisplay::shared()->name());
+            const auto begun = std::chrono::steady_clock::now();
+            const std::function<void()> close = [&] { desktop.askToClose(windowId); };
+            const std::function<void()> terminate = [] { ::kill(::getpid(), SIGTERM); };
+            (signalFirst ? terminate : close)();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            (signalFirst ? close : terminate)();
+            // The step lasts past the joining second.
+            std::this_thread::sleep_until(begun + std::chrono::duration<double>(1.3 * WindowHost::kJoiningSeconds));
+            stepEnds.release();
+        });
+        host_.pumpOnce();  // the held step
+        outside.join();
+        ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
+        ASSERT_TRUE(server.waitForRequests(before + 1, test::kHangGuardSeconds)) << "the batch goes out";
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(pumpsOn()) << "the loop waits for the batch";
+        held.release();
+        ASSERT_TRUE(pumpUntil([&] { return !host_.pumpOnce(); }, test::kHangGuardSeconds)) << "the loop did not end";
+        EXPECT_TRUE(answered) << "the loop ended before the answer came";
+        EXPECT_EQ(log, ended);
+        host_.close();
+    }
+}
+
+// The frames of an animation take longer than their interval (a busy machine): a close that
+// comes meanwhile hides the window in the loop's next turn, not once the animation is over.
+TEST_F(WindowHostLifeTest, ACloseThatComesWhileFramesOutrunTheLoopHidesTheWindowInTheNextTurn) {
+    launch();
+    Closing closing{host_};
+    constexpr int kFrames = 150;
+    std::atomic<int> frames{0}, framesAtClose{-1};
+    RunLoop::TimerId animation = 0;
+    animation = RunLoop::main().scheduleRepeating(1.0 / 60, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));  // the frame's work
+        if (++frames == kFrames) RunLoop::main().cancel(animation);
+    });
+    struct Cancel {
+        RunLoop::TimerId& timer;
+        ~Cancel() { RunLoop::main().cancel(timer); }  // it captures this test's frame
+    } cancel{animation};
+    const std::uint64_t windowId = host_.nativeWindowId();
+    std::thread desktop([&] {
+        while (frames < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        test::XTestClient manager(test::VirtualDisplay::shared()->name());
+        framesAtClose = frames.load();
+        manager.askToClose(windowId);
+    });
+    ASSERT_TRUE(pumpUntil([&] { return host_.isFinishing(); }, test::kHangGuardSeconds));
+    desktop.join();
+    EXPECT_FALSE(x_->isViewable(windowId));
+    // The turn under way when it came, and the next: a frame or two each.
+    EXPECT_LE(frames - framesAtClose, 4) << "frames ran between the close and the hide";
 }
 
 // What was sent and is under way when the window closes is waited for too, however far it got:
@@ -690,8 +921,8 @@ TEST_F(WindowHostLifeTest, SignalsAndACloseWithinTheFirstSecondJoinTheEndingWhic
 // A signal after the first second of the ending ends the process from its handler, however long
 // a step of the main thread runs: here the first signal only waits for the loop's turn, which
 // the held step keeps from coming, and the second, within the second, joins it. Each case runs
-// in a process of its own, which the third signal must end within a second, with the code that
-// names that signal.
+// in a process of its own, which the third signal must end from its handler, with the code that
+// names that signal (a process still running is ended by a hang guard with another code).
 TEST_F(WindowHostLifeTest, ASignalAfterTheFirstSecondEndsTheProcessAtOnceWhileTheMainThreadIsHeld) {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -731,7 +962,7 @@ TEST_F(WindowHostLifeTest, ASignalAfterTheFirstSecondEndsTheProcessAtOnceWhileTh
                     handled(signals.joining);
                     std::this_thread::sleep_until(started + std::chrono::duration<double>(WindowHost::kJoiningSeconds));
                     ::kill(::getpid(), signals.late);
-                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    std::this_thread::sleep_for(std::chrono::duration<double>(test::kHangGuardSeconds));
                     ::_exit(kStillRunning);
                 });
                 host_.pumpOnce();
