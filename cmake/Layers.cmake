@@ -69,10 +69,13 @@ endfunction()
 
 # One ctest test per GoogleTest suite of `target`, found by listing the built executable when
 # ctest starts (so adding a case or suite never means re-running CMake).
-set(QVS_TEST_TIMEOUT 300 CACHE STRING "Seconds a test suite may run")
+# Each bound is a guard against a hang, in real time, which a crowded core stretches: a suite that
+# computes for a minute of processor time takes ten on a core shared six ways (scripts/test passes
+# its own guard, scripts/lib/sanitized-tree.sh).
+set(QVS_TEST_TIMEOUT 1200 CACHE STRING "Seconds of real time a test suite may run")
 # The suites named by a layer's LONG_SUITES (a regular expression) walk the whole app, as the tour
 # shards do, minutes on two busy cores: their bound leaves room for a machine busier still.
-set(QVS_TEST_LONG_TIMEOUT 900 CACHE STRING "Seconds a long test suite may run")
+set(QVS_TEST_LONG_TIMEOUT 2400 CACHE STRING "Seconds of real time a long test suite may run")
 # SLOW (end-to-end suites) marks them costly, so that a fresh run starts them first rather than
 # leaving one of them running alone at the end.
 function(qvs_add_test_suites target slow long_suites)

@@ -7,8 +7,11 @@ sanitized_tree=${QVS_TEST_BUILD_DIR:-build-test}
 # Seconds of real time one CTest test (one GoogleTest program's suite) may take before CTest ends
 # it: a guard against a hang only. The heaviest suite computes for a minute or two of processor time;
 # on a core shared six ways (a busy loop, the tests beside it and the release compile) that is
-# some ten minutes of real time, and this leaves room over that.
+# some ten minutes of real time, and this leaves room over that. The suites that walk the whole
+# app (a layer's LONG_SUITES) get twice as long. Each suite carries its bound as a property of its
+# own, which CTest's --timeout does not override: the tree is configured with these.
 test_hang_guard=1200
+test_long_hang_guard=2400
 
 configure_sanitized_tree() {
   local batch=()
@@ -21,6 +24,7 @@ configure_sanitized_tree() {
   fi
   cmake -S . -B "$sanitized_tree" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DQVS_FUZZ=ON "${batch[@]}" \
+    -DQVS_TEST_TIMEOUT="$test_hang_guard" -DQVS_TEST_LONG_TIMEOUT="$test_long_hang_guard" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
 }
 
