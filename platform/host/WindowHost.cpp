@@ -266,6 +266,18 @@ bool WindowHost::pumpOnce() {
     if (!isOpen() || quit_) return false;
     StepWatch::Step step;  // one turn: the events, what they posted and the drawing
     takeOutsideEnds();
+    drain();
+    takeOutsideEnds();
+    applyHeld();
+    settlePress();
+    RunLoop::main().runUntilIdle();
+    if (finishing_ && (!sendsUnderWay() || RunLoop::main().now() >= finishDeadline_)) quit_ = true;
+    if (!isOpen() || quit_) return false;
+    redrawIfNeeded();
+    return true;
+}
+
+void WindowHost::drain() {
     SDL_Event event;
     for (;;) {
         if (!isOpen() || quit_) break;
@@ -276,14 +288,16 @@ bool WindowHost::pumpOnce() {
         }
         take(event);
     }
-    takeOutsideEnds();
-    applyHeld();
-    settlePress();
-    RunLoop::main().runUntilIdle();
-    if (finishing_ && (!sendsUnderWay() || RunLoop::main().now() >= finishDeadline_)) quit_ = true;
-    if (!isOpen() || quit_) return false;
-    redrawIfNeeded();
-    return true;
+}
+
+void WindowHost::readAllTheServerSent() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (sdlWindow_ && SDL_GetWindowWMInfo(sdlWindow_, &info) && info.subsystem == SDL_SYSWM_X11)
+        XSync(info.info.x11.display, False);
+#endif
+    drain();
 }
 
 void WindowHost::requestClose() { endingCame(monotonicNanoseconds()); }
@@ -478,7 +492,18 @@ bool WindowHost::clickBefore(std::uint64_t heard, std::uint32_t time) {
 void WindowHost::applyHeld() {
     if (heldSince_ == 0) return;
     takeClicks();
-    const bool all = monotonicNanoseconds() - heldSince_ > kOrderBoundNanoseconds;
+    bool all = monotonicNanoseconds() - heldSince_ > kOrderBoundNanoseconds;
+    // Before giving up on a click, the server is asked for all it has sent this window: a click a
+    // window manager let go may still be on its way (a busy server, or a loop that read late), and
+    // only one the manager still holds, or kept, is given up on.
+    if (all && askedServerFor_ != heldSince_) {
+        const std::int64_t since = heldSince_;
+        readAllTheServerSent();
+        takeClicks();
+        askedServerFor_ = since;
+        all = heldSince_ != 0;
+    }
+    if (heldSince_ == 0) return;
     using Kind = HeldInput::Kind;
     // Each X event with the SDL events it brought.
     std::vector<std::pair<std::size_t, std::size_t>> groups;

@@ -135,6 +135,10 @@ public:
 private:
     // An event the loop read: applied now, or held back behind a click still on its way.
     void take(const SDL_Event& event);
+    // Takes every event the loop can read now.
+    void drain();
+    // Takes every event the X server sent the window up to now, after a round trip to it.
+    void readAllTheServerSent();
     void handle(const SDL_Event& event);
     // Applies what was held, in the server's order, as far as no click before it is awaited
     // (all of it once kOrderBound has passed).
@@ -214,6 +218,8 @@ private:
     };
     std::vector<HeldInput> held_;
     std::int64_t heldSince_ = 0;
+    // The heldSince_ for which the server was last asked for all it sent before a click was given up.
+    std::int64_t askedServerFor_ = 0;
     // Presses and releases over the window heard by the key listener that the window has not
     // read yet; a release with the place of its press.
     struct Unread {

@@ -347,6 +347,34 @@ TEST_F(WindowHostTest, KeysTypedAroundATapThatAWindowManagerHeldBackGoEachToItsF
     }
 }
 
+// A window manager that keeps a click for itself (a move of the window by Alt and the button) never
+// lets it reach the window: keys typed after it wait for it only up to the order's bound, once the
+// server has been asked for everything it sent, and then go to the field that has the focus.
+TEST_F(WindowHostTest, KeysAfterAClickTheWindowManagerKeptGoToTheFocusedFieldOnceTheBoundHasPassed) {
+    auto top = std::make_shared<View>(Rect{0, 0, 320, 400});
+    auto second = std::make_shared<HostField>(Rect{20, 100, 280, 40});
+    auto place = std::make_shared<Button>(Rect{20, 300, 280, 80});
+    place->addTarget(nullptr, [&](Control&) { second->becomeFirstResponder(); }, ControlEvent::TouchUpInside);
+    top->addSubview(second);
+    top->addSubview(place);
+    auto first = showField(true, top);
+    Closing closing{host_};
+    ASSERT_TRUE(first && first->isFirstResponder()) << host_.error();
+    const std::string display = test::VirtualDisplay::shared()->name();
+    test::XTestClient manager(display);
+    manager.holdClicksOn(host_.nativeWindowId());
+    test::XTestClient hands(display);
+    hands.clicks(host_.nativeWindowId(), 160, 340, 1);
+    hands.key("k");
+    hands.serverTime();  // the key has reached the server
+    const auto heldFrom = std::chrono::steady_clock::now();
+    EXPECT_TRUE(pumpUntil([&] { return first->text == "k"; }, test::kHangGuardSeconds)) << "typed: " << first->text;
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - heldFrom).count(), WindowHost::kOrderBound)
+        << "the key waited for the click the bound's time";
+    EXPECT_FALSE(second->isFirstResponder());
+    EXPECT_EQ(second->text, "");
+}
+
 // A typist faster than the window's key listener: the key of the first character is mapped to
 // the second before anyone could ask what it had. That press types nothing, never the second
 // character (typed once, by its own press).
