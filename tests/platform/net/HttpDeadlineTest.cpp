@@ -176,7 +176,7 @@ TEST_F(HttpDeadline, ATransferWaitingForRoomIsNotIdleAndEndsOnlyAtItsDeadline) {
         client.enqueue(operations.back());
     };
     for (std::size_t i = 1; i <= 3; ++i) {
-        queue(ahead, "/ahead/" + std::to_string(i), 60, [parsing](const std::string&) {
+        queue(ahead, "/ahead/" + std::to_string(i), 60, [parsing](const std::string&, bool&) {
             EXPECT_TRUE(parsing.wait(kHangGuardSeconds));
             return nlohmann::json(nlohmann::json::value_t::discarded);  // not JSON: the body is handed over
         });
