@@ -43,6 +43,10 @@ constexpr std::uint8_t kRecordEndOfData = 5;
 // each other, one range), key presses, the server's notice of a changed map.
 constexpr std::uint8_t kChangeKeyboardMapping = 100;
 constexpr std::uint8_t kGetKeyboardMapping = 101;
+// The extensions' requests that give a keyboard a map (XKBproto.h, XIproto.h).
+constexpr std::uint16_t kXkbSetMap = 9;
+constexpr std::uint16_t kXkbGetKbdByName = 23;
+constexpr std::uint16_t kXIChangeDeviceKeyMapping = 25;
 
 std::uint16_t read16(const std::uint8_t* at, bool swapped) {
     std::uint16_t value = 0;
@@ -67,17 +71,22 @@ unsigned sendExtensionRequest(xcb_connection_t* c, std::uint8_t major, void* bod
     return xcb_send_request(c, flags, parts + 2, &request);
 }
 
+// The major opcode of extension `name` (0: the server lacks it).
+std::uint8_t extensionOpcode(xcb_connection_t* c, const std::string& name) {
+    xcb_query_extension_reply_t* extension =
+        xcb_query_extension_reply(c, xcb_query_extension(c, std::uint16_t(name.size()), name.c_str()), nullptr);
+    const std::uint8_t major = extension && extension->present ? extension->major_opcode : 0;
+    std::free(extension);
+    return major;
+}
+
 // The major opcode of extension `name` after asking it for version `wantMajor`.`wantMinor`
 // (its request `queryVersion`, whose body is the same in the extensions used); 0 when the
 // server lacks it or refuses.
 std::uint8_t extensionSpoken(xcb_connection_t* c, const std::string& name, std::uint8_t queryVersion,
                              std::uint16_t wantMajor, std::uint16_t wantMinor) {
-    xcb_query_extension_reply_t* extension =
-        xcb_query_extension_reply(c, xcb_query_extension(c, std::uint16_t(name.size()), name.c_str()), nullptr);
-    const bool present = extension && extension->present;
-    const std::uint8_t major = present ? extension->major_opcode : 0;
-    std::free(extension);
-    if (!present) return 0;
+    const std::uint8_t major = extensionOpcode(c, name);
+    if (!major) return 0;
     struct {
         std::uint8_t major, minor;
         std::uint16_t length;
@@ -494,7 +503,31 @@ bool X11KeyListener::follow(const std::string& displayName) {
     if (!major) return false;
 
     // Every client's requests that change or fetch the keyboard map, the key presses as the
-    // server takes them, and its notices of a changed map as delivered to each client.
+    // server takes them, and its notices of a changed map as delivered to each client; and the
+    // requests of the keyboard and input extensions that give a keyboard a map (SetMap,
+    // GetKbdByName; ChangeDeviceKeyMapping), which tell a changed map from a keyboard taking over.
+    xkbExtension_ = extensionOpcode(c, "XKEYBOARD");
+    inputKeymaps_ = extensionOpcode(c, "XInputExtension");
+    struct Range {
+        std::uint8_t coreRequests[2] = {}, coreReplies[2] = {};
+        std::uint8_t extRequests[6] = {}, extReplies[6] = {};
+        std::uint8_t deliveredEvents[2] = {}, deviceEvents[2] = {}, errors[2] = {};
+        std::uint8_t clientStarted = 0, clientDied = 0;
+    };
+    static_assert(sizeof(Range) == 24);
+    std::vector<Range> ranges(1);
+    ranges[0].coreRequests[0] = kChangeKeyboardMapping;
+    ranges[0].coreRequests[1] = kGetKeyboardMapping;
+    ranges[0].deliveredEvents[0] = ranges[0].deliveredEvents[1] = XCB_MAPPING_NOTIFY;
+    ranges[0].deviceEvents[0] = ranges[0].deviceEvents[1] = XCB_KEY_PRESS;
+    for (const auto& [extension, minor] : {std::pair{xkbExtension_, kXkbSetMap}, std::pair{xkbExtension_, kXkbGetKbdByName},
+                                           std::pair{inputKeymaps_, kXIChangeDeviceKeyMapping}}) {
+        if (!extension) continue;
+        Range& range = ranges.emplace_back();
+        range.extRequests[0] = range.extRequests[1] = extension;
+        const std::uint16_t minors[2] = {minor, minor};
+        std::memcpy(range.extRequests + 2, minors, sizeof minors);
+    }
     struct {
         std::uint8_t major, minor;
         std::uint16_t length;
@@ -502,20 +535,16 @@ bool X11KeyListener::follow(const std::string& displayName) {
         std::uint8_t elementHeader, pad[3];
         std::uint32_t clients, ranges;
         std::uint32_t client;
-        std::uint8_t coreRequests[2], coreReplies[2];
-        std::uint8_t extRequests[6], extReplies[6];
-        std::uint8_t deliveredEvents[2], deviceEvents[2], errors[2];
-        std::uint8_t clientStarted, clientDied;
-    } create{major, kRecordCreateContext, 0, xcb_generate_id(c), 0, {}, 1, 1, kRecordAllClients,
-             {kChangeKeyboardMapping, kGetKeyboardMapping}, {}, {}, {}, {XCB_MAPPING_NOTIFY, XCB_MAPPING_NOTIFY},
-             {XCB_KEY_PRESS, XCB_KEY_PRESS}, {}, 0, 0};
-    static_assert(sizeof create == 48);
-    const unsigned created = sendExtensionRequest(c, major, &create, sizeof create, false, XCB_REQUEST_CHECKED);
+    } head{major, kRecordCreateContext, 0, xcb_generate_id(c), 0, {}, 1, std::uint32_t(ranges.size()), kRecordAllClients};
+    std::vector<std::uint8_t> create(sizeof head + ranges.size() * sizeof(Range));
+    std::memcpy(create.data(), &head, sizeof head);
+    std::memcpy(create.data() + sizeof head, ranges.data(), ranges.size() * sizeof(Range));
+    const unsigned created = sendExtensionRequest(c, major, create.data(), create.size(), false, XCB_REQUEST_CHECKED);
     if (xcb_generic_error_t* refused = xcb_request_check(c, {created})) {
         std::free(refused);
         return false;
     }
-    recordContext_ = create.context;
+    recordContext_ = head.context;
     ownClient_ = xcb_get_setup(c)->resource_id_base;
     minKeycode_ = xcb_get_setup(c)->min_keycode;
     maxKeycode_ = std::max<unsigned>(xcb_get_setup(c)->max_keycode, minKeycode_);
@@ -620,6 +649,11 @@ void X11KeyListener::record(const std::uint8_t* reply, std::size_t size) {
 }
 
 void X11KeyListener::recordRequest(const std::uint8_t* request, std::size_t size, bool swapped, std::uint32_t client) {
+    if ((xkbExtension_ && request[0] == xkbExtension_) || (inputKeymaps_ && request[0] == inputKeymaps_)) {
+        // A keyboard given a map: the notices until the next press tell of a change.
+        mapRequested_ = true;
+        return;
+    }
     if (request[0] == kGetKeyboardMapping) {
         // The listener's own fetch is reached: its answer is the map from here on.
         if (client != ownClient_ || size < 8 || fetches_.empty()) return;
@@ -655,6 +689,7 @@ void X11KeyListener::recordEvent(const std::uint8_t* event, bool swapped, std::u
     const std::uint8_t type = event[0] & 0x7f;
     if (type == XCB_KEY_PRESS && client == 0) {
         // From the keyboard (a device event names no client): key code, time.
+        mapRequested_ = false;
         const Symbols& key = map_[event[1]];
         recorded_.push_back({event[1], read32(event + 4, swapped), key, !key.known});
         while (recorded_.size() > kRecordedKept) recorded_.pop_front();
@@ -670,13 +705,24 @@ void X11KeyListener::recordEvent(const std::uint8_t* event, bool swapped, std::u
         // A change told of by no notice was refused after all.
         markUnknown(change.first, change.count);
     }
-    // A change no request showed: the keys are fetched again.
+    if (!mapRequested_) {
+        // Another keyboard taking over (its key pressed first): every keyboard is given the
+        // maps the core requests and the keyboard extension give the core one, so its keys
+        // have what they had. They are fetched again all the same.
+        fetchAgain();
+        return;
+    }
+    // A change only a request of the extensions showed: the keys are fetched again.
     markUnknown(first, count);
 }
 
 void X11KeyListener::markUnknown(unsigned first, unsigned count) {
     for (unsigned code = first; code < first + count && code < 256; ++code) map_[code].known = false;
     settle(first, count, false);
+    fetchAgain();
+}
+
+void X11KeyListener::fetchAgain() {
     if (fetches_.size() < kFetchesOut) fetchMap();
     else fetchWanted_ = true;
 }

@@ -13,10 +13,12 @@
 // that the extension reports to: each request changing the map (its body holds the key codes
 // and their new symbols) and each key press from the keyboard come in the order the server took
 // them, so every press is read with the map in force just before it, however soon the typist
-// maps its key to the next character. The map is fetched whole when recording starts; a change
-// the requests do not show (the keyboard extension's own, a keyboard's map taken up) is told by
-// the server's notice of it among the reports, and the keys it covers are fetched again, with
-// their presses until that fetch known as unknown.
+// maps its key to the next character. The map is fetched whole when recording starts. A change
+// the core requests do not show (the keyboard extension's, the input extension's) is told by
+// the server's notice of it among the reports, after the extension's request: the keys it covers
+// are fetched again, and their presses until that fetch is reached take its answer if the keys
+// were not changed meanwhile, else are unknown. A notice no request came before is another
+// keyboard taking over, whose keys were given the same map: they keep their symbols.
 //
 // On a server without RECORD a key's symbols are asked of the server once and kept until the
 // server tells of a change to that key. The answer holds for a press unless a change to the key
@@ -170,6 +172,8 @@ private:
     void recordRequest(const std::uint8_t* request, std::size_t size, bool swapped, std::uint32_t client);
     void recordEvent(const std::uint8_t* event, bool swapped, std::uint32_t client);
     void fetchMap();
+    // Fetches the map again, or once a fetch out now is answered (kFetchesOut at once).
+    void fetchAgain();
     void fetched(const Fetch& fetch);
     void markUnknown(unsigned first, unsigned count);
     // The keys from `first` have the symbols of map_ from now on (known or not): presses
@@ -219,6 +223,10 @@ private:
     std::deque<Change> unannounced_;
     std::deque<Fetch> fetches_;
     bool fetchWanted_ = false;
+    // The keyboard and input extensions' major opcodes (0: none), and whether one of their
+    // requests giving a keyboard a map came since the last press.
+    std::uint8_t xkbExtension_ = 0, inputKeymaps_ = 0;
+    bool mapRequested_ = false;
     mutable std::mutex mutex_;
     std::condition_variable heardOne_;
     // A time of the server's and the monotonic time its report was read at (0: not read yet).
