@@ -39,8 +39,8 @@
 // window waits for it, up to kOrderBound, so that a key pressed after a tap goes to the field
 // the tap focused.
 //
-// Under X a key press the window reads after its key was mapped to something else (a key
-// mapped for one character only, read late by a busy window) types what it had when pressed,
+// Under X a press of a key that a typist maps anew (a key mapped for one character only, read
+// late by a busy window, after the key had the next character) types what it had when pressed,
 // as heard by an X11KeyListener; any other press types what SDL makes of it.
 
 #include <cstdint>

@@ -8,7 +8,19 @@
 // drawing reads the press after the code was unmapped, and the character is lost. What this
 // listener heard stands in for it.
 //
-// The map in force at a press: a key's symbols are asked of the server once and kept until the
+// The map in force at a press: where the server has the RECORD extension, the listener follows
+// the keyboard map as the server changes it, in the server's own order, on a second connection
+// that the extension reports to: each request changing the map (its body holds the key codes
+// and their new symbols) and each key press from the keyboard come in the order the server took
+// them, so every press is read with the map in force just before it, however soon the typist
+// maps its key to the next character. The map is fetched whole when recording starts. A change
+// the core requests do not show (the keyboard extension's, the input extension's) is told by
+// the server's notice of it among the reports, after the extension's request: the keys it covers
+// are fetched again, and their presses until that fetch is reached take its answer if the keys
+// were not changed meanwhile, else are unknown. A notice no request came before is another
+// keyboard taking over, whose keys were given the same map: they keep their symbols.
+//
+// On a server without RECORD a key's symbols are asked of the server once and kept until the
 // server tells of a change to that key. The answer holds for a press unless a change to the key
 // was made between the press and the question (the listener came late, the typist had remapped
 // the key already): the server tells of every change in turn with the events, so that case is
@@ -122,7 +134,56 @@ private:
         unsigned long syms[2] = {0, 0};
         int changesAhead = 0;
     };
+    // A key's first two symbols (plain and shifted), and whether they are known.
+    struct Symbols {
+        unsigned long syms[2] = {0, 0};
+        bool known = false;
+    };
+    // A key press as the server's RECORD extension reported it, with its key's symbols then;
+    // `awaiting` while its key is being fetched again and was not changed since the press.
+    struct Recorded {
+        unsigned keycode = 0;
+        std::uint32_t time = 0;
+        Symbols symbols;
+        bool awaiting = false;
+    };
+    // Keys whose change by a request is still to be told of by the server's notice.
+    struct Change {
+        unsigned first = 0, count = 0;
+    };
+    // A fetch of the whole map on the listener's connection, not reached yet among the reports.
+    struct Fetch {
+        unsigned sequence = 0;
+        unsigned first = 0, count = 0;
+    };
+    // Most reported presses kept unclaimed (presses into other windows), changes awaiting their
+    // notice, and fetches out at once.
+    static constexpr std::size_t kRecordedKept = 256;
+    static constexpr std::size_t kChangesKept = 64;
+    static constexpr std::size_t kFetchesOut = 2;
+
     void listen();
+    // Starts recording the keyboard map's changes and the key presses (false without RECORD).
+    bool follow(const std::string& displayName);
+    void endFollowing();
+    // Handles the reports received so far.
+    void readRecords();
+    void record(const std::uint8_t* reply, std::size_t size);
+    void recordRequest(const std::uint8_t* request, std::size_t size, bool swapped, std::uint32_t client);
+    void recordEvent(const std::uint8_t* event, bool swapped, std::uint32_t client);
+    void fetchMap();
+    // Fetches the map again, or once a fetch out now is answered (kFetchesOut at once).
+    void fetchAgain();
+    void fetched(const Fetch& fetch);
+    void markUnknown(unsigned first, unsigned count);
+    // The keys from `first` have the symbols of map_ from now on (known or not): presses
+    // awaiting them take them if `fetched`, else they are past knowing.
+    void settle(unsigned first, unsigned count, bool fetched);
+    // The symbols of the press of `keycode` at `time` as the reports tell them (kCatchUp at
+    // most); nothing when they never will.
+    std::optional<Symbols> followed(unsigned keycode, std::uint32_t time);
+    // The symbols of the pressed key as the server answers now; nothing when the display is gone.
+    std::optional<Symbols> ask(const void* press, std::deque<void*>& backlog);
     void handle(void* event, std::deque<void*>& backlog);
     void hear(void* event, std::deque<void*>& backlog);
     void forget(void* mapping);
@@ -148,6 +209,24 @@ private:
     int wake_[2] = {-1, -1};
     std::thread thread_;
     Key keys_[256];
+    // The keyboard map followed through RECORD: the connection the extension reports on, the
+    // recording's context and request, the listener's own connection's resource base (the
+    // reports name clients by it), the key codes the server has, and the map as last reported.
+    void* records_ = nullptr;
+    std::uint32_t recordContext_ = 0;
+    unsigned recordRequest_ = 0;
+    bool following_ = false;
+    std::uint32_t ownClient_ = 0;
+    unsigned minKeycode_ = 8, maxKeycode_ = 255;
+    Symbols map_[256];
+    std::deque<Recorded> recorded_;
+    std::deque<Change> unannounced_;
+    std::deque<Fetch> fetches_;
+    bool fetchWanted_ = false;
+    // The keyboard and input extensions' major opcodes (0: none), and whether one of their
+    // requests giving a keyboard a map came since the last press.
+    std::uint8_t xkbExtension_ = 0, inputKeymaps_ = 0;
+    bool mapRequested_ = false;
     mutable std::mutex mutex_;
     std::condition_variable heardOne_;
     // A time of the server's and the monotonic time its report was read at (0: not read yet).

@@ -5,16 +5,11 @@
 #include <X11/Xutil.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/extensions/record.h>
-#include <X11/Xproto.h>
-#include <poll.h>
 
-#include <chrono>
+#include <functional>
 #include <map>
-#include <thread>
 #include <vector>
 
-#include "tests/support/RunLoopPump.h"
 
 namespace qvs::test {
 
@@ -188,98 +183,19 @@ void mapKey(Display* d, KeyCode code, KeySym sym) {
 
 }  // namespace
 
-namespace {
-
-// The questions clients put to the server about single keys (GetKeyboardMapping of one key
-// code), as the server's RECORD extension reports them on a connection of their own.
-class KeyQuestions {
-public:
-    explicit KeyQuestions(Display* control) : control_(control), data_(XOpenDisplay(DisplayString(control))) {
-        int major = 0, minor = 0;
-        if (!data_ || !XRecordQueryVersion(control_, &major, &minor)) return;
-        range_ = XRecordAllocRange();
-        if (!range_) return;
-        range_->core_requests.first = range_->core_requests.last = X_GetKeyboardMapping;
-        XRecordClientSpec everyone = XRecordAllClients;
-        context_ = XRecordCreateContext(control_, 0, &everyone, 1, &range_, 1);
-        XSync(control_, False);
-        if (context_ && XRecordEnableContextAsync(data_, context_, &KeyQuestions::recorded, XPointer(this)))
-            started_ = waitFor([this] { return recording_; }, kHangGuardSeconds);
-    }
-    ~KeyQuestions() {
-        if (context_) {
-            XRecordDisableContext(control_, context_);
-            XSync(control_, False);
-            waitFor([this] { return ended_; }, kHangGuardSeconds);
-            XRecordFreeContext(control_, context_);
-            XSync(control_, False);
-        }
-        if (range_) XFree(range_);
-        if (data_) XCloseDisplay(data_);
-    }
-    KeyQuestions(const KeyQuestions&) = delete;
-    KeyQuestions& operator=(const KeyQuestions&) = delete;
-
-    bool isRecording() const { return started_; }
-    // How many times a client asked about `code` alone.
-    int asked(unsigned code) const { return asked_[code & 0xff]; }
-    // Waits, at most `seconds`, until `done` holds after the reports received so far.
-    bool waitFor(const std::function<bool()>& done, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            XPending(data_);
-            XRecordProcessReplies(data_);
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= end) return false;
-            pollfd fd{ConnectionNumber(data_), POLLIN, 0};
-            ::poll(&fd, 1, 10);
-        }
-    }
-
-private:
-    static void recorded(XPointer self, XRecordInterceptData* data) {
-        auto* questions = reinterpret_cast<KeyQuestions*>(self);
-        if (data->category == XRecordStartOfData) questions->recording_ = true;
-        if (data->category == XRecordEndOfData) questions->ended_ = true;
-        // GetKeyboardMapping: opcode, unused, length (2 words), first key code, count.
-        if (data->category == XRecordFromClient && data->data_len >= 2 && data->data[0] == X_GetKeyboardMapping &&
-            data->data[5] == 1)
-            ++questions->asked_[data->data[4]];
-        XRecordFreeData(data);
-    }
-
-    Display* control_;
-    Display* data_;
-    XRecordRange* range_ = nullptr;
-    XRecordContext context_ = 0;
-    bool started_ = false;
-    bool recording_ = false;
-    bool ended_ = false;
-    int asked_[256] = {};
-};
-
-}  // namespace
-
-bool XTestClient::typeMappingEachKeyInTurn(const std::string& utf8, double seconds) {
+bool XTestClient::typeOnKeysMappedForOnePress(const std::string& utf8) {
     if (!display_) return false;
     Display* d = dpy(display_);
     std::vector<KeyCode> spare = spareKeycodes(d);
     if (spare.empty()) return false;
-    KeyQuestions questions(d);
-    if (!questions.isRecording()) return false;
     const KeyCode code = spare.front();
     for (unsigned cp : codePoints(utf8)) {
         mapKey(d, code, keysymFor(cp));
-        XSync(d, False);
-        const int before = questions.asked(code);
         XTestFakeKeyEvent(d, code, True, CurrentTime);
         XTestFakeKeyEvent(d, code, False, CurrentTime);
-        XSync(d, False);
-        const bool asked = questions.waitFor([&] { return questions.asked(code) > before; }, seconds);
         mapKey(d, code, NoSymbol);
-        XSync(d, False);
-        if (!asked) return false;
     }
+    XSync(d, False);
     return true;
 }
 
@@ -298,6 +214,37 @@ void XTestClient::typeOnOneKeyWithTheServerHeld(const std::string& utf8, const s
     XSync(d, False);
     if (whileMapped) whileMapped();
     mapKey(d, spare.front(), NoSymbol);
+    XSync(d, False);
+}
+
+void XTestClient::typeOnAKeyTheKeyboardExtensionChanges(const std::string& first, const std::string& second,
+                                                        const std::function<void()>& whileMapped) {
+    if (!display_) return;
+    Display* d = dpy(display_);
+    std::vector<KeyCode> spare = spareKeycodes(d);
+    const std::vector<unsigned> before = codePoints(first), after = codePoints(second);
+    if (spare.empty() || before.empty() || after.empty()) return;
+    const KeyCode code = spare.front();
+    mapKey(d, code, keysymFor(before.front()));
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+    // Every symbol of the key, as the keyboard extension keeps them, the new character.
+    if (XkbDescPtr keyboard = XkbGetMap(d, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd)) {
+        KeySym* syms = XkbKeySymsPtr(keyboard, code);
+        for (int i = 0; i < XkbKeyNumSyms(keyboard, code); ++i) syms[i] = keysymFor(after.front());
+        XkbMapChangesRec changes{};
+        changes.changed = XkbKeySymsMask;
+        changes.first_key_sym = code;
+        changes.num_key_syms = 1;
+        XkbChangeMap(d, keyboard, &changes);
+        XkbFreeKeyboard(keyboard, 0, True);
+    }
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+    if (whileMapped) whileMapped();
+    mapKey(d, code, NoSymbol);
     XSync(d, False);
 }
 

@@ -45,17 +45,21 @@ public:
     // characters than free key codes goes in turns, each mapped, typed and undone.
     void type(const std::string& utf8, const std::function<void()>& afterMapping);
     // Types as xdotool does: for each character in turn a free key code is mapped to it,
-    // pressed, released and unmapped again, whether or not the window has read the press by
-    // then. The key is unmapped as soon as another client has asked the server what the key
-    // has (the window's key listener does as it hears the press; the server's RECORD extension
-    // tells), so that the typing does not race the listener's thread. False when nobody asked
-    // within `seconds` (or the server lacks RECORD).
-    bool typeMappingEachKeyInTurn(const std::string& utf8, double seconds);
+    // pressed, released and unmapped again at once, whether or not anyone has read the press.
+    // False when the keyboard has no free key code.
+    bool typeOnKeysMappedForOnePress(const std::string& utf8);
     // Types as a typist the listener cannot keep up with: each character on the same free key,
     // mapped anew for each, all while the server takes requests from this client alone, so
     // that no other client can ask what the key had before it has the next character. The
     // last character stays mapped while `whileMapped` runs.
     void typeOnOneKeyWithTheServerHeld(const std::string& utf8, const std::function<void()>& whileMapped);
+
+    // Types the first character of `first` on a free key mapped to it, then gives that key the
+    // first character of `second` through the keyboard extension (as a desktop's switch of
+    // keyboard layout does: no core request shows the new symbols) and types it. The key keeps
+    // it while `whileMapped` runs.
+    void typeOnAKeyTheKeyboardExtensionChanges(const std::string& first, const std::string& second,
+                                               const std::function<void()>& whileMapped);
 
     // The display's root window, which holds the key presses no other window takes.
     std::uint64_t rootWindow();

@@ -237,17 +237,16 @@ TEST_F(WindowHostTest, AViewWhoseDrawingFailsOnEveryFrameIsLeftOutAndTheRestOfTh
     EXPECT_EQ(poison->draws(), 2);
 }
 
-// xdotool types a character the keyboard lacks on a free key mapped to it for that one press.
-// A window busy drawing (a screen sliding in as its field takes the focus) reads the press only
-// after the key was unmapped again: here the window is not pumped at all until the keys are
-// gone, and still types every character. Each key stays mapped until the window's key listener
-// has asked what it has, however late its thread comes to it.
+// xdotool types a character the keyboard lacks on a free key mapped to it for that one press,
+// and unmaps it at once. A window busy drawing (a screen sliding in as its field takes the focus)
+// reads the press only after the key was unmapped again: here the window is not pumped at all
+// until the keys are gone, and still types every character.
 TEST_F(WindowHostTest, CharactersOnKeysMappedForOnePressArriveWhenReadAfterTheKeyWasUnmapped) {
     auto field = showField(true);
     Closing closing{host_};
     ASSERT_TRUE(field && field->isFirstResponder()) << host_.error();
 
-    ASSERT_TRUE(x_->typeMappingEachKeyInTurn("北京a", test::kHangGuardSeconds)) << "no client asked what the keys had";
+    ASSERT_TRUE(x_->typeOnKeysMappedForOnePress("北京a"));
     EXPECT_TRUE(pumpUntil([&] { return field->text == "北京a"; }, test::kHangGuardSeconds)) << "typed: " << field->text;
 
     // Keys of the keyboard's own, read in time, type once.
@@ -268,19 +267,19 @@ TEST_F(WindowHostTest, TypingIntoNoFieldThenIntoOneKeepsEveryCharacter) {
     Closing closing{host_};
     ASSERT_TRUE(field) << host_.error();
 
-    ASSERT_TRUE(x_->typeMappingEachKeyInTurn("双眼皮恢复心得分享", test::kHangGuardSeconds));
+    ASSERT_TRUE(x_->typeOnKeysMappedForOnePress("双眼皮恢复心得分享"));
     // The tap comes after the keys: the window reads them first, with no field to type into.
     click({160, 340});
     ASSERT_TRUE(pumpUntil([&] { return field->isFirstResponder(); }, test::kHangGuardSeconds));
     EXPECT_EQ(field->text, "");
 
-    ASSERT_TRUE(x_->typeMappingEachKeyInTurn("术后第七天拆线，肿胀已经消了很多。", test::kHangGuardSeconds));
+    ASSERT_TRUE(x_->typeOnKeysMappedForOnePress("术后第七天拆线，肿胀已经消了很多。"));
     EXPECT_TRUE(pumpUntil([&] { return field->text == "术后第七天拆线，肿胀已经消了很多。"; }, test::kHangGuardSeconds))
         << "typed: " << field->text;
     // And read one at a time as they come, while the window is not busy.
     field->text.clear();
     for (const char* character : {"拆", "线", "。"}) {
-        ASSERT_TRUE(x_->typeMappingEachKeyInTurn(character, test::kHangGuardSeconds));
+        ASSERT_TRUE(x_->typeOnKeysMappedForOnePress(character));
         ASSERT_TRUE(pumpUntil([&] { return field->text.ends_with(character); }, test::kHangGuardSeconds))
             << "typed: " << field->text;
     }
@@ -375,20 +374,37 @@ TEST_F(WindowHostTest, KeysAfterAClickTheWindowManagerKeptGoToTheFocusedFieldOnc
     EXPECT_EQ(second->text, "");
 }
 
-// A typist faster than the window's key listener: the key of the first character is mapped to
-// the second before anyone could ask what it had. That press types nothing, never the second
-// character (typed once, by its own press).
-TEST_F(WindowHostTest, APressWhoseKeyWasRemappedBeforeAnyoneAskedTypesNothingRatherThanTheNextCharacter) {
+// A typist faster than anyone can ask what a key has: each character on the same free key, mapped
+// anew for each, while the server takes requests from the typist alone and the window's thread
+// does not run. The window follows the keyboard map in the order the server changed it (its
+// RECORD extension), so every character arrives, in order, each typed once.
+TEST_F(WindowHostTest, CharactersOnOneKeyRemappedBetweenPressesWhileNobodyCanAskArriveInOrder) {
     auto field = showField(true);
     Closing closing{host_};
     ASSERT_TRUE(field && field->isFirstResponder()) << host_.error();
 
-    x_->typeOnOneKeyWithTheServerHeld("北京", [&] {
+    x_->typeOnOneKeyWithTheServerHeld("北京双眼皮", [&] {
         // A key of the keyboard's own after them: once it is typed, so is all before it.
         x_->key("b");
         EXPECT_TRUE(pumpUntil([&] { return field->text.ends_with("b"); }, test::kHangGuardSeconds)) << "typed: " << field->text;
     });
-    EXPECT_EQ(field->text, "京b");
+    EXPECT_EQ(field->text, "北京双眼皮b");
+}
+
+// A key whose symbols change some way the core protocol does not show (the keyboard extension's
+// map, as a switch of keyboard layout sets it): a press after the change types the key's new
+// character, never the one it had before, however late the window reads it.
+TEST_F(WindowHostTest, AKeyChangedThroughTheKeyboardExtensionTypesItsNewCharacter) {
+    auto field = showField(true);
+    Closing closing{host_};
+    ASSERT_TRUE(field && field->isFirstResponder()) << host_.error();
+
+    x_->typeOnAKeyTheKeyboardExtensionChanges("京", "北", [&] {
+        // Two characters' bytes: both presses were read.
+        EXPECT_TRUE(pumpUntil([&] { return field->text.size() >= std::string("京北").size(); }, test::kHangGuardSeconds))
+            << "typed: " << field->text;
+    });
+    EXPECT_EQ(field->text, "京北");
 }
 
 // What a scroll view tells its delegate, in order.
