@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -245,7 +246,8 @@ std::string gSavedAtExit;
 void reportWhatIsLeftAtExit() {
     int threads = 0;
     for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++threads;
-    const bool saved = std::filesystem::exists(gSavedAtExit);
+    std::error_code ignored;
+    const bool saved = std::filesystem::remove(gSavedAtExit, ignored);
     std::_Exit(threads == 1 && saved ? 0 : 10 * threads + (saved ? 0 : 1));
 }
 
@@ -257,6 +259,11 @@ void reportWhatIsLeftAtExit() {
 TEST(WorkQueue, AQueueStoppedAtExitFinishesItsWorkAndEndsItsThreadBeforeTheProcessEnds) {
     gSavedAtExit = ::testing::TempDir() + "saved-at-exit-" + std::to_string(::getpid());
     std::filesystem::remove(gSavedAtExit);
+    // The process that exits starts afresh, running this test alone: a child forked from this
+    // process would inherit the exit hook of a queue an earlier test stopped at exit, registered
+    // before the report and so run after it.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             std::atexit(reportWhatIsLeftAtExit);
@@ -266,6 +273,7 @@ TEST(WorkQueue, AQueueStoppedAtExitFinishesItsWorkAndEndsItsThreadBeforeTheProce
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
     std::filesystem::remove(gSavedAtExit);
 }
 
