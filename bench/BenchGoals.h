@@ -2,11 +2,12 @@
 // Goals the benchmarks are held to. A measure is reported as a counter beside its goal (the
 // goal's counter ends in "_goal"); a program whose main() is QVS_BENCH_MAIN_WITH_GOALS() ends
 // with a failure when a measure misses its goal by more than a margin: by default the goal may
-// be exceeded by half again, so that a loaded machine fails only on a real regression
+// be exceeded up to twice itself, so that a loaded machine fails only on a real regression
 // (QVS_BENCH_GOAL_MARGIN sets the factor; 0 reports misses without failing, as a sanitized,
 // unoptimised build must). Memory is read from /proc/self/statm (resident now) and
 // getrusage (the peak). Times are held by CPU time (GoalClock), which other processes on a
-// busy machine do not stretch, with the real time reported beside them.
+// busy machine stretch far less than the real time (only through the cache and memory they
+// share), with the real time reported beside them.
 
 #include <sys/resource.h>
 #include <unistd.h>
