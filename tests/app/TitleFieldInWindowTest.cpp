@@ -47,13 +47,14 @@ TEST_F(TitleFieldInWindowTest, ATitleTypedPastTheFieldShowsItsEndAndGoesOutWhole
     TextField& title = *composer->titleTextField();
     const Point titleSeen = middleOf(title);
 
-    bool keyboardUp = false;
-    auto token = NotificationCenter::defaultCenter().addObserver(kKeyboardDidShowNotification,
-                                                                 [&](const Notification&) { keyboardUp = true; });
+    // Held by the observer too: a failed assertion below returns before the observer is removed.
+    auto keyboardUp = std::make_shared<bool>(false);
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        kKeyboardDidShowNotification, [keyboardUp](const Notification&) { *keyboardUp = true; });
     click(title);
     ASSERT_TRUE(pumpUntil([&] { return title.isFirstResponder(); }, kHangGuardSeconds));
     // The keyboard's rise over: the form would have moved as it began.
-    const bool risen = pumpUntil([&] { return keyboardUp; }, kHangGuardSeconds);
+    const bool risen = pumpUntil([&] { return *keyboardUp; }, kHangGuardSeconds);
     NotificationCenter::defaultCenter().removeObserver(token);
     ASSERT_TRUE(risen) << "the keyboard did not rise";
     EXPECT_EQ(middleOf(title), titleSeen) << "the form moved with the title in sight above the keyboard";
