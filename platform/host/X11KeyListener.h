@@ -66,9 +66,12 @@ public:
     // Presses kept for the window to claim; older ones are dropped (an input method's, which
     // the window never sees as presses).
     static constexpr std::size_t kKept = 64;
-    // How long take() waits, at most, for a press the window read before this listener did:
-    // the listener is told of every press the window is, and its thread may just be late.
-    static constexpr std::chrono::milliseconds kCatchUp{500};
+    // How long the window's thread waits, at most, for this listener to hear what the window
+    // read before it did (and the listener for the server's report of a press): the listener is
+    // told of every press the window is, and its thread may just be late, by seconds on a
+    // machine busy on every core. A wait ends as soon as what it waits for is heard; the bound
+    // only ends one for a listener that will never hear it.
+    static constexpr std::chrono::seconds kCatchUp{20};
     // How often the server's clock is read again (it may run at another rate than ours).
     static constexpr std::chrono::seconds kClockRefresh{60};
     // Told on the listener's thread, with the monotonic time (nanoseconds) it heard of it, when
