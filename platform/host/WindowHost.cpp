@@ -415,9 +415,10 @@ void WindowHost::take(const SDL_Event& event) {
             std::optional<std::uint64_t> before;
             if (fromKeyboard) before = keys_->buttonsBefore(x.xkey.keycode, x.xkey.time);
             held.order = before ? *before : buttonsHeard_;
-            // A key pressed on the keyboard waits behind a click before it.
-            if (fromKeyboard && heldSince_ == 0 && clickBefore(held.order, held.time))
-                heldSince_ = monotonicNanoseconds();
+            // A key pressed on the keyboard waits behind a click before it, the bound counted
+            // from when the click was heard.
+            if (fromKeyboard && heldSince_ == 0)
+                if (const std::optional<std::int64_t> heard = clickBefore(held.order, held.time)) heldSince_ = *heard;
             break;
         }
         case ButtonPress:
@@ -478,15 +479,14 @@ std::uint64_t WindowHost::readButton(unsigned button, bool press, std::uint32_t 
     return order;
 }
 
-bool WindowHost::clickBefore(std::uint64_t heard, std::uint32_t time) {
-    const std::int64_t now = monotonicNanoseconds();
-    // A click a window manager kept for itself (a move of the window by Alt and the button).
-    std::erase_if(unread_, [&](const Unread& button) { return now - button.heardAt > kOrderBoundNanoseconds; });
+std::optional<std::int64_t> WindowHost::clickBefore(std::uint64_t heard, std::uint32_t time) const {
     // A press heard before the key; a release of such a press no later than the key (a release
     // held back is heard only as it is let go, after the key).
+    std::optional<std::int64_t> first;
     for (const Unread& button : unread_)
-        if (button.order != 0 && button.order <= heard && (button.press || !laterThan(button.time, time))) return true;
-    return false;
+        if (button.order != 0 && button.order <= heard && (button.press || !laterThan(button.time, time)))
+            first = std::min(first.value_or(button.heardAt), button.heardAt);
+    return first;
 }
 
 void WindowHost::applyHeld() {
@@ -502,6 +502,12 @@ void WindowHost::applyHeld() {
         takeClicks();
         askedServerFor_ = since;
         all = heldSince_ != 0;
+        // A click past the bound that has not come even now, the window manager kept for itself
+        // (a move of the window by Alt and the button): no key waits for it again. One heard
+        // long ago is given up on only here, never on the time alone: a loop that read late,
+        // on a busy machine, has the click still on its way.
+        const std::int64_t now = monotonicNanoseconds();
+        std::erase_if(unread_, [&](const Unread& button) { return now - button.heardAt > kOrderBoundNanoseconds; });
     }
     if (heldSince_ == 0) return;
     using Kind = HeldInput::Kind;

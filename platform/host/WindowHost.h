@@ -145,9 +145,10 @@ private:
     void applyHeld();
     // The presses and releases the key listener heard since the last call.
     void takeClicks();
-    // Whether a press or release over the window that came before a key (pressed at `time`
-    // after `heard` presses and releases) has not reached the window yet.
-    bool clickBefore(std::uint64_t heard, std::uint32_t time);
+    // When the first press or release over the window that came before a key (pressed at `time`
+    // after `heard` presses and releases) and has not reached the window yet was heard; nothing
+    // when none is awaited.
+    std::optional<std::int64_t> clickBefore(std::uint64_t heard, std::uint32_t time) const;
     // The window read a press or release: the place of the press among those heard.
     std::uint64_t readButton(unsigned button, bool press, std::uint32_t time);
     // A key press as X gave it (`sent` by another client): the text it had when pressed, when

@@ -13,9 +13,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include <pthread.h>
 #include <signal.h>
@@ -129,6 +131,24 @@ protected:
         x_->move(host_.nativeWindowId(), 160, 300);
         pumpUntil([] { return false; }, 0.2);
         return field;
+    }
+
+    // A person's hands on the display (`act`, on a thread of their own) while the window's
+    // thread is held in a step of its loop: what they do waits at the server meanwhile.
+    void whileTheLoopIsHeld(const std::function<void(test::XTestClient& hands)>& act) {
+        ReplyLatch stepping, stepEnds;
+        RunLoop::main().post([&] {
+            stepping.release();
+            stepEnds.wait(test::kHangGuardSeconds);
+        });
+        std::thread person([&] {
+            stepping.wait(test::kHangGuardSeconds);
+            test::XTestClient hands(test::VirtualDisplay::shared()->name());
+            act(hands);
+            stepEnds.release();
+        });
+        host_.pumpOnce();  // the held step
+        person.join();
     }
 
     void click(Point p) {
@@ -322,23 +342,13 @@ TEST_F(WindowHostTest, KeysTypedAroundATapThatAWindowManagerHeldBackGoEachToItsF
         test::XTestClient manager(display);
         manager.holdClicksOn(windowId);
 
-        ReplyLatch stepping, stepEnds;
-        RunLoop::main().post([&] {
-            stepping.release();
-            stepEnds.wait(test::kHangGuardSeconds);
-        });
-        std::thread person([&] {
-            stepping.wait(test::kHangGuardSeconds);
-            test::XTestClient hands(display);
+        whileTheLoopIsHeld([&](test::XTestClient& hands) {
             for (const std::string& key : c.before) hands.key(key);
             hands.clicks(windowId, 160, 340, 1);
             for (const std::string& key : c.after) hands.key(key);
             hands.serverTime();  // every key has reached the server
             manager.letClickGo();
-            stepEnds.release();
         });
-        host_.pumpOnce();  // the held step
-        person.join();
         EXPECT_TRUE(pumpUntil([&] {
             return second->isFirstResponder() && first->text == joined(c.before) && second->text == joined(c.after);
         })) << "the first field has \"" << first->text << "\", the second \"" << second->text << "\"";
@@ -372,6 +382,54 @@ TEST_F(WindowHostTest, KeysAfterAClickTheWindowManagerKeptGoToTheFocusedFieldOnc
         << "the key waited for the click the bound's time";
     EXPECT_FALSE(second->isFirstResponder());
     EXPECT_EQ(second->text, "");
+}
+
+// The window took a click from the listener while reading a key before it, then was busy past the
+// order's bound (a loop on a crowded core) while a window manager still held the click back. A
+// key after the click, read only then, still goes to the field the click focused: a click is
+// given up on only once the server has been asked for all it sent, never on the time alone.
+TEST_F(WindowHostTest, AKeyReadPastTheBoundAfterTheClickBeforeItWasHeardStillWaitsForTheClick) {
+    // The first field: typing into it holds the window's thread past the bound, and lets the
+    // click go on only then.
+    struct BusyField : HostField {
+        using HostField::HostField;
+        std::function<void()> busy;
+        void insertText(std::string_view t) override {
+            HostField::insertText(t);
+            if (busy) std::exchange(busy, nullptr)();
+        }
+    };
+    auto top = std::make_shared<View>(Rect{0, 0, 320, 400});
+    auto first = std::make_shared<BusyField>(Rect{20, 20, 280, 40});
+    auto second = std::make_shared<HostField>(Rect{20, 100, 280, 40});
+    auto place = std::make_shared<Button>(Rect{20, 300, 280, 80});
+    place->addTarget(nullptr, [&](Control&) { second->becomeFirstResponder(); }, ControlEvent::TouchUpInside);
+    top->addSubview(first);
+    top->addSubview(second);
+    top->addSubview(place);
+    ASSERT_TRUE(showField(false, top)) << host_.error();
+    Closing closing{host_};
+    first->becomeFirstResponder();
+    const std::string display = test::VirtualDisplay::shared()->name();
+    const std::uint64_t windowId = host_.nativeWindowId();
+    test::XTestClient manager(display);
+    manager.holdClicksOn(windowId);
+    first->busy = [&] {
+        // The key before the click was read, and with it the click heard: busy past the bound.
+        std::this_thread::sleep_until(std::chrono::steady_clock::now() +
+                                      std::chrono::duration<double>(WindowHost::kOrderBound + 0.5));
+        manager.letClickGo();
+    };
+
+    // The key, the click and the key all reach the server before the window reads any of them.
+    whileTheLoopIsHeld([&](test::XTestClient& hands) {
+        hands.key("a");
+        hands.clicks(windowId, 160, 340, 1);
+        hands.key("c");
+        hands.serverTime();
+    });
+    EXPECT_TRUE(pumpUntil([&] { return second->isFirstResponder() && first->text == "a" && second->text == "c"; }))
+        << "the first field has \"" << first->text << "\", the second \"" << second->text << "\"";
 }
 
 // A typist faster than anyone can ask what a key has: each character on the same free key, mapped
