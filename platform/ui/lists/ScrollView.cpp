@@ -228,6 +228,9 @@ bool ScrollView::leavesDragToOuter(Point moved) const {
 void ScrollView::touchDown(Point point) {
     if (wheeling_) endWheel();
     tracking_ = true;
+    // The finger catches the content where the motion's clock has it now: a page snap due to
+    // end by now has ended, and the next swipe turns the next page.
+    catchUpMotion();
     bool moving = motion_ == Motion::Deceleration || motion_ == Motion::Animation;
     if (moving) stopMotion();
     stoppedMotion_ = stoppedMotion_ || moving;
@@ -406,6 +409,8 @@ bool ScrollView::wheelMoves(Point by) const {
 void ScrollView::scrollByWheel(Point by) {
     if (!takesWheel(by)) return;
     if (!wheeling_) {
+        // On from where the motion's clock has the content now, as for a finger.
+        catchUpMotion();
         if (motion_ != Motion::None) stopMotion();
         wheeling_ = true;
         dragging_ = true;
@@ -521,6 +526,10 @@ void ScrollView::glideReachedEdge(Point at) {
     Point overshoot{past(inside.x, at.x, speed.x, b.width() / 4), past(inside.y, at.y, speed.y, b.height() / 4)};
     startMotion(Motion::Deceleration, overshoot, kOvershootDuration, false, false);
     phase_ = Phase::Overshoot;
+}
+
+void ScrollView::catchUpMotion() {
+    if (motion_ != Motion::None) step();
 }
 
 void ScrollView::stopMotion() { finishMotion(true); }

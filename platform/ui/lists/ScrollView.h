@@ -226,6 +226,10 @@ private:
     // A glide crossed an edge: run past it (bouncing) or stop there.
     void glideReachedEdge(Point at);
     void finishMotion(bool interrupted);
+    // Brings a running motion to where its clock has it now, as the screen shows a motion
+    // whatever the loop is doing: input that a busy loop reads before the frames it missed
+    // meets the content there (a motion due to end by now ends, as ended).
+    void catchUpMotion();
     void stopMotion();
     View* zoomView();
     void applyZoom(double scale, Point anchorInZoomView, Point anchorInBounds);

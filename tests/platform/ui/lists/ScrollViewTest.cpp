@@ -4,11 +4,14 @@
 #include <deque>
 #include <functional>
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/input/PinchGestureRecognizer.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
+#include "platform/ui/input/TouchRouter.h"
 #include "tests/platform/ui/TouchTestWindow.h"
 
 namespace qvs {
@@ -222,6 +225,70 @@ TEST_F(ScrollViewTest, PagingSnapsToPages) {
         EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
         EXPECT_EQ(recorder.calls.back(), "end-decelerate");
     }
+}
+
+// A loop busy past a page snap's end (a slow frame) reads the next finger before the snap's
+// missed frames: the finger finds the snap ended, as the screen showed it, and the second swipe
+// turns the next page. Caught mid-way, the content stops where the snap's clock has it, and a
+// swipe of more than half a page from there turns the next page too.
+TEST_F(ScrollViewTest, AFingerReadLateCatchesAPageSnapWhereItsClockHasIt) {
+    scroll->setContentSize({320 * 5, 568});
+    scroll->setPagingEnabled(true);
+    auto& clock = static_cast<ManualClock&>(RunLoop::main().clock());
+    const struct {
+        const char* name;
+        double busy;
+    } cases[] = {
+        {"busy past the snap's end", 1.0},
+        {"busy for a third of the snap", ScrollView::kAnimationDuration / 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setContentOffset({320, 0});
+        recorder.calls.clear();
+        slowDrag({260, 300}, {40, 300});
+        ASSERT_TRUE(scroll->isDecelerating());
+        const double released = scroll->contentOffset().x;
+        // The touch reaches the view straight from the screen, no frame having run since.
+        clock.set(RunLoop::main().now() + c.busy);
+        driver.router().touchDown(0, {260, 300});
+        EXPECT_FALSE(scroll->isDecelerating());
+        if (c.busy >= ScrollView::kAnimationDuration) {
+            EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 640);
+            EXPECT_EQ(recorder.calls.back(), "end-decelerate");
+        } else {
+            EXPECT_GT(scroll->contentOffset().x, released);
+            EXPECT_LT(scroll->contentOffset().x, 640);
+        }
+        for (int i = 1; i <= 10; ++i) {
+            driver.advance(0.03);
+            driver.touchMove({260 - 22.0 * i, 300});
+        }
+        driver.advance(0.2);
+        driver.touchUp({40, 300});
+        settle();
+        // More than half a page on from where the finger caught it.
+        EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 960);
+    }
+}
+
+// A notch read late by a busy loop, after a glide's end had come by the clock: the wheel moves
+// the content on from where the glide stopped, not from its last frame.
+TEST_F(ScrollViewTest, AWheelReadLateMovesOnFromWhereTheGlideHasGotTo) {
+    auto& clock = static_cast<ManualClock&>(RunLoop::main().clock());
+    // Where the glide of this flick comes to rest.
+    flick({160, 400}, {160, 200});
+    settle();
+    const double rested = scroll->contentOffset().y;
+
+    scroll->setContentOffset({0, 0});
+    flick({160, 400}, {160, 200});
+    ASSERT_TRUE(scroll->isDecelerating());
+    ASSERT_LT(scroll->contentOffset().y, rested - 40);
+    clock.set(RunLoop::main().now() + 10);
+    ASSERT_TRUE(driver.router().wheel({160, 300}, {0, 40}));
+    settle();
+    EXPECT_NEAR(scroll->contentOffset().y, rested + 40, 1e-6);
 }
 
 TEST_F(ScrollViewTest, PullPastTheTopWithInsetGrownOnReleaseRestsUnderTheNewInset) {
