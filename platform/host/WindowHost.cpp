@@ -410,7 +410,7 @@ void WindowHost::take(const SDL_Event& event) {
             held.time = std::uint32_t(x.xkey.time);
             // Heard in the server's order with the clicks, whose times may share its millisecond.
             const bool fromKeyboard = x.type == KeyPress && keys_ && !x.xkey.send_event;
-            if (fromKeyboard) keys_->catchUp(x.xkey.time);
+            if (fromKeyboard) keys_->catchUp(x.xkey.keycode, x.xkey.time);
             takeClicks();
             std::optional<std::uint64_t> before;
             if (fromKeyboard) before = keys_->buttonsBefore(x.xkey.keycode, x.xkey.time);

@@ -194,7 +194,6 @@ bool X11KeyListener::start(const std::string& displayName, std::uint64_t window,
         buttons_.clear();
         buttonsHeard_ = 0;
         lastTime_.reset();
-        heardUpTo_.reset();
         ended_ = false;
         clockMonotonic_ = 0;
     }
@@ -286,21 +285,22 @@ void X11KeyListener::hearButton(const void* event) {
     if (buttons_.size() > kKept) buttons_.erase(buttons_.begin());
 }
 
-void X11KeyListener::heardAt(std::uint32_t time) {
-    if (!heardUpTo_ || before(*heardUpTo_, time)) heardUpTo_ = time;
-    heardOne_.notify_all();
-}
-
 std::vector<X11KeyListener::Button> X11KeyListener::takeButtons() {
     std::lock_guard lock(mutex_);
     return std::exchange(buttons_, {});
 }
 
-void X11KeyListener::catchUp(unsigned long time) {
+void X11KeyListener::catchUp(unsigned keycode, unsigned long time) {
     const auto at = std::uint32_t(time);
     const auto giveUp = std::chrono::steady_clock::now() + kCatchUp;
     std::unique_lock lock(mutex_);
-    heardOne_.wait_until(lock, giveUp, [&] { return ended_ || (heardUpTo_ && !before(*heardUpTo_, at)); });
+    // The press itself, not just something at its time: the server's clock counts milliseconds,
+    // and a click and the keys around it often share one.
+    heardOne_.wait_until(lock, giveUp, [&] {
+        if (ended_ || (lastTime_ && before(at, *lastTime_))) return true;
+        return std::any_of(presses_.begin(), presses_.end(),
+                           [&](const Press& press) { return press.keycode == keycode && press.time == at; });
+    });
 }
 
 std::optional<std::uint64_t> X11KeyListener::buttonsBefore(unsigned keycode, unsigned long time) const {
@@ -402,13 +402,8 @@ void X11KeyListener::handle(void* event, std::deque<void*>& backlog) {
         break;
     }
     case XCB_GE_GENERIC:
-        if (inputExtension_ && static_cast<xcb_ge_generic_event_t*>(event)->extension == inputExtension_) {
+        if (inputExtension_ && static_cast<xcb_ge_generic_event_t*>(event)->extension == inputExtension_)
             hearButton(event);
-            std::uint32_t time = 0;
-            std::memcpy(&time, static_cast<const std::uint8_t*>(event) + 12, sizeof time);
-            std::lock_guard lock(mutex_);
-            heardAt(time);
-        }
         break;
     default: break;
     }
@@ -488,7 +483,6 @@ void X11KeyListener::hear(void* event, std::deque<void*>& backlog) {
     {
         std::lock_guard lock(mutex_);
         if (!lastTime_ || !before(heard.time, *lastTime_)) lastTime_ = heard.time;
-        heardAt(heard.time);
         heard.buttonsBefore = buttonsHeard_;
         presses_.push_back(std::move(heard));
         while (presses_.size() > kKept) presses_.pop_front();

@@ -107,9 +107,10 @@ public:
     // The pointer's buttons heard since the last call, in the server's order: each press over
     // the window, and the release of a button pressed over it.
     std::vector<Button> takeButtons();
-    // Waits until the listener has heard what happened up to server time `time` (kCatchUp at
-    // most): a key press the window read at that time, and every click before it.
-    void catchUp(unsigned long time);
+    // Waits until the listener has heard the press of `keycode` at server time `time` (kCatchUp
+    // at most), and so every click before it; at once when it never will (a later press was
+    // heard, or the display lost).
+    void catchUp(unsigned keycode, unsigned long time);
     // How many buttons (see Button::index) came before the press of `keycode` at server time
     // `time`, which the server's clock, counting milliseconds, may not tell; nothing when the
     // press was not heard.
@@ -195,8 +196,6 @@ private:
     // Asks the server for the input extension's raw button events (false without it).
     bool listenToButtons();
     void hearButton(const void* event);
-    // The newest server time heard (under mutex_).
-    void heardAt(std::uint32_t time);
 
     void* connection_ = nullptr;
     std::uint32_t window_ = 0;
@@ -239,7 +238,6 @@ private:
     std::vector<Button> buttons_;
     std::uint64_t buttonsHeard_ = 0;
     std::optional<std::uint32_t> lastTime_;
-    std::optional<std::uint32_t> heardUpTo_;
     bool ended_ = false;
 };
 
