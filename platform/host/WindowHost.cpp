@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/RunLoop.h"
@@ -224,6 +226,7 @@ void WindowHost::close() {
     renderer_ = nullptr;
     sdlWindow_ = nullptr;
     backing_.reset();
+    shown_.reset();
     mouseDown_ = false;
     restoreSignalHandlers();
     // SDL's video stays up until the process ends: shutting it down leaves D-Bus state behind
@@ -712,6 +715,8 @@ bool WindowHost::redrawIfNeeded() {
     if (!window || !renderer_ || finishing_ || windowGone_ || watchedWindowGone.load()) return false;
     window->layoutTree();
     if (!window->needsRedraw()) return false;
+    if (!backing_ && shown_) backing_ = Bitmap::create(shown_->width(), shown_->height(), shown_->format());
+    if (!backing_) return false;  // drawn once there are pixels for it
     window->clearNeedsRedraw();
     {
         Canvas canvas(backing_, scale_);
@@ -725,13 +730,27 @@ bool WindowHost::redrawIfNeeded() {
         }
     }
     backing_->flush();
-    window->setLastDrawnFrame(Image::make(backing_->converted(backing_->format()), scale_));
-    SDL_UpdateTexture(texture_, nullptr, backing_->row(0), backing_->stride());
+    std::shared_ptr<Bitmap> drawn = std::move(backing_);
+    window->setLastDrawnFrame(Image::make(drawn, scale_));
+    SDL_UpdateTexture(texture_, nullptr, drawn->row(0), drawn->stride());
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     ++frames_;
+    takeNextBacking(std::move(drawn));
     return true;
+}
+
+void WindowHost::takeNextBacking(std::shared_ptr<Bitmap> drawn) {
+    // The frame just drawn is the window's last drawn frame as it is, never a copy: a copy of
+    // some megabytes a frame, and its fresh pages, cost more than the drawing on a busy core.
+    // Every frame is drawn whole, so the next goes into the pixels of the frame before, once
+    // nothing holds those any more (an animation may still show them).
+    std::shared_ptr<Bitmap> before = std::exchange(shown_, std::move(drawn));
+    if (before && before.use_count() == 1)
+        backing_ = std::move(before);
+    else
+        backing_ = Bitmap::create(shown_->width(), shown_->height(), shown_->format());
 }
 
 namespace {

@@ -163,6 +163,7 @@ private:
     void wheel(Point at, Point by);
     bool redrawIfNeeded();
     void replaceFailedBacking(const char* failure);
+    void takeNextBacking(std::shared_ptr<Bitmap> drawn);
     // Signals and a window destroyed under the host, noticed since the last turn.
     void takeOutsideEnds();
     // Something that ends the app came at `at` (monotonic nanoseconds): the first starts the
@@ -182,7 +183,10 @@ private:
     SDL_Window* sdlWindow_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // The pixels the next frame is drawn into (none when they could not be had), and those of the
+    // frame shown, which the window keeps as its last drawn frame.
     std::shared_ptr<Bitmap> backing_;
+    std::shared_ptr<Bitmap> shown_;
     std::unique_ptr<X11KeyListener> keys_;
     // The text of the press being read, when SDL would read it with a key map since changed
     // (empty when the press's text cannot be known: nothing is typed for it).
