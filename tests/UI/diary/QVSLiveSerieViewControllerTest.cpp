@@ -50,7 +50,9 @@ std::string serieRecordsReply(const std::vector<long>& days, bool hasNext) {
 class SeriePageTest : public DiaryListTest {
 protected:
     void TearDown() override {
-        QVSLiveDetailViewController::openers() = {};
+        // The openers as the app starts with them: the record page's own diary list among them,
+        // which no launch installs again.
+        QVSLiveDetailViewController::openers() = QVSLiveDetailViewController::defaultOpeners();
         DiaryListTest::TearDown();
     }
     void serve(long gid, const std::vector<std::vector<long>>& pages) {
