@@ -716,7 +716,7 @@ bool WindowHost::redrawIfNeeded() {
     window->layoutTree();
     if (!window->needsRedraw()) return false;
     if (!backing_ && shown_) backing_ = Bitmap::create(shown_->width(), shown_->height(), shown_->format());
-    if (!backing_) return false;  // drawn once there are pixels for it
+    if (!backing_) return false;  // drawn on a later turn, once there are pixels for it
     window->clearNeedsRedraw();
     {
         Canvas canvas(backing_, scale_);
@@ -745,12 +745,10 @@ void WindowHost::takeNextBacking(std::shared_ptr<Bitmap> drawn) {
     // The frame just drawn is the window's last drawn frame as it is, never a copy: a copy of
     // some megabytes a frame, and its fresh pages, cost more than the drawing on a busy core.
     // Every frame is drawn whole, so the next goes into the pixels of the frame before, once
-    // nothing holds those any more (an animation may still show them).
+    // nothing holds those any more (an animation may still show them); else the next frame gets
+    // fresh pixels when it comes.
     std::shared_ptr<Bitmap> before = std::exchange(shown_, std::move(drawn));
-    if (before && before.use_count() == 1)
-        backing_ = std::move(before);
-    else
-        backing_ = Bitmap::create(shown_->width(), shown_->height(), shown_->format());
+    if (before && before.use_count() == 1) backing_ = std::move(before);
 }
 
 namespace {

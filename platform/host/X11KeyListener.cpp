@@ -296,19 +296,23 @@ void X11KeyListener::catchUp(unsigned keycode, unsigned long time) {
     std::unique_lock lock(mutex_);
     // The press itself, not just something at its time: the server's clock counts milliseconds,
     // and a click and the keys around it often share one.
-    heardOne_.wait_until(lock, giveUp, [&] {
-        if (ended_ || (lastTime_ && before(at, *lastTime_))) return true;
-        return std::any_of(presses_.begin(), presses_.end(),
-                           [&](const Press& press) { return press.keycode == keycode && press.time == at; });
-    });
+    heardOne_.wait_until(lock, giveUp, [this, keycode, at] { return heardPress(keycode, at) || neverHeard(at); });
 }
 
 std::optional<std::uint64_t> X11KeyListener::buttonsBefore(unsigned keycode, unsigned long time) const {
     std::lock_guard lock(mutex_);
-    for (const Press& press : presses_)
-        if (press.keycode == keycode && press.time == std::uint32_t(time)) return press.buttonsBefore;
+    if (const Press* press = heardPress(keycode, std::uint32_t(time))) return press->buttonsBefore;
     return std::nullopt;
 }
+
+const X11KeyListener::Press* X11KeyListener::heardPress(unsigned keycode, std::uint32_t at) const {
+    for (const Press& press : presses_)
+        if (press.keycode == keycode && press.time == at) return &press;
+    return nullptr;
+}
+
+// Presses are heard in the server's order: once a later one was, this one never will be.
+bool X11KeyListener::neverHeard(std::uint32_t at) const { return ended_ || (lastTime_ && before(at, *lastTime_)); }
 
 std::optional<std::int64_t> X11KeyListener::goneAt() const {
     const std::int64_t at = goneAt_.load();
@@ -800,8 +804,7 @@ std::optional<X11KeyListener::Heard> X11KeyListener::take(unsigned keycode, unsi
             presses_.erase(presses_.begin(), std::next(it));
             return heard;
         }
-        // Heard in order too: once a later press was heard this one never will be.
-        if (ended_ || (lastTime_ && before(at, *lastTime_))) return std::nullopt;
+        if (neverHeard(at)) return std::nullopt;
         if (heardOne_.wait_until(lock, giveUp) == std::cv_status::timeout) return std::nullopt;
     }
 }

@@ -196,6 +196,10 @@ private:
     // Asks the server for the input extension's raw button events (false without it).
     bool listenToButtons();
     void hearButton(const void* event);
+    // The press of `keycode` at server time `at` among those heard, and whether it never will be
+    // heard: a later press was, or the display is lost (both under mutex_).
+    const Press* heardPress(unsigned keycode, std::uint32_t at) const;
+    bool neverHeard(std::uint32_t at) const;
 
     void* connection_ = nullptr;
     std::uint32_t window_ = 0;
